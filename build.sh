@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One entry point for developers and CI.
+#   ./build.sh run     install what is missing, build, start the IDE
+#   ./build.sh test    install what is missing, build, run the whole test suite
+#   ./build.sh deps    only install the missing Debian packages
+#   ./build.sh build   only configure and build (into ./build)
+#   ./build.sh bench   build and run the benchmarks
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+build=${TALVENIX_BUILD_DIR:-$root/build}
+
+# Build tools and libraries; the PHP runtime the tests talk to; hyperfine for benchmarks;
+# an icon theme for the toolbar.
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
+  libgl-dev fonts-dejavu-core adwaita-icon-theme
+  php-cli hyperfine
+)
+
+deps() {
+  local missing=()
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+build() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build"
+}
+
+case "${1:-}" in
+  deps) deps ;;
+  build) deps; build ;;
+  run) deps; build; exec "$build/src/talvenix" "${@:2}" ;;
+  test)
+    deps; build
+    cd "$build"
+    ctest --output-on-failure --timeout 600 "${@:2}"
+    ;;
+  bench) deps; build; "$root/bench/startup.sh" "$build" ;;
+  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac

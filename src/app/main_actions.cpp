@@ -1,0 +1,89 @@
+#include "app/main_actions.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+
+const QList<TActionSpec>& MainActionTable() {
+  static const QList<TActionSpec> table = {
+      {"actDebugRun", "Debug", "Run", "Run", "F9", "media-playback-start"},
+      {"actDebugRunWithoutDebug", "Debug", "Run without debugging", "Run without debugging", "",
+       "system-run"},
+      {"actDebugStepInto", "Debug", "Step Into", "Step Into", "F7", "go-down"},
+      {"actDebugStepOver", "Debug", "Step Over", "Step Over", "F8", "go-jump"},
+      {"actDebugStepOut", "Debug", "Step Out", "Step Out", "F6", "go-up"},
+      {"actDebugGotoCursor", "Debug", "Goto Cursor", "Run to Cursor", "F4", ""},
+      {"actDebugPause", "Debug", "Pause", "Pause", "Esc", "media-playback-pause"},
+      {"actDebugStop", "Debug", "Stop", "Stop debugging", "Ctrl+F2", "media-playback-stop"},
+      {"actToggleBreakpoint", "Debug", "Toggle Breakpoint", "Toggle breakpoint", "Ctrl+F8",
+       "media-record"},
+      {"actClearAllBreakpoints", "Debug", "Clear All Breakpoints", "Clear all breakpoints",
+       "Ctrl+Shift+F8", "edit-clear"},
+      {"actSelectionColumnMode", "Selection", "Column Mode", "Column Mode", "", ""},
+      {"actFileNew", "File", "&New File", "New file", "Ctrl+N", "document-new"},
+      {"actFileOpen", "File", "&Open...", "Open a file", "Ctrl+O", "document-open"},
+      {"actFileSaveAll", "File", "Save All", "Save all", "", "document-save-all"},
+      {"actFileSave", "File", "&Save", "Save", "Ctrl+S", "document-save"},
+      {"actFileClose", "File", "&Close", "", "Ctrl+F4", "document-close"},
+      {"actFileSaveAs", "File", "Save File &As...", "", "", "document-save-as"},
+      {"actFileCloseAll", "File", "Close All Fi&les", "", "Ctrl+Shift+F4", ""},
+      {"actFileExit", "File", "E&xit", "", "Alt+F4", "application-exit"},
+      {"actViewStatusbar", "View", "&Status Bar", "", "", ""},
+      {"actUpdateStatusBarPanels", "StatusBar", "", "", "", ""},
+      {"actEditCut", "Edit", "Cu&t", "", "Ctrl+X", "edit-cut"},
+      {"actEditCopy", "Edit", "&Copy", "", "Ctrl+C", "edit-copy"},
+      {"actEditPaste", "Edit", "&Paste", "", "Ctrl+V", "edit-paste"},
+      {"actEditDelete", "Edit", "De&lete", "", "", "edit-delete"},
+      {"actEditUndo", "Edit", "&Undo", "", "Ctrl+Z", "edit-undo"},
+      {"actEditRedo", "Edit", "&Redo", "", "Ctrl+Shift+Z", "edit-redo"},
+      {"actEditSelectAll", "Edit", "Select &All", "", "Ctrl+A", "edit-select-all"},
+      {"actSearchFind", "Search", "&Find...", "Find", "Ctrl+F", "edit-find"},
+      {"actSearchFindNext", "Search", "Find &Next", "Find next", "F3", "go-next"},
+      {"actSearchFindPrev", "Search", "Find &Previous", "Find previous", "Shift+F3",
+       "go-previous"},
+      {"actSearchReplace", "Search", "&Replace...", "Search and replace", "Ctrl+R",
+       "edit-find-replace"},
+      {"actViewTemplateWindow", "View", "&Template Window", "", "F11", ""},
+      {"actSearchFileInFile", "Search", "Find &In Files", "Find in file", "", "system-search"},
+      {"actSearchGotoLine", "Search", "Goto Line", "", "Ctrl+G", ""},
+      {"actSearchToggleBookmark", "Search", "Toggle Bookmark", "", "", ""},
+      {"actSearchPreviousBookmark", "Search", "Previous Bookmark", "", "", ""},
+      {"actSearchNextBookmark", "Search", "Next Bookmark", "", "", ""},
+      {"actSearchClearBookmarks", "Search", "Clear All Bookmarks", "", "", ""},
+      {"actSelectionToUppercase", "Selection", "To Upper Case", "", "", ""},
+      {"actSelectionToLowerCase", "Selection", "To Lower Case", "", "", ""},
+      {"actSelectionCapitalize", "Selection", "Capitalize", "", "", ""},
+      {"actSelectionInvertCase", "Selection", "Invert Case", "", "", ""},
+      {"actSelectionTrimTrailingSpace", "Selection", "Trim Trailing Spaces", "", "", ""},
+      {"actSelectionAddIndents", "Selection", "Add Indent", "", "Ctrl+Shift+I",
+       "format-indent-more"},
+      {"actSelectionRemoveIndent", "Selection", "Remove Indent", "", "Ctrl+Shift+U",
+       "format-indent-less"},
+      {"actSelectionCountWord", "Selection", "Count Word", "", "", ""},
+      {"actSearchGotoDir", "Search", "Goto Directory", "", "", "folder-open"},
+      {"actViewMessage", "View", "Messages window", "", "", ""},
+      {"actFileMoveAs", "File", "&Move File As", "", "", ""},
+      {"actViewToolbar", "View", "Toolbar", "", "", ""},
+      {"actProjectNew", "Project", "New PHP Project", "", "", "folder-new"},
+      {"actProjectOpen", "Project", "Open Project ... ", "", "", ""},
+      {"actProjectSaveAs", "Project", "Save Project As ...", "", "", ""},
+  };
+  return table;
+}
+
+QHash<QString, QAction*> CreateMainActions(QObject* owner) {
+  QHash<QString, QAction*> actions;
+  for (const TActionSpec& spec : MainActionTable()) {
+    auto* action = new QAction(QString::fromUtf8(spec.caption), owner);
+    action->setObjectName(QString::fromLatin1(spec.name));
+    action->setProperty("category", QString::fromLatin1(spec.category));
+    const QString hint = QString::fromUtf8(spec.hint);
+    action->setToolTip(hint.isEmpty() ? action->text().remove(QLatin1Char('&')) : hint);
+    action->setStatusTip(hint);
+    action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
+    if (*spec.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.icon)));
+    action->setEnabled(false);
+    actions.insert(action->objectName(), action);
+  }
+  return actions;
+}

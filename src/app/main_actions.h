@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QAction;
+class QObject;
+
+// One row of the main window's action table.
+struct TActionSpec {
+  const char* name;      // objectName of the QAction, e.g. "actDebugRun"
+  const char* category;  // "Debug", "File", ...
+  const char* caption;   // menu text with its '&' mnemonic
+  const char* hint;      // tool tip and status tip; may be empty
+  const char* shortcut;  // portable key text ("Ctrl+Shift+F8"); may be empty
+  const char* icon;      // freedesktop icon name; may be empty
+};
+
+// The whole action table, in its given order.
+const QList<TActionSpec>& MainActionTable();
+
+// Creates one QAction per table row, owned by `owner`, keyed by name. Each action carries its
+// category in the dynamic property "category" and starts disabled: the window enables the ones
+// whose commands exist.
+QHash<QString, QAction*> CreateMainActions(QObject* owner);

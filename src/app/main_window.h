@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/main_window_ui.h"
+#include "app/recent_list.h"
+
+class TProjectSettings;
+
+// The program's one top-level window. Its constructor and destructor are the start-up and
+// shutdown sequences of the program; its actions are the whole command set. Commands that
+// belong to parts not built yet exist as disabled actions.
+class Tfmain final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit Tfmain(QWidget* parent = nullptr);
+  ~Tfmain() override;
+
+  // The action of the action table with this objectName, or nullptr.
+  QAction* action(const QString& name) const { return actions_.value(name); }
+
+  const TMainWindowUi& controls() const { return ui; }
+
+  // The text of status panel 0, without its leading space (" Ready" after start-up).
+  const QString& StateText() const { return stateText_; }
+  void SetStateText(const QString& text);
+
+  // Hands each path, in order, to OpenEditableFile.
+  void OpenDroppedFiles(const QStringList& paths);
+
+  // Opens a file in an editor when its extension is one of the editable ones; otherwise
+  // tells the user why not. Returns whether the file was accepted.
+  bool OpenEditableFile(const QString& path);
+
+  // Recomputes enabled and checked states and the status bar at the next idle moment;
+  // several requests before then cost one pass.
+  void ScheduleActionUpdate();
+
+ signals:
+  // A file passed the editable-extension test and should be opened in an editor.
+  void openFileRequested(const QString& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  bool FormCloseQuery();
+  void FormDestroy();
+  void connectCommands();
+
+  void updateActions();
+  void actUpdateStatusBarPanelsUpdate();
+  void updateViewToggles();
+
+  void LoadRecentProjects();
+  void ShowNoProject();
+  void OpenDefaultProject();
+  void logMessage(const QString& line);
+
+  void OpenConfigurationDirectory1Click();
+  void OpenProductPage(const QString& page);
+  void PHPManual1Click();
+
+  QHash<QString, QAction*> actions_;
+  TMainWindowUi ui;
+  QTimer actionUpdateTimer_;
+  QString stateText_;
+  TRecentList recentProjects_;
+  std::unique_ptr<TProjectSettings> currentProject_;
+  std::unique_ptr<TProjectSettings> defaultProject_;
+};

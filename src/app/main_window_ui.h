@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+// The controls of the main window, built in code the way a designer form would be. Every
+// control carries its given name as member name and objectName. The window owns them all.
+struct TMainWindowUi {
+  // Builds layout, menus, toolbar and status bar of `window` around the given actions.
+  void setupUi(QMainWindow* window, const QHash<QString, QAction*>& actions);
+
+  QToolBar* toolbar = nullptr;
+  QComboBox* cmbfind = nullptr;
+
+  QSplitter* spmsg = nullptr;       // vertical: the work area above, plmessage below
+  QSplitter* sptemplate = nullptr;  // horizontal: editors and HTML bar left, pltemplate right
+  QWidget* pltemplate = nullptr;
+  QTreeWidget* tvproject = nullptr;
+  QTabWidget* pcmain = nullptr;
+  QWidget* plfastbar = nullptr;
+
+  QWidget* plmessage = nullptr;
+  QTabWidget* pcinfo = nullptr;
+  QPlainTextEdit* mmmsg = nullptr;
+  QTreeWidget* sg = nullptr;
+  QPlainTextEdit* mmcli = nullptr;
+
+  QStatusBar* StatusBar = nullptr;
+  std::array<QLabel*, 4> statusPanels{};
+
+  QMenu* mnuRecentFiles = nullptr;
+  QMenu* mmRecentProjects = nullptr;
+  QAction* OpenConfigurationDirectory1 = nullptr;
+  QAction* Settings1 = nullptr;
+  QAction* HTML2JS1 = nullptr;
+  QAction* HTMLtoPHPConvertor1 = nullptr;
+  QAction* OnlineHelp1 = nullptr;
+  QAction* PHPManual1 = nullptr;
+  QAction* Donate1 = nullptr;
+  QAction* Support1 = nullptr;
+  QAction* Home1 = nullptr;
+  QAction* GetLatestVersion1 = nullptr;
+  QAction* MenuItem7 = nullptr;  // "About ..."
+
+  QMenu* pmpc = nullptr;  // tab menu of the editor tabs
+  QAction* mmCloseAllOthers = nullptr;
+  QMenu* pmproject = nullptr;  // menu of the project tree
+
+ private:
+  void buildWorkArea(QMainWindow* window);
+  void buildMessagePane();
+  void buildToolbar(QMainWindow* window, const QHash<QString, QAction*>& actions);
+  void buildMenus(QMainWindow* window, const QHash<QString, QAction*>& actions);
+  void buildContextMenus(QMainWindow* window, const QHash<QString, QAction*>& actions);
+  void buildStatusBar(QMainWindow* window);
+};

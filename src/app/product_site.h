@@ -1,0 +1,6 @@
+#pragma once
+
+// The product web site: help, home, donation, web hosting and update pages live below it.
+inline constexpr char kProductSiteUrl[] = "https://www.talvenix.org/";
+inline constexpr char kProductSiteName[] = "Talvenix.org";
+inline constexpr char kProductName[] = "Talvenix for PHP";

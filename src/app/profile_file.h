@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// An INI ("profile") file read and edited with the Windows private-profile rules, for
+// Settings.ini, search.ini and php.ini. Unlike QSettings it never rewrites the file: a write
+// changes or inserts exactly one line and every other byte (comments, blank lines, unknown
+// lines, the file's CR LF or LF line breaks) is saved back as it was read.
+//
+// Rules: a line "[name]" starts a section; "key=value" is a key line of the section above
+// it; a line whose first non-blank character is ';' is a comment. Section and key names are
+// compared trimmed and without regard to case. When a section appears twice, only the first
+// one is read and written. Lines are kept as raw bytes; names and values are UTF-8.
+class TProfileFile {
+ public:
+  // Reads `path`. A missing or unreadable file reads as an empty one.
+  explicit TProfileFile(const QString& path);
+
+  const QString& FileName() const { return path_; }
+
+  bool SectionExists(const QString& section) const;
+  bool ValueExists(const QString& section, const QString& key) const;
+
+  // The value trimmed, without one pair of enclosing double or single quotes;
+  // `defaultValue` when the key is missing.
+  QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+  // The value as a decimal integer (or hexadecimal written "0x.."); `defaultValue` when the
+  // key is missing or its value is not such a number.
+  int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+  // True when the value's integer is not 0.
+  bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+
+  // Change the file in memory only; Save() writes it. An existing key keeps its line and
+  // everything on it but the value; a new key goes after the last key line of its section
+  // (right after the header when it has none); a new section is appended at the end.
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, int value);
+  void WriteBool(const QString& section, const QString& key, bool value);
+
+  // Writes the lines through a temporary file renamed over the old one. Refuses a file that
+  // exists but could not be read, so its contents are never replaced by the few lines written
+  // since. On failure returns false and, when given, sets `error` to a readable reason.
+  bool Save(QString* error = nullptr) const;
+
+ private:
+  qsizetype FindSection(const QString& section) const;
+  qsizetype SectionEnd(qsizetype header) const;
+  qsizetype FindKey(const QString& section, const QString& key) const;
+  void InsertLine(qsizetype index, const QByteArray& text);
+
+  QString path_;
+  QString readError_;
+  QByteArray lineBreak_;
+  QList<QByteArray> lines_;  // each with its own line break; the last one may lack it
+};

@@ -1,0 +1,26 @@
+#include "app/recent_list.h"
+
+#include <QFileInfo>
+
+#include "app/config_dir.h"
+#include "app/text_list_file.h"
+
+TRecentList::TRecentList(QString fileName, int capacity)
+    : fileName_(std::move(fileName)), capacity_(capacity) {}
+
+void TRecentList::Load() {
+  entries_ = ReadTextLines(filePath());
+  for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
+    if (!QFileInfo::exists(entries_[i])) entries_.removeAt(i);
+  }
+}
+
+void TRecentList::Add(const QString& path) {
+  entries_.removeOne(path);
+  entries_.prepend(path);
+  while (entries_.size() > capacity_) entries_.removeLast();
+}
+
+bool TRecentList::Save(QString* error) const { return WriteTextLines(filePath(), entries_, error); }
+
+QString TRecentList::filePath() const { return GetConfigDir() + fileName_; }

@@ -1,0 +1,166 @@
+#include "app/sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <QThread>
+
+#include "app/sql_maker.h"
+#include "app/sqlite_query.h"
+
+namespace {
+
+// Finalises a statement when the scope ends, whatever way it ends.
+struct TStatementGuard {
+  sqlite3_stmt* statement = nullptr;
+  ~TStatementGuard() { sqlite3_finalize(statement); }
+};
+
+bool IsIntegerType(int typeId) {
+  switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TSQLiteDB::TSQLiteDB() = default;
+
+TSQLiteDB::~TSQLiteDB() { Close(); }
+
+bool TSQLiteDB::Open(const QString& path) {
+  if (connection_) return true;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &connection_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) return true;
+  // Without a handle SQLite could not even allocate one; its text for the code says so.
+  SetLastError(connection_ ? QString::fromUtf8(sqlite3_errmsg(connection_))
+                           : QString::fromUtf8(sqlite3_errstr(rc)));
+  Close();
+  return false;
+}
+
+void TSQLiteDB::Close() {
+  sqlite3_close_v2(connection_);
+  connection_ = nullptr;
+}
+
+bool TSQLiteDB::Exec(const QString& sql, const QVariantList& values) {
+  if (!connection_) return false;
+  for (int attempt = 1;; ++attempt) {
+    const int rc = ExecOnce(sql, values);
+    if (rc == SQLITE_OK) return true;
+    if (rc != SQLITE_BUSY || attempt >= busyAttempts_) return false;
+    QThread::msleep(static_cast<unsigned long>(busyWait_.count()));
+  }
+}
+
+bool TSQLiteDB::Exec(const TSqlStatement& statement) {
+  return Exec(statement.sql, statement.values);
+}
+
+std::unique_ptr<TSQLiteQuery> TSQLiteDB::Query(const QString& sql, const QVariantList& values) {
+  if (!connection_) return nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (Prepare(sql, values, &statement) != SQLITE_OK) return nullptr;
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    SetLastErrorFromConnection();
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return std::unique_ptr<TSQLiteQuery>(new TSQLiteQuery(this, statement, rc == SQLITE_DONE));
+}
+
+QString TSQLiteDB::LastError() const { return lastError_; }
+
+void TSQLiteDB::SetBusyRetry(int attempts, std::chrono::milliseconds wait) {
+  busyAttempts_ = attempts;
+  busyWait_ = wait;
+}
+
+int TSQLiteDB::Prepare(const QString& sql, const QVariantList& values, sqlite3_stmt** statement) {
+  *statement = nullptr;
+  const QByteArray text = sql.toUtf8();
+  const char* rest = nullptr;
+  TStatementGuard first;
+  int rc =
+      sqlite3_prepare_v2(connection_, text.constData(), int(text.size()), &first.statement, &rest);
+  if (rc != SQLITE_OK) {
+    SetLastErrorFromConnection();
+    return rc;
+  }
+  if (!first.statement) {
+    SetLastError(QStringLiteral("No SQL statement in \"%1\".").arg(sql));
+    return SQLITE_MISUSE;
+  }
+  // Whatever follows the first statement must be blank or comments: running only part of
+  // the text, or more than the caller's values cover, would hide a mistake.
+  TStatementGuard second;
+  const qsizetype restSize = text.size() - (rest - text.constData());
+  if (sqlite3_prepare_v2(connection_, rest, int(restSize), &second.statement, nullptr) !=
+          SQLITE_OK ||
+      second.statement) {
+    SetLastError(QStringLiteral("More than one SQL statement in \"%1\".").arg(sql));
+    return SQLITE_MISUSE;
+  }
+  if (!Bind(first.statement, values)) return SQLITE_MISUSE;
+  std::swap(*statement, first.statement);
+  return SQLITE_OK;
+}
+
+bool TSQLiteDB::Bind(sqlite3_stmt* statement, const QVariantList& values) {
+  const int expected = sqlite3_bind_parameter_count(statement);
+  if (expected != values.size()) {
+    SetLastError(QStringLiteral("The statement takes %1 values but %2 were given.")
+                     .arg(expected)
+                     .arg(values.size()));
+    return false;
+  }
+  for (int i = 0; i < expected; ++i) {
+    const QVariant& value = values[i];
+    const int position = i + 1;
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+      rc = sqlite3_bind_null(statement, position);
+    } else if (value.typeId() == QMetaType::QString) {
+      const QByteArray utf8 = value.toString().toUtf8();
+      rc = sqlite3_bind_text64(statement, position, utf8.constData(), quint64(utf8.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else if (IsIntegerType(value.typeId())) {
+      rc = sqlite3_bind_int64(statement, position, value.toLongLong());
+    } else {
+      SetLastError(QStringLiteral("Value %1 has the type %2, which cannot be stored.")
+                       .arg(position)
+                       .arg(QString::fromLatin1(value.typeName())));
+      return false;
+    }
+    if (rc != SQLITE_OK) {
+      SetLastErrorFromConnection();
+      return false;
+    }
+  }
+  return true;
+}
+
+int TSQLiteDB::ExecOnce(const QString& sql, const QVariantList& values) {
+  TStatementGuard guard;
+  int rc = Prepare(sql, values, &guard.statement);
+  if (rc != SQLITE_OK) return rc;
+  do {
+    rc = sqlite3_step(guard.statement);
+  } while (rc == SQLITE_ROW);
+  if (rc == SQLITE_DONE) return SQLITE_OK;
+  SetLastErrorFromConnection();
+  return rc;
+}
+
+void TSQLiteDB::SetLastError(const QString& error) { lastError_ = error; }
+
+void TSQLiteDB::SetLastErrorFromConnection() {
+  SetLastError(QString::fromUtf8(sqlite3_errmsg(connection_)));
+}

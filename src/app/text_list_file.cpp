@@ -1,0 +1,26 @@
+#include "app/text_list_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QStringList ReadTextLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  }
+  return lines;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly)) {
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += line.toUtf8() + '\n';
+    if (file.write(bytes) == bytes.size() && file.commit()) return true;
+  }
+  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+  return false;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Plain list files of the configuration folder (histories, recent lists): UTF-8 text, one
+// entry a line, newest first.
+
+// The file's lines without their line breaks; a missing or unreadable file gives no lines.
+QStringList ReadTextLines(const QString& path);
+
+// Writes the lines, each followed by '\n', through a temporary file renamed over the old
+// one, so an interrupted write never leaves a half list. On failure returns false and, when
+// given, sets `error` to a readable reason.
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);

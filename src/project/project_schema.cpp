@@ -1,0 +1,27 @@
+#include "project/project_schema.h"
+
+#include <array>
+
+namespace {
+
+// Existing project files were made by exactly these statements; column names (spelling
+// included) and declared types must stay as they are for those files to keep working.
+constexpr std::array kSteps{
+    TProjectSchemaStep{1, "create table dbver (vernum integer)"},
+    TProjectSchemaStep{1, "insert into dbver (vernum) values (1)"},
+    TProjectSchemaStep{1, "create table tblprojectinfo (information text)"},
+    TProjectSchemaStep{1,
+                       "create table tblrunas (id integer PRIMARY KEY autoincrement, "
+                       "filename text, openmode integer, servertype integer, urlserver text, "
+                       "urlfile text, remeber integer)"},
+    TProjectSchemaStep{1,
+                       "create table tblfiles (id integer PRIMARY KEY autoincrement, "
+                       "filename text, lastmodify datetime, scanded integer)"},
+    TProjectSchemaStep{1,
+                       "create table tblfilefunctions (id integer PRIMARY KEY autoincrement, "
+                       "fileid integer, function text(50), params text(150), file text(100))"},
+};
+
+}  // namespace
+
+std::span<const TProjectSchemaStep> ProjectSchemaSteps() { return kSteps; }

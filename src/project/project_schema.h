@@ -1,0 +1,14 @@
+#pragma once
+
+#include <span>
+
+// One step of the project file's schema: a statement that brings a file below
+// `targetVersion` towards it.
+struct TProjectSchemaStep {
+  int targetVersion;
+  const char* statement;
+};
+
+// The steps in the order they run. A step runs when its target version is greater than
+// the file's version (the `vernum` of `dbver`, 0 for a new file).
+std::span<const TProjectSchemaStep> ProjectSchemaSteps();

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "running/run_settings.h"
+
+class TSQLiteDB;
+
+// An open project: its file (an SQLite database named after the project, extension ".prj"),
+// name, directory and connection, the project-wide run settings and the remembered run
+// configurations of its files.
+//
+// Paths use '/'. The directory ends with '/' once set, except for the default project,
+// whose directory stays empty: it holds the configurations of files outside any project,
+// keyed by their whole path.
+//
+// Operations that can fail return false and set `error` to the text the caller shows.
+// Used on one thread only.
+class TProjectSettings {
+ public:
+  TProjectSettings();
+  ~TProjectSettings();
+  TProjectSettings(const TProjectSettings&) = delete;
+  TProjectSettings& operator=(const TProjectSettings&) = delete;
+
+  // Creates the project file for `path` (its extension replaced by ".prj") when missing and
+  // brings its schema up to date. Leaves this object unchanged.
+  bool PrepareFile(const QString& path, QString& error);
+
+  // Prepares the file, opens its connection and reads the project-wide run settings. Name,
+  // directory and file path come from `path` itself, even when its extension is not
+  // ".prj". `path` should be absolute. On failure the project has no connection.
+  bool Open(const QString& path, QString& error);
+
+  // Opens directory + name + ".prj"; the directory and name must have been set.
+  bool OpenFromLocation(QString& error);
+
+  // Opens the default project "Default" from folder + "Default.prj", leaving its directory
+  // empty so that it contains no file and keys every file by its whole path.
+  bool OpenAsDefault(const QString& folder, QString& error);
+
+  // Releases the connection (for example while the project directory is copied); name and
+  // directory stay.
+  void CloseDatabase();
+
+  // True when `path` lies below the project directory, comparing whole path components by
+  // the platform's case rule. A project without a directory contains nothing.
+  bool ContainsFile(const QString& path) const;
+
+  // The name under which a file's run configuration is stored: for a file of the project
+  // the part from the '/' that ends the directory ("/admin/index.php"); otherwise, and for
+  // the default project, the whole path.
+  QString RelativeName(const QString& path) const;
+
+  // Fills `settings` for the file and returns its run mode. When the project-wide settings
+  // say all files use them, those are copied. Otherwise the stored configuration is read;
+  // with none stored the run mode becomes -1; when it cannot be read -1 is returned and
+  // `settings` stays as it was.
+  int GetRunSettings(const QString& path, TRunSettings& settings);
+
+  // Stores or replaces the file's configuration when `settings.remember` is set, otherwise
+  // deletes it. Having nothing to delete is success.
+  bool SaveRunSettings(const QString& path, const TRunSettings& settings, QString* error = nullptr);
+
+  const QString& Name() const;
+  void SetName(const QString& name);
+  // Always ends with '/' unless empty.
+  const QString& Directory() const;
+  void SetDirectory(const QString& directory);
+  // The path the project was last opened with.
+  const QString& FilePath() const;
+  const TRunSettings& RunSettings() const;
+  void SetRunSettings(const TRunSettings& settings);
+  // The open connection, or null. Owned by the project.
+  TSQLiteDB* Database() const;
+
+ private:
+  bool ReadProjectInformation(QString& error);
+
+  QString filePath_;
+  std::unique_ptr<TSQLiteDB> database_;
+  TRunSettings runSettings_;
+  QString name_;
+  QString directory_;
+};

@@ -1,0 +1,5 @@
+#include "running/run_settings.h"
+
+QString StartURL(const TRunSettings& settings) {
+  return settings.urlServer + QLatin1Char('/') + settings.urlFile;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+// The program's configuration. One instance, `appSettings`, lives for the whole run: filled
+// by LoadAppSettings() at start-up, replaced by the options dialog, read by everything else.
+// Only the user-interface thread touches it; workers get the values they need as arguments.
+struct TAppSettings {
+  QString phpCli;      // the PHP command-line interpreter
+  QString phpIni;      // the php.ini used with it
+  QString phpManual;   // the PHP manual, opened by the desktop
+  int xdebugPort = 0;  // where the debug server listens for Xdebug; -1 when not configured
+  QString apacheExe;
+  QString apacheConf;
+  int apachePort = 0;         // port of the local web server for web-page runs
+  int webBrowser = 0;         // 0 the desktop's browser, 1 Internet Explorer, 2 Firefox, 3 Chrome
+  QString phpExtensions;      // files that open in the editor, e.g. ".php;.html"
+  QString projectExtensions;  // files that the project tree shows
+};
+
+extern TAppSettings appSettings;
+
+// Names in Settings.ini, shared with the options dialog that writes them.
+inline constexpr QLatin1String kSettingsSectionPhp("PHP");
+inline constexpr QLatin1String kSettingsKeyPhpCli("cli");
+inline constexpr QLatin1String kSettingsKeyPhpIni("ini");
+inline constexpr QLatin1String kSettingsKeyPhpManual("manual");
+inline constexpr QLatin1String kSettingsSectionApache("Apache");
+inline constexpr QLatin1String kSettingsKeyApacheExe("exe");
+inline constexpr QLatin1String kSettingsKeyApacheConf("conf");
+inline constexpr QLatin1String kSettingsKeyApachePort("port");
+inline constexpr QLatin1String kSettingsSectionExtensions("Extensions");
+inline constexpr QLatin1String kSettingsKeyPhpExtensions("PHP");
+inline constexpr QLatin1String kSettingsKeyProjectExtensions("Project");
+inline constexpr QLatin1String kSettingsSectionWebBrowser("WebBrowser");
+inline constexpr QLatin1String kSettingsKeyWebBrowser("Selected");
+
+// Names in php.ini. Xdebug 3 reads client_port; remote_port is the Xdebug 2 key.
+inline constexpr QLatin1String kPhpIniSectionXdebug("Xdebug");
+inline constexpr QLatin1String kPhpIniKeyClientPort("xdebug.client_port");
+inline constexpr QLatin1String kPhpIniKeyRemotePort("xdebug.remote_port");
+
+inline constexpr int kDefaultApachePort = 8086;
+inline constexpr QLatin1String kDefaultPhpExtensions(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
+inline constexpr QLatin1String kDefaultProjectExtensions(
+    ".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+
+// The record as Settings.ini at `settingsIniPath` gives it, each missing key (or integer key
+// that is not a number) at its default; a missing file gives all defaults. `xdebugPort` is
+// -1: it comes from php.ini, see ReadXdebugPort().
+TAppSettings ReadAppSettings(const QString& settingsIniPath);
+
+// The debug port that php.ini gives Xdebug: [Xdebug] xdebug.client_port when present, else
+// xdebug.remote_port. -1 when the file is missing, neither key is there or the value is not a
+// number.
+int ReadXdebugPort(const QString& phpIniPath);
+
+// Fills `appSettings` from Settings.ini in the configuration folder and its xdebugPort from
+// the php.ini named there. Never fails: what cannot be read takes its default.
+void LoadAppSettings();
+
+// Whether the file's extension (with its dot, lower-cased) occurs anywhere in the
+// lower-cased list: a substring test, so ".ph" belongs to ".php". A file name without an
+// extension never belongs; dots in folder names do not count.
+bool FileInExtensionList(const QString& path, const QString& extensionList);

@@ -1,0 +1,312 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include "app/config_dir.h"
+#include "app/main_actions.h"
+#include "app/main_window.h"
+#include "app/product_site.h"
+#include "app/text_list_file.h"
+#include "app/version_info.h"
+#include "settings/app_settings.h"
+#include "support/scripted_messages.h"
+#include "support/test_environment.h"
+
+namespace {
+
+QStringList statusTexts(const Tfmain& window) {
+  QStringList texts;
+  for (QLabel* panel : window.controls().statusPanels) texts << panel->text();
+  return texts;
+}
+
+void touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    FreshConfigDir();
+    window = std::make_unique<Tfmain>();
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void cleanup() { window.reset(); }
+
+  void actionsHaveTheirCaptionsHintsAndShortcuts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("run") << "actDebugRun" << "Debug" << "Run" << "Run" << "F9";
+    QTest::newRow("goto cursor") << "actDebugGotoCursor" << "Debug" << "Goto Cursor" << "Run to Cursor" << "F4";
+    QTest::newRow("pause") << "actDebugPause" << "Debug" << "Pause" << "Pause" << "Esc";
+    QTest::newRow("stop") << "actDebugStop" << "Debug" << "Stop" << "Stop debugging" << "Ctrl+F2";
+    QTest::newRow("clear breakpoints") << "actClearAllBreakpoints" << "Debug" << "Clear All Breakpoints"
+                                       << "Clear all breakpoints" << "Ctrl+Shift+F8";
+    QTest::newRow("column mode") << "actSelectionColumnMode" << "Selection" << "Column Mode" << "Column Mode" << "";
+    QTest::newRow("close all") << "actFileCloseAll" << "File" << "Close All Fi&les" << "" << "Ctrl+Shift+F4";
+    QTest::newRow("exit") << "actFileExit" << "File" << "E&xit" << "" << "Alt+F4";
+    QTest::newRow("status panels") << "actUpdateStatusBarPanels" << "StatusBar" << "" << "" << "";
+    QTest::newRow("redo") << "actEditRedo" << "Edit" << "&Redo" << "" << "Ctrl+Shift+Z";
+    QTest::newRow("find previous") << "actSearchFindPrev" << "Search" << "Find &Previous" << "Find previous" << "Shift+F3";
+    QTest::newRow("template window") << "actViewTemplateWindow" << "View" << "&Template Window" << "" << "F11";
+    QTest::newRow("find in files") << "actSearchFileInFile" << "Search" << "Find &In Files" << "Find in file" << "";
+    QTest::newRow("remove indent") << "actSelectionRemoveIndent" << "Selection" << "Remove Indent" << "" << "Ctrl+Shift+U";
+    QTest::newRow("open project") << "actProjectOpen" << "Project" << "Open Project ... " << "" << "";
+  }
+  void actionsHaveTheirCaptionsHintsAndShortcuts() {
+    QFETCH(QString, name);
+    QAction* action = window->action(name);
+    QVERIFY(action);
+    QTEST(action->property("category").toString(), "category");
+    QTEST(action->text(), "caption");
+    QTEST(action->statusTip(), "hint");
+    QTEST(action->shortcut().toString(QKeySequence::PortableText), "shortcut");
+  }
+
+  void everyActionOfTheTableExistsOnce() {
+    QCOMPARE(MainActionTable().size(), 54);
+    QSet<QString> names;
+    for (const TActionSpec& spec : MainActionTable()) {
+      names.insert(QString::fromLatin1(spec.name));
+      QVERIFY(window->action(QString::fromLatin1(spec.name)));
+    }
+    QCOMPARE(names.size(), MainActionTable().size());
+    QCOMPARE(window->findChildren<QAction*>(QRegularExpression(QStringLiteral("^act"))).size(),
+             MainActionTable().size());
+  }
+
+  void commandsNotBuiltYetStayDisabled() {
+    QVERIFY(window->action(QStringLiteral("actFileExit"))->isEnabled());
+    QVERIFY(window->action(QStringLiteral("actViewToolbar"))->isEnabled());
+    for (const char* name : {"actDebugRun", "actFileNew", "actFileOpen", "actSearchFind",
+                             "actProjectNew", "actEditCopy", "actUpdateStatusBarPanels"}) {
+      QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
+    }
+    QVERIFY(!window->controls().mmCloseAllOthers->isEnabled());
+    QVERIFY(!window->controls().Settings1->isEnabled());
+  }
+
+  void menusHoldTheirEntries() {
+    const TMainWindowUi& ui = window->controls();
+    QStringList tabMenu;
+    for (QAction* entry : ui.pmpc->actions()) tabMenu << (entry->isSeparator() ? "-" : entry->text());
+    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-", "Goto Directory"}));
+    QCOMPARE(ui.pmproject->actions().size(), 15);
+    QCOMPARE(ui.Donate1->text(), QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
+    QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
+    QVERIFY(window->findChild<QAction*>(QStringLiteral("mmDebugStop")));
+    QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(), QStringLiteral("Stop debugging"));
+  }
+
+  void startsWithCaptionStatusAndPanes() {
+    const TMainWindowUi& ui = window->controls();
+    QCOMPARE(window->windowTitle(), ProductTitleWithVersion());
+    QVERIFY(window->isMaximized());
+    QCOMPARE(window->StateText(), QStringLiteral(" Ready"));
+    QCOMPARE(statusTexts(*window), (QStringList{"  Ready", "", "", ""}));
+    QCOMPARE(ui.statusPanels[0]->width(), 250);
+    QCOMPARE(ui.statusPanels[3]->width(), 50);
+    QCOMPARE(ui.pcinfo->count(), 3);
+    QCOMPARE(ui.pcinfo->tabText(0), QStringLiteral("Messages"));
+    QCOMPARE(ui.pcinfo->tabText(1), QStringLiteral("Watches"));
+    QCOMPARE(ui.pcinfo->tabText(2), QStringLiteral("PHP CLI Output"));
+    QCOMPARE(ui.pcinfo->tabPosition(), QTabWidget::South);
+    QCOMPARE(ui.plfastbar->height(), 29);
+    QCOMPARE(ui.plfastbar->toolTip(), QStringLiteral("HTML Toolbar"));
+    QCOMPARE(ui.cmbfind->width(), 145);
+    QCOMPARE(ui.tvproject->topLevelItemCount(), 1);
+    QCOMPARE(ui.tvproject->topLevelItem(0)->text(0), QStringLiteral("No project loaded"));
+    for (QWidget* pane : {static_cast<QWidget*>(ui.toolbar), ui.pltemplate, ui.pcmain, ui.plfastbar,
+                          ui.plmessage, static_cast<QWidget*>(ui.StatusBar)}) {
+      QVERIFY2(pane->isVisible(), qPrintable(pane->objectName()));
+    }
+  }
+
+  void stateTextReachesTheStatusBarWhenIdle() {
+    window->SetStateText(QStringLiteral("Debugger is running"));
+    QTRY_COMPARE(statusTexts(*window).first(), QStringLiteral(" Debugger is running"));
+  }
+
+  void viewTogglesFlipTheirPanes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pane");
+    QTest::newRow("status bar") << "actViewStatusbar" << "StatusBar";
+    QTest::newRow("messages") << "actViewMessage" << "plmessage";
+    QTest::newRow("project files") << "actViewTemplateWindow" << "pltemplate";
+    QTest::newRow("toolbar") << "actViewToolbar" << "toolbar";
+  }
+  void viewTogglesFlipTheirPanes() {
+    QFETCH(QString, name);
+    QFETCH(QString, pane);
+    QAction* toggle = window->action(name);
+    QWidget* widget = window->findChild<QWidget*>(pane);
+    QVERIFY(widget);
+    QTRY_VERIFY(toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!widget->isVisible());
+    QTRY_VERIFY(!toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(widget->isVisible());
+    QTRY_VERIFY(toggle->isChecked());
+  }
+
+  void htmlToolbarFollowsTheToolbar() {
+    const TMainWindowUi& ui = window->controls();
+    window->action(QStringLiteral("actViewToolbar"))->trigger();
+    QVERIFY(!ui.toolbar->isVisible() && !ui.plfastbar->isVisible());
+    window->action(QStringLiteral("actViewToolbar"))->trigger();
+    QVERIFY(ui.toolbar->isVisible() && ui.plfastbar->isVisible());
+  }
+
+  void hidingTheBottomPaneHidesItsSplitter() {
+    const TMainWindowUi& ui = window->controls();
+    QVERIFY(ui.spmsg->handle(1)->isVisible());
+    window->action(QStringLiteral("actViewMessage"))->trigger();
+    QVERIFY(!ui.spmsg->handle(1)->isVisible());
+    window->action(QStringLiteral("actViewTemplateWindow"))->trigger();
+    QVERIFY(!ui.sptemplate->handle(1)->isVisible());
+  }
+
+  void shortcutsReachTheirActions() {
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    QVERIFY(!window->controls().pltemplate->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    QVERIFY(window->controls().pltemplate->isVisible());
+  }
+
+  void droppedFilesOpenWhenEditable() {
+    TScriptedMessages messages;
+    appSettings.phpExtensions = QStringLiteral(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    QStringList editable;
+    for (const char* name : {"a.php", "logo.PNG", "b.php", "c.php"}) {
+      touch(dir.filePath(QLatin1String(name)));
+      urls << QUrl::fromLocalFile(dir.filePath(QLatin1String(name)));
+      if (QLatin1String(name).endsWith(QLatin1String(".php"))) editable << dir.filePath(QLatin1String(name));
+    }
+    QSignalSpy opened(window.get(), &Tfmain::openFileRequested);
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint centre = window->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+
+    QStringList openedPaths;
+    for (const QList<QVariant>& call : opened) openedPaths << call.first().toString();
+    QCOMPARE(openedPaths, editable);
+    QCOMPARE(messages.shown, QStringList{".png file cann't be open in editor."});
+  }
+
+  void fileWithoutExtensionIsRefused() {
+    TScriptedMessages messages;
+    QVERIFY(!window->OpenEditableFile(QStringLiteral("/srv/Makefile")));
+    QCOMPARE(messages.shown, QStringList{" file cann't be open in editor."});
+  }
+
+  void helpLinksOpenTheProductSite() {
+    TRecordingDesktop desktop;
+    const TMainWindowUi& ui = window->controls();
+    for (QAction* link : {ui.OnlineHelp1, ui.Home1, ui.Donate1, ui.Support1}) link->trigger();
+    const QString site = QLatin1String(kProductSiteUrl);
+    QCOMPARE(desktop.opened, (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site), QUrl(site + "donate.html"),
+                                          QUrl(site + "web-hosting.html")}));
+    ui.OpenConfigurationDirectory1->trigger();
+    QCOMPARE(desktop.opened.last(), QUrl::fromLocalFile(GetConfigDir()));
+  }
+
+  void phpManual_data() {
+    QTest::addColumn<QString>("manual");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("not set") << "" << false;
+    QTest::newRow("missing file") << "/no/such/manual.html" << false;
+    QTest::newRow("present") << "manual.html" << true;
+  }
+  void phpManual() {
+    QFETCH(QString, manual);
+    QFETCH(bool, exists);
+    TScriptedMessages messages;
+    TRecordingDesktop desktop;
+    QTemporaryDir dir;
+    if (exists) {
+      manual = dir.filePath(manual);
+      touch(manual);
+    }
+    appSettings.phpManual = manual;
+    window->controls().PHPManual1->trigger();
+    if (exists) {
+      QVERIFY(messages.shown.isEmpty());
+      QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
+    } else {
+      QCOMPARE(messages.shown, QStringList{"PHP manaul is not set,please configure it at first."});
+      QVERIFY(desktop.opened.isEmpty());
+    }
+  }
+
+  void defaultProjectLivesInTheConfigurationFolder() {
+    const QString path = GetConfigDir() + QStringLiteral("Default.prj");
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Default.prj"))));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(statement, 0), 1);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
+
+  void recentProjectsDropMissingFilesAndAreWrittenAtShutdown() {
+    window.reset();
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("shop.prj"));
+    touch(kept);
+    const QString listPath = GetConfigDir() + QStringLiteral("recently_projects.txt");
+    QVERIFY(WriteTextLines(listPath, {dir.filePath(QStringLiteral("gone.prj")), kept}));
+
+    window = std::make_unique<Tfmain>();
+    QStringList menu;
+    for (QAction* entry : window->controls().mmRecentProjects->actions()) menu << entry->text();
+    QCOMPARE(menu, QStringList{kept});
+    window.reset();
+    QCOMPARE(ReadTextLines(listPath), QStringList{kept});
+  }
+
+  void closingTheWindowIsAccepted() {
+    QVERIFY(window->close());
+  }
+
+ private:
+  std::unique_ptr<Tfmain> window;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

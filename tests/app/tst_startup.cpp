@@ -1,0 +1,52 @@
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+#include "app/text_list_file.h"
+
+// Starts the real program and ends it with a signal, as a desktop session that logs out does.
+class TestStartup : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void signalEndsTheProgramCleanly_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+  void signalEndsTheProgramCleanly() {
+    QFETCH(int, signalNumber);
+    QTemporaryDir config;
+    QTemporaryDir workingDir;
+    const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
+    QVERIFY(QDir().mkpath(configDir));
+    QVERIFY(WriteTextLines(configDir + "recently_projects.txt", {config.filePath("gone.prj")}));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(workingDir.path());
+    program.start(QStringLiteral(TALVENIX_EXE), {});
+    QVERIFY(program.waitForStarted());
+
+    // The default project is the last file start-up writes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // Written on the way out, without the entry whose file is gone.
+    QVERIFY(QFile::exists(configDir + "recently_projects.txt"));
+    QCOMPARE(ReadTextLines(configDir + "recently_projects.txt"), QStringList());
+    QVERIFY(QDir(workingDir.path()).isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

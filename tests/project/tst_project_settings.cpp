@@ -1,0 +1,482 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/name_value_list.h"
+#include "app/path_helpers.h"
+#include "app/sqlite_db.h"
+#include "app/sqlite_query.h"
+#include "project/project_settings.h"
+
+namespace {
+
+QString Dump(const TRunSettings& s) {
+  return QStringLiteral("mode=%1 server=%2 urlServer=%3 urlFile=%4 remember=%5 all=%6")
+      .arg(s.runMode)
+      .arg(s.serverType)
+      .arg(s.urlServer, s.urlFile)
+      .arg(s.remember ? QStringLiteral("true") : QStringLiteral("false"),
+           s.allOthers ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// Runs statements on a project file through a connection of its own.
+bool ExecOn(const QString& file, const QStringList& statements, const QVariantList& values = {}) {
+  TSQLiteDB db;
+  if (!db.Open(file)) return false;
+  for (const QString& sql : statements) {
+    if (!db.Exec(sql, sql.contains(QLatin1Char('?')) ? values : QVariantList())) {
+      qWarning() << sql << db.LastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first column of the first row, as text; "<failed>" when the query fails.
+QString QueryText(TSQLiteDB& db, const QString& sql, const QVariantList& values = {}) {
+  const auto query = db.Query(QStringLiteral("select (%1) as v").arg(sql), values);
+  return query ? query->FieldAsText(QStringLiteral("v")) : QStringLiteral("<failed>");
+}
+
+}  // namespace
+
+// The project file against real SQLite files in a temporary folder.
+class TstProjectSettings : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+
+  void newFileGetsSchemaAndDefaults();
+  void schemaColumns_data();
+  void schemaColumns();
+  void openFailures_data();
+  void openFailures();
+  void currentVersionRunsNoStep_data();
+  void currentVersionRunsNoStep();
+  void openUsesPrjBesidePath_data();
+  void openUsesPrjBesidePath();
+  void openFromLocationAndClose();
+  void defaultProjectLivesInFolder();
+  void runSettingsStoredReplacedDeleted_data();
+  void runSettingsStoredReplacedDeleted();
+  void runSettingsWithoutConnection();
+  void containsFile_data();
+  void containsFile();
+  void relativeName_data();
+  void relativeName();
+  void projectInformation_data();
+  void projectInformation();
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString root_;  // the temporary folder, ending with '/'
+};
+
+void TstProjectSettings::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  root_ = dir_->path() + QLatin1Char('/');
+}
+
+void TstProjectSettings::newFileGetsSchemaAndDefaults() {
+  const QString file = root_ + QStringLiteral("shop.prj");
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QVERIFY(QFile::exists(file));
+  QCOMPARE(project.Name(), QStringLiteral("shop"));
+  QCOMPARE(project.Directory(), root_);
+  QCOMPARE(project.FilePath(), file);
+  QVERIFY(project.Database());
+  QCOMPARE(Dump(project.RunSettings()),
+           Dump(TRunSettings{0, 0, QString(), QString(), false, false}));
+
+  TSQLiteDB& db = *project.Database();
+  QCOMPARE(QueryText(db, QStringLiteral("select group_concat(name, ',') from (select name from "
+                                        "sqlite_master where type='table' and name not like "
+                                        "'sqlite%' order by name)")),
+           QStringLiteral("dbver,tblfilefunctions,tblfiles,tblprojectinfo,tblrunas"));
+  QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
+           QStringLiteral("1:1"));
+  QCOMPARE(QueryText(db, QStringLiteral("select count(*) from tblprojectinfo")), "0");
+}
+
+void TstProjectSettings::schemaColumns_data() {
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("columns");
+  QTest::newRow("dbver") << "dbver"
+                         << "vernum integer";
+  QTest::newRow("tblprojectinfo") << "tblprojectinfo"
+                                  << "information text";
+  QTest::newRow("tblrunas") << "tblrunas"
+                            << "id integer pk,filename text,openmode integer,"
+                               "servertype integer,urlserver text,urlfile text,remeber integer";
+  QTest::newRow("tblfiles") << "tblfiles"
+                            << "id integer pk,filename text,lastmodify datetime,scanded integer";
+  QTest::newRow("tblfilefunctions")
+      << "tblfilefunctions"
+      << "id integer pk,fileid integer,function text(50),params text(150),file text(100)";
+}
+
+void TstProjectSettings::schemaColumns() {
+  QFETCH(QString, table);
+  QFETCH(QString, columns);
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(root_ + QStringLiteral("p.prj"), error), qPrintable(error));
+  const QString actual = QueryText(
+      *project.Database(),
+      QStringLiteral("select group_concat(name || ' ' || lower(type) || "
+                     "case when pk then ' pk' else '' end, ',') from pragma_table_info(?)"),
+      {table});
+  QCOMPARE(actual, columns);
+}
+
+void TstProjectSettings::openFailures_data() {
+  QTest::addColumn<QString>("relative");
+  QTest::addColumn<QStringList>("setup");    // statements run on the file before opening
+  QTest::addColumn<QString>("information");  // the value of a '?' in the setup
+  QTest::addColumn<QString>("error");
+  const QStringList withInfo = {QStringLiteral("create table dbver (vernum integer)"),
+                                QStringLiteral("insert into dbver values (1)"),
+                                QStringLiteral("create table tblprojectinfo (information text)"),
+                                QStringLiteral("insert into tblprojectinfo values (?)")};
+  QTest::newRow("unwritable place")
+      << "missing/folder/p.prj" << QStringList() << QString()
+      << "Faild to create project, error=unable to open database file";
+  QTest::newRow("existing file that cannot be opened")
+      << "folder.prj" << QStringList() << QString()
+      << "Faild to open project, error=unable to open database file";
+  QTest::newRow("empty dbver")
+      << "p.prj" << withInfo.mid(0, 1) << QString()
+      << "Error occurs when open /create project file, Error=table dbver already exists";
+  QTest::newRow("no dbver table") << "p.prj"
+                                  << QStringList{QStringLiteral("create table other (a)")}
+                                  << QString() << "Failed to get version number.";
+  QTest::newRow("no tblprojectinfo")
+      << "p.prj" << withInfo.mid(0, 2) << QString()
+      << "Failed to get project information, error=no such table: tblprojectinfo";
+  QTest::newRow("runMode not a number")
+      << "p.prj" << withInfo << "runMode=abc" << NotAnIntegerError(QStringLiteral("abc"));
+  QTest::newRow("runServerType not a number")
+      << "p.prj" << withInfo << "runMode=1\nrunServerType=1.5"
+      << NotAnIntegerError(QStringLiteral("1.5"));
+}
+
+void TstProjectSettings::openFailures() {
+  QFETCH(QString, relative);
+  QFETCH(QStringList, setup);
+  QFETCH(QString, information);
+  QFETCH(QString, error);
+  const QString file = root_ + relative;
+  if (relative == QStringLiteral("folder.prj")) QVERIFY(QDir(root_).mkdir(relative));
+  if (!setup.isEmpty()) QVERIFY(ExecOn(file, setup, {information}));
+
+  TProjectSettings project;
+  QString actual;
+  QVERIFY(!project.Open(file, actual));
+  QCOMPARE(actual, error);
+  QVERIFY(!project.Database());
+}
+
+void TstProjectSettings::currentVersionRunsNoStep_data() {
+  QTest::addColumn<int>("version");
+  QTest::newRow("version 1") << 1;
+  QTest::newRow("a later version") << 7;
+}
+
+void TstProjectSettings::currentVersionRunsNoStep() {
+  QFETCH(int, version);
+  const QString file = root_ + QStringLiteral("p.prj");
+  // Only the tables that opening reads: a step that ran would fail or add a table.
+  QVERIFY(ExecOn(file,
+                 {QStringLiteral("create table dbver (vernum integer)"),
+                  QStringLiteral("insert into dbver values (?)"),
+                  QStringLiteral("create table tblprojectinfo (information text)")},
+                 {version}));
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QCOMPARE(QueryText(*project.Database(),
+                     QStringLiteral("select count(*) from sqlite_master where type='table'")),
+           "2");
+}
+
+void TstProjectSettings::openUsesPrjBesidePath_data() {
+  QTest::addColumn<QString>("relative");
+  QTest::addColumn<QString>("prj");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("directory");
+  QTest::newRow("other extension") << "web/shop.txt"
+                                   << "web/shop.prj"
+                                   << "shop"
+                                   << "web/";
+  QTest::newRow("no extension") << "web/shop"
+                                << "web/shop.prj"
+                                << "shop"
+                                << "web/";
+  QTest::newRow("dots in the name") << "my.site.php"
+                                    << "my.site.prj"
+                                    << "my.site"
+                                    << "";
+  QTest::newRow("dot in a folder only") << "v1.2/shop"
+                                        << "v1.2/shop.prj"
+                                        << "shop"
+                                        << "v1.2/";
+}
+
+void TstProjectSettings::openUsesPrjBesidePath() {
+  QFETCH(QString, relative);
+  QFETCH(QString, prj);
+  QFETCH(QString, name);
+  QFETCH(QString, directory);
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("web")));
+  QVERIFY(QDir(root_).mkpath(QStringLiteral("v1.2")));
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(root_ + relative, error), qPrintable(error));
+  QVERIFY(QFile::exists(root_ + prj));
+  QVERIFY(!QFile::exists(root_ + relative));
+  QCOMPARE(project.Name(), name);
+  QCOMPARE(project.Directory(), root_ + directory);
+  QCOMPARE(project.FilePath(), root_ + relative);
+}
+
+void TstProjectSettings::openFromLocationAndClose() {
+  QVERIFY(QDir(root_).mkdir(QStringLiteral("site")));
+  TProjectSettings project;
+  project.SetName(QStringLiteral("site"));
+  project.SetDirectory(root_ + QStringLiteral("site"));
+  QCOMPARE(project.Directory(), root_ + QStringLiteral("site/"));
+  QString error;
+  QVERIFY2(project.OpenFromLocation(error), qPrintable(error));
+  QCOMPARE(project.FilePath(), root_ + QStringLiteral("site/site.prj"));
+  QVERIFY(QFile::exists(project.FilePath()));
+
+  TRunSettings stored{1, 0, QStringLiteral("http://h"), QStringLiteral("a.php"), true, false};
+  const QString file = root_ + QStringLiteral("site/a.php");
+  QVERIFY(project.SaveRunSettings(file, stored));
+
+  project.CloseDatabase();
+  QVERIFY(!project.Database());
+  QCOMPARE(project.Name(), QStringLiteral("site"));
+  QCOMPARE(project.Directory(), root_ + QStringLiteral("site/"));
+
+  QVERIFY2(project.OpenFromLocation(error), qPrintable(error));
+  QVERIFY2(project.OpenFromLocation(error), qPrintable(error));  // replaces the open connection
+  TRunSettings read;
+  QCOMPARE(project.GetRunSettings(file, read), 1);
+  QCOMPARE(Dump(read), Dump(stored));
+}
+
+void TstProjectSettings::defaultProjectLivesInFolder() {
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.OpenAsDefault(dir_->path(), error), qPrintable(error));
+  QCOMPARE(project.Name(), QStringLiteral("Default"));
+  QCOMPARE(project.Directory(), QString());
+  QCOMPARE(project.FilePath(), root_ + QStringLiteral("Default.prj"));
+  QVERIFY(QFile::exists(root_ + QStringLiteral("Default.prj")));
+  QVERIFY(!project.ContainsFile(root_ + QStringLiteral("a.php")));
+}
+
+void TstProjectSettings::runSettingsStoredReplacedDeleted_data() {
+  QTest::addColumn<bool>("isDefault");
+  QTest::addColumn<QString>("inside");  // the file's path below the project directory
+  QTest::addColumn<QString>("stored");  // its expected name in tblrunas, "*" for the whole path
+  QTest::newRow("project file") << false << "index.php"
+                                << "/index.php";
+  QTest::newRow("project subfolder") << false << "admin/index.php"
+                                     << "/admin/index.php";
+  QTest::newRow("project, apostrophe and non-ASCII")
+      << false << QStringLiteral("O'Brien/ünïcødé.php") << QStringLiteral("/O'Brien/ünïcødé.php");
+  QTest::newRow("default project") << true << "index.php"
+                                   << "*";
+  QTest::newRow("default, apostrophe and non-ASCII")
+      << true << QStringLiteral("O'Brien/ünïcødé.php") << "*";
+}
+
+void TstProjectSettings::runSettingsStoredReplacedDeleted() {
+  QFETCH(bool, isDefault);
+  QFETCH(QString, inside);
+  QFETCH(QString, stored);
+  const QString projectDir = root_ + QStringLiteral("web/shop/");
+  QVERIFY(QDir().mkpath(projectDir));
+  const QString file = projectDir + inside;
+  if (stored == QStringLiteral("*")) stored = file;
+
+  TProjectSettings project;
+  QString error;
+  const auto reopen = [&] {
+    return isDefault ? project.OpenAsDefault(root_, error)
+                     : project.Open(projectDir + QStringLiteral("shop.prj"), error);
+  };
+  QVERIFY2(reopen(), qPrintable(error));
+
+  // Nothing stored: the run mode becomes -1, the rest stays.
+  TRunSettings read{1, 1, QStringLiteral("s"), QStringLiteral("f"), false, true};
+  QCOMPARE(project.GetRunSettings(file, read), -1);
+  QCOMPARE(Dump(read),
+           Dump(TRunSettings{-1, 1, QStringLiteral("s"), QStringLiteral("f"), false, true}));
+
+  const auto rows = [&] {
+    return QueryText(*project.Database(),
+                     QStringLiteral("select count(*) || ':' || ifnull(max(filename), '') || ':' "
+                                    "|| ifnull(max(remeber), '') from tblrunas"));
+  };
+  const TRunSettings first{
+      0,    1,   QStringLiteral("http://<defServer:defPort>"), QStringLiteral("a.php?q='x'"),
+      true, true};
+  QVERIFY(project.SaveRunSettings(file, first, &error));
+  QCOMPARE(rows(), QStringLiteral("1:%1:1").arg(stored));
+  QVERIFY2(reopen(), qPrintable(error));
+  QCOMPARE(project.GetRunSettings(file, read), 0);
+  // The all-others choice is not stored; a stored row always means "remember".
+  TRunSettings expected = first;
+  expected.allOthers = false;
+  QCOMPARE(Dump(read), Dump(expected));
+
+  const TRunSettings second{1, 0, QStringLiteral("https://ü.example"), QString(), true, false};
+  QVERIFY(project.SaveRunSettings(file, second, &error));
+  QCOMPARE(rows(), QStringLiteral("1:%1:1").arg(stored));
+  read = TRunSettings();
+  QCOMPARE(project.GetRunSettings(file, read), 1);
+  QCOMPARE(Dump(read), Dump(second));
+
+  TRunSettings forget = second;
+  forget.remember = false;
+  QVERIFY(project.SaveRunSettings(file, forget, &error));
+  QCOMPARE(rows(), QStringLiteral("0::"));
+  QCOMPARE(project.GetRunSettings(file, read), -1);
+  // Forgetting what is not stored does nothing and succeeds.
+  QVERIFY(project.SaveRunSettings(file, forget, &error));
+  QCOMPARE(rows(), QStringLiteral("0::"));
+}
+
+void TstProjectSettings::runSettingsWithoutConnection() {
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(root_ + QStringLiteral("p.prj"), error), qPrintable(error));
+  project.CloseDatabase();
+  const TRunSettings before{1, 1, QStringLiteral("s"), QStringLiteral("f"), true, false};
+  TRunSettings read = before;
+  QCOMPARE(project.GetRunSettings(root_ + QStringLiteral("a.php"), read), -1);
+  QCOMPARE(Dump(read), Dump(before));
+  QVERIFY(!project.SaveRunSettings(root_ + QStringLiteral("a.php"), before, &error));
+  QCOMPARE(error, QStringLiteral("The project file is not open."));
+}
+
+void TstProjectSettings::containsFile_data() {
+  QTest::addColumn<QString>("directory");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<bool>("contained");
+  const bool caseInsensitive = PlatformCaseRule() == Qt::CaseInsensitive;
+  QTest::newRow("file in the directory") << "/web/shop/"
+                                         << "/web/shop/index.php" << true;
+  QTest::newRow("file in a subfolder") << "/web/shop/"
+                                       << "/web/shop/admin/a.php" << true;
+  QTest::newRow("directory set without '/'") << "/web/shop"
+                                             << "/web/shop/a.php" << true;
+  QTest::newRow("sibling with the same start") << "/web/shop/"
+                                               << "/web/shopping/a.php" << false;
+  QTest::newRow("directory inside another path") << "/home/a/shop/"
+                                                 << "/backup/home/a/shop/x.php" << false;
+  QTest::newRow("parent folder") << "/web/shop/"
+                                 << "/web/a.php" << false;
+  QTest::newRow("no directory") << ""
+                                << "/web/shop/a.php" << false;
+  QTest::newRow("other case") << "/Web/"
+                              << "/web/index.php" << caseInsensitive;
+}
+
+void TstProjectSettings::containsFile() {
+  QFETCH(QString, directory);
+  QFETCH(QString, path);
+  QFETCH(bool, contained);
+  TProjectSettings project;
+  project.SetDirectory(directory);
+  QCOMPARE(project.ContainsFile(path), contained);
+}
+
+void TstProjectSettings::relativeName_data() {
+  QTest::addColumn<QString>("directory");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("subfolder") << "/web/shop/"
+                             << "/web/shop/admin/index.php"
+                             << "/admin/index.php";
+  QTest::newRow("top level") << "/web/shop/"
+                             << "/web/shop/index.php"
+                             << "/index.php";
+  QTest::newRow("default project") << ""
+                                   << "/web/shop/index.php"
+                                   << "/web/shop/index.php";
+  QTest::newRow("outside the project") << "/web/shop/"
+                                       << "/tmp/a.php"
+                                       << "/tmp/a.php";
+}
+
+void TstProjectSettings::relativeName() {
+  QFETCH(QString, directory);
+  QFETCH(QString, path);
+  QFETCH(QString, name);
+  TProjectSettings project;
+  project.SetDirectory(directory);
+  QCOMPARE(project.RelativeName(path), name);
+}
+
+void TstProjectSettings::projectInformation_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QString>("settings");  // Dump() of the project-wide settings
+  QTest::addColumn<bool>("copied");       // whether GetRunSettings hands them out
+  QTest::newRow("no row") << QStringList()
+                          << "mode=0 server=0 urlServer= urlFile= remember=false all=false"
+                          << false;
+  QTest::newRow("every key")
+      << QStringList{QStringLiteral("runMode=1\nrunServerType=1\nrunStartURLServer=http://h:81\n"
+                                    "runStartURLFile=a/b.php?x=1\nrunRemeber=true\n"
+                                    "runOthersSame=true")}
+      << "mode=1 server=1 urlServer=http://h:81 urlFile=a/b.php?x=1 remember=true all=true" << true;
+  QTest::newRow("CR LF lines, keys in any case")
+      << QStringList{QStringLiteral("RUNMODE=1\r\nrunstarturlfile=x.php\r\nRunOthersSame=true\r\n")}
+      << "mode=1 server=0 urlServer= urlFile=x.php remember=false all=true" << true;
+  QTest::newRow("empty values give defaults")
+      << QStringList{QStringLiteral("runMode=\nrunServerType=\nrunRemeber=\nrunOthersSame=")}
+      << "mode=0 server=0 urlServer= urlFile= remember=false all=false" << false;
+  QTest::newRow("only 'true' is true")
+      << QStringList{QStringLiteral("runRemeber=TRUE\nrunOthersSame=yes")}
+      << "mode=0 server=0 urlServer= urlFile= remember=false all=false" << false;
+  QTest::newRow("only the first row")
+      << QStringList{QStringLiteral("runMode=1"), QStringLiteral("runMode=abc\nrunOthersSame=true")}
+      << "mode=1 server=0 urlServer= urlFile= remember=false all=false" << false;
+}
+
+void TstProjectSettings::projectInformation() {
+  QFETCH(QStringList, rows);
+  QFETCH(QString, settings);
+  QFETCH(bool, copied);
+  const QString file = root_ + QStringLiteral("p.prj");
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.PrepareFile(file, error), qPrintable(error));
+  for (const QString& row : rows) {
+    QVERIFY(ExecOn(file, {QStringLiteral("insert into tblprojectinfo values (?)")}, {row}));
+  }
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QCOMPARE(Dump(project.RunSettings()), settings);
+
+  const QString script = root_ + QStringLiteral("a.php");
+  QVERIFY(project.SaveRunSettings(
+      script, TRunSettings{0, 0, QStringLiteral("own"), QStringLiteral("a.php"), true, false}));
+  TRunSettings read;
+  const int mode = project.GetRunSettings(script, read);
+  QCOMPARE(mode, read.runMode);
+  QCOMPARE(Dump(read) == settings, copied);
+  if (!copied) QCOMPARE(read.urlServer, QStringLiteral("own"));
+}
+
+QTEST_GUILESS_MAIN(TstProjectSettings)
+#include "tst_project_settings.moc"

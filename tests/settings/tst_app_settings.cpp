@@ -1,0 +1,223 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "settings/app_settings.h"
+#include "support/test_environment.h"
+
+Q_DECLARE_METATYPE(TAppSettings)
+
+namespace {
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What a fresh configuration folder gives, written out here rather than taken from the
+// code under test.
+TAppSettings Defaults() {
+  TAppSettings settings;
+  settings.xdebugPort = -1;
+  settings.apachePort = 8086;
+  settings.webBrowser = 0;
+  settings.phpExtensions = QStringLiteral(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
+  settings.projectExtensions =
+      QStringLiteral(".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+  return settings;
+}
+
+// One line a field, so a failed comparison shows which field differs.
+QString Dump(const TAppSettings& s) {
+  return QStringLiteral(
+             "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
+             "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n")
+      .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
+           s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
+           s.phpExtensions)
+      .arg(s.projectExtensions);
+}
+
+}  // namespace
+
+class TestAppSettings : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Runs first: nothing has loaded the record yet.
+  void recordIsEmptyBeforeLoading();
+  void freshConfigFolderGivesDefaults();
+  void readAppSettings_data();
+  void readAppSettings();
+  void readXdebugPort_data();
+  void readXdebugPort();
+  void loadTakesXdebugPortFromNamedPhpIni_data();
+  void loadTakesXdebugPortFromNamedPhpIni();
+  void fileInExtensionList_data();
+  void fileInExtensionList();
+};
+
+void TestAppSettings::recordIsEmptyBeforeLoading() {
+  QCOMPARE(Dump(appSettings), Dump(TAppSettings()));
+  QCOMPARE(appSettings.xdebugPort, 0);
+  QCOMPARE(appSettings.apachePort, 0);
+  QVERIFY(appSettings.phpExtensions.isEmpty());
+}
+
+void TestAppSettings::freshConfigFolderGivesDefaults() {
+  FreshConfigDir();
+  LoadAppSettings();
+  QCOMPARE(Dump(appSettings), Dump(Defaults()));
+}
+
+void TestAppSettings::readAppSettings_data() {
+  QTest::addColumn<QByteArray>("content");  // null: no file at all
+  QTest::addColumn<TAppSettings>("expected");
+
+  QTest::newRow("missing file") << QByteArray() << Defaults();
+  QTest::newRow("empty file") << QByteArray("") << Defaults();
+
+  TAppSettings all;
+  all.phpCli = QStringLiteral("/usr/bin/php");
+  all.phpIni = QStringLiteral("/etc/php/8.2/cli/php.ini");
+  all.phpManual = QStringLiteral("/usr/share/doc/php manual/index.html");
+  all.xdebugPort = -1;
+  all.apacheExe = QStringLiteral("/usr/sbin/apache2");
+  all.apacheConf = QStringLiteral("/etc/apache2/apache2.conf");
+  all.apachePort = 8080;
+  all.webBrowser = 2;
+  all.phpExtensions = QStringLiteral(".php;.inc");
+  all.projectExtensions = QStringLiteral(".php;.inc;.svg");
+  QTest::newRow("every key") << QByteArray(
+                                    "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
+                                    "manual=/usr/share/doc/php manual/index.html\r\n"
+                                    "[Apache]\r\nexe=/usr/sbin/apache2\r\n"
+                                    "conf=/etc/apache2/apache2.conf\r\nport=8080\r\n"
+                                    "[Extensions]\r\nPHP=.php;.inc\r\nProject=.php;.inc;.svg\r\n"
+                                    "[WebBrowser]\r\nSelected=2\r\n")
+                             << all;
+
+  TAppSettings lowerCase = Defaults();
+  lowerCase.phpCli = QStringLiteral("/opt/php");
+  lowerCase.phpExtensions = QStringLiteral(".php");
+  lowerCase.webBrowser = 3;
+  QTest::newRow("lower-case section headers")
+      << QByteArray("[php]\nCLI=/opt/php\n[extensions]\nphp=.php\n[webbrowser]\nselected=3\n")
+      << lowerCase;
+
+  QTest::newRow("port that is not a number")
+      << QByteArray("[Apache]\nport=abc\n[WebBrowser]\nSelected=x\n") << Defaults();
+
+  TAppSettings emptyList = Defaults();
+  emptyList.phpExtensions.clear();
+  QTest::newRow("empty extension list stays empty")
+      << QByteArray("[Extensions]\nPHP=\n") << emptyList;
+
+  TAppSettings trimmed = Defaults();
+  trimmed.apachePort = 80;
+  trimmed.projectExtensions = QStringLiteral(".php;.js");
+  QTest::newRow("blanks around values")
+      << QByteArray("[Apache]\nport = 80 \n[Extensions]\nProject =  .php;.js  \n") << trimmed;
+}
+
+void TestAppSettings::readAppSettings() {
+  QFETCH(QByteArray, content);
+  QFETCH(TAppSettings, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  if (!content.isNull()) QVERIFY(WriteBytes(path, content));
+
+  QCOMPARE(Dump(ReadAppSettings(path)), Dump(expected));
+}
+
+void TestAppSettings::readXdebugPort_data() {
+  QTest::addColumn<QByteArray>("content");  // null: no file at all
+  QTest::addColumn<int>("expected");
+  QTest::newRow("client_port") << QByteArray("[Xdebug]\nxdebug.client_port = 9003\n") << 9003;
+  QTest::newRow("falls back to remote_port")
+      << QByteArray("[Xdebug]\nxdebug.remote_port=9000\n") << 9000;
+  QTest::newRow("client_port wins over remote_port")
+      << QByteArray("[Xdebug]\nxdebug.remote_port=9000\nxdebug.client_port=9003\n") << 9003;
+  QTest::newRow("commented client_port")
+      << QByteArray("[Xdebug]\n;xdebug.client_port=9003\nxdebug.remote_port=9000\n") << 9000;
+  QTest::newRow("names in other case") << QByteArray("[xdebug]\nXDEBUG.CLIENT_PORT=9010\n") << 9010;
+  QTest::newRow("key in another section")
+      << QByteArray("[PHP]\nxdebug.client_port=9003\n[Xdebug]\nxdebug.mode=debug\n") << -1;
+  QTest::newRow("no Xdebug section") << QByteArray("[PHP]\nmemory_limit=-1\n") << -1;
+  QTest::newRow("not a number") << QByteArray("[Xdebug]\nxdebug.client_port=abc\n") << -1;
+  QTest::newRow("empty file") << QByteArray("") << -1;
+  QTest::newRow("missing file") << QByteArray() << -1;
+}
+
+void TestAppSettings::readXdebugPort() {
+  QFETCH(QByteArray, content);
+  QFETCH(int, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("php.ini"));
+  if (!content.isNull()) QVERIFY(WriteBytes(path, content));
+
+  QCOMPARE(ReadXdebugPort(path), expected);
+}
+
+void TestAppSettings::loadTakesXdebugPortFromNamedPhpIni_data() {
+  QTest::addColumn<QByteArray>("phpIni");  // null: Settings.ini names a file that is missing
+  QTest::addColumn<int>("expected");
+  QTest::newRow("php.ini with a port") << QByteArray("[Xdebug]\nxdebug.client_port=9011\n") << 9011;
+  QTest::newRow("php.ini without a port") << QByteArray("[PHP]\n") << -1;
+  QTest::newRow("missing php.ini") << QByteArray() << -1;
+}
+
+void TestAppSettings::loadTakesXdebugPortFromNamedPhpIni() {
+  QFETCH(QByteArray, phpIni);
+  QFETCH(int, expected);
+  QTemporaryDir dir;
+  const QString phpIniPath = dir.filePath(QStringLiteral("my php.ini"));
+  if (!phpIni.isNull()) QVERIFY(WriteBytes(phpIniPath, phpIni));
+  const QString configDir = FreshConfigDir();
+  QVERIFY(WriteBytes(configDir + QStringLiteral("Settings.ini"),
+                     "[PHP]\nini=" + phpIniPath.toUtf8() + "\n"));
+
+  LoadAppSettings();
+  QCOMPARE(appSettings.phpIni, phpIniPath);
+  QCOMPARE(appSettings.xdebugPort, expected);
+}
+
+void TestAppSettings::fileInExtensionList_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<bool>("expected");
+  QTest::newRow("upper-case extension") << "/p/a.PHP3"
+                                        << ".php;.php3" << true;
+  QTest::newRow("substring of an item") << "/p/a.ph"
+                                        << ".php;.php3" << true;
+  QTest::newRow("upper-case list") << "/p/a.php"
+                                   << ".PHP;.HTML" << true;
+  QTest::newRow("no extension") << "/p/a"
+                                << ".php;.php3" << false;
+  QTest::newRow("dot only in a folder name") << "/dir.php/file"
+                                             << ".php;.php3" << false;
+  QTest::newRow("other extension, folder with a listed one") << "/dir.php/file.txt"
+                                                             << ".php;.php3" << false;
+  QTest::newRow("name ending in a dot") << "/p/a."
+                                        << ".php;.php3" << false;
+  QTest::newRow("last extension counts") << "/p/a.tar.gz"
+                                         << ".tar;.zip" << false;
+  QTest::newRow("editor backup") << "/p/a.php~"
+                                 << ".php;.php3" << false;
+  QTest::newRow("relative name") << "index.html"
+                                 << ".php;.html" << true;
+  QTest::newRow("empty list") << "/p/a.php"
+                              << "" << false;
+  QTest::newRow("empty path") << ""
+                              << ".php" << false;
+}
+
+void TestAppSettings::fileInExtensionList() {
+  QFETCH(QString, path);
+  QFETCH(QString, list);
+  QFETCH(bool, expected);
+  QCOMPARE(FileInExtensionList(path, list), expected);
+}
+
+QTEST_GUILESS_MAIN(TestAppSettings)
+#include "tst_app_settings.moc"

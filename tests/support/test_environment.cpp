@@ -1,0 +1,17 @@
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "app/config_dir.h"
+
+QString FreshConfigDir() {
+  if (!qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", QStringLiteral("%1/talvenix-test-%2")
+                                   .arg(QDir::tempPath())
+                                   .arg(QCoreApplication::applicationPid())
+                                   .toLocal8Bit());
+  }
+  QDir(GetConfigDir()).removeRecursively();
+  return GetConfigDir();
+}
