@@ -18,8 +18,6 @@ class TProfileFile {
   // Reads `path`. A missing or unreadable file reads as an empty one.
   explicit TProfileFile(const QString& path);
 
-  const QString& FileName() const { return path_; }
-
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
 

@@ -88,7 +88,7 @@ int TSQLiteDB::Prepare(const QString& sql, const QVariantList& values, sqlite3_s
   const QByteArray text = sql.toUtf8();
   const char* rest = nullptr;
   TStatementGuard first;
-  int rc =
+  const int rc =
       sqlite3_prepare_v2(connection_, text.constData(), int(text.size()), &first.statement, &rest);
   if (rc != SQLITE_OK) {
     SetLastErrorFromConnection();

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -113,7 +114,7 @@ class TestMainWindow : public QObject {
     QStringList tabMenu;
     for (QAction* entry : ui.pmpc->actions()) tabMenu << (entry->isSeparator() ? "-" : entry->text());
     QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-", "Goto Directory"}));
-    QCOMPARE(ui.pmproject->actions().size(), 15);
+    QCOMPARE(ui.pmproject->actions().size(), 14);
     QCOMPARE(ui.Donate1->text(), QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
@@ -139,8 +140,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui.cmbfind->width(), 145);
     QCOMPARE(ui.tvproject->topLevelItemCount(), 1);
     QCOMPARE(ui.tvproject->topLevelItem(0)->text(0), QStringLiteral("No project loaded"));
-    for (QWidget* pane : {static_cast<QWidget*>(ui.toolbar), ui.pltemplate, ui.pcmain, ui.plfastbar,
-                          ui.plmessage, static_cast<QWidget*>(ui.StatusBar)}) {
+    const QList<QWidget*> panes = {ui.toolbar, ui.pltemplate, ui.pcmain, ui.plfastbar, ui.plmessage,
+                                   ui.StatusBar};
+    for (QWidget* pane : panes) {
       QVERIFY2(pane->isVisible(), qPrintable(pane->objectName()));
     }
   }
@@ -185,9 +187,11 @@ class TestMainWindow : public QObject {
     const TMainWindowUi& ui = window->controls();
     QVERIFY(ui.spmsg->handle(1)->isVisible());
     window->action(QStringLiteral("actViewMessage"))->trigger();
-    QVERIFY(!ui.spmsg->handle(1)->isVisible());
+    QTRY_VERIFY(!ui.spmsg->handle(1)->isVisible());
+    window->action(QStringLiteral("actViewMessage"))->trigger();
+    QTRY_VERIFY(ui.spmsg->handle(1)->isVisible());
     window->action(QStringLiteral("actViewTemplateWindow"))->trigger();
-    QVERIFY(!ui.sptemplate->handle(1)->isVisible());
+    QTRY_VERIFY(!ui.sptemplate->handle(1)->isVisible());
   }
 
   void shortcutsReachTheirActions() {

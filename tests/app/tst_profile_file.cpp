@@ -11,6 +11,8 @@
 namespace {
 
 const QString kMissing = QStringLiteral("<missing>");
+constexpr char kNoPhp[] =
+    "php is not installed: these tests edit a copy of the php.ini that the installed php loads";
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -115,12 +117,6 @@ QString TestProfileFile::copyPhpIni(const QTemporaryDir& dir, const QByteArray& 
   return WriteBytes(path, WithLineBreaks(phpIni_, lineBreak)) ? path : QString();
 }
 
-#define REQUIRE_PHP_INI()                                 \
-  if (phpIni_.isEmpty())                                  \
-  QSKIP(                                                  \
-      "php is not installed: these tests edit a copy of " \
-      "the php.ini that the installed php loads")
-
 void TestProfileFile::realPhpIniSavedUnchangedKeepsEveryByte_data() {
   addLineBreakColumns();
   QTest::newRow("LF") << QByteArray("\n");
@@ -128,7 +124,7 @@ void TestProfileFile::realPhpIniSavedUnchangedKeepsEveryByte_data() {
 }
 
 void TestProfileFile::realPhpIniSavedUnchangedKeepsEveryByte() {
-  REQUIRE_PHP_INI();
+  if (phpIni_.isEmpty()) QSKIP(kNoPhp);
   QFETCH(QByteArray, lineBreak);
   QTemporaryDir dir;
   const QString path = copyPhpIni(dir, lineBreak);
@@ -165,7 +161,7 @@ void TestProfileFile::realPhpIniLookupIgnoresCase_data() {
 }
 
 void TestProfileFile::realPhpIniLookupIgnoresCase() {
-  REQUIRE_PHP_INI();
+  if (phpIni_.isEmpty()) QSKIP(kNoPhp);
   QFETCH(QString, section);
   QFETCH(QString, key);
   QFETCH(bool, sectionExists);
@@ -199,7 +195,7 @@ void TestProfileFile::realPhpIniValueReplacedInPlace_data() {
 }
 
 void TestProfileFile::realPhpIniValueReplacedInPlace() {
-  REQUIRE_PHP_INI();
+  if (phpIni_.isEmpty()) QSKIP(kNoPhp);
   QFETCH(QByteArray, lineBreak);
   QFETCH(QString, section);
   QFETCH(QString, key);
@@ -238,7 +234,7 @@ void TestProfileFile::realPhpIniKeyAddedAfterLastKeyOfSection_data() {
 }
 
 void TestProfileFile::realPhpIniKeyAddedAfterLastKeyOfSection() {
-  REQUIRE_PHP_INI();
+  if (phpIni_.isEmpty()) QSKIP(kNoPhp);
   QFETCH(QByteArray, lineBreak);
   QFETCH(QString, section);
   QFETCH(QByteArray, header);
@@ -267,7 +263,7 @@ void TestProfileFile::realPhpIniSectionAppended_data() {
 }
 
 void TestProfileFile::realPhpIniSectionAppended() {
-  REQUIRE_PHP_INI();
+  if (phpIni_.isEmpty()) QSKIP(kNoPhp);
   QFETCH(QByteArray, lineBreak);
   QFETCH(bool, endsWithLineBreak);
   QTemporaryDir dir;
@@ -530,7 +526,6 @@ void TestProfileFile::missingFileReadsEmptyAndSaveCreatesIt() {
   const QString path = dir.filePath(QStringLiteral("Settings.ini"));
 
   TProfileFile ini(path);
-  QCOMPARE(ini.FileName(), path);
   QVERIFY(!ini.SectionExists(QStringLiteral("PHP")));
   QCOMPARE(ini.ReadInteger(QStringLiteral("Apache"), QStringLiteral("port"), 8086), 8086);
   ini.WriteString(QStringLiteral("PHP"), QStringLiteral("cli"), QStringLiteral("/usr/bin/php"));

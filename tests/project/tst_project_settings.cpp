@@ -69,6 +69,8 @@ class TstProjectSettings : public QObject {
   void relativeName();
   void projectInformation_data();
   void projectInformation();
+  void startUrl_data();
+  void startUrl();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -476,6 +478,28 @@ void TstProjectSettings::projectInformation() {
   QCOMPARE(mode, read.runMode);
   QCOMPARE(Dump(read) == settings, copied);
   if (!copied) QCOMPARE(read.urlServer, QStringLiteral("own"));
+}
+
+void TstProjectSettings::startUrl_data() {
+  QTest::addColumn<QString>("server");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("url");
+  QTest::newRow("both parts") << "http://<defServer:defPort>"
+                              << "admin/a.php?x=1"
+                              << "http://<defServer:defPort>/admin/a.php?x=1";
+  QTest::newRow("no file part") << "https://h"
+                                << ""
+                                << "https://h/";
+}
+
+void TstProjectSettings::startUrl() {
+  QFETCH(QString, server);
+  QFETCH(QString, file);
+  QFETCH(QString, url);
+  TRunSettings settings;
+  settings.urlServer = server;
+  settings.urlFile = file;
+  QCOMPARE(StartURL(settings), url);
 }
 
 QTEST_GUILESS_MAIN(TstProjectSettings)
