@@ -34,6 +34,10 @@ class TestHelpers : public QObject {
     QVERIFY(QDir(GetConfigDir()).exists());  // every call creates it again
   }
 
+  void programDataDirOfABuildTreeIsTheExecutablesFolder() {
+    QCOMPARE(GetProgramDataDir(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+  }
+
   void trailingSeparators_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("added");

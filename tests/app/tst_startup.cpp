@@ -14,16 +14,21 @@ class TestStartup : public QObject {
  private slots:
   void signalEndsTheProgramCleanly_data() {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
+    QTest::addColumn<bool>("freshConfiguration");
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM, first start") << SIGTERM << true;
   }
   void signalEndsTheProgramCleanly() {
     QFETCH(int, signalNumber);
+    QFETCH(bool, freshConfiguration);
     QTemporaryDir config;
     QTemporaryDir workingDir;
     const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
-    QVERIFY(QDir().mkpath(configDir));
-    QVERIFY(WriteTextLines(configDir + "recently_projects.txt", {config.filePath("gone.prj")}));
+    if (!freshConfiguration) {
+      QVERIFY(QDir().mkpath(configDir));
+      QVERIFY(WriteTextLines(configDir + "recently_projects.txt", {config.filePath("gone.prj")}));
+    }
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
