@@ -15,7 +15,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
   libgl-dev fonts-dejavu-core adwaita-icon-theme
-  php-cli hyperfine
+  php-cli php-xdebug hyperfine
 )
 
 deps() {

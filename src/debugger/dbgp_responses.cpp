@@ -1,0 +1,142 @@
+#include "debugger/dbgp_responses.h"
+
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "app/path_helpers.h"
+#include "debugger/dbgp_text.h"
+#include "debugger/dbgp_xml.h"
+
+namespace {
+
+bool IsNamed(const pugi::xml_node& node, const char* name) {
+  return std::strcmp(node.name(), name) == 0;
+}
+
+// The element's text as sent, or the bytes it stands for when its encoding is exactly
+// "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes.
+QString DecodedText(const pugi::xml_node& element) {
+  const QString text = TextOrDefault(element, QString());
+  if (text.isEmpty() || AttributeOrDefault(element, "encoding", {}) != QLatin1String("base64")) {
+    return text;
+  }
+  return DbgpText(QByteArray::fromBase64(text.toLatin1()));
+}
+
+QList<TxProperty> ParseProperties(const pugi::xml_node& parent) {
+  QList<TxProperty> properties;
+  for (const pugi::xml_node& child : parent.children("property")) {
+    ParseProperty(child, properties.emplace_back());
+  }
+  return properties;
+}
+
+pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
+  pugi::xml_node child = element.first_child();
+  while (child && child.type() != pugi::node_element) child = child.next_sibling();
+  return child;
+}
+
+}  // namespace
+
+void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
+  property.type = AttributeOrDefault(element, "type", {});
+  property.name = AttributeOrDefault(element, "name", {});
+  property.fullname = AttributeOrDefault(element, "fullname", {});
+  property.address = AttributeOrDefault(element, "address", {});
+  property.facet = AttributeOrDefault(element, "facet", {});
+  property.classname = AttributeOrDefault(element, "classname", {});
+  property.encoding = AttributeOrDefault(element, "encoding", {});
+  property.children = IntAttributeOrDefault(element, "children", 0) == 1;
+  property.numchildren = IntAttributeOrDefault(element, "numchildren", 0);
+  property.page = IntAttributeOrDefault(element, "page", 0);
+  property.pagesize = IntAttributeOrDefault(element, "pagesize", 32);
+  property.value = DecodedText(element);
+
+  // With extended_properties Xdebug moves names and values that XML attributes cannot carry
+  // (a NUL in an array key) into child elements, each with its own encoding.
+  if (const pugi::xml_node name = element.child("name")) property.name = DecodedText(name);
+  if (const pugi::xml_node fullname = element.child("fullname")) {
+    property.fullname = DecodedText(fullname);
+  }
+  if (const pugi::xml_node value = element.child("value")) property.value = DecodedText(value);
+
+  property.Children = ParseProperties(element);
+}
+
+TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
+    : Command(RequiredAttribute(element, "command")) {
+  for (const pugi::xml_node& error : element.children("error")) {
+    ErrorCode = RequiredAttribute(error, "code");
+    const pugi::xml_node message = error.first_child();
+    if (!message) throw TDbgpParseError("An <error> element of a response has no message");
+    ErrorMessage = TextOrDefault(message, QString());
+    if (!ErrorCode.isEmpty()) IsError = true;
+  }
+  if (!IsError) TransactionId = RequiredIntAttribute(element, "transaction_id");
+}
+
+TxCmdResponse::~TxCmdResponse() = default;
+
+TxRun::TxRun(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Status = RequiredAttribute(element, "status");
+  Reason = RequiredAttribute(element, "reason");
+  // Only a leading message tells where execution stopped.
+  const pugi::xml_node message = FirstChildElement(element);
+  if (IsNamed(message, "xdebug:message")) {
+    MessageFileName = AttributeOrDefault(message, "filename", {});
+    MessageLineNo = IntAttributeOrDefault(message, "lineno", 0);
+  }
+}
+
+TxContextGet::TxContextGet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Context = RequiredAttribute(element, "context");
+  Properties = ParseProperties(element);
+}
+
+TxPropertyGet::TxPropertyGet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Status = AttributeOrDefault(element, "status", {});
+  Reason = AttributeOrDefault(element, "reason", {});
+  Properties = ParseProperties(element);
+}
+
+TxFeatureSet::TxFeatureSet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Feature = RequiredAttribute(element, "feature");
+  Success = RequiredAttribute(element, "success");
+}
+
+TxFeatureGet::TxFeatureGet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  FeatureName = RequiredAttribute(element, "feature_name");
+  Supported = RequiredAttribute(element, "supported");
+  ElementText = TextOrDefault(element, QString());
+}
+
+TxBreakPointSet::TxBreakPointSet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  BreakpointId = RequiredAttribute(element, "id");
+}
+
+TxBreakPointRemove::TxBreakPointRemove(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  for (const pugi::xml_node& breakpoint : element.children("breakpoint")) {
+    BreakpointType = RequiredAttribute(breakpoint, "type");
+    FileName.clear();
+    LineNo = 0;
+    if (BreakpointType == QLatin1String("line")) {
+      FileName = FileUriToPath(RequiredAttribute(breakpoint, "filename"));
+      LineNo = RequiredIntAttribute(breakpoint, "lineno");
+    }
+  }
+}
+
+TxInitResponse::TxInitResponse(const pugi::xml_node& element)
+    : FileUri(RequiredAttribute(element, "fileuri")),
+      Language(RequiredAttribute(element, "language")),
+      ProtocolVersion(RequiredAttribute(element, "protocol_version")),
+      AppId(RequiredAttribute(element, "appid")),
+      IdeKey(RequiredAttribute(element, "idekey")) {}

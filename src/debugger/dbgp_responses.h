@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace pugi {
+class xml_node;
+}
+
+// The typed form of DBGp packets. Each response object reads everything from its XML element
+// in its constructor and lives only for the call of the handler it is given to.
+//
+// Parsing errors (an absent required attribute, a number attribute that is not a decimal
+// integer, an "error" element without a message) throw TDbgpParseError. It never leaves the
+// debugger module: the engine's packet dispatch catches it, logs its text and drops the packet.
+
+class TDbgpParseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One variable of a context or property response, with its children in document order.
+// Both forms Xdebug writes are read: names and values as attributes and element text, and
+// (with extended_properties) as base64 child elements <name>, <fullname>, <value>.
+struct TxProperty {
+  QString type;
+  QString name;
+  QString fullname;
+  QString address;
+  QString facet;
+  QString classname;
+  QString encoding;
+  bool children = false;
+  int numchildren = 0;
+  int page = 0;
+  int pagesize = 32;
+  QString value;  // decoded when the encoding is base64; may hold NUL characters
+  bool Expanded = false;  // set by the watches view, never from XML
+  QList<TxProperty> Children;
+};
+
+// Fills `property` from a <property> element, recursively.
+void ParseProperty(const pugi::xml_node& element, TxProperty& property);
+
+class TxCmdResponse {
+ public:
+  explicit TxCmdResponse(const pugi::xml_node& element);
+  virtual ~TxCmdResponse();
+
+  QString Command;
+  int TransactionId = 0;  // 0 on an error response
+  bool IsError = false;
+  QString ErrorCode;
+  QString ErrorMessage;
+  QString ElementText;  // the element's own text; filled by TxFeatureGet only
+};
+
+// Responses to run, step_into, step_over, step_out and stop.
+class TxRun : public TxCmdResponse {
+ public:
+  explicit TxRun(const pugi::xml_node& element);
+
+  QString Status;
+  QString Reason;
+  QString MessageFileName;  // a file URI as Xdebug sent it; empty when the first child is no message
+  int MessageLineNo = 0;
+};
+
+class TxContextGet : public TxCmdResponse {
+ public:
+  explicit TxContextGet(const pugi::xml_node& element);
+
+  QString Context;
+  QList<TxProperty> Properties;
+};
+
+// The response to property_get: the requested property (one page of its children).
+class TxPropertyGet : public TxCmdResponse {
+ public:
+  explicit TxPropertyGet(const pugi::xml_node& element);
+
+  QString Status;  // optional: Xdebug does not always send them
+  QString Reason;
+  QList<TxProperty> Properties;
+};
+
+class TxFeatureSet : public TxCmdResponse {
+ public:
+  explicit TxFeatureSet(const pugi::xml_node& element);
+
+  QString Feature;
+  QString Success;
+};
+
+class TxFeatureGet : public TxCmdResponse {
+ public:
+  explicit TxFeatureGet(const pugi::xml_node& element);
+
+  QString FeatureName;
+  QString Supported;
+};
+
+class TxBreakPointSet : public TxCmdResponse {
+ public:
+  explicit TxBreakPointSet(const pugi::xml_node& element);
+
+  QString BreakpointId;
+};
+
+class TxBreakPointRemove : public TxCmdResponse {
+ public:
+  explicit TxBreakPointRemove(const pugi::xml_node& element);
+
+  QString BreakpointType;
+  QString FileName;  // local path of a line breakpoint
+  int LineNo = 0;
+};
+
+class TxBreakPointUpdate : public TxBreakPointRemove {
+ public:
+  using TxBreakPointRemove::TxBreakPointRemove;
+};
+
+// The init packet that opens a session; not a command response.
+class TxInitResponse {
+ public:
+  explicit TxInitResponse(const pugi::xml_node& element);
+
+  QString FileUri;
+  QString Language;
+  QString ProtocolVersion;
+  QString AppId;
+  QString IdeKey;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace pugi {
+class xml_node;
+}
+
+// Reading DBGp elements. Every text that comes out of the XML goes through DbgpText. A failed
+// read throws TDbgpParseError with a message that names the element, the attribute and the
+// offending value, so the log line tells which packet field was wrong.
+
+// The attribute's text, or `defaultValue` when the element has no such attribute (a present
+// but empty attribute gives the empty text).
+QString AttributeOrDefault(const pugi::xml_node& element, const char* name,
+                           const QString& defaultValue);
+
+// The attribute as a decimal integer (an optional '-' and digits, nothing else), or
+// `defaultValue` when absent. Throws when present and not such a number in int's range.
+int IntAttributeOrDefault(const pugi::xml_node& element, const char* name, int defaultValue);
+
+// The attribute's text; throws when the element has no such attribute.
+QString RequiredAttribute(const pugi::xml_node& element, const char* name);
+
+// The attribute as a decimal integer; throws when absent or not such a number.
+int RequiredIntAttribute(const pugi::xml_node& element, const char* name);
+
+// The text of a text or CDATA node, or the text of an element: its text and CDATA children
+// joined. An element with element children has no single text and gives `defaultValue`.
+QString TextOrDefault(const pugi::xml_node& node, const QString& defaultValue);

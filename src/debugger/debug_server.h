@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QTcpServer;
+class QTcpSocket;
+class TIDEDebugger;
+
+// The socket Xdebug connects back to. Hands one connection at a time to the engine: a
+// connection that arrives while another is in use waits, unread, until the one in use
+// closes (one debug session at a time; the waiting script simply pauses at its start).
+// Owns the listening socket and every client socket. UI thread only.
+class TDebugServer final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TDebugServer(TIDEDebugger* engine, QObject* parent = nullptr);
+  ~TDebugServer() override;
+
+  // Starts listening on `address`:`port` (port 0 picks a free one). False with `error` set
+  // when the port cannot be opened.
+  bool Listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
+  // Stops listening and drops every connection, the one in use included.
+  void Close();
+
+  bool IsListening() const;
+  quint16 Port() const;
+  int WaitingConnections() const { return int(waiting_.size()); }
+
+ signals:
+  // The engine got a new connection, or lost the one it had.
+  void connectionChanged();
+
+ private:
+  void acceptConnections();
+  void connectionClosed(QTcpSocket* socket);
+  void handOver(QTcpSocket* socket);
+  void handOverNext();
+
+  TIDEDebugger* engine_;
+  QTcpServer* server_;
+  QPointer<QTcpSocket> active_;
+  QList<QTcpSocket*> waiting_;
+};

@@ -1,0 +1,410 @@
+#include "debugger/ide_debugger.h"
+
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <pugixml.hpp>
+#include <string_view>
+
+#include "app/path_helpers.h"
+#include "debugger/dbgp_commands.h"
+#include "debugger/dbgp_transport.h"
+#include "debugger/dbgp_xml.h"
+
+TIDEDebugger::TIDEDebugger(QObject* parent, qsizetype maxPacketSize)
+    : QObject(parent), transport_(new TDbgpTransport(this, maxPacketSize)) {
+  connect(transport_, &TDbgpTransport::packetReceived, this, &TIDEDebugger::ProcessPacket);
+  connect(transport_, &TDbgpTransport::failed, this, &TIDEDebugger::OnLoge);
+}
+
+TIDEDebugger::~TIDEDebugger() = default;
+
+void TIDEDebugger::SetConnection(QTcpSocket* socket) {
+  if (!socket && (debugging_ || state_ != dsStopped)) EndSession(QString());
+  transport_->SetConnection(socket);
+}
+
+QTcpSocket* TIDEDebugger::Connection() const { return transport_->Connection(); }
+
+int TIDEDebugger::TransactionCounter() const { return transport_->TransactionCounter(); }
+
+void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
+  if (xml.isEmpty()) return;
+  try {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        xml.constData(), size_t(xml.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+      throw TDbgpParseError(QStringLiteral("Bad DBGp packet: %1 at byte %2")
+                                .arg(QLatin1String(parsed.description()))
+                                .arg(parsed.offset)
+                                .toStdString());
+    }
+    const pugi::xml_node root = document.document_element();
+    const std::string_view name = root.name();
+    if (name == "response") {
+      Dispatch(root);
+    } else if (name == "init") {
+      HandleInit(TxInitResponse(root));
+    }
+    // "stream" and "notify" packets carry nothing the engine acts on.
+  } catch (const TDbgpParseError& error) {
+    emit OnLoge(QString::fromUtf8(error.what()));
+  }
+}
+
+void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
+  const QString command = RequiredAttribute(element, "command");
+  const auto handle = [&](const auto& response, auto handler) {
+    (this->*handler)(response);
+    AfterResponse(response);
+  };
+  if (command == QLatin1String("context_get")) {
+    handle(TxContextGet(element), &TIDEDebugger::HandleContextGetResponse);
+  } else if (command == QLatin1String("breakpoint_set")) {
+    handle(TxBreakPointSet(element), &TIDEDebugger::HandleBreakpointSetResponse);
+  } else if (command == QLatin1String("breakpoint_remove")) {
+    AfterResponse(TxBreakPointRemove(element));
+    FlushPendingChange();
+  } else if (command == QLatin1String("breakpoint_update")) {
+    AfterResponse(TxBreakPointUpdate(element));
+    FlushPendingChange();
+  } else if (command == QLatin1String("run") || command == QLatin1String("step_into") ||
+             command == QLatin1String("step_over") || command == QLatin1String("step_out") ||
+             command == QLatin1String("stop")) {
+    handle(TxRun(element), &TIDEDebugger::HandleRunResponse);
+  } else if (command == QLatin1String("property_get")) {
+    AfterResponse(TxPropertyGet(element));
+  } else if (command == QLatin1String("feature_set")) {
+    AfterResponse(TxFeatureSet(element));
+  } else if (command == QLatin1String("feature_get")) {
+    handle(TxFeatureGet(element), &TIDEDebugger::HandleFeatureGetResponse);
+  }
+}
+
+void TIDEDebugger::AfterResponse(const TxCmdResponse& response) {
+  // An error answer carries no transaction id; it is still the answer to the one command of
+  // its kind that is waiting.
+  const auto answers = [&](int id, const QString& command) {
+    return id != 0 && response.Command == command &&
+           (response.IsError || response.TransactionId == id);
+  };
+  if (initStep_ != TInitStep::Done && answers(awaitedId_, awaitedCommand_)) {
+    awaitedId_ = 0;
+    ContinueInit();
+  }
+  if (answers(runAfterId_, QStringLiteral("breakpoint_set"))) {
+    runAfterId_ = 0;
+    Run();
+  }
+}
+
+void TIDEDebugger::HandleInit(const TxInitResponse&) {
+  debugging_ = true;
+  ++session_;
+  supportsAsync_ = false;
+  emit OnRunningStateChange();
+  initStep_ = TInitStep::MultipleSessions;
+  ContinueInit();
+}
+
+void TIDEDebugger::ContinueInit() {
+  for (;;) {
+    int id = 0;
+    switch (initStep_) {
+      case TInitStep::Done:
+        return;
+      case TInitStep::MultipleSessions:
+        initStep_ = TInitStep::ExtendedProperties;
+        awaitedCommand_ = QStringLiteral("feature_set");
+        id = transport_->Send([](int id) {
+          return FeatureSetCommand(id, QStringLiteral("multiple_sessions"), QStringLiteral("1"));
+        });
+        break;
+      case TInitStep::ExtendedProperties:
+        initStep_ = TInitStep::SupportsAsync;
+        awaitedCommand_ = QStringLiteral("feature_set");
+        id = transport_->Send([](int id) {
+          return FeatureSetCommand(id, QStringLiteral("extended_properties"), QStringLiteral("1"));
+        });
+        break;
+      case TInitStep::SupportsAsync:
+        initStep_ = TInitStep::Breakpoints;
+        awaitedCommand_ = QStringLiteral("feature_get");
+        id = transport_->Send(
+            [](int id) { return FeatureGetCommand(id, QStringLiteral("supports_async")); });
+        break;
+      case TInitStep::Breakpoints: {
+        const auto unsent = std::find_if(
+            breakpoints_.begin(), breakpoints_.end(), [this](const TBreakPoint& breakpoint) {
+              return breakpoint.SentInSession != session_ && breakpoint.PendingChange != pcRemove;
+            });
+        if (unsent == breakpoints_.end()) {
+          initStep_ = TInitStep::RunToCursorTarget;
+          continue;
+        }
+        awaitedCommand_ = QStringLiteral("breakpoint_set");
+        id = SendBreakpointSet(*unsent);
+        break;
+      }
+      case TInitStep::RunToCursorTarget:
+        initStep_ = TInitStep::Run;
+        if (!runToCursorWaiting_) continue;
+        runToCursorWaiting_ = false;
+        awaitedCommand_ = QStringLiteral("breakpoint_set");
+        id = SendTemporaryBreakpoint();
+        break;
+      case TInitStep::Run:
+        initStep_ = TInitStep::Done;
+        Run();
+        return;
+    }
+    if (id == 0) initStep_ = TInitStep::Done;  // the connection is gone
+    awaitedId_ = id;
+    return;
+  }
+}
+
+void TIDEDebugger::HandleRunResponse(const TxRun& response) {
+  const QString fileName = FileUriToPath(response.MessageFileName);
+  if (response.Status == QLatin1String("break")) {
+    SetState(dsBreak);
+    currentLine_ = response.MessageLineNo;
+    currentFile_ = fileName;
+    transport_->Send([](int id) { return PlainCommand("context_get", id); });
+    emit OnCurrentLineChange();
+  } else if (response.Status == QLatin1String("stopping")) {
+    SetState(dsStopping);
+    currentLine_ = -1;
+    currentFile_ = fileName;
+    transport_->Send([](int id) { return PlainCommand("stop", id); });
+  } else if (response.Status == QLatin1String("stopped")) {
+    EndSession(fileName);
+    // PHP waits until the IDE closes the socket; a late "stopping" that Xdebug sends after a
+    // stop at a break is dropped with the connection.
+    transport_->Close();
+  }
+}
+
+void TIDEDebugger::EndSession(const QString& fileName) {
+  SetState(dsStopped);
+  debugging_ = false;
+  currentLine_ = -1;
+  currentFile_ = fileName;
+  initStep_ = TInitStep::Done;
+  awaitedId_ = 0;
+  runAfterId_ = 0;
+  // The next session sends every breakpoint at its current line; what was still to be told
+  // to this one is settled here.
+  breakpoints_.removeIf([](const TBreakPoint& breakpoint) { return breakpoint.PendingChange == pcRemove; });
+  for (TBreakPoint& breakpoint : breakpoints_) breakpoint.PendingChange = pcNone;
+  emit OnRunningStateChange();
+}
+
+void TIDEDebugger::HandleContextGetResponse(const TxContextGet& response) {
+  emit OnContext(response.Properties);
+}
+
+void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
+  // "supported" only says that Xdebug knows the feature; its value is the element text.
+  if (response.FeatureName == QLatin1String("supports_async")) {
+    supportsAsync_ = response.Supported == QLatin1String("1") &&
+                     response.ElementText.trimmed() == QLatin1String("1");
+  }
+}
+
+void TIDEDebugger::HandleBreakpointSetResponse(const TxBreakPointSet& response) {
+  if (response.IsError) return;
+  for (TBreakPoint& breakpoint : breakpoints_) {
+    if (breakpoint.SetTransactionId == response.TransactionId) {
+      breakpoint.BreakpointId = response.BreakpointId;
+      emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
+      break;
+    }
+  }
+  // A moved breakpoint's new place is set; the next pending change may go out.
+  FlushPendingChange();
+}
+
+void TIDEDebugger::SetState(TDebuggerState newState) {
+  if (newState == state_) return;
+  const TDebuggerState oldState = state_;
+  state_ = newState;
+  emit OnStateChange(oldState, newState);
+}
+
+void TIDEDebugger::Run() {
+  if (!transport_->Send([](int id) { return PlainCommand("run", id); })) return;
+  SetState(dsRunning);
+}
+
+void TIDEDebugger::StepInto() {
+  if (IsInBreak()) transport_->Send([](int id) { return PlainCommand("step_into", id); });
+}
+
+void TIDEDebugger::StepOver() {
+  if (IsInBreak()) transport_->Send([](int id) { return PlainCommand("step_over", id); });
+}
+
+void TIDEDebugger::StepOut() {
+  if (IsInBreak()) transport_->Send([](int id) { return PlainCommand("step_out", id); });
+}
+
+void TIDEDebugger::StopSession() {
+  if (state_ != dsStopped) transport_->Send([](int id) { return PlainCommand("stop", id); });
+}
+
+void TIDEDebugger::RunToCursor(int line, const QString& file) {
+  runToCursorLine_ = line;
+  runToCursorFile_ = file;
+  if (IsInBreak()) {
+    runAfterId_ = SendTemporaryBreakpoint();
+  } else if (!debugging_) {
+    runToCursorWaiting_ = true;
+  }
+}
+
+void TIDEDebugger::Pause() {
+  if (CanPause()) transport_->Send([](int id) { return PlainCommand("break", id); });
+}
+
+int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
+  const int id = transport_->Send([&breakpoint](int id) {
+    return BreakpointSetCommand(id, breakpoint.FileName, breakpoint.Line);
+  });
+  if (id != 0) {
+    breakpoint.SetTransactionId = id;
+    breakpoint.SentInSession = session_;
+  }
+  return id;
+}
+
+int TIDEDebugger::SendTemporaryBreakpoint() {
+  return transport_->Send([this](int id) {
+    return BreakpointSetCommand(id, runToCursorFile_, runToCursorLine_, /*temporary=*/true);
+  });
+}
+
+void TIDEDebugger::SendBreakpointRemove(const TBreakPoint& breakpoint) {
+  transport_->Send([&breakpoint](int id) { return BreakpointRemoveCommand(id, breakpoint.BreakpointId); });
+}
+
+void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
+  if (line <= 0) return;
+  qsizetype at = 0;
+  for (; at < breakpoints_.size(); ++at) {
+    const TBreakPoint& breakpoint = breakpoints_[at];
+    if (breakpoint.FileName == file && breakpoint.Line >= line) break;
+  }
+  if (at < breakpoints_.size() && breakpoints_[at].Line == line) {
+    if (debugging_) SendBreakpointRemove(breakpoints_[at]);
+    breakpoints_.removeAt(at);
+    emit OnBreakpointChange(line, file);
+    return;
+  }
+  TBreakPoint breakpoint;
+  breakpoint.Line = line;
+  breakpoint.FileName = file;
+  breakpoints_.insert(at, breakpoint);
+  if (debugging_) SendBreakpointSet(breakpoints_[at]);
+  emit OnBreakpointChange(line, file);
+}
+
+void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, const QString& file) {
+  if (inserted) {
+    if (file == currentFile_ && currentLine_ >= firstLine) currentLine_ += count;
+    for (TBreakPoint& breakpoint : breakpoints_) {
+      if (breakpoint.FileName != file || breakpoint.Line < firstLine) continue;
+      breakpoint.Line += count;
+      if (debugging_) breakpoint.PendingChange = pcUpdate;
+      emit OnBreakpointChange(breakpoint.Line, file);
+    }
+  } else {
+    const int firstRemoved = firstLine - count;
+    if (file == currentFile_ && currentLine_ >= firstRemoved) currentLine_ -= count;
+    for (qsizetype i = breakpoints_.size() - 1; i >= 0; --i) {
+      TBreakPoint& breakpoint = breakpoints_[i];
+      if (breakpoint.FileName != file || breakpoint.Line < firstRemoved) continue;
+      if (breakpoint.Line >= firstLine) {
+        breakpoint.Line -= count;
+        if (debugging_) breakpoint.PendingChange = pcUpdate;
+        emit OnBreakpointChange(breakpoint.Line, file);
+      } else if (debugging_) {
+        breakpoint.PendingChange = pcRemove;
+        emit OnBreakpointChange(breakpoint.Line, file);
+      } else {
+        const int line = breakpoint.Line;
+        breakpoints_.removeAt(i);
+        emit OnBreakpointChange(line, file);
+      }
+    }
+  }
+  FlushPendingChange();
+}
+
+void TIDEDebugger::FlushPendingChange() {
+  if (!debugging_) return;
+  for (qsizetype i = breakpoints_.size() - 1; i >= 0; --i) {
+    TBreakPoint& breakpoint = breakpoints_[i];
+    switch (breakpoint.PendingChange) {
+      case pcNone:
+        continue;
+      case pcRemove:
+        SendBreakpointRemove(breakpoint);
+        breakpoints_.removeAt(i);
+        return;
+      case pcUpdate:
+        SendBreakpointRemove(breakpoint);
+        breakpoint.PendingChange = pcSet;
+        return;
+      case pcSet:
+        breakpoint.PendingChange = pcNone;
+        SendBreakpointSet(breakpoint);
+        return;
+    }
+  }
+}
+
+void TIDEDebugger::ClearAllBreakpoints() {
+  if (breakpoints_.isEmpty()) return;
+  if (debugging_) {
+    for (const TBreakPoint& breakpoint : breakpoints_) SendBreakpointRemove(breakpoint);
+  }
+  breakpoints_.clear();
+  emit OnBreakpointChange(-1, QString());
+}
+
+bool TIDEDebugger::IsCurrentLine(int line, const QString& file) const {
+  return currentLine_ == line && currentFile_ == file;
+}
+
+bool TIDEDebugger::HasBreakpointAt(int line, const QString& file) const {
+  return line > 0 && std::any_of(breakpoints_.begin(), breakpoints_.end(),
+                                 [&](const TBreakPoint& breakpoint) {
+                                   return breakpoint.Line == line && breakpoint.FileName == file &&
+                                          breakpoint.PendingChange != pcRemove;
+                                 });
+}
+
+bool TIDEDebugger::IsCodeLine(const QString& lineText) {
+  qsizetype begin = 0;
+  qsizetype end = lineText.size();
+  while (begin < end && lineText[begin].unicode() <= 32) ++begin;
+  while (end > begin && lineText[end - 1].unicode() <= 32) --end;
+  const QStringView code = QStringView(lineText).mid(begin, end - begin);
+  return !code.isEmpty() && code != QLatin1String("<?php") && code != QLatin1String("?>") &&
+         !code.startsWith(QLatin1String("//"));
+}
+
+int TIDEDebugger::GetLineFlags(int line, const QString& lineText, const QString& file) const {
+  if (line <= 0) return 0;
+  int flags = 0;
+  if (IsCurrentLine(line, file)) flags |= lfCurrentLine;
+  if (IsCodeLine(lineText)) flags |= lfCodeLine;
+  if (HasBreakpointAt(line, file)) flags |= lfBreakpoint;
+  return flags;
+}
+
+bool TIDEDebugger::CanRunToCursor(int line, const QString& lineText, const QString&) const {
+  return line > 0 && IsCodeLine(lineText) && (IsInBreak() || !debugging_);
+}

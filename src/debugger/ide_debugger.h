@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "debugger/breakpoint.h"
+#include "debugger/dbgp_framer.h"
+#include "debugger/dbgp_responses.h"
+
+class QTcpSocket;
+class TDbgpTransport;
+
+enum TDebuggerState { dsStarting, dsStopping, dsStopped, dsRunning, dsBreak };
+
+// Bits of GetLineFlags.
+enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
+
+// The debug session engine: holds the breakpoints of all files, runs the DBGp conversation of
+// one session at a time over the connection it is given, keeps the execution point and the
+// session state, and reports changes through its signals. Used on the user-interface thread
+// only; it never blocks and never runs a nested event loop.
+//
+// A session starts with Xdebug's init packet and ends with the status "stopped" or when the
+// connection closes. At its start the engine sends, each after the previous one's answer:
+// feature_set multiple_sessions, feature_set extended_properties (so keys and values holding
+// NUL bytes arrive as base64 instead of as XML that is not well-formed), feature_get
+// supports_async, one breakpoint_set per breakpoint, the run-to-cursor target if one waits,
+// and run.
+class TIDEDebugger final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `maxPacketSize`: a packet larger than this drops the connection (see TDbgpFramer).
+  explicit TIDEDebugger(QObject* parent = nullptr,
+                        qsizetype maxPacketSize = TDbgpFramer::kDefaultMaxPacketSize);
+  ~TIDEDebugger() override;
+
+  // The accepted connection to talk over (not owned), or nullptr when it has closed. Losing
+  // the connection ends a running session as a "stopped" status would.
+  void SetConnection(QTcpSocket* socket);
+  QTcpSocket* Connection() const;
+
+  // Parses one packet's XML text and hands it to its handler. An empty text is ignored; a
+  // packet that cannot be parsed is reported through OnLoge and otherwise ignored.
+  void ProcessPacket(const QByteArray& xml);
+
+  int CurrentLine() const { return currentLine_; }        // -1 when there is none
+  const QString& CurrentFile() const { return currentFile_; }  // local path
+  bool Debugging() const { return debugging_; }
+  TDebuggerState State() const { return state_; }
+  bool SupportsAsync() const { return supportsAsync_; }
+  int TransactionCounter() const;
+
+  // Sends "run" when connected; the state becomes dsRunning.
+  void Run();
+  // At a break only; the state follows the answer.
+  void StepInto();
+  void StepOver();
+  void StepOut();
+  // Unless stopped; the state follows the answer.
+  void StopSession();
+  // Runs until the line: at a break a temporary breakpoint is set there and the script runs
+  // on; before a session the target waits for the next session's start.
+  void RunToCursor(int line, const QString& file);
+  // Interrupts a running script; only an engine that answered supports_async with 1 can.
+  void Pause();
+
+  void ToggleBreakpoint(int line, const QString& file);
+  // Follows an edit: `count` lines inserted at `firstLine`, or deleted so that the lines
+  // firstLine - count .. firstLine - 1 are gone and those from firstLine on move up.
+  void ShiftBreakpoints(int firstLine, int count, bool inserted, const QString& file);
+  void ClearAllBreakpoints();
+  // Sends the last pending breakpoint change, if any; its answer sends the next.
+  void FlushPendingChange();
+  bool HasBreakpoints() const { return !breakpoints_.isEmpty(); }
+  const QList<TBreakPoint>& Breakpoints() const { return breakpoints_; }
+
+  bool CanRun() const { return state_ != dsRunning; }
+  bool IsInBreak() const { return state_ == dsBreak; }
+  bool IsRunning() const { return state_ == dsRunning; }
+  bool CanPause() const { return IsRunning() && supportsAsync_; }
+  bool IsCurrentLine(int line, const QString& file) const;
+  bool HasBreakpointAt(int line, const QString& file) const;
+  static bool IsCodeLine(const QString& lineText);
+  int GetLineFlags(int line, const QString& lineText, const QString& file) const;
+  // On a code line, before a session or at a break.
+  bool CanRunToCursor(int line, const QString& lineText, const QString& file) const;
+
+ signals:
+  // A breakpoint at `line` of `file` was added, removed, moved or confirmed; line -1 and an
+  // empty file after all were cleared.
+  void OnBreakpointChange(int line, const QString& file);
+  void OnCurrentLineChange();
+  // A session started or ended.
+  void OnRunningStateChange();
+  void OnStateChange(TDebuggerState oldState, TDebuggerState newState);
+  // Something went wrong with what Xdebug sent; `msg` says what.
+  void OnLoge(const QString& msg);
+  // The variables of the current context, after every break.
+  void OnContext(const QList<TxProperty>& properties);
+
+ private:
+  enum class TInitStep { Done, MultipleSessions, ExtendedProperties, SupportsAsync, Breakpoints,
+                         RunToCursorTarget, Run };
+
+  void SetState(TDebuggerState newState);
+  void Dispatch(const pugi::xml_node& response);
+  void HandleInit(const TxInitResponse& init);
+  void ContinueInit();
+  void AfterResponse(const TxCmdResponse& response);
+  void HandleRunResponse(const TxRun& response);
+  void HandleContextGetResponse(const TxContextGet& response);
+  void HandleFeatureGetResponse(const TxFeatureGet& response);
+  void HandleBreakpointSetResponse(const TxBreakPointSet& response);
+  void EndSession(const QString& fileName);
+
+  int SendBreakpointSet(TBreakPoint& breakpoint);
+  int SendTemporaryBreakpoint();
+  void SendBreakpointRemove(const TBreakPoint& breakpoint);
+
+  TDbgpTransport* transport_;
+  QList<TBreakPoint> breakpoints_;
+  TDebuggerState state_ = dsStopped;
+  bool debugging_ = false;
+  int currentLine_ = -1;
+  QString currentFile_;
+  bool supportsAsync_ = false;
+
+  int session_ = 0;  // counts init packets
+  TInitStep initStep_ = TInitStep::Done;
+  int awaitedId_ = 0;  // the init command whose answer continues the start
+  QString awaitedCommand_;
+
+  int runToCursorLine_ = 0;
+  QString runToCursorFile_;
+  bool runToCursorWaiting_ = false;  // to be set at the next session's start
+  int runAfterId_ = 0;               // the temporary breakpoint whose answer sends "run"
+};

@@ -1,0 +1,205 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
+
+namespace {
+
+// Line numbers matter: the test steps through them.
+const char kScript[] =
+    "<?php\n"                                                                       // 1
+    "function helper($p, $k) {\n"                                                   // 2
+    "    $r = $p->x * $k;\n"                                                        // 3
+    "    return $r;\n"                                                              // 4
+    "}\n"                                                                           // 5
+    "class Point { public $x; public $y; function __construct($x, $y) { $this->x = $x; $this->y = $y; } }\n"
+    "$utf = \"Grüße €\";\n"                                                         // 7
+    "$nul = \"A\\0B\";\n"                                                           // 8
+    "$arr = ['nested' => ['level2' => [1, 2, 3]], \"nul\\0key\" => 1, 'utf' => $utf];\n"  // 9
+    "$obj = new Point(3, 4.5);\n"                                                   // 10
+    "$sum = helper($obj, 2);\n"                                                     // 11
+    "echo $sum, \"\\n\";\n"                                                         // 12
+    "$after = 1;\n"                                                                 // 13
+    "$done = 2;\n"                                                                  // 14
+    "$more = 3;\n"                                                                  // 15
+    "$last = 4;\n";                                                                 // 16
+
+const TxProperty* find(const QList<TxProperty>& properties, const QString& name) {
+  for (const TxProperty& property : properties) {
+    if (property.name == name) return &property;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A real debug session: Debian's php with Xdebug connects to the engine on 127.0.0.1.
+class TestDebugSession : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty()) QSKIP("php is not installed");
+    QProcess probe;
+    probe.start(php, {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
+    QVERIFY(probe.waitForFinished());
+    QVERIFY2(probe.readAllStandardOutput() == "1", "the php-xdebug package is needed");
+
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir with space")));
+    script = folder.filePath(QStringLiteral("dir with space/test.php"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kScript);
+  }
+
+  void init() {
+    engine = std::make_unique<TIDEDebugger>();
+    server = std::make_unique<TDebugServer>(engine.get());
+    QVERIFY(server->Listen(QHostAddress::LocalHost, 0));
+    connect(engine.get(), &TIDEDebugger::OnContext, this,
+            [this](const QList<TxProperty>& properties) { context = properties; ++contexts; });
+  }
+
+  void cleanup() {
+    for (QProcess* process : processes) {
+      process->kill();
+      process->waitForFinished();
+      delete process;
+    }
+    processes.clear();
+    server.reset();
+    engine.reset();
+  }
+
+  void breaksStepsAndShowsVariables() {
+    engine->ToggleBreakpoint(11, script);
+    startPhp();
+    waitForBreakAt(11);
+    QCOMPARE(engine->CurrentFile(), script);
+    QVERIFY(!engine->Breakpoints().first().BreakpointId.isEmpty());
+
+    QCOMPARE(find(context, "$utf")->value, QStringLiteral("Grüße €"));
+    QCOMPARE(find(context, "$nul")->value, QString::fromUtf8("A\0B", 3));
+    const TxProperty* arr = find(context, "$arr");
+    QVERIFY(arr && arr->children);
+    QCOMPARE(arr->numchildren, 3);
+    const TxProperty* nested = find(arr->Children, "nested");
+    QVERIFY(nested && nested->children);
+    QCOMPARE(nested->numchildren, 1);
+    const TxProperty* nulKey = find(arr->Children, QString::fromUtf8("nul\0key", 7));
+    QVERIFY2(nulKey, "the key holding a NUL byte arrives whole");
+    QCOMPARE(nulKey->value, QStringLiteral("1"));
+    const TxProperty* obj = find(context, "$obj");
+    QCOMPARE(obj->classname, QStringLiteral("Point"));
+    QCOMPARE(find(obj->Children, "x")->value, QStringLiteral("3"));
+    QCOMPARE(find(obj->Children, "y")->value, QStringLiteral("4.5"));
+
+    engine->StepInto();
+    waitForBreakAt(3);
+    QCOMPARE(find(context, "$k")->value, QStringLiteral("2"));
+    engine->StepOver();
+    waitForBreakAt(4);
+    QCOMPARE(find(context, "$r")->value, QStringLiteral("6"));
+    engine->StepOut();
+    waitForBreakAt(12);
+
+    // With Xdebug, which cannot interrupt a running script, Pause sends nothing.
+    const int sent = engine->TransactionCounter();
+    QVERIFY(!engine->SupportsAsync());
+    engine->Pause();
+    QCOMPARE(engine->TransactionCounter(), sent);
+
+    stop();
+  }
+
+  void breakpointChangesDuringTheSessionReachXdebug() {
+    engine->ToggleBreakpoint(11, script);
+    startPhp();
+    waitForBreakAt(11);
+
+    engine->ToggleBreakpoint(13, script);
+    QTRY_VERIFY(!engine->Breakpoints().last().BreakpointId.isEmpty());
+    const QString firstId = engine->Breakpoints().last().BreakpointId;
+    // A line inserted above it in the editor: the breakpoint now means line 14 of the script
+    // as it runs, so the run must stop there and not at 13.
+    engine->ShiftBreakpoints(13, 1, true, script);
+    QTRY_VERIFY(engine->Breakpoints().last().BreakpointId != firstId);
+    QCOMPARE(engine->Breakpoints().last().Line, 14);
+    QCOMPARE(engine->Breakpoints().last().PendingChange, pcNone);
+    engine->Run();
+    waitForBreakAt(14);
+
+    QVERIFY(engine->CanRunToCursor(16, QStringLiteral("$last = 4;"), script));
+    engine->RunToCursor(16, script);
+    waitForBreakAt(16);
+    stop();
+  }
+
+  void aSecondScriptWaitsAndContinuesTheIds() {
+    engine->ToggleBreakpoint(13, script);
+    startPhp();
+    waitForBreakAt(13);
+    startPhp();
+    QTRY_COMPARE_WITH_TIMEOUT(server->WaitingConnections(), 1, 15000);
+
+    int idAtSecondStart = -1;
+    connect(engine.get(), &TIDEDebugger::OnRunningStateChange, this, [&] {
+      if (engine->Debugging()) idAtSecondStart = engine->TransactionCounter();
+    });
+    const int lastIdOfFirst = engine->TransactionCounter();
+    engine->StopSession();
+    QTRY_COMPARE_WITH_TIMEOUT(idAtSecondStart, lastIdOfFirst + 1, 15000);  // the stop
+    waitForBreakAt(13);
+    QVERIFY(engine->TransactionCounter() > idAtSecondStart);
+    stop();
+  }
+
+ private:
+  void startPhp() {
+    auto* process = new QProcess;
+    processes << process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
+    environment.insert(QStringLiteral("XDEBUG_CONFIG"),
+                       QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
+                           .arg(server->Port()));
+    process->setProcessEnvironment(environment);
+    process->start(php, {QStringLiteral("-f"), script});
+    QVERIFY(process->waitForStarted());
+  }
+
+  void waitForBreakAt(int line) {
+    const int before = contexts;
+    QTRY_VERIFY_WITH_TIMEOUT(engine->IsInBreak() && engine->CurrentLine() == line && contexts > before,
+                             15000);
+  }
+
+  void stop() {
+    engine->StopSession();
+    QTRY_COMPARE_WITH_TIMEOUT(engine->State(), dsStopped, 15000);
+    QVERIFY(!engine->Debugging());
+    QProcess* process = processes.first();
+    QTRY_VERIFY_WITH_TIMEOUT(process->state() == QProcess::NotRunning, 15000);
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+  }
+
+  QString php;
+  QTemporaryDir folder;
+  QString script;
+  std::unique_ptr<TIDEDebugger> engine;
+  std::unique_ptr<TDebugServer> server;
+  QList<TxProperty> context;
+  int contexts = 0;
+  QList<QProcess*> processes;
+};
+
+QTEST_GUILESS_MAIN(TestDebugSession)
+#include "tst_debug_session.moc"

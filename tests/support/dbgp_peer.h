@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTcpSocket>
+
+// The Xdebug end of a DBGp connection, scripted by a test over a real socket on 127.0.0.1:
+// it connects to the IDE, sends packets and reads the commands the IDE sends.
+class TDbgpPeer {
+ public:
+  bool Connect(quint16 port);
+
+  // Sends one packet framed as Xdebug frames it: length, zero byte, XML, zero byte.
+  void SendPacket(const QByteArray& xml);
+  void SendRaw(const QByteArray& bytes);
+
+  // The next command the IDE sent, without its zero byte; empty when none arrives in time.
+  QByteArray NextCommand(int timeoutMs = 5000);
+  // True when the IDE sends nothing for `ms` milliseconds.
+  bool Silent(int ms = 300);
+  // True once the IDE has closed the connection.
+  bool WaitClosed(int timeoutMs = 5000);
+
+  QTcpSocket socket;
+
+ private:
+  QByteArray received_;
+};
+
+// A packet of the captured Xdebug traffic, by its path below the fixture folder.
+QByteArray DbgpFixture(const QString& relativePath);
+
+// The packet with its transaction_id attribute set to `id`, as an answer to that command.
+QByteArray WithTransactionId(QByteArray xml, int id);
+
+// The id after "-i" in a command text; 0 when it has none.
+int CommandTransactionId(const QByteArray& command);
