@@ -5,17 +5,19 @@
 #   ./build.sh deps    only install the missing Debian packages
 #   ./build.sh build   only configure and build (into ./build)
 #   ./build.sh bench   build and run the benchmarks
+#   ./build.sh fuzz [SECONDS]   build the DBGp fuzzer (clang, sanitizers) into ./build-fuzz and
+#                      run it for SECONDS (default 60); fails when it finds a crash
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build=${TALVENIX_BUILD_DIR:-$root/build}
 
-# Build tools and libraries; the PHP runtime the tests talk to; hyperfine for benchmarks;
-# an icon theme for the toolbar.
+# Build tools and libraries; the PHP runtime the tests talk to; hyperfine and Google Benchmark
+# for benchmarks; clang with its libFuzzer runtime for the fuzzer; an icon theme for the toolbar.
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
   libgl-dev fonts-dejavu-core adwaita-icon-theme
-  php-cli php-xdebug hyperfine
+  php-cli php-xdebug hyperfine libbenchmark-dev clang libclang-rt-14-dev
 )
 
 deps() {
@@ -47,6 +49,12 @@ case "${1:-}" in
     cd "$build"
     ctest --output-on-failure --timeout 600 "${@:2}"
     ;;
-  bench) deps; build; "$root/bench/startup.sh" "$build" ;;
-  *) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  bench)
+    deps; build
+    "$root/bench/startup.sh" "$build"
+    "$build/bench/dbgp_bench" --benchmark_min_time=0.5
+    "$build/bench/init_to_run"
+    ;;
+  fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;
+  *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

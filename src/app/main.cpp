@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QScreen>
 
 #include "app/application.h"
@@ -7,16 +8,24 @@
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
 
-  // SIGTERM (a desktop session logging out) and SIGINT leave the event loop without asking
-  // anything, so the window is destroyed normally and writes its lists.
+  // Watching from the start: a signal that arrives during start-up is handled once the event
+  // loop runs.
   TTerminationSignals termination;
-  QObject::connect(&termination, &TTerminationSignals::terminationRequested, &app,
-                   [] { QCoreApplication::exit(0); });
 
   Tfmain window;
+  // SIGTERM (a desktop session logging out) and SIGINT end the program without asking
+  // anything: unsaved documents are kept for the next start, the window is destroyed normally
+  // and writes its lists.
+  QObject::connect(&termination, &TTerminationSignals::terminationRequested, &window,
+                   &Tfmain::TerminateWithoutAsking);
   // A window manager maximises the window; without one it still covers the screen.
   window.setGeometry(window.screen()->availableGeometry());
   window.showMaximized();
+  window.OfferRecoveredDocuments();
+  // Files named on the command line (a file manager's "Open with") open as if dropped.
+  QStringList files;
+  for (const QString& argument : app.arguments().mid(1)) files << QFileInfo(argument).absoluteFilePath();
+  window.OpenDroppedFiles(files);
   app.exec();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,6 +23,11 @@
 #include "app/product_site.h"
 #include "app/status_bar_texts.h"
 #include "app/version_info.h"
+#include "editor/document_commands.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+#include "editor/function_hints.h"
+#include "editor/recovery_store.h"
 #include "project/project_settings.h"
 #include "settings/app_settings.h"
 
@@ -55,8 +61,20 @@ Tfmain::Tfmain(QWidget* parent)
 Tfmain::~Tfmain() { FormDestroy(); }
 
 void Tfmain::FormCreate() {
+  // The hint database comes first: every editor asks it.
+  fdatam_ = std::make_unique<Tfdatam>();
+  QString hintError;
+  if (!fdatam_->Open(HintDatabasePath(), &hintError)) Messages().ShowMessage(this, hintError);
+
   actions_ = CreateMainActions(this);
   ui.setupUi(this, actions_);
+  fileManager_ = new TFileManager(ui.pcmain, fdatam_.get(), this);
+  fileManager_->SetReservedKeys(reservedKeys());
+  connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
+  connect(ui.pcmain, &QTabWidget::currentChanged, this, &Tfmain::pcmainChange);
+  documentCommands_ = new TDocumentCommands(actions_, fileManager_, this,
+                                            [this](const QString& path) { OpenEditableFile(path); });
+  connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -67,6 +85,7 @@ void Tfmain::FormCreate() {
   setAcceptDrops(true);
   SetStateText(QStringLiteral(" Ready"));
   LoadAppSettings();
+  BuildRecentFilesMenu();
   LoadRecentProjects();
   ShowNoProject();
   OpenDefaultProject();
@@ -74,11 +93,16 @@ void Tfmain::FormCreate() {
   updateActions();
 }
 
-bool Tfmain::FormCloseQuery() { return true; }
+bool Tfmain::FormCloseQuery() {
+  // Unsaved documents are asked about one by one; Cancel keeps the window open.
+  return fileManager_->CloseAll();
+}
 
 void Tfmain::FormDestroy() {
   qApp->removeEventFilter(this);
   ui.tvproject->clear();
+  delete fileManager_;  // writes the recent files
+  fileManager_ = nullptr;
   currentProject_.reset();
   QString error;
   if (!recentProjects_.Save(&error)) qWarning("%s", qUtf8Printable(error));
@@ -119,8 +143,17 @@ void Tfmain::connectCommands() {
   connect(ui.PHPManual1, &QAction::triggered, this, &Tfmain::PHPManual1Click);
 
   // Entries whose commands come with later parts of the program stay disabled until then.
+  connect(ui.mmCloseAllOthers, &QAction::triggered, this, [this] {
+    fileManager_->CloseOthers();
+    pcmainChange();
+  });
+  connect(ui.btnbookmarks, &QPushButton::clicked, this, [this] {
+    if (Tfeditor* editor = fileManager_->cEditor()) {
+      editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
+    }
+  });
   for (QAction* entry : {ui.Settings1, ui.HTML2JS1, ui.HTMLtoPHPConvertor1, ui.GetLatestVersion1,
-                         ui.MenuItem7, ui.mmCloseAllOthers}) {
+                         ui.MenuItem7}) {
     entry->setEnabled(false);
   }
   for (QAction* entry : ui.pmproject->actions()) {
@@ -145,11 +178,18 @@ void Tfmain::ScheduleActionUpdate() { actionUpdateTimer_.start(); }
 void Tfmain::updateActions() {
   actUpdateStatusBarPanelsUpdate();
   updateViewToggles();
+  documentCommands_->UpdateActions();
+  ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
 }
 
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
-  // No document can be open yet, so there is never an active editor to describe.
-  const std::optional<TEditorStatus> editor;
+  std::optional<TEditorStatus> editor;
+  if (const Tfeditor* active = fileManager_->cEditor()) {
+    const QPoint caret = active->CaretPos();
+    const QString mode = active->ModeText();
+    editor = TEditorStatus{caret.y(), caret.x(), active->IsModified(),
+                           mode == QLatin1String("Read Only"), mode == QLatin1String("Insert")};
+  }
   action(QStringLiteral("actUpdateStatusBarPanels"))->setEnabled(editor.has_value());
   const std::array<QString, 4> texts = StatusBarTexts(stateText_, editor);
   for (size_t i = 0; i < texts.size(); ++i) ui.statusPanels[i]->setText(texts[i]);
@@ -224,8 +264,64 @@ bool Tfmain::OpenEditableFile(const QString& path) {
     Messages().ShowMessage(this, extension + QStringLiteral(" file cann't be open in editor."));
     return false;
   }
-  emit openFileRequested(path);
-  return true;
+  const bool opened = fileManager_->OpenFile(path);
+  pcmainChange();
+  return opened;
+}
+
+void Tfmain::pcmainChange() {
+  QString caption = windowTitle();
+  const qsizetype dash = caption.indexOf(QLatin1String(" - "));
+  if (dash >= 0) caption.truncate(dash);
+  const QString fileName = fileManager_->ActiveFileName();
+  if (!fileName.isEmpty()) caption += QStringLiteral(" - ") + fileName;
+  setWindowTitle(caption);
+  ScheduleActionUpdate();
+}
+
+void Tfmain::BuildRecentFilesMenu() {
+  ui.mnuRecentFiles->clear();
+  for (const QString& path : fileManager_->RecentFiles()) {
+    connect(ui.mnuRecentFiles->addAction(path), &QAction::triggered, this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        Messages().ShowMessage(this, path + QStringLiteral(" not found"));
+        return;
+      }
+      fileManager_->OpenFile(path);
+      pcmainChange();
+    });
+  }
+}
+
+QList<QKeySequence> Tfmain::reservedKeys() const {
+  // Esc stays the editor's: it closes the parameter hint, and Pause rarely has a use.
+  QList<QKeySequence> keys;
+  for (const QAction* command : actions_) {
+    if (!command->shortcut().isEmpty() && command->shortcut() != QKeySequence(Qt::Key_Escape)) {
+      keys << command->shortcut();
+    }
+  }
+  keys << ui.OnlineHelp1->shortcut() << ui.PHPManual1->shortcut();
+  return keys;
+}
+
+void Tfmain::OfferRecoveredDocuments() {
+  const QList<TRecoveryEntry> copies = RecoveryCopies();
+  if (copies.isEmpty()) return;
+  const QString question =
+      QStringLiteral("The program was ended while %1 document(s) had unsaved changes. The "
+                     "changes were kept. Open them now? (No discards them.)")
+          .arg(copies.size());
+  if (Messages().Ask(this, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    for (const TRecoveryEntry& copy : copies) fileManager_->OpenRecovered(copy);
+  }
+  DiscardRecoveryCopies();
+  pcmainChange();
+}
+
+void Tfmain::TerminateWithoutAsking() {
+  fileManager_->WriteRecoveryCopies();
+  QCoreApplication::exit(0);
 }
 
 void Tfmain::OpenConfigurationDirectory1Click() {

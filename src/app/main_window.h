@@ -9,7 +9,10 @@
 #include "app/main_window_ui.h"
 #include "app/recent_list.h"
 
+class TDocumentCommands;
+class TFileManager;
 class TProjectSettings;
+class Tfdatam;
 
 // The program's one top-level window. Its constructor and destructor are the start-up and
 // shutdown sequences of the program; its actions are the whole command set. Commands that
@@ -30,20 +33,26 @@ class Tfmain final : public QMainWindow {
   const QString& StateText() const { return stateText_; }
   void SetStateText(const QString& text);
 
+  TFileManager* FileManager() const { return fileManager_; }
+
   // Hands each path, in order, to OpenEditableFile.
   void OpenDroppedFiles(const QStringList& paths);
 
   // Opens a file in an editor when its extension is one of the editable ones; otherwise
-  // tells the user why not. Returns whether the file was accepted.
+  // tells the user why not. Returns whether the file opened.
   bool OpenEditableFile(const QString& path);
+
+  // Offers the documents kept when the program was last ended without asking: opens them
+  // or discards them, as the user says. Does nothing when none were kept.
+  void OfferRecoveredDocuments();
+
+  // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
+  // as recovery copies, then the event loop ends and the window is destroyed normally.
+  void TerminateWithoutAsking();
 
   // Recomputes enabled and checked states and the status bar at the next idle moment;
   // several requests before then cost one pass.
   void ScheduleActionUpdate();
-
- signals:
-  // A file passed the editable-extension test and should be opened in an editor.
-  void openFileRequested(const QString& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +70,9 @@ class Tfmain final : public QMainWindow {
   void actUpdateStatusBarPanelsUpdate();
   void updateViewToggles();
 
+  void pcmainChange();
+  void BuildRecentFilesMenu();
+  QList<QKeySequence> reservedKeys() const;
   void LoadRecentProjects();
   void ShowNoProject();
   void OpenDefaultProject();
@@ -70,6 +82,7 @@ class Tfmain final : public QMainWindow {
   void OpenProductPage(const QString& page);
   void PHPManual1Click();
 
+  std::unique_ptr<Tfdatam> fdatam_;
   QHash<QString, QAction*> actions_;
   TMainWindowUi ui;
   QTimer actionUpdateTimer_;
@@ -77,4 +90,6 @@ class Tfmain final : public QMainWindow {
   TRecentList recentProjects_;
   std::unique_ptr<TProjectSettings> currentProject_;
   std::unique_ptr<TProjectSettings> defaultProject_;
+  TFileManager* fileManager_ = nullptr;
+  TDocumentCommands* documentCommands_ = nullptr;
 };

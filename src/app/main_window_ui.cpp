@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -80,8 +81,13 @@ void TMainWindowUi::buildWorkArea(QMainWindow* window) {
   plfastbar = named(new QWidget, "plfastbar");
   plfastbar->setFixedHeight(29);
   plfastbar->setToolTip(QStringLiteral("HTML Toolbar"));
-  plfastbar->setLayout(new QHBoxLayout);
-  plfastbar->layout()->setContentsMargins(2, 1, 2, 1);
+  auto* fastbarLayout = new QHBoxLayout(plfastbar);
+  fastbarLayout->setContentsMargins(2, 1, 2, 1);
+  fastbarLayout->addStretch();
+  btnbookmarks = named(new QPushButton(QStringLiteral("Bookmarks")), "btnbookmarks");
+  btnbookmarks->setToolTip(QStringLiteral("Bookmarks of the active document"));
+  btnbookmarks->setFlat(true);
+  fastbarLayout->addWidget(btnbookmarks);
 
   auto* editorArea = new QWidget;
   auto* editorLayout = new QVBoxLayout(editorArea);

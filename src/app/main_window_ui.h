@@ -11,6 +11,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -33,6 +34,7 @@ struct TMainWindowUi {
   QTreeWidget* tvproject = nullptr;
   QTabWidget* pcmain = nullptr;
   QWidget* plfastbar = nullptr;
+  QPushButton* btnbookmarks = nullptr;
 
   QWidget* plmessage = nullptr;
   QTabWidget* pcinfo = nullptr;

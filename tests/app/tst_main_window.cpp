@@ -22,6 +22,7 @@
 #include "app/product_site.h"
 #include "app/text_list_file.h"
 #include "app/version_info.h"
+#include "editor/file_manager.h"
 #include "settings/app_settings.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -101,8 +102,9 @@ class TestMainWindow : public QObject {
   void commandsNotBuiltYetStayDisabled() {
     QVERIFY(window->action(QStringLiteral("actFileExit"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actViewToolbar"))->isEnabled());
-    for (const char* name : {"actDebugRun", "actFileNew", "actFileOpen", "actSearchFind",
-                             "actProjectNew", "actEditCopy", "actUpdateStatusBarPanels"}) {
+    QVERIFY(window->action(QStringLiteral("actFileNew"))->isEnabled());
+    for (const char* name : {"actDebugRun", "actSearchFind", "actProjectNew", "actEditCopy",
+                             "actUpdateStatusBarPanels"}) {
       QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
     }
     QVERIFY(!window->controls().mmCloseAllOthers->isEnabled());
@@ -213,7 +215,6 @@ class TestMainWindow : public QObject {
       urls << QUrl::fromLocalFile(dir.filePath(QLatin1String(name)));
       if (QLatin1String(name).endsWith(QLatin1String(".php"))) editable << dir.filePath(QLatin1String(name));
     }
-    QSignalSpy opened(window.get(), &Tfmain::openFileRequested);
     QMimeData mime;
     mime.setUrls(urls);
     const QPoint centre = window->rect().center();
@@ -224,8 +225,9 @@ class TestMainWindow : public QObject {
     QApplication::sendEvent(window.get(), &drop);
 
     QStringList openedPaths;
-    for (const QList<QVariant>& call : opened) openedPaths << call.first().toString();
+    for (const TOpenFileInfo& document : window->FileManager()->Documents()) openedPaths << document.FileName;
     QCOMPARE(openedPaths, editable);
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - ") + editable.last()));
     QCOMPARE(messages.shown, QStringList{".png file cann't be open in editor."});
   }
 

@@ -1,0 +1,96 @@
+// Time from Xdebug's init packet to the engine's "run" with 50 breakpoints, against Debian's
+// php with Xdebug on 127.0.0.1: what every debug session waits for before the script runs.
+// Prints the minimum, median and maximum of 20 sessions in milliseconds.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
+
+namespace {
+
+constexpr int kRuns = 20;
+constexpr int kBreakpoints = 50;
+constexpr int kFirstLine = 3;
+constexpr int kTimeLimitMs = 120000;
+
+// The breakpoints sit in a function that is never called, so every run ends by itself.
+QByteArray Script() {
+  QByteArray php = "<?php\nfunction never_called() {\n";
+  for (int i = 0; i < kBreakpoints; ++i) {
+    php += "    $v" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+  }
+  return php + "}\necho \"done\\n\";\n";
+}
+
+int Fail(const char* message) {
+  std::fprintf(stderr, "init_to_run: %s\n", message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+  if (php.isEmpty()) return Fail("php is not installed");
+  QTemporaryDir folder;
+  const QString script = folder.filePath(QStringLiteral("bench.php"));
+  QFile file(script);
+  if (!file.open(QIODevice::WriteOnly) || file.write(Script()) < 0)
+    return Fail("cannot write the script");
+  file.close();
+
+  TIDEDebugger engine;
+  TDebugServer server(&engine);
+  if (!server.Listen(QHostAddress::LocalHost, 0)) return Fail("cannot listen on 127.0.0.1");
+  for (int i = 0; i < kBreakpoints; ++i) engine.ToggleBreakpoint(kFirstLine + i, script);
+
+  QElapsedTimer clock;
+  int confirmed = 0;
+  QList<double> times;
+  QObject::connect(&engine, &TIDEDebugger::OnRunningStateChange, [&] {
+    if (!engine.Debugging()) return;
+    confirmed = 0;
+    clock.start();
+  });
+  QObject::connect(&engine, &TIDEDebugger::OnBreakpointChange, [&] { ++confirmed; });
+  QObject::connect(&engine, &TIDEDebugger::OnStateChange,
+                   [&](TDebuggerState, TDebuggerState state) {
+                     if (state != dsRunning || !clock.isValid()) return;
+                     const double ms = double(clock.nsecsElapsed()) / 1e6;
+                     clock.invalidate();
+                     if (confirmed == kBreakpoints) times.append(ms);
+                   });
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
+  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
+                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
+                         .arg(server.Port()));
+  process.setProcessEnvironment(environment);
+  int runs = 0;
+  const auto start = [&] { process.start(php, {QStringLiteral("-f"), script}); };
+  QObject::connect(&process, &QProcess::finished, [&] { ++runs < kRuns ? start() : app.quit(); });
+  QObject::connect(&process, &QProcess::errorOccurred, [&] { app.exit(1); });
+  QTimer::singleShot(kTimeLimitMs, &app, [&] { app.exit(1); });
+  start();
+  if (app.exec() != 0 || times.size() != kRuns) {
+    return Fail("not every session reached \"run\" with all breakpoints set");
+  }
+
+  std::sort(times.begin(), times.end());
+  const double median = (times[kRuns / 2 - 1] + times[kRuns / 2]) / 2;
+  std::printf(
+      "init to run, %d breakpoints, %d sessions: min %.2f ms, median %.2f ms, max %.2f ms\n",
+      kBreakpoints, kRuns, times.first(), median, times.last());
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The program's file dialogs, behind one interface so tests choose files without a person.
+class TFileDialogs {
+ public:
+  virtual ~TFileDialogs() = default;
+
+  // A file to open: the open dialog with its filter; empty when cancelled.
+  virtual QString OpenFileName(QWidget* parent) = 0;
+
+  struct TSaveChoice {
+    QString path;
+    int encodingIndex = 0;
+  };
+  // The save dialog with the encoding list `encodings` below the file name, `suggested` as
+  // file name and `encodingIndex` preselected; nothing when cancelled.
+  virtual std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
+                                                  const QStringList& encodings,
+                                                  int encodingIndex) = 0;
+};
+
+// The dialogs in use. Never null.
+TFileDialogs& FileDialogs();
+
+// Replaces the dialogs in use (not owned); nullptr restores the default.
+void SetFileDialogs(TFileDialogs* dialogs);

@@ -1,0 +1,173 @@
+#include "editor/document_commands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "app/desktop_service.h"
+#include "app/file_dialogs.h"
+#include "app/message_service.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+#include "editor/goto_dialog.h"
+#include "editor/text_commands.h"
+
+TDocumentCommands::TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files,
+                                     QWidget* window,
+                                     std::function<void(const QString&)> openEditable)
+    : QObject(window),
+      actions_(actions),
+      files_(files),
+      window_(window),
+      openEditable_(std::move(openEditable)) {
+  connectFileCommands();
+  connectEditCommands();
+  connectBookmarkCommands();
+  connectSelectionCommands();
+}
+
+QAction* TDocumentCommands::action(const char* name) const {
+  return actions_.value(QLatin1String(name));
+}
+
+template <typename TCommand>
+void TDocumentCommands::onEditor(const char* name, TCommand command) {
+  connect(action(name), &QAction::triggered, this, [this, command] {
+    if (Tfeditor* editor = files_->cEditor()) command(editor);
+  });
+}
+
+void TDocumentCommands::connectFileCommands() {
+  connect(action("actFileNew"), &QAction::triggered, this, [this] {
+    files_->NewFile();
+    emit documentsChanged();
+  });
+  connect(action("actFileOpen"), &QAction::triggered, this, &TDocumentCommands::openCommand);
+  connect(action("actFileSave"), &QAction::triggered, files_, &TFileManager::SaveActive);
+  connect(action("actFileSaveAs"), &QAction::triggered, this, [this] {
+    files_->SaveActiveAs(false);
+    emit documentsChanged();
+  });
+  connect(action("actFileMoveAs"), &QAction::triggered, this, [this] {
+    files_->SaveActiveAs(true);
+    emit documentsChanged();
+  });
+  connect(action("actFileSaveAll"), &QAction::triggered, files_, &TFileManager::SaveAll);
+  connect(action("actFileClose"), &QAction::triggered, this, [this] {
+    files_->CloseActive();
+    emit documentsChanged();
+  });
+  connect(action("actFileCloseAll"), &QAction::triggered, this, [this] {
+    files_->CloseAll();
+    emit documentsChanged();
+  });
+  connect(action("actSearchGotoLine"), &QAction::triggered, this, &TDocumentCommands::gotoLine);
+  connect(action("actSearchGotoDir"), &QAction::triggered, this, &TDocumentCommands::gotoDirectory);
+}
+
+void TDocumentCommands::connectEditCommands() {
+  onEditor("actEditCut", [](Tfeditor* editor) { editor->Cut(); });
+  onEditor("actEditCopy", [](Tfeditor* editor) { editor->Copy(); });
+  onEditor("actEditPaste", [](Tfeditor* editor) { editor->Paste(); });
+  onEditor("actEditDelete", [](Tfeditor* editor) { editor->DeleteSelection(); });
+  onEditor("actEditUndo", [](Tfeditor* editor) { editor->Undo(); });
+  onEditor("actEditRedo", [](Tfeditor* editor) { editor->Redo(); });
+  onEditor("actEditSelectAll", [](Tfeditor* editor) { editor->SelectAll(); });
+}
+
+void TDocumentCommands::connectBookmarkCommands() {
+  onEditor("actSearchToggleBookmark", [](Tfeditor* editor) { editor->ToggleBookmarkAtCaret(); });
+  onEditor("actSearchPreviousBookmark", [](Tfeditor* editor) { editor->PreviousBookmark(); });
+  onEditor("actSearchNextBookmark", [](Tfeditor* editor) { editor->NextBookmark(); });
+  onEditor("actSearchClearBookmarks", [](Tfeditor* editor) { editor->ClearBookmarks(); });
+}
+
+void TDocumentCommands::connectSelectionCommands() {
+  action("actSelectionColumnMode")->setCheckable(true);
+  onEditor("actSelectionColumnMode",
+           [](Tfeditor* editor) { editor->SetColumnMode(!editor->ColumnMode()); });
+  const std::pair<const char*, QString (*)(const QString&)> caseCommands[] = {
+      {"actSelectionToUppercase", &ToUpperCaseAscii},
+      {"actSelectionToLowerCase", &ToLowerCaseAscii},
+      {"actSelectionCapitalize", &CapitalizeWords},
+      {"actSelectionInvertCase", &InvertCaseAscii},
+  };
+  for (const auto& [name, transform] : caseCommands) {
+    onEditor(name, [transform](Tfeditor* editor) {
+      editor->ReplaceSelection(transform(editor->SelectedText()));
+    });
+  }
+  onEditor("actSelectionTrimTrailingSpace",
+           [](Tfeditor* editor) { editor->TransformSelectedLines(&TrimTrailingBlanksOfLines); });
+  onEditor("actSelectionAddIndents", [](Tfeditor* editor) { editor->IndentSelection(true); });
+  onEditor("actSelectionRemoveIndent", [](Tfeditor* editor) { editor->IndentSelection(false); });
+  connect(action("actSelectionCountWord"), &QAction::triggered, this, &TDocumentCommands::countWords);
+}
+
+void TDocumentCommands::openCommand() {
+  const QString path = FileDialogs().OpenFileName(window_);
+  if (!path.isEmpty()) openEditable_(path);
+}
+
+void TDocumentCommands::gotoLine() {
+  Tfeditor* editor = files_->cEditor();
+  if (!editor) return;
+  Tfgoto dialog(editor->LineCount(), 0, window_);
+  if (dialog.exec() == QDialog::Accepted && dialog.Line() != 0) editor->GotoLine(dialog.Line());
+}
+
+void TDocumentCommands::gotoDirectory() {
+  const Tfeditor* editor = files_->cEditor();
+  if (!editor || editor->FileName().isEmpty()) return;
+  Desktop().OpenUrl(QUrl::fromLocalFile(QFileInfo(editor->FileName()).absolutePath()));
+}
+
+void TDocumentCommands::countWords() {
+  const Tfeditor* editor = files_->cEditor();
+  if (!editor || !editor->HasSelection()) return;
+  Messages().ShowMessage(window_, WordCountMessage(CountWords(editor->SelectedText())));
+}
+
+void TDocumentCommands::UpdateActions() {
+  const Tfeditor* editor = files_->cEditor();
+  const bool active = editor != nullptr;
+  const bool hasText = active && editor->HasText();
+  const bool selection = active && editor->HasSelection();
+  const bool bookmarks = active && editor->BookmarkCount() > 0;
+  const auto enable = [this](const char* name, bool enabled) { action(name)->setEnabled(enabled); };
+
+  enable("actFileNew", true);
+  enable("actFileOpen", true);
+  enable("actFileSave", files_->IsActiveModified());
+  enable("actFileSaveAs", hasText);
+  enable("actFileMoveAs", hasText);
+  enable("actFileSaveAll", files_->UpdateTabCaptions());
+  enable("actFileClose", active);
+  enable("actFileCloseAll", active);
+
+  enable("actEditCut", selection);
+  enable("actEditCopy", selection);
+  enable("actEditDelete", selection);
+  enable("actEditPaste", active && editor->CanPaste());
+  enable("actEditUndo", active && editor->CanUndo());
+  enable("actEditRedo", active && editor->CanRedo());
+  enable("actEditSelectAll", active);
+
+  enable("actSearchToggleBookmark", hasText);
+  enable("actSearchPreviousBookmark", bookmarks);
+  enable("actSearchNextBookmark", bookmarks);
+  enable("actSearchClearBookmarks", bookmarks);
+  enable("actSearchGotoLine", hasText);
+  enable("actSearchGotoDir", active && !editor->FileName().isEmpty() &&
+                                 QFileInfo(editor->FileName()).absoluteDir().exists());
+
+  enable("actSelectionColumnMode", active);
+  action("actSelectionColumnMode")->setChecked(active && editor->ColumnMode());
+  for (const char* name : {"actSelectionToUppercase", "actSelectionToLowerCase",
+                           "actSelectionCapitalize", "actSelectionInvertCase",
+                           "actSelectionTrimTrailingSpace", "actSelectionAddIndents",
+                           "actSelectionRemoveIndent", "actSelectionCountWord"}) {
+    enable(name, selection);
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+class TFileManager;
+
+// The commands of the main window that act on documents: file, edit, bookmark, selection and
+// go-to commands. Connects their actions to the document manager and the active editor and
+// sets their enabled and checked states. UI thread only.
+class TDocumentCommands final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `openEditable` is the window's open path with its extension filter.
+  TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files, QWidget* window,
+                    std::function<void(const QString&)> openEditable);
+
+  // Sets every enabled and checked state of these commands; run when the program is idle.
+  void UpdateActions();
+
+ signals:
+  // The set of documents or the active one changed in a way the window shows (caption).
+  void documentsChanged();
+
+ private:
+  QAction* action(const char* name) const;
+  void connectFileCommands();
+  void connectEditCommands();
+  void connectBookmarkCommands();
+  void connectSelectionCommands();
+  void openCommand();
+  void gotoLine();
+  void gotoDirectory();
+  void countWords();
+  // Runs `command` with the active editor, if there is one.
+  template <typename TCommand>
+  void onEditor(const char* name, TCommand command);
+
+  QHash<QString, QAction*> actions_;
+  TFileManager* files_;
+  QWidget* window_;
+  std::function<void(const QString&)> openEditable_;
+};

@@ -1,0 +1,408 @@
+#include "editor/editor_window.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "editor/editor_font.h"
+#include "editor/function_hints.h"
+#include "editor/php_lexer.h"
+
+namespace {
+
+// The gutter, left to right: bookmarks, the debugger's marks, line numbers.
+constexpr int kBookmarkMargin = 0;
+constexpr int kDebugMargin = 1;
+constexpr int kLineNumberMargin = 2;
+// Bookmark slot N is drawn with marker N.
+constexpr int kBookmarkMarkerMask = (1 << 10) - 1;
+constexpr int kFreeSlot = -1;
+constexpr int kTabWidth = 5;
+constexpr int kParamHintDelayMs = 200;
+
+QImage bookmarkImage(int slot) {
+  QImage image(12, 14, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor(0x2f, 0x6f, 0x73));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(0.5, 0.5, 11, 13), 2, 2);
+  painter.setPen(Qt::white);
+  QFont font = QApplication::font();
+  font.setPixelSize(10);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(image.rect(), Qt::AlignCenter, QString::number(slot));
+  return image;
+}
+
+}  // namespace
+
+Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
+    : QWidget(parent), SynEditor(new QsciScintilla(this)) {
+  setObjectName(QStringLiteral("feditor"));
+  SynEditor->setObjectName(QStringLiteral("SynEditor"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SynEditor);
+  setFocusProxy(SynEditor);
+  bookmarkHandles_.fill(kFreeSlot);
+
+  hinter_ = std::make_unique<TParamHinter>([hints](const QString& name) {
+    return hints ? hints->ParamsOf(name) : QString();
+  });
+  paramHintTimer_.setSingleShot(true);
+  paramHintTimer_.setInterval(kParamHintDelayMs);
+  connect(&paramHintTimer_, &QTimer::timeout, this, &Tfeditor::ShowParamHint);
+
+  pmbookmarks_ = new QMenu(this);
+  pmbookmarks_->setObjectName(QStringLiteral("pmbookmarks"));
+  for (int slot = 0; slot < 10; ++slot) {
+    QAction* item = pmbookmarks_->addAction(QStringLiteral("Bookmark %1").arg(slot));
+    item->setObjectName(QStringLiteral("mmbookmark%1").arg(slot));
+    connect(item, &QAction::triggered, this, [this, slot] { jumpToBookmark(slot); });
+  }
+  configure();
+  updateBookmarkMenu();
+}
+
+Tfeditor::~Tfeditor() = default;
+
+void Tfeditor::configure() {
+  QsciScintilla* editor = SynEditor;
+  editor->setUtf8(true);
+  editor->setLexer(new TPhpLexer(editor));
+  editor->setTabWidth(kTabWidth);
+  editor->setIndentationsUseTabs(false);
+  editor->setIndentationWidth(0);  // the tab width
+  editor->setAutoIndent(true);
+  editor->setTabIndents(true);
+  editor->setBackspaceUnindents(true);
+  editor->setEolMode(QsciScintilla::EolUnix);
+  editor->setCaretLineVisible(false);
+  editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+  editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
+
+  editor->setMarginType(kBookmarkMargin, QsciScintilla::SymbolMargin);
+  editor->setMarginWidth(kBookmarkMargin, 16);
+  editor->setMarginMarkerMask(kBookmarkMargin, kBookmarkMarkerMask);
+  editor->setMarginSensitivity(kBookmarkMargin, true);
+  editor->setMarginType(kDebugMargin, QsciScintilla::SymbolMargin);
+  editor->setMarginWidth(kDebugMargin, 0);
+  editor->setMarginMarkerMask(kDebugMargin, 0);
+  editor->setMarginType(kLineNumberMargin, QsciScintilla::NumberMargin);
+  editor->setMarginLineNumbers(kLineNumberMargin, true);
+  QFont gutterFont = EditorFont();
+  gutterFont.setPointSize(gutterFont.pointSize() - 1);
+  editor->setMarginsFont(gutterFont);
+  editor->setMarginWidth(kLineNumberMargin, QStringLiteral("000000"));
+  defineBookmarkMarkers();
+
+  connect(editor, &QsciScintilla::marginClicked, this,
+          [this](int margin, int line, Qt::KeyboardModifiers) {
+            if (margin == kBookmarkMargin && line < LineCount()) ToggleBookmark(line + 1);
+          });
+  connect(editor, &QsciScintilla::SCN_CHARADDED, this, &Tfeditor::charAdded);
+  connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] {
+    if (ParamHintShown()) ShowParamHint();
+    emit stateChanged();
+  });
+  connect(editor, &QsciScintilla::selectionChanged, this, &Tfeditor::stateChanged);
+  connect(editor, &QsciScintilla::modificationChanged, this, &Tfeditor::stateChanged);
+  connect(editor, &QsciScintilla::textChanged, this, &Tfeditor::stateChanged);
+
+  // Shift+Ctrl+Space asks for the parameter hint.
+  auto* hintKey = new QAction(this);
+  hintKey->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Space")));
+  hintKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(hintKey, &QAction::triggered, this, &Tfeditor::ShowParamHint);
+  addAction(hintKey);
+  ReleaseKeys({hintKey->shortcut()});
+}
+
+void Tfeditor::defineBookmarkMarkers() {
+  for (int slot = 0; slot < 10; ++slot) SynEditor->markerDefine(bookmarkImage(slot), slot);
+}
+
+void Tfeditor::SetText(const QString& text) {
+  SynEditor->setText(text);
+  SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+  SynEditor->setModified(false);
+}
+
+void Tfeditor::ReplaceAllText(const QString& text) {
+  SynEditor->selectAll();
+  SynEditor->replaceSelectedText(text);
+}
+
+QString Tfeditor::Text() const { return SynEditor->text(); }
+
+void Tfeditor::SetLineBreak(TLineBreak lineBreak) {
+  switch (lineBreak) {
+    case TLineBreak::CrLf:
+      SynEditor->setEolMode(QsciScintilla::EolWindows);
+      break;
+    case TLineBreak::Lf:
+      SynEditor->setEolMode(QsciScintilla::EolUnix);
+      break;
+    case TLineBreak::Cr:
+      SynEditor->setEolMode(QsciScintilla::EolMac);
+      break;
+  }
+}
+
+bool Tfeditor::IsModified() const { return SynEditor->isModified() && !SynEditor->isReadOnly(); }
+
+void Tfeditor::SetModified(bool modified) { SynEditor->setModified(modified); }
+
+bool Tfeditor::HasText() const { return SynEditor->length() > 0; }
+
+bool Tfeditor::HasSelection() const { return SynEditor->hasSelectedText(); }
+
+bool Tfeditor::CanPaste() const {
+  return SynEditor->SendScintilla(QsciScintilla::SCI_CANPASTE) != 0 &&
+         !QApplication::clipboard()->text().isEmpty();
+}
+
+bool Tfeditor::CanUndo() const { return SynEditor->isUndoAvailable(); }
+
+bool Tfeditor::CanRedo() const { return SynEditor->isRedoAvailable(); }
+
+void Tfeditor::Copy() { SynEditor->copy(); }
+
+void Tfeditor::Cut() { SynEditor->cut(); }
+
+void Tfeditor::Paste() { SynEditor->paste(); }
+
+void Tfeditor::Undo() { SynEditor->undo(); }
+
+void Tfeditor::Redo() { SynEditor->redo(); }
+
+void Tfeditor::SelectAll() { SynEditor->selectAll(); }
+
+void Tfeditor::DeleteSelection() { SynEditor->removeSelectedText(); }
+
+QPoint Tfeditor::CaretPos() const {
+  int line = 0;
+  int index = 0;
+  SynEditor->getCursorPosition(&line, &index);
+  return {index + 1, line + 1};
+}
+
+QString Tfeditor::ModeText() const {
+  if (SynEditor->isReadOnly()) return QStringLiteral("Read Only");
+  return SynEditor->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+}
+
+void Tfeditor::InsertText(const QString& text) {
+  if (HasSelection()) {
+    SynEditor->replaceSelectedText(text);
+    return;
+  }
+  int line = 0;
+  int index = 0;
+  SynEditor->getCursorPosition(&line, &index);
+  SynEditor->insertAt(text, line, index);
+  const long end = SynEditor->positionFromLineIndex(line, index) + text.toUtf8().size();
+  SynEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, end);
+}
+
+int Tfeditor::LineCount() const { return SynEditor->lines(); }
+
+void Tfeditor::GotoLine(int line) {
+  const int target = std::clamp(line, 1, LineCount()) - 1;
+  SynEditor->setCursorPosition(target, 0);
+  const long visible = SynEditor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+  SynEditor->setFirstVisibleLine(std::max<long>(0, target - visible / 2));
+  SynEditor->setFocus();
+}
+
+QString Tfeditor::SelectedText() const { return SynEditor->selectedText(); }
+
+void Tfeditor::ReplaceSelection(const QString& text) {
+  int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  SynEditor->beginUndoAction();
+  SynEditor->replaceSelectedText(text);
+  SynEditor->endUndoAction();
+  // Keep the result selected, so several commands can run on the same text.
+  const long start = SynEditor->positionFromLineIndex(lineFrom, indexFrom);
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start, start + text.toUtf8().size());
+}
+
+void Tfeditor::TransformSelectedLines(const std::function<QString(const QString&)>& transform) {
+  int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  if (lineFrom < 0) return;
+  const long start = SynEditor->positionFromLineIndex(lineFrom, 0);
+  const long end = SynEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, lineTo);
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+  ReplaceSelection(transform(SynEditor->selectedText()));
+}
+
+void Tfeditor::IndentSelection(bool indent) {
+  int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  if (lineFrom < 0) return;
+  // A selection that ends at the start of a line does not take that line along.
+  if (lineTo > lineFrom && indexTo == 0) --lineTo;
+  SynEditor->beginUndoAction();
+  for (int line = lineFrom; line <= lineTo; ++line) {
+    if (indent) {
+      SynEditor->indent(line);
+    } else {
+      SynEditor->unindent(line);
+    }
+  }
+  SynEditor->endUndoAction();
+  SynEditor->setSelection(lineFrom, 0, lineTo, SynEditor->text(lineTo).size());
+}
+
+bool Tfeditor::ColumnMode() const {
+  return SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) ==
+         QsciScintilla::SC_SEL_RECTANGLE;
+}
+
+void Tfeditor::SetColumnMode(bool on) {
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE,
+                           on ? QsciScintilla::SC_SEL_RECTANGLE : QsciScintilla::SC_SEL_STREAM);
+  emit stateChanged();
+}
+
+int Tfeditor::BookmarkLine(int slot) const {
+  const int handle = bookmarkHandles_[size_t(slot)];
+  if (handle == kFreeSlot) return -1;
+  const int line = SynEditor->markerLine(handle);
+  return line < 0 ? -1 : line + 1;
+}
+
+void Tfeditor::ToggleBookmark(int line) {
+  if (line < 1 || line > LineCount()) return;
+  // Slots are found by the line their mark is on now, so a mark moved by an edit is still
+  // the one a click on its line removes.
+  for (int slot = 0; slot < 10; ++slot) {
+    if (BookmarkLine(slot) == line) {
+      SynEditor->markerDeleteHandle(bookmarkHandles_[size_t(slot)]);
+      bookmarkHandles_[size_t(slot)] = kFreeSlot;
+      updateBookmarkMenu();
+      return;
+    }
+  }
+  int slot = 0;
+  while (slot < 10 && bookmarkHandles_[size_t(slot)] != kFreeSlot) ++slot;
+  if (slot == 10) {
+    slot = 0;  // all in use: bookmark 0 moves
+    SynEditor->markerDeleteHandle(bookmarkHandles_[0]);
+  }
+  bookmarkHandles_[size_t(slot)] = SynEditor->markerAdd(line - 1, slot);
+  updateBookmarkMenu();
+}
+
+void Tfeditor::ToggleBookmarkAtCaret() { ToggleBookmark(CaretPos().y()); }
+
+int Tfeditor::BookmarkCount() const {
+  return int(std::count_if(bookmarkHandles_.begin(), bookmarkHandles_.end(),
+                           [](int handle) { return handle != kFreeSlot; }));
+}
+
+void Tfeditor::NextBookmark() { stepBookmark(+1); }
+
+void Tfeditor::PreviousBookmark() { stepBookmark(-1); }
+
+void Tfeditor::stepBookmark(int direction) {
+  for (int tries = 0; tries < 10; ++tries) {
+    if (direction > 0) {
+      bookmarkCursor_ = (bookmarkCursor_ + 1) % 10;
+    } else {
+      bookmarkCursor_ = bookmarkCursor_ <= 0 ? 9 : bookmarkCursor_ - 1;
+    }
+    if (bookmarkHandles_[size_t(bookmarkCursor_)] != kFreeSlot) {
+      jumpToBookmark(bookmarkCursor_);
+      return;
+    }
+  }
+  bookmarkCursor_ = -1;
+}
+
+void Tfeditor::jumpToBookmark(int slot) {
+  const int line = BookmarkLine(slot);
+  if (line < 1) return;
+  // The mark stands at column 2 of its line, where the line has one.
+  const long lineStart = SynEditor->positionFromLineIndex(line - 1, 0);
+  const long lineEnd = SynEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+  SynEditor->setCursorPosition(line - 1, lineEnd > lineStart ? 1 : 0);
+  SynEditor->ensureLineVisible(line - 1);
+  SynEditor->setFocus();
+}
+
+void Tfeditor::ClearBookmarks() {
+  for (int& handle : bookmarkHandles_) {
+    if (handle != kFreeSlot) SynEditor->markerDeleteHandle(handle);
+    handle = kFreeSlot;
+  }
+  bookmarkCursor_ = -1;
+  updateBookmarkMenu();
+}
+
+void Tfeditor::updateBookmarkMenu() {
+  const QList<QAction*> items = pmbookmarks_->actions();
+  for (int slot = 0; slot < 10; ++slot) {
+    const int line = BookmarkLine(slot);
+    items[slot]->setEnabled(line > 0);
+    items[slot]->setText(line > 0 ? QStringLiteral("Bookmark %1 (line %2)").arg(slot).arg(line)
+                                  : QStringLiteral("Bookmark %1").arg(slot));
+  }
+  emit stateChanged();
+}
+
+void Tfeditor::charAdded(int character) {
+  if (character == '(') paramHintTimer_.start();
+}
+
+bool Tfeditor::ParamHintShown() const {
+  return SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE) != 0;
+}
+
+bool Tfeditor::ShowParamHint() {
+  int line = 0;
+  int index = 0;
+  SynEditor->getCursorPosition(&line, &index);
+  QString lineText = SynEditor->text(line);
+  while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r'))) lineText.chop(1);
+  // QScintilla's index counts bytes of the line; the scan counts UTF-16 units.
+  const QByteArray lineBytes = lineText.toUtf8();
+  const int column = int(QString::fromUtf8(lineBytes.left(index)).size()) + 1;
+  const std::optional<TParamHint> hint = hinter_->Find(lineText, column);
+  if (!hint) {
+    SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
+    return false;
+  }
+  const QByteArray tip = hint->params.toUtf8();
+  const auto [start, end] = ParamHighlight(hint->params, hint->argument);
+  const long position = SynEditor->positionFromLineIndex(line, index);
+  SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
+  SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
+                           hint->params.left(start).toUtf8().size(),
+                           hint->params.left(end).toUtf8().size());
+  return true;
+}
+
+void Tfeditor::ReleaseKeys(const QList<QKeySequence>& keys) {
+  QsciCommandSet* commands = SynEditor->standardCommands();
+  for (const QKeySequence& sequence : keys) {
+    if (sequence.isEmpty()) continue;
+    const int key = sequence[0].toCombined();
+    while (QsciCommand* command = commands->boundTo(key)) {
+      if (command->key() == key) command->setKey(0);
+      if (command->alternateKey() == key) command->setAlternateKey(0);
+    }
+  }
+}

@@ -1,0 +1,321 @@
+#include "editor/file_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include "app/file_dialogs.h"
+#include "app/message_service.h"
+#include "app/path_helpers.h"
+#include "editor/editor_window.h"
+#include "editor/recovery_store.h"
+
+namespace {
+
+constexpr int kRecentFileCapacity = 11;
+
+const char kTemplate[] = "<?php\n\n\n\n\n?>";
+
+QString baseName(const QString& path) { return QFileInfo(path).fileName(); }
+
+}  // namespace
+
+TFileManager::TFileManager(QTabWidget* pcmain, Tfdatam* hints, QWidget* window)
+    : QObject(window),
+      pcmain_(pcmain),
+      hints_(hints),
+      window_(window),
+      recentFiles_(QStringLiteral("recently.txt"), kRecentFileCapacity) {
+  recentFiles_.Load();
+  connect(pcmain_, &QTabWidget::currentChanged, this, &TFileManager::changed);
+}
+
+TFileManager::~TFileManager() {
+  QString error;
+  if (!recentFiles_.Save(&error)) qWarning("%s", qUtf8Printable(error));
+  for (const TOpenFileInfo& document : std::exchange(documents_, {})) delete document.Editor;
+}
+
+Tfeditor* TFileManager::cEditor() const { return qobject_cast<Tfeditor*>(pcmain_->currentWidget()); }
+
+const TOpenFileInfo* TFileManager::ActiveDocument() const {
+  const int index = indexOfEditor(cEditor());
+  return index < 0 ? nullptr : &documents_[index];
+}
+
+int TFileManager::indexOfEditor(const Tfeditor* editor) const {
+  if (!editor) return -1;
+  for (int i = 0; i < documents_.size(); ++i) {
+    if (documents_[i].Editor == editor) return i;
+  }
+  return -1;
+}
+
+TOpenFileInfo* TFileManager::find(const QString& path) {
+  for (TOpenFileInfo& document : documents_) {
+    if (document.FileName == path) return &document;
+  }
+  return nullptr;
+}
+
+Tfeditor* TFileManager::createEditor(const QString& caption) {
+  auto* editor = new Tfeditor(hints_);
+  editor->ReleaseKeys(reservedKeys_);
+  connect(editor, &Tfeditor::stateChanged, this, &TFileManager::changed);
+  pcmain_->setCurrentIndex(pcmain_->addTab(editor, caption));
+  return editor;
+}
+
+void TFileManager::NewFile() {
+  ++untitledCounter_;
+  TOpenFileInfo document;
+  document.FileName = QStringLiteral("Untitled%1.php").arg(untitledCounter_);
+  document.IsNew = true;
+  document.Editor = createEditor(document.FileName);
+  document.Editor->SetText(QString::fromLatin1(kTemplate));
+  documents_.append(document);
+  document.Editor->setFocus();
+  emit changed();
+}
+
+bool TFileManager::OpenFile(const QString& path) {
+  if (path.isEmpty()) return false;
+  if (TOpenFileInfo* open = find(path)) {
+    pcmain_->setCurrentWidget(open->Editor);
+    return true;
+  }
+  if (!QFileInfo::exists(path)) {
+    Messages().ShowMessage(window_, QStringLiteral("File dosen't exist"));
+    return false;
+  }
+  // Read before any tab exists, so a file that cannot be read leaves nothing half-made.
+  TDecodedDocument decoded;
+  QString error;
+  if (!ReadDocumentFile(path, decoded, &error)) {
+    Messages().ShowMessage(window_, error);
+    return false;
+  }
+  TOpenFileInfo document;
+  document.FileName = path;
+  document.Format = decoded.format;
+  document.Editor = createEditor(baseName(path));
+  document.Editor->SetText(decoded.text);
+  document.Editor->SetLineBreak(decoded.format.lineBreak);
+  document.Editor->SetFileName(path);
+  documents_.append(document);
+  recentFiles_.Add(path);
+  document.Editor->setFocus();
+  emit changed();
+  return true;
+}
+
+bool TFileManager::SaveActive() {
+  const int index = indexOfEditor(cEditor());
+  if (index < 0) {
+    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
+    return false;
+  }
+  return saveDocument(documents_[index]);
+}
+
+bool TFileManager::SaveActiveAs(bool move) {
+  const int index = indexOfEditor(cEditor());
+  if (index < 0) {
+    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
+    return false;
+  }
+  return saveDocumentAs(documents_[index], move);
+}
+
+bool TFileManager::SaveAll() {
+  for (int i = 0; i < documents_.size(); ++i) {
+    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i])) return false;
+  }
+  return true;
+}
+
+bool TFileManager::saveDocument(TOpenFileInfo& document) {
+  if (document.IsNew) return saveDocumentAs(document, false);
+  return writeDocument(document, document.FileName, document.Format);
+}
+
+bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move) {
+  const std::optional<TFileDialogs::TSaveChoice> choice = FileDialogs().SaveFileName(
+      window_, document.FileName, EncodingNames(), EncodingIndex(document.Format));
+  if (!choice) return false;
+  TDocumentFormat format = document.Format;
+  ApplyEncodingIndex(choice->encodingIndex, format);
+  const QString oldPath = document.FileName;
+  const bool hadFile = !document.IsNew;
+  if (!writeDocument(document, choice->path, format)) return false;
+  document.FileName = choice->path;
+  document.Format = format;
+  document.IsNew = false;
+  document.Editor->SetFileName(choice->path);
+  if (move && hadFile && oldPath != choice->path) QFile::remove(oldPath);
+  UpdateTabCaptions();
+  emit changed();
+  return true;
+}
+
+bool TFileManager::writeDocument(TOpenFileInfo& document, const QString& path,
+                                 const TDocumentFormat& format) {
+  const QString text = document.Editor->Text();
+  if (format.encoding == TTextEncoding::Ansi && !format.utf8NoBom) {
+    bool lossy = false;
+    EncodeDocument(text, format, &lossy);
+    if (lossy && Messages().Ask(window_,
+                                QStringLiteral("Some characters of %1 cannot be stored as ANSI and "
+                                               "would be written as '?'. Save anyway?")
+                                    .arg(baseName(path)),
+                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+      return false;
+    }
+  }
+  QString error;
+  if (!WriteDocumentFile(path, text, format, &error)) {
+    Messages().ShowMessage(window_, error);
+    return false;
+  }
+  document.Editor->SetModified(false);
+  return true;
+}
+
+bool TFileManager::CloseActive() {
+  const int index = indexOfEditor(cEditor());
+  if (index < 0) {
+    Messages().ShowMessage(window_, QStringLiteral("Please specify the file to be closed."));
+    return false;
+  }
+  return closeDocument(index, true);
+}
+
+bool TFileManager::CloseAll() {
+  while (!documents_.isEmpty()) {
+    if (!closeDocument(0, true)) return false;
+  }
+  return true;
+}
+
+bool TFileManager::CloseOthers() {
+  const Tfeditor* keep = cEditor();
+  for (int i = 0; i < documents_.size();) {
+    if (documents_[i].Editor == keep) {
+      ++i;
+    } else if (!closeDocument(i, true)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TFileManager::closeDocument(int index, bool ask) {
+  TOpenFileInfo& document = documents_[index];
+  if (ask && document.Editor->IsModified()) {
+    const QMessageBox::StandardButton answer = Messages().Ask(
+        window_, QStringLiteral("Save change to ") + baseName(document.FileName) + QLatin1Char('?'),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Yes && !saveDocument(document)) return false;
+  }
+  Tfeditor* editor = documents_.takeAt(index).Editor;
+  const bool wasActive = editor == cEditor();
+  pcmain_->removeTab(pcmain_->indexOf(editor));
+  delete editor;
+  if (wasActive && index > 0) pcmain_->setCurrentWidget(documents_[index - 1].Editor);
+  emit changed();
+  return true;
+}
+
+bool TFileManager::UpdateTabCaptions() {
+  bool anyModified = false;
+  for (const TOpenFileInfo& document : documents_) {
+    const bool modified = document.Editor->IsModified();
+    anyModified = anyModified || modified;
+    const QString caption = (modified ? QStringLiteral("* ") : QString()) + baseName(document.FileName);
+    const int tab = pcmain_->indexOf(document.Editor);
+    if (pcmain_->tabText(tab) != caption) pcmain_->setTabText(tab, caption);
+  }
+  return anyModified;
+}
+
+QString TFileManager::ActiveFileName() const {
+  const TOpenFileInfo* document = ActiveDocument();
+  return document ? document->FileName : QString();
+}
+
+bool TFileManager::IsActiveModified() const {
+  const Tfeditor* editor = cEditor();
+  return editor && editor->IsModified();
+}
+
+bool TFileManager::ActiveHasText() const {
+  const Tfeditor* editor = cEditor();
+  return editor && editor->HasText();
+}
+
+void TFileManager::CloseDocumentByPath(const QString& path) {
+  for (int i = 0; i < documents_.size(); ++i) {
+    if (documents_[i].FileName == path) {
+      closeDocument(i, false);
+      return;
+    }
+  }
+}
+
+void TFileManager::RenameDocument(const QString& oldPath, const QString& newPath) {
+  if (TOpenFileInfo* document = find(oldPath)) {
+    document->FileName = newPath;
+    document->Editor->SetFileName(newPath);
+    UpdateTabCaptions();
+    emit changed();
+  }
+}
+
+void TFileManager::RenameDocumentsUnder(const QString& oldFolder, const QString& newFolder) {
+  QString from = oldFolder;
+  QString to = newFolder;
+  AddTrailingSeparator(from);
+  AddTrailingSeparator(to);
+  for (TOpenFileInfo& document : documents_) {
+    if (document.IsNew || !document.FileName.startsWith(from, PlatformCaseRule())) continue;
+    document.FileName = to + document.FileName.mid(from.size());
+    document.Editor->SetFileName(document.FileName);
+  }
+  UpdateTabCaptions();
+  emit changed();
+}
+
+int TFileManager::WriteRecoveryCopies() {
+  int written = 0;
+  for (const TOpenFileInfo& document : documents_) {
+    if (!document.Editor->IsModified()) continue;
+    QString error;
+    if (SaveRecoveryCopy(document.IsNew ? QString() : document.FileName, document.Editor->Text(),
+                         &error)) {
+      ++written;
+    } else {
+      qWarning("%s", qUtf8Printable(error));
+    }
+  }
+  return written;
+}
+
+void TFileManager::OpenRecovered(const TRecoveryEntry& entry) {
+  TDecodedDocument copy;
+  QString error;
+  if (!ReadDocumentFile(entry.copyPath, copy, &error)) {
+    Messages().ShowMessage(window_, error);
+    return;
+  }
+  if (!entry.originalPath.isEmpty() && QFileInfo::exists(entry.originalPath) &&
+      OpenFile(entry.originalPath)) {
+    // The file's own encoding stays; only the text comes from the copy.
+    find(entry.originalPath)->Editor->ReplaceAllText(copy.text);
+  } else {
+    NewFile();
+    documents_.last().Editor->ReplaceAllText(copy.text);
+  }
+  UpdateTabCaptions();
+}

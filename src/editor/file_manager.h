@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include "app/recent_list.h"
+#include "editor/document_file.h"
+
+class QTabWidget;
+class QWidget;
+class Tfdatam;
+class Tfeditor;
+struct TRecoveryEntry;
+
+// One open document.
+struct TOpenFileInfo {
+  QString FileName;           // full path; "UntitledN.php" for a document never saved
+  Tfeditor* Editor = nullptr;  // its tab page; owned by the page control
+  bool IsNew = false;          // never saved to a file
+  TDocumentFormat Format;      // how it is stored on disk
+};
+
+// The open documents of the main window: one tab of `pcmain` and one editor each. Creates,
+// opens, saves (with the encodings of the save dialog), renames and closes documents with the
+// save prompts, keeps the recent-files list, and knows the active document. Message boxes and
+// file dialogs go through the program's services. UI thread only.
+class TFileManager final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `hints` serves parameter hints to every editor (not owned, may be null). Loads the
+  // recent-files list.
+  TFileManager(QTabWidget* pcmain, Tfdatam* hints, QWidget* window);
+  // Writes the recent-files list; closes every document without asking.
+  ~TFileManager() override;
+
+  // The active document's editor, or null.
+  Tfeditor* cEditor() const;
+  const TOpenFileInfo* ActiveDocument() const;
+  const QList<TOpenFileInfo>& Documents() const { return documents_; }
+
+  // A new document "UntitledN.php" from the template, made active.
+  void NewFile();
+  // Opens the file, or activates it when it is open already. False (after telling the user)
+  // when it does not exist or cannot be read; no tab is left behind then.
+  bool OpenFile(const QString& path);
+  bool SaveActive();
+  // Asks for a name and an encoding and saves; with `move` the old file is deleted.
+  bool SaveActiveAs(bool move);
+  // Saves every modified document; stops at the first failure or cancelled dialog.
+  bool SaveAll();
+  // Closes the active document, asking about unsaved changes; false when cancelled.
+  bool CloseActive();
+  // Closes every document in order with the same question; false (the rest left open) when
+  // one is cancelled or cannot be saved.
+  bool CloseAll();
+  // Closes every document but the active one, with the same question.
+  bool CloseOthers();
+
+  // Refreshes the tab captions ("* " marks a modified document); true if any is modified.
+  bool UpdateTabCaptions();
+  QString ActiveFileName() const;
+  bool IsActiveModified() const;
+  bool ActiveHasText() const;
+  bool HasActiveDocument() const { return cEditor() != nullptr; }
+  const QStringList& RecentFiles() const { return recentFiles_.Entries(); }
+
+  // Closes the document of `path` without asking (its file was deleted).
+  void CloseDocumentByPath(const QString& path);
+  void RenameDocument(const QString& oldPath, const QString& newPath);
+  // Documents below the folder `oldFolder` (whole path components) move below `newFolder`.
+  void RenameDocumentsUnder(const QString& oldFolder, const QString& newFolder);
+
+  // Keeps a recovery copy of every modified document; returns how many were written.
+  int WriteRecoveryCopies();
+  // Opens a kept copy: over its file when that still exists, else as a new document. The
+  // document shows as modified.
+  void OpenRecovered(const TRecoveryEntry& entry);
+
+  // Keys that the window's commands use; every editor gives them up.
+  void SetReservedKeys(const QList<QKeySequence>& keys) { reservedKeys_ = keys; }
+
+ signals:
+  // A document was opened, closed, renamed or activated, or an editor's state changed.
+  void changed();
+
+ private:
+  TOpenFileInfo* find(const QString& path);
+  int indexOfEditor(const Tfeditor* editor) const;
+  Tfeditor* createEditor(const QString& caption);
+  bool saveDocument(TOpenFileInfo& document);
+  bool saveDocumentAs(TOpenFileInfo& document, bool move);
+  bool writeDocument(TOpenFileInfo& document, const QString& path, const TDocumentFormat& format);
+  // Asks about unsaved changes and closes; false when the user cancels or the save fails.
+  bool closeDocument(int index, bool ask);
+
+  QTabWidget* pcmain_;
+  Tfdatam* hints_;
+  QWidget* window_;
+  TRecentList recentFiles_;
+  QList<TOpenFileInfo> documents_;
+  int untitledCounter_ = 0;
+  QList<QKeySequence> reservedKeys_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Windows-1252 as the WHATWG Encoding Standard defines it: 0x00-0x7F and 0xA0-0xFF are
+// Latin-1, 0x80-0x9F come from a table, and the five bytes without a character there (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control of the same number. So every byte
+// sequence decodes to one character per byte and encodes back to the same bytes.
+
+QString DecodeWindows1252(QByteArrayView bytes);
+
+// A character that Windows-1252 cannot hold (a pair of surrogates counts as one) is written
+// as '?'; `lossy`, when given, tells whether that happened at least once.
+QByteArray EncodeWindows1252(QStringView text, bool* lossy = nullptr);
