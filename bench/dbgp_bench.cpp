@@ -23,10 +23,19 @@ QByteArray BreakStream() {
   return Framed(file.readAll()).repeated(kBreaks);
 }
 
-QByteArray Base64(const QString& text) { return text.toUtf8().toBase64(); }
+QByteArray Cdata(const QByteArray& text) { return "<![CDATA[" + text + "]]>"; }
+
+QByteArray Base64Element(const char* name, const QString& text) {
+  return QByteArray("<") + name + " encoding=\"base64\">" + Cdata(text.toUtf8().toBase64()) + "</" +
+         name + ">";
+}
+
+QByteArray Property(const QByteArray& attributes, const QByteArray& content) {
+  return "<property " + attributes + ">" + content + "</property>";
+}
 
 // What Xdebug writes for a large scope: groups of an int, a UTF-8 string and an array holding an
-// int and a string whose name needs the extended_properties form, five properties per group.
+// int and a string whose key needs the extended_properties form, five properties per group.
 QByteArray ContextResponse() {
   QByteArray xml =
       "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
@@ -35,22 +44,21 @@ QByteArray ContextResponse() {
       "command=\"context_get\" transaction_id=\"7\" context=\"0\">";
   for (int group = 0; group < kProperties / 5; ++group) {
     const QByteArray n = QByteArray::number(group);
-    const QByteArray text = Base64(QStringLiteral("Grüße € %1").arg(group));
-    xml += "<property name=\"$i" + n + "\" fullname=\"$i" + n + "\" type=\"int\"><![CDATA[" + n +
-           "]]></property>";
-    xml += "<property name=\"$s" + n + "\" fullname=\"$s" + n +
-           "\" type=\"string\" encoding=\"base64\"><![CDATA[" + text + "]]></property>";
-    xml += "<property name=\"$a" + n + "\" fullname=\"$a" + n +
-           "\" type=\"array\" children=\"1\" numchildren=\"2\" page=\"0\" pagesize=\"32\">"
-           "<property name=\"0\" fullname=\"$a" +
-           n +
-           "[0]\" type=\"int\"><![CDATA[1]]></property>"
-           "<property type=\"string\"><name encoding=\"base64\"><![CDATA[" +
-           Base64(QString::fromUtf8("k\0ey", 4)) +
-           "]]></name><fullname encoding=\"base64\"><![CDATA[" +
-           Base64(QStringLiteral("$a%1[\"k\\0ey\"]").arg(group)) +
-           "]]></fullname><value encoding=\"base64\"><![CDATA[" + text +
-           "]]></value></property></property>";
+    const QString text = QStringLiteral("Grüße € %1").arg(group);
+    xml += Property("name=\"$i" + n + "\" fullname=\"$i" + n + "\" type=\"int\"", Cdata(n));
+    xml += Property(
+        "name=\"$s" + n + "\" fullname=\"$s" + n + "\" type=\"string\" encoding=\"base64\"",
+        Cdata(text.toUtf8().toBase64()));
+    const QByteArray children =
+        Property("name=\"0\" fullname=\"$a" + n + "[0]\" type=\"int\"", Cdata("1")) +
+        Property("type=\"string\"",
+                 Base64Element("name", QString::fromUtf8("k\0ey", 4)) +
+                     Base64Element("fullname", QStringLiteral("$a%1[\"k\\0ey\"]").arg(group)) +
+                     Base64Element("value", text));
+    xml += Property(
+        "name=\"$a" + n + "\" fullname=\"$a" + n +
+            "\" type=\"array\" children=\"1\" numchildren=\"2\" page=\"0\" pagesize=\"32\"",
+        children);
   }
   return xml + "</response>";
 }

@@ -34,6 +34,11 @@ TDbgpFramer::TResult TDbgpFramer::TakePacket(QByteArray& xml) {
     if (firstZero >= 0) scanned_ = Buffered();
     return TResult::NeedMore;
   }
+  if (secondZero - firstZero - 1 > maxPacketSize_) {
+    // The same packet is refused whether it came in one read or in many.
+    Clear();
+    return TResult::Overflow;
+  }
   xml = buffer_.mid(firstZero + 1, secondZero - firstZero - 1);
   start_ = secondZero + 1;
   scanned_ = 0;

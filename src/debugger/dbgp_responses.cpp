@@ -23,10 +23,19 @@ QString DecodedText(const pugi::xml_node& element) {
   return DbgpText(QByteArray::fromBase64(text.toLatin1()));
 }
 
-QList<TxProperty> ParseProperties(const pugi::xml_node& parent) {
+// Xdebug nests properties only as deep as its max_depth asks; a peer that nests them much
+// deeper would otherwise exhaust the stack.
+constexpr int kMaxPropertyDepth = 512;
+
+void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth);
+
+QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth) {
+  if (depth > kMaxPropertyDepth) {
+    throw TDbgpParseError("Properties are nested more than 512 levels deep");
+  }
   QList<TxProperty> properties;
   for (const pugi::xml_node& child : parent.children("property")) {
-    ParseProperty(child, properties.emplace_back());
+    ParsePropertyAt(child, properties.emplace_back(), depth);
   }
   return properties;
 }
@@ -37,9 +46,7 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
   return child;
 }
 
-}  // namespace
-
-void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
+void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth) {
   property.type = AttributeOrDefault(element, "type", {});
   property.name = AttributeOrDefault(element, "name", {});
   property.fullname = AttributeOrDefault(element, "fullname", {});
@@ -61,7 +68,13 @@ void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
   }
   if (const pugi::xml_node value = element.child("value")) property.value = DecodedText(value);
 
-  property.Children = ParseProperties(element);
+  property.Children = ParseProperties(element, depth + 1);
+}
+
+}  // namespace
+
+void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
+  ParsePropertyAt(element, property, 1);
 }
 
 TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
@@ -93,14 +106,14 @@ TxRun::TxRun(const pugi::xml_node& element) : TxCmdResponse(element) {
 TxContextGet::TxContextGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Context = RequiredAttribute(element, "context");
-  Properties = ParseProperties(element);
+  Properties = ParseProperties(element, 1);
 }
 
 TxPropertyGet::TxPropertyGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Status = AttributeOrDefault(element, "status", {});
   Reason = AttributeOrDefault(element, "reason", {});
-  Properties = ParseProperties(element);
+  Properties = ParseProperties(element, 1);
 }
 
 TxFeatureSet::TxFeatureSet(const pugi::xml_node& element) : TxCmdResponse(element) {

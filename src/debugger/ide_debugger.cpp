@@ -291,10 +291,15 @@ void TIDEDebugger::SendBreakpointRemove(const TBreakPoint& breakpoint) {
 
 void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
   if (line <= 0) return;
+  // A breakpoint waiting to be removed from Xdebug no longer counts: it neither answers the
+  // toggle nor decides where a new one goes.
   qsizetype at = 0;
   for (; at < breakpoints_.size(); ++at) {
     const TBreakPoint& breakpoint = breakpoints_[at];
-    if (breakpoint.FileName == file && breakpoint.Line >= line) break;
+    if (breakpoint.FileName == file && breakpoint.Line >= line &&
+        breakpoint.PendingChange != pcRemove) {
+      break;
+    }
   }
   if (at < breakpoints_.size() && breakpoints_[at].Line == line) {
     if (debugging_) SendBreakpointRemove(breakpoints_[at]);

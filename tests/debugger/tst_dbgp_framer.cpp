@@ -66,6 +66,9 @@ class TestDbgpFramer : public QObject {
     framer.Append(QByteArray(200, 'x'));
     QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::Overflow);
     QCOMPARE(framer.Buffered(), 0);
+    // Arriving whole in one read does not make it acceptable.
+    framer.Append(frame(QByteArray(1001, 'z')));
+    QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::Overflow);
     // A packet just under the limit still passes.
     framer.Append(frame(QByteArray(1000, 'y')));
     QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::Packet);

@@ -338,6 +338,30 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->State(), dsStopped);
   }
 
+  void deeplyNestedPropertiesAreRefused() {
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
+    const int depth = 100000;
+    engine->ProcessPacket("<response command=\"context_get\" transaction_id=\"1\" context=\"0\">" +
+                          QByteArray("<property>").repeated(depth) +
+                          QByteArray("</property>").repeated(depth) + "</response>");
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log.first().first().toString().contains(QLatin1String("nested")));
+    QCOMPARE(context.size(), 0);
+  }
+
+  void breakpointsAwaitingRemovalDoNotAnswerToggles() {
+    TDbgpPeer xdebug;
+    for (int line : {6, 7}) engine->ToggleBreakpoint(line, kScript);
+    startSession(xdebug);
+    // Lines 5 and 6 deleted while the script runs: 6 waits for Xdebug to remove it.
+    engine->ShiftBreakpoints(7, 2, false, kScript);
+    engine->ToggleBreakpoint(5, kScript);  // the moved one, now on line 5: off
+    QVERIFY(!engine->HasBreakpointAt(5, kScript));
+    engine->ToggleBreakpoint(6, kScript);  // a new one where the removed one was
+    QVERIFY(engine->HasBreakpointAt(6, kScript));
+  }
+
   void ignoredPacketsChangeNothing() {
     QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
     engine->ProcessPacket(QByteArray());
