@@ -51,6 +51,31 @@ class TestStartup : public QObject {
     QCOMPARE(ReadTextLines(configDir + "recently_projects.txt"), QStringList());
     QVERIFY(QDir(workingDir.path()).isEmpty());
   }
+
+  void filesOnTheCommandLineOpen() {
+    QTemporaryDir config;
+    QTemporaryDir workingDir;
+    const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
+    QVERIFY(WriteTextLines(workingDir.filePath("a b.php"), {"<?php echo 1;"}));
+    QVERIFY(WriteTextLines(workingDir.filePath("notes.doc"), {"x"}));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(workingDir.path());
+    // A relative name, as a file manager or a shell passes it.
+    program.start(QStringLiteral(TALVENIX_EXE), {QStringLiteral("a b.php")});
+    QVERIFY(program.waitForStarted());
+    // The signal is handled once the event loop runs, after the command line's files opened.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    // Opened: it heads the recent files written on the way out.
+    QCOMPARE(ReadTextLines(configDir + "recently.txt"), QStringList{workingDir.filePath("a b.php")});
+  }
 };
 
 QTEST_GUILESS_MAIN(TestStartup)
