@@ -57,7 +57,6 @@ class TestStartup : public QObject {
     QTemporaryDir workingDir;
     const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
     QVERIFY(WriteTextLines(workingDir.filePath("a b.php"), {"<?php echo 1;"}));
-    QVERIFY(WriteTextLines(workingDir.filePath("notes.doc"), {"x"}));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
