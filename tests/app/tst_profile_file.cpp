@@ -7,22 +7,13 @@
 #include <QTest>
 
 #include "app/profile_file.h"
+#include "support/file_bytes.h"
 
 namespace {
 
 const QString kMissing = QStringLiteral("<missing>");
 constexpr char kNoPhp[] =
     "php is not installed: these tests edit a copy of the php.ini that the installed php loads";
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray WithLineBreaks(QByteArray lfText, const QByteArray& lineBreak) {
   return lfText.replace("\n", lineBreak);

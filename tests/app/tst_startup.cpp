@@ -7,6 +7,22 @@
 
 #include "app/text_list_file.h"
 
+namespace {
+
+// The real program, offscreen, with its own configuration folder.
+void start(QProcess& program, const QString& configHome, const QString& workingDir,
+           const QStringList& arguments) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(workingDir);
+  program.start(QStringLiteral(TALVENIX_EXE), arguments);
+  QVERIFY(program.waitForStarted());
+}
+
+}  // namespace
+
 // Starts the real program and ends it with a signal, as a desktop session that logs out does.
 class TestStartup : public QObject {
   Q_OBJECT
@@ -31,13 +47,7 @@ class TestStartup : public QObject {
     }
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(workingDir.path());
-    program.start(QStringLiteral(TALVENIX_EXE), {});
-    QVERIFY(program.waitForStarted());
+    start(program, config.path(), workingDir.path(), {});
 
     // The default project is the last file start-up writes.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
@@ -59,14 +69,8 @@ class TestStartup : public QObject {
     QVERIFY(WriteTextLines(workingDir.filePath("a b.php"), {"<?php echo 1;"}));
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(workingDir.path());
     // A relative name, as a file manager or a shell passes it.
-    program.start(QStringLiteral(TALVENIX_EXE), {QStringLiteral("a b.php")});
-    QVERIFY(program.waitForStarted());
+    start(program, config.path(), workingDir.path(), {QStringLiteral("a b.php")});
     // The signal is handled once the event loop runs, after the command line's files opened.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
     QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);

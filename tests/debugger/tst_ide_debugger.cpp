@@ -288,16 +288,8 @@ class TestIdeDebugger : public QObject {
   void runToCursorBeforeASessionWaitsForItsStart() {
     engine->RunToCursor(10, kScript);
     TDbgpPeer xdebug;
-    QVERIFY(xdebug.Connect(server->Port()));
-    xdebug.SendPacket(DbgpFixture("init.xml"));
-    QByteArray command;
-    for (int i = 0; i < 3; ++i) {
-      command = xdebug.NextCommand();
-      xdebug.SendPacket(answer(i < 2 ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-                                     : "sessions/cli-full/feature_get_supports_async.xml",
-                               command));
-    }
-    command = xdebug.NextCommand();
+    answerFeatures(xdebug, "0");
+    const QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 4 -t line -f " + kScriptUri + " -n 10 -r 1");
     xdebug.SendPacket(answer("breakpoint_set.xml", command));
     QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 5"));
@@ -305,16 +297,7 @@ class TestIdeDebugger : public QObject {
 
   void pauseNeedsAnAsyncEngine() {
     TDbgpPeer xdebug;
-    QVERIFY(xdebug.Connect(server->Port()));
-    xdebug.SendPacket(DbgpFixture("init.xml"));
-    QByteArray command;
-    for (int i = 0; i < 3; ++i) {
-      command = xdebug.NextCommand();
-      QByteArray reply = answer(i < 2 ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-                                      : "sessions/cli-full/feature_get_supports_async.xml",
-                                command);
-      xdebug.SendPacket(reply.replace("<![CDATA[0]]>", "<![CDATA[1]]>"));
-    }
+    answerFeatures(xdebug, "1");
     QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 4"));
     QVERIFY(engine->CanPause());
     engine->Pause();
@@ -383,6 +366,20 @@ class TestIdeDebugger : public QObject {
   }
 
  private:
+  // Connects and answers the three feature commands of a session's start, supports_async
+  // with `async`.
+  void answerFeatures(TDbgpPeer& xdebug, const QByteArray& async) {
+    QVERIFY(xdebug.Connect(server->Port()));
+    xdebug.SendPacket(DbgpFixture("init.xml"));
+    for (int i = 0; i < 3; ++i) {
+      const QByteArray command = xdebug.NextCommand();
+      QByteArray reply = answer(i < 2 ? "sessions/cli-full/feature_set_multiple_sessions.xml"
+                                      : "sessions/cli-full/feature_get_supports_async.xml",
+                                command);
+      xdebug.SendPacket(reply.replace("<![CDATA[0]]>", "<![CDATA[" + async + "]]>"));
+    }
+  }
+
   // Connects and answers the start of a session; leaves the engine running after "run".
   void startSession(TDbgpPeer& xdebug) {
     QVERIFY(xdebug.Connect(server->Port()));

@@ -6,18 +6,9 @@
 #include <QTest>
 
 #include "editor/document_file.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 

@@ -3,16 +3,12 @@
 #include <QTest>
 
 #include "settings/app_settings.h"
+#include "support/file_bytes.h"
 #include "support/test_environment.h"
 
 Q_DECLARE_METATYPE(TAppSettings)
 
 namespace {
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // What a fresh configuration folder gives, written out here rather than taken from the
 // code under test.
