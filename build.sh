@@ -17,7 +17,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
   libgl-dev fonts-dejavu-core adwaita-icon-theme
-  php-cli php-xdebug hyperfine libbenchmark-dev clang libclang-rt-14-dev
+  php-cli php-xdebug apache2 libapache2-mod-php hyperfine libbenchmark-dev clang libclang-rt-14-dev
 )
 
 deps() {

@@ -19,6 +19,17 @@ class TQtFileDialogs final : public TFileDialogs {
     return dialog.selectedFiles().first();
   }
 
+  QString OpenFileWithFilter(QWidget* parent, const QString& defaultSuffix,
+                             const QStringList& filters, const QString& initialPath) override {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setNameFilters(filters);
+    if (!initialPath.trimmed().isEmpty()) dialog.selectFile(initialPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+  }
+
   std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
                                           const QStringList& encodings,
                                           int encodingIndex) override {
@@ -47,6 +58,11 @@ TQtFileDialogs defaultDialogs;
 TFileDialogs* current = &defaultDialogs;
 
 }  // namespace
+
+QString TFileDialogs::OpenFileWithFilter(QWidget*, const QString&, const QStringList&,
+                                         const QString&) {
+  return {};
+}
 
 TFileDialogs& FileDialogs() { return *current; }
 

@@ -24,6 +24,12 @@ class TFileDialogs {
   virtual std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
                                                   const QStringList& encodings,
                                                   int encodingIndex) = 0;
+
+  // A file to open: the open dialog with `filters` ("Ini Files(*.ini)", ...), `defaultSuffix`
+  // (without dot, may be empty) and `initialPath` preselected; empty when cancelled. Not pure,
+  // so implementations that have no use for it need not answer it: the base cancels.
+  virtual QString OpenFileWithFilter(QWidget* parent, const QString& defaultSuffix,
+                                     const QStringList& filters, const QString& initialPath);
 };
 
 // The dialogs in use. Never null.

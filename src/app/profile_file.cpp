@@ -1,7 +1,8 @@
 #include "app/profile_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "app/atomic_file.h"
 
 namespace {
 
@@ -140,16 +141,8 @@ void TProfileFile::WriteBool(const QString& section, const QString& key, bool va
 }
 
 bool TProfileFile::Save(QString* error) const {
-  QString reason = readError_;
-  if (reason.isEmpty()) {
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly)) {
-      const QByteArray bytes = lines_.join();
-      if (file.write(bytes) == bytes.size() && file.commit()) return true;
-    }
-    reason = file.errorString();
-  }
-  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path_, reason);
+  if (readError_.isEmpty()) return WriteFileAtomically(path_, lines_.join(), error);
+  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path_, readError_);
   return false;
 }
 

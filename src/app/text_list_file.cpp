@@ -1,7 +1,8 @@
 #include "app/text_list_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "app/atomic_file.h"
 
 QStringList ReadTextLines(const QString& path) {
   QFile file(path);
@@ -15,12 +16,7 @@ QStringList ReadTextLines(const QString& path) {
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly)) {
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += line.toUtf8() + '\n';
-    if (file.write(bytes) == bytes.size() && file.commit()) return true;
-  }
-  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-  return false;
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += line.toUtf8() + '\n';
+  return WriteFileAtomically(path, bytes, error);
 }

@@ -44,7 +44,11 @@ void TDocumentCommands::connectFileCommands() {
     emit documentsChanged();
   });
   connect(action("actFileOpen"), &QAction::triggered, this, &TDocumentCommands::openCommand);
-  connect(action("actFileSave"), &QAction::triggered, files_, &TFileManager::SaveActive);
+  // Saving a document never saved before names it, so the caption changes as after Save As.
+  connect(action("actFileSave"), &QAction::triggered, this, [this] {
+    files_->SaveActive();
+    emit documentsChanged();
+  });
   connect(action("actFileSaveAs"), &QAction::triggered, this, [this] {
     files_->SaveActiveAs(false);
     emit documentsChanged();
@@ -53,7 +57,10 @@ void TDocumentCommands::connectFileCommands() {
     files_->SaveActiveAs(true);
     emit documentsChanged();
   });
-  connect(action("actFileSaveAll"), &QAction::triggered, files_, &TFileManager::SaveAll);
+  connect(action("actFileSaveAll"), &QAction::triggered, this, [this] {
+    files_->SaveAll();
+    emit documentsChanged();
+  });
   connect(action("actFileClose"), &QAction::triggered, this, [this] {
     files_->CloseActive();
     emit documentsChanged();
@@ -102,7 +109,8 @@ void TDocumentCommands::connectSelectionCommands() {
            [](Tfeditor* editor) { editor->TransformSelectedLines(&TrimTrailingBlanksOfLines); });
   onEditor("actSelectionAddIndents", [](Tfeditor* editor) { editor->IndentSelection(true); });
   onEditor("actSelectionRemoveIndent", [](Tfeditor* editor) { editor->IndentSelection(false); });
-  connect(action("actSelectionCountWord"), &QAction::triggered, this, &TDocumentCommands::countWords);
+  connect(action("actSelectionCountWord"), &QAction::triggered, this,
+          &TDocumentCommands::countWords);
 }
 
 void TDocumentCommands::openCommand() {
@@ -164,10 +172,10 @@ void TDocumentCommands::UpdateActions() {
 
   enable("actSelectionColumnMode", active);
   action("actSelectionColumnMode")->setChecked(active && editor->ColumnMode());
-  for (const char* name : {"actSelectionToUppercase", "actSelectionToLowerCase",
-                           "actSelectionCapitalize", "actSelectionInvertCase",
-                           "actSelectionTrimTrailingSpace", "actSelectionAddIndents",
-                           "actSelectionRemoveIndent", "actSelectionCountWord"}) {
+  for (const char* name :
+       {"actSelectionToUppercase", "actSelectionToLowerCase", "actSelectionCapitalize",
+        "actSelectionInvertCase", "actSelectionTrimTrailingSpace", "actSelectionAddIndents",
+        "actSelectionRemoveIndent", "actSelectionCountWord"}) {
     enable(name, selection);
   }
 }

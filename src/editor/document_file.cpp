@@ -1,7 +1,6 @@
 #include "editor/document_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -9,6 +8,7 @@
 #include <bit>
 #include <utility>
 
+#include "app/atomic_file.h"
 #include "editor/windows1252.h"
 
 namespace {
@@ -186,13 +186,5 @@ bool ReadDocumentFile(const QString& path, TDecodedDocument& document, QString* 
 
 bool WriteDocumentFile(const QString& path, const QString& text, const TDocumentFormat& format,
                        QString* error) {
-  // QSaveFile gives the new file the old one's permissions and writes through a symbolic link
-  // to its target.
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly)) {
-    const QByteArray bytes = EncodeDocument(text, format);
-    if (file.write(bytes) == bytes.size() && file.commit()) return true;
-  }
-  if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-  return false;
+  return WriteFileAtomically(path, EncodeDocument(text, format), error);
 }

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "editor/editor_font.h"
 #include "editor/function_hints.h"
@@ -44,6 +46,55 @@ QImage bookmarkImage(int slot) {
   return image;
 }
 
+// The text of a column selection is its pieces, top to bottom, each followed by the
+// document's line break. Replaces each piece by the matching line of `text` and keeps the
+// block selected; a plain replacement would drop the lines into the block's first line.
+// False, with nothing changed, when `text` does not have one line per piece.
+bool replaceColumnSelection(QsciScintilla* editor, const QString& text) {
+  const int count = int(editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONS));
+  const long eolMode = editor->SendScintilla(QsciScintilla::SCI_GETEOLMODE);
+  const QString eol = eolMode == QsciScintilla::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                      : eolMode == QsciScintilla::SC_EOL_CR ? QStringLiteral("\r")
+                                                            : QStringLiteral("\n");
+  QStringList pieces = text.split(eol);
+  if (text.endsWith(eol)) pieces.removeLast();
+  if (pieces.size() != count) return false;
+
+  std::vector<std::pair<long, long>> ranges;
+  for (int i = 0; i < count; ++i) {
+    ranges.emplace_back(editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNSTART, i),
+                        editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNEND, i));
+  }
+  std::sort(ranges.begin(), ranges.end());
+  long anchor = editor->SendScintilla(QsciScintilla::SCI_GETRECTANGULARSELECTIONANCHOR);
+  long caret = editor->SendScintilla(QsciScintilla::SCI_GETRECTANGULARSELECTIONCARET);
+  const long anchorVirtual =
+      editor->SendScintilla(QsciScintilla::SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE);
+  const long caretVirtual =
+      editor->SendScintilla(QsciScintilla::SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+  const long oldAnchor = anchor;
+  const long oldCaret = caret;
+
+  editor->beginUndoAction();
+  // From the bottom up, so the positions of the pieces above stay valid.
+  for (int i = count - 1; i >= 0; --i) {
+    const auto [start, end] = ranges[size_t(i)];
+    const QByteArray bytes = pieces[i].toUtf8();
+    editor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, start, end);
+    editor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+    const long delta = bytes.size() - (end - start);
+    if (end <= oldAnchor && start < oldAnchor) anchor += delta;
+    if (end <= oldCaret && start < oldCaret) caret += delta;
+  }
+  editor->endUndoAction();
+  editor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+  editor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONCARET, caret);
+  editor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE,
+                        anchorVirtual);
+  editor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, caretVirtual);
+  return true;
+}
+
 }  // namespace
 
 Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
@@ -56,9 +107,8 @@ Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
   setFocusProxy(SynEditor);
   bookmarkHandles_.fill(kFreeSlot);
 
-  hinter_ = std::make_unique<TParamHinter>([hints](const QString& name) {
-    return hints ? hints->ParamsOf(name) : QString();
-  });
+  hinter_ = std::make_unique<TParamHinter>(
+      [hints](const QString& name) { return hints ? hints->ParamsOf(name) : QString(); });
   paramHintTimer_.setSingleShot(true);
   paramHintTimer_.setInterval(kParamHintDelayMs);
   connect(&paramHintTimer_, &QTimer::timeout, this, &Tfeditor::ShowParamHint);
@@ -70,6 +120,8 @@ Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
     item->setObjectName(QStringLiteral("mmbookmark%1").arg(slot));
     connect(item, &QAction::triggered, this, [this, slot] { jumpToBookmark(slot); });
   }
+  // The captions name the lines, which edits above the marks move.
+  connect(pmbookmarks_, &QMenu::aboutToShow, this, &Tfeditor::updateBookmarkMenu);
   configure();
   updateBookmarkMenu();
 }
@@ -228,6 +280,10 @@ void Tfeditor::GotoLine(int line) {
 QString Tfeditor::SelectedText() const { return SynEditor->selectedText(); }
 
 void Tfeditor::ReplaceSelection(const QString& text) {
+  if (SynEditor->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) &&
+      replaceColumnSelection(SynEditor, text)) {
+    return;
+  }
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
   SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   SynEditor->beginUndoAction();
@@ -263,7 +319,13 @@ void Tfeditor::IndentSelection(bool indent) {
     }
   }
   SynEditor->endUndoAction();
-  SynEditor->setSelection(lineFrom, 0, lineTo, SynEditor->text(lineTo).size());
+  // Select the lines with their break, by positions: a CR LF is one QScintilla index but two
+  // UTF-16 units, and a selection reaching into the next line would take it along next time.
+  const long start = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineFrom);
+  const long end = lineTo + 1 < LineCount()
+                       ? SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineTo + 1)
+                       : SynEditor->length();
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
 }
 
 bool Tfeditor::ColumnMode() const {
@@ -376,10 +438,13 @@ bool Tfeditor::ShowParamHint() {
   int index = 0;
   SynEditor->getCursorPosition(&line, &index);
   QString lineText = SynEditor->text(line);
-  while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r'))) lineText.chop(1);
-  // QScintilla's index counts bytes of the line; the scan counts UTF-16 units.
-  const QByteArray lineBytes = lineText.toUtf8();
-  const int column = int(QString::fromUtf8(lineBytes.left(index)).size()) + 1;
+  while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r')))
+    lineText.chop(1);
+  // QScintilla's index counts characters and Scintilla's positions UTF-8 bytes; the scan
+  // counts UTF-16 units, which differ from both once the line holds non-ASCII text.
+  const long caretByte = SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) -
+                         SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+  const int column = int(QString::fromUtf8(lineText.toUtf8().left(caretByte)).size()) + 1;
   const std::optional<TParamHint> hint = hinter_->Find(lineText, column);
   if (!hint) {
     SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "app/atomic_file.h"
 #include "app/config_dir.h"
 #include "app/text_list_file.h"
 
@@ -21,12 +21,7 @@ bool SaveRecoveryCopy(const QString& originalPath, const QString& text, QString*
   const QString name = originalPath.isEmpty() ? QStringLiteral("Untitled.php")
                                               : QFileInfo(originalPath).fileName();
   const QString copyPath = recoveryDir() + QStringLiteral("%1-%2").arg(index.size() + 1).arg(name);
-  QSaveFile copy(copyPath);
-  const QByteArray bytes = text.toUtf8();
-  if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
-    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(copyPath, copy.errorString());
-    return false;
-  }
+  if (!WriteFileAtomically(copyPath, text.toUtf8(), error)) return false;
   index << QFileInfo(copyPath).fileName() + QLatin1Char('\t') + originalPath;
   return WriteTextLines(indexPath(), index, error);
 }

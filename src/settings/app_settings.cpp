@@ -23,6 +23,10 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
       ini.ReadString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, kDefaultPhpExtensions);
   settings.projectExtensions = ini.ReadString(
       kSettingsSectionExtensions, kSettingsKeyProjectExtensions, kDefaultProjectExtensions);
+  settings.xdebugHost = kDefaultXdebugHost;
+  settings.browserCommand =
+      ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString());
+  settings.startApache = ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false);
   return settings;
 }
 
@@ -34,9 +38,75 @@ int ReadXdebugPort(const QString& phpIniPath) {
   return ini.ReadInteger(kPhpIniSectionXdebug, key, -1);
 }
 
+QString ReadXdebugHost(const QString& phpIniPath) {
+  const TProfileFile ini(phpIniPath);
+  for (const QLatin1String key : {kPhpIniKeyClientHost, kPhpIniKeyRemoteHost}) {
+    if (!ini.ValueExists(kPhpIniSectionXdebug, key)) continue;
+    const QString host = ini.ReadString(kPhpIniSectionXdebug, key, QString());
+    return host.isEmpty() ? QString(kDefaultXdebugHost) : host;
+  }
+  return kDefaultXdebugHost;
+}
+
 void LoadAppSettings() {
   appSettings = ReadAppSettings(GetConfigDir() + QStringLiteral("Settings.ini"));
   appSettings.xdebugPort = ReadXdebugPort(appSettings.phpIni);
+  appSettings.xdebugHost = ReadXdebugHost(appSettings.phpIni);
+}
+
+namespace {
+
+// None checked stores 0, the desktop's browser.
+int StoredBrowser(int checked) {
+  return checked >= kWebBrowserIE && checked <= kWebBrowserCustom ? checked : kWebBrowserDefault;
+}
+
+}  // namespace
+
+bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& values,
+                      QString* error) {
+  TProfileFile ini(settingsIniPath);
+  ini.WriteString(kSettingsSectionPhp, kSettingsKeyPhpCli, values.phpExe);
+  ini.WriteString(kSettingsSectionPhp, kSettingsKeyPhpIni, values.phpIni);
+  ini.WriteString(kSettingsSectionPhp, kSettingsKeyPhpManual, values.phpManual);
+  ini.WriteString(kSettingsSectionApache, kSettingsKeyApacheExe, values.apacheExe);
+  ini.WriteString(kSettingsSectionApache, kSettingsKeyApacheConf, values.apacheConf);
+  ini.WriteInteger(kSettingsSectionApache, kSettingsKeyApachePort,
+                   values.apachePort.trimmed().toInt());
+  ini.WriteBool(kSettingsSectionApache, kSettingsKeyApacheStart, values.startApache);
+  ini.WriteString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, values.phpExtensions);
+  ini.WriteString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
+                  values.projectExtensions);
+  ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
+                   StoredBrowser(values.webBrowser));
+  ini.WriteString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  return ini.Save(error);
+}
+
+TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
+  TAppSettings settings;
+  settings.phpCli = values.phpExe;
+  settings.phpIni = values.phpIni;
+  settings.phpManual = values.phpManual;
+  settings.xdebugPort = values.xdebugPort.trimmed().toInt();
+  settings.apacheExe = values.apacheExe;
+  settings.apacheConf = values.apacheConf;
+  settings.apachePort = values.apachePort.trimmed().toInt();
+  settings.webBrowser = StoredBrowser(values.webBrowser);
+  settings.phpExtensions = values.phpExtensions.trimmed();
+  settings.projectExtensions = values.projectExtensions.trimmed();
+  settings.xdebugHost = values.xdebugHost.trimmed();
+  settings.browserCommand = values.browserCommand;
+  settings.startApache = values.startApache;
+  return settings;
+}
+
+bool SaveAppSettings(const TOptionsValues& values, QString* error) {
+  if (!WriteAppSettings(GetConfigDir() + QStringLiteral("Settings.ini"), values, error)) {
+    return false;
+  }
+  appSettings = AppSettingsFromOptions(values);
+  return true;
 }
 
 bool FileInExtensionList(const QString& path, const QString& extensionList) {

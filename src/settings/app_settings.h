@@ -3,6 +3,8 @@
 #include <QLatin1String>
 #include <QString>
 
+#include "settings/options_values.h"
+
 // The program's configuration. One instance, `appSettings`, lives for the whole run: filled
 // by LoadAppSettings() at start-up, replaced by the options dialog, read by everything else.
 // Only the user-interface thread touches it; workers get the values they need as arguments.
@@ -17,6 +19,9 @@ struct TAppSettings {
   int webBrowser = 0;         // 0 the desktop's browser, 1 Internet Explorer, 2 Firefox, 3 Chrome
   QString phpExtensions;      // files that open in the editor, e.g. ".php;.html"
   QString projectExtensions;  // files that the project tree shows
+  QString xdebugHost;         // the address the debug server listens on, from php.ini
+  QString browserCommand;     // the browser program with its arguments, for kWebBrowserCustom
+  bool startApache = false;   // start the web server when the IDE starts
 };
 
 extern TAppSettings appSettings;
@@ -30,25 +35,31 @@ inline constexpr QLatin1String kSettingsSectionApache("Apache");
 inline constexpr QLatin1String kSettingsKeyApacheExe("exe");
 inline constexpr QLatin1String kSettingsKeyApacheConf("conf");
 inline constexpr QLatin1String kSettingsKeyApachePort("port");
+inline constexpr QLatin1String kSettingsKeyApacheStart("autostart");
 inline constexpr QLatin1String kSettingsSectionExtensions("Extensions");
 inline constexpr QLatin1String kSettingsKeyPhpExtensions("PHP");
 inline constexpr QLatin1String kSettingsKeyProjectExtensions("Project");
 inline constexpr QLatin1String kSettingsSectionWebBrowser("WebBrowser");
 inline constexpr QLatin1String kSettingsKeyWebBrowser("Selected");
+inline constexpr QLatin1String kSettingsKeyBrowserCommand("Command");
 
 // Names in php.ini. Xdebug 3 reads client_port; remote_port is the Xdebug 2 key.
 inline constexpr QLatin1String kPhpIniSectionXdebug("Xdebug");
 inline constexpr QLatin1String kPhpIniKeyClientPort("xdebug.client_port");
 inline constexpr QLatin1String kPhpIniKeyRemotePort("xdebug.remote_port");
+inline constexpr QLatin1String kPhpIniKeyClientHost("xdebug.client_host");
+inline constexpr QLatin1String kPhpIniKeyRemoteHost("xdebug.remote_host");
 
 inline constexpr int kDefaultApachePort = 8086;
+inline constexpr QLatin1String kDefaultXdebugHost("127.0.0.1");
 inline constexpr QLatin1String kDefaultPhpExtensions(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
 inline constexpr QLatin1String kDefaultProjectExtensions(
     ".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
 
 // The record as Settings.ini at `settingsIniPath` gives it, each missing key (or integer key
 // that is not a number) at its default; a missing file gives all defaults. `xdebugPort` is
-// -1: it comes from php.ini, see ReadXdebugPort().
+// -1 and `xdebugHost` kDefaultXdebugHost: they come from php.ini, see ReadXdebugPort() and
+// ReadXdebugHost().
 TAppSettings ReadAppSettings(const QString& settingsIniPath);
 
 // The debug port that php.ini gives Xdebug: [Xdebug] xdebug.client_port when present, else
@@ -56,9 +67,29 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath);
 // number.
 int ReadXdebugPort(const QString& phpIniPath);
 
+// The debug server's host that php.ini gives Xdebug: [Xdebug] xdebug.client_host when present,
+// else xdebug.remote_host; kDefaultXdebugHost when the file is missing or neither key holds a
+// value.
+QString ReadXdebugHost(const QString& phpIniPath);
+
 // Fills `appSettings` from Settings.ini in the configuration folder and its xdebugPort from
 // the php.ini named there. Never fails: what cannot be read takes its default.
 void LoadAppSettings();
+
+// Writes the options dialog's values to Settings.ini at `settingsIniPath`, in place (other
+// keys and lines stay). `values` must have passed CheckOptions(). False with a reason naming
+// the file when it cannot be written.
+bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& values,
+                      QString* error = nullptr);
+
+// The record that confirmed options give: paths as typed, ports as numbers, extension lists
+// trimmed. The xDebug port and host follow the dialog at once, whether or not they were also
+// saved to php.ini.
+TAppSettings AppSettingsFromOptions(const TOptionsValues& values);
+
+// The options dialog's confirmation: writes Settings.ini in the configuration folder, then
+// assigns `appSettings`. When the file cannot be written the record is left as it was.
+bool SaveAppSettings(const TOptionsValues& values, QString* error = nullptr);
 
 // Whether the file's extension (with its dot, lower-cased) occurs anywhere in the
 // lower-cased list: a substring test, so ".ph" belongs to ".php". A file name without an

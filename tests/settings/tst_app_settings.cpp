@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@ TAppSettings Defaults() {
   settings.phpExtensions = QStringLiteral(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
   settings.projectExtensions =
       QStringLiteral(".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+  settings.xdebugHost = QStringLiteral("127.0.0.1");
   return settings;
 }
 
@@ -27,11 +29,13 @@ TAppSettings Defaults() {
 QString Dump(const TAppSettings& s) {
   return QStringLiteral(
              "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
-             "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n")
+             "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
+             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
-      .arg(s.projectExtensions);
+      .arg(s.projectExtensions, s.xdebugHost, s.browserCommand,
+           QString::number(s.startApache ? 1 : 0));
 }
 
 }  // namespace
@@ -47,6 +51,11 @@ class TestAppSettings : public QObject {
   void readAppSettings();
   void readXdebugPort_data();
   void readXdebugPort();
+  void readXdebugHost_data();
+  void readXdebugHost();
+  void writeAppSettingsKeepsOtherLines();
+  void writtenSettingsReadBack();
+  void saveAssignsRecordFromOptions();
   void loadTakesXdebugPortFromNamedPhpIni_data();
   void loadTakesXdebugPortFromNamedPhpIni();
   void fileInExtensionList_data();
@@ -84,13 +93,18 @@ void TestAppSettings::readAppSettings_data() {
   all.webBrowser = 2;
   all.phpExtensions = QStringLiteral(".php;.inc");
   all.projectExtensions = QStringLiteral(".php;.inc;.svg");
+  all.xdebugHost = QStringLiteral("127.0.0.1");
+  all.browserCommand = QStringLiteral("chromium --headless %u");
+  all.startApache = true;
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
                                     "[Apache]\r\nexe=/usr/sbin/apache2\r\n"
                                     "conf=/etc/apache2/apache2.conf\r\nport=8080\r\n"
+                                    "autostart=1\r\n"
                                     "[Extensions]\r\nPHP=.php;.inc\r\nProject=.php;.inc;.svg\r\n"
-                                    "[WebBrowser]\r\nSelected=2\r\n")
+                                    "[WebBrowser]\r\nSelected=2\r\n"
+                                    "Command=chromium --headless %u\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -100,6 +114,9 @@ void TestAppSettings::readAppSettings_data() {
   QTest::newRow("lower-case section headers")
       << QByteArray("[php]\nCLI=/opt/php\n[extensions]\nphp=.php\n[webbrowser]\nselected=3\n")
       << lowerCase;
+
+  QTest::newRow("autostart that is not a number")
+      << QByteArray("[Apache]\nautostart=yes\n") << Defaults();
 
   QTest::newRow("port that is not a number")
       << QByteArray("[Apache]\nport=abc\n[WebBrowser]\nSelected=x\n") << Defaults();
@@ -155,6 +172,110 @@ void TestAppSettings::readXdebugPort() {
   QCOMPARE(ReadXdebugPort(path), expected);
 }
 
+void TestAppSettings::readXdebugHost_data() {
+  QTest::addColumn<QByteArray>("content");  // null: no file at all
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("client_host") << QByteArray("[Xdebug]\nxdebug.client_host = 10.0.0.2\n")
+                               << "10.0.0.2";
+  QTest::newRow("falls back to remote_host")
+      << QByteArray("[Xdebug]\nxdebug.remote_host=localhost\n") << "localhost";
+  QTest::newRow("client_host wins")
+      << QByteArray("[Xdebug]\nxdebug.remote_host=a\nxdebug.client_host=b\n") << "b";
+  QTest::newRow("empty value") << QByteArray("[Xdebug]\nxdebug.client_host=\n") << "127.0.0.1";
+  QTest::newRow("key in another section")
+      << QByteArray("[PHP]\nxdebug.client_host=10.0.0.2\n") << "127.0.0.1";
+  QTest::newRow("missing file") << QByteArray() << "127.0.0.1";
+}
+
+void TestAppSettings::readXdebugHost() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("php.ini"));
+  if (!content.isNull()) QVERIFY(WriteBytes(path, content));
+  QCOMPARE(ReadXdebugHost(path), expected);
+}
+
+namespace {
+
+TOptionsValues SomeOptions() {
+  TOptionsValues v;
+  v.phpExe = QStringLiteral(" /usr/bin/php ");
+  v.phpIni = QStringLiteral("/c/php.ini");
+  v.phpManual = QString();
+  v.xdebugHost = QStringLiteral(" 127.0.0.3 ");
+  v.xdebugPort = QStringLiteral(" 9010");
+  v.apacheExe = QStringLiteral("/usr/sbin/apache2");
+  v.apacheConf = QStringLiteral("/c/httpd.conf");
+  v.apachePort = QStringLiteral("8081 ");
+  v.startApache = true;
+  v.webBrowser = 3;
+  v.browserCommand = QString();
+  v.phpExtensions = QStringLiteral(" .php ");
+  v.projectExtensions = QStringLiteral(".php;.js");
+  return v;
+}
+
+}  // namespace
+
+void TestAppSettings::writeAppSettingsKeepsOtherLines() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  QVERIFY(
+      WriteBytes(path, "; mine\r\n[upgrade]\r\nlastcheck=2024-05-06\r\n[PHP]\r\ncli = old\r\n"));
+  QString error;
+  QVERIFY2(WriteAppSettings(path, SomeOptions(), &error), qPrintable(error));
+  QCOMPARE(
+      ReadBytes(path),
+      QByteArray("; mine\r\n[upgrade]\r\nlastcheck=2024-05-06\r\n[PHP]\r\ncli =  /usr/bin/php \r\n"
+                 "ini=/c/php.ini\r\nmanual=\r\n"
+                 "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
+                 "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
+                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n"));
+}
+
+void TestAppSettings::writtenSettingsReadBack() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  TOptionsValues options = SomeOptions();
+  options.webBrowser = -1;  // no button checked stores the desktop's browser
+  QVERIFY(WriteAppSettings(path, options));
+  const TAppSettings read = ReadAppSettings(path);
+  QCOMPARE(read.phpCli, QStringLiteral("/usr/bin/php"));  // values read trimmed
+  QCOMPARE(read.apachePort, 8081);
+  QCOMPARE(read.webBrowser, 0);
+  QVERIFY(read.startApache);
+  QCOMPARE(read.phpExtensions, QStringLiteral(".php"));
+}
+
+void TestAppSettings::saveAssignsRecordFromOptions() {
+  const QString configDir = FreshConfigDir();
+  QString error;
+  QVERIFY2(SaveAppSettings(SomeOptions(), &error), qPrintable(error));
+  QVERIFY(QFile::exists(configDir + QStringLiteral("Settings.ini")));
+  TAppSettings expected;
+  expected.phpCli = QStringLiteral(" /usr/bin/php ");
+  expected.phpIni = QStringLiteral("/c/php.ini");
+  expected.xdebugPort = 9010;
+  expected.apacheExe = QStringLiteral("/usr/sbin/apache2");
+  expected.apacheConf = QStringLiteral("/c/httpd.conf");
+  expected.apachePort = 8081;
+  expected.webBrowser = 3;
+  expected.phpExtensions = QStringLiteral(".php");
+  expected.projectExtensions = QStringLiteral(".php;.js");
+  expected.xdebugHost = QStringLiteral("127.0.0.3");
+  expected.startApache = true;
+  QCOMPARE(Dump(appSettings), Dump(expected));
+
+  // A Settings.ini that cannot be written leaves the record as it was.
+  QVERIFY(QDir(configDir).removeRecursively());
+  QVERIFY(WriteBytes(configDir.chopped(1), "a file where the folder was"));
+  QVERIFY(!SaveAppSettings(TOptionsValues(), &error));
+  QVERIFY(error.contains(QLatin1String("Settings.ini")));
+  QCOMPARE(Dump(appSettings), Dump(expected));
+  QVERIFY(QFile::remove(configDir.chopped(1)));
+}
+
 void TestAppSettings::loadTakesXdebugPortFromNamedPhpIni_data() {
   QTest::addColumn<QByteArray>("phpIni");  // null: Settings.ini names a file that is missing
   QTest::addColumn<int>("expected");
@@ -176,6 +297,7 @@ void TestAppSettings::loadTakesXdebugPortFromNamedPhpIni() {
   LoadAppSettings();
   QCOMPARE(appSettings.phpIni, phpIniPath);
   QCOMPARE(appSettings.xdebugPort, expected);
+  QCOMPARE(appSettings.xdebugHost, QStringLiteral("127.0.0.1"));
 }
 
 void TestAppSettings::fileInExtensionList_data() {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "running/process_runner.h"
+
+inline constexpr const char* kPhpExeIncorrect =
+    "Incorrect php.exe path, please reconfig it by clicking Options->Settings menu";
+inline constexpr const char* kPhpIniIncorrect =
+    "Incorrect php.ini path, please reconfig it by clicking Options->Settings menu";
+
+// The command that runs `file` through the interpreter `phpCli`: the arguments
+// `-c INI -f FILE`, without `-c INI` when no php.ini is configured (empty `phpIni`), each
+// path one argument however it is spelled. The working directory is the interpreter's folder.
+// False with `error` set to the message to show when the interpreter, or a configured
+// php.ini, is not an existing file.
+bool PhpScriptCommand(const QString& phpCli, const QString& phpIni, const QString& file,
+                      TProcessCommand* command, QString* error);

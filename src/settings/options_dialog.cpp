@@ -1,0 +1,468 @@
+#include "settings/options_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/config_dir.h"
+#include "app/file_dialogs.h"
+#include "app/message_service.h"
+#include "app/profile_file.h"
+#include "settings/app_settings.h"
+#include "settings/options_autofill.h"
+#include "settings/php_setup_detect.h"
+#include "settings/xdebug_ini.h"
+
+namespace {
+
+constexpr int kDefaultXdebug3Port = 9003;
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+QLineEdit* Box(const char* name, QWidget* parent) { return Named(new QLineEdit(parent), name); }
+
+QPushButton* DotsButton(const char* name, QWidget* parent) {
+  auto* button = Named(new QPushButton(QStringLiteral("..."), parent), name);
+  button->setFixedWidth(32);
+  return button;
+}
+
+// A caption above a box with its "..." button.
+void AddPathRow(QGridLayout* grid, const QString& caption, QLineEdit* box, QPushButton* button) {
+  const int row = grid->rowCount();
+  grid->addWidget(new QLabel(caption), row, 0, 1, 2);
+  grid->addWidget(box, row + 1, 0);
+  if (button) grid->addWidget(button, row + 1, 1);
+}
+
+QLabel* Note(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setWordWrap(true);
+  return label;
+}
+
+bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
+
+const QString kAnyFiles = QStringLiteral("Any Files(*)");
+
+}  // namespace
+
+Tfoptions::Tfoptions(int startPage, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("foptions"));
+  setWindowTitle(QStringLiteral("Options"));
+  BuildPages();
+  FormCreate();
+  pcoptions->setCurrentIndex(startPage == 1 ? 1 : startPage == 2 ? 2 : 0);
+}
+
+void Tfoptions::BuildPages() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  pcoptions = Named(new QTabWidget(this), "pcoptions");
+  layout->addWidget(pcoptions);
+
+  BuildPhpPage();
+  BuildXdebugPage();
+  BuildApachePage();
+  BuildWebBrowserPage();
+  BuildFileExtensionsPage();
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  sButton1 = Named(new QPushButton(QStringLiteral("OK"), this), "sButton1");
+  sButton1->setDefault(true);
+  btncancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btncancel");
+  buttons->addWidget(sButton1);
+  buttons->addWidget(btncancel);
+  layout->addLayout(buttons);
+
+  connect(sButton1, &QPushButton::clicked, this, &Tfoptions::sButton1Click);
+  connect(btncancel, &QPushButton::clicked, this, &Tfoptions::btncancelClick);
+  connect(edtphpini, &QLineEdit::textChanged, this, &Tfoptions::edtphpiniChange);
+  connect(sButton6, &QPushButton::clicked, this, &Tfoptions::sButton6Click);
+  connect(sButton7, &QPushButton::clicked, this, &Tfoptions::sButton7Click);
+  connect(btndetect, &QPushButton::clicked, this, &Tfoptions::btndetectClick);
+  connect(btnphpexe, &QPushButton::clicked, this, &Tfoptions::btnphpexeClick);
+  connect(btnphpini, &QPushButton::clicked, this, &Tfoptions::btnphpiniClick);
+  connect(btnphpmanual, &QPushButton::clicked, this, &Tfoptions::btnphpmanualClick);
+  connect(btnxdll, &QPushButton::clicked, this, &Tfoptions::btnxdllClick);
+  connect(btnapacheexe, &QPushButton::clicked, this, &Tfoptions::btnapacheexeClick);
+  connect(btnapacheconf, &QPushButton::clicked, this, &Tfoptions::btnapacheconfClick);
+}
+
+void Tfoptions::BuildPhpPage() {
+  stphp = Named(new QWidget, "stphp");
+  auto* php = new QGridLayout(stphp);
+  php->addWidget(Note(QStringLiteral("Please configure php here if you want to debug PHP scripts "
+                                     "with the PHP command-line interpreter (PHP CLI).")),
+                 0, 0, 1, 2);
+  edtphpexe = Box("edtphpexe", stphp);
+  btnphpexe = DotsButton("btnphpexe", stphp);
+  AddPathRow(php, QStringLiteral("File path for php"), edtphpexe, btnphpexe);
+  edtphpini = Box("edtphpini", stphp);
+  btnphpini = DotsButton("btnphpini", stphp);
+  AddPathRow(php, QStringLiteral("File path for php.ini"), edtphpini, btnphpini);
+  edtphpmanual = Box("edtphpmanual", stphp);
+  btnphpmanual = DotsButton("btnphpmanual", stphp);
+  AddPathRow(php, QStringLiteral("File path for php manual"), edtphpmanual, btnphpmanual);
+  btndetect = Named(new QPushButton(QStringLiteral("Detect"), stphp), "btndetect");
+  btndetect->setToolTip(QStringLiteral(
+      "Find php, Xdebug and Apache and write a php.ini and httpd.conf of the IDE's own"));
+  php->addWidget(btndetect, php->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  php->setColumnMinimumWidth(0, 420);
+  pcoptions->addTab(stphp, QStringLiteral("PHP Settings"));
+}
+
+void Tfoptions::BuildXdebugPage() {
+  stxdebug = Named(new QWidget, "stxdebug");
+  auto* xdebug = new QGridLayout(stxdebug);
+  xdebug->addWidget(new QLabel(QStringLiteral("( Following settings is loaded from php.ini )")), 0,
+                    0);
+  sButton6 = Named(new QPushButton(QStringLiteral("Reload from php.ini"), stxdebug), "sButton6");
+  xdebug->addWidget(sButton6, 0, 1);
+  edtxdll = Box("edtxdll", stxdebug);
+  edtxdll->setReadOnly(true);
+  btnxdll = DotsButton("btnxdll", stxdebug);
+  AddPathRow(xdebug, QStringLiteral("xDebug extension file (v2.0 or later)"), edtxdll, btnxdll);
+  edtxserver = Box("edtxserver", stxdebug);
+  edtxserver->setText(kDefaultXdebugHost);
+  AddPathRow(xdebug, QStringLiteral("Debug Server Host "), edtxserver, nullptr);
+  edtxport = Box("edtxport", stxdebug);
+  edtxport->setText(QStringLiteral("9000"));
+  AddPathRow(xdebug, QStringLiteral("Debug Server Port"), edtxport, nullptr);
+  xdebug->addWidget(
+      Note(QStringLiteral("The debug server is this IDE, not the web server: Xdebug uses this host "
+                          "and port to connect to the IDE.")),
+      xdebug->rowCount(), 0, 1, 2);
+  sButton7 = Named(new QPushButton(QStringLiteral("Save Change to php.ini"), stxdebug), "sButton7");
+  xdebug->addWidget(sButton7, xdebug->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
+}
+
+void Tfoptions::BuildApachePage() {
+  tsapache = Named(new QWidget, "tsapache");
+  auto* apache = new QGridLayout(tsapache);
+  apache->addWidget(Note(QStringLiteral("Apache is the default web server for running PHP web "
+                                        "pages; it must be installed and configured.")),
+                    0, 0, 1, 2);
+  edtapacheexe = Box("edtapacheexe", tsapache);
+  edtapacheexe->setReadOnly(true);
+  btnapacheexe = DotsButton("btnapacheexe", tsapache);
+  AddPathRow(apache, QStringLiteral("File path for httpd or apache2 (v2.0 or later)"), edtapacheexe,
+             btnapacheexe);
+  edtapacheconf = Box("edtapacheconf", tsapache);
+  btnapacheconf = DotsButton("btnapacheconf", tsapache);
+  AddPathRow(apache,
+             QStringLiteral("File path for httpd.conf (Make sure this httpd.conf is working)"),
+             edtapacheconf, btnapacheconf);
+  edtapacheport = Box("edtapacheport", tsapache);
+  edtapacheport->setText(QString::number(kDefaultApachePort));
+  AddPathRow(apache,
+             QStringLiteral("Port (the port part of the local server's address, "
+                            "http://127.0.0.1:port/)"),
+             edtapacheport, nullptr);
+  chkstartapache =
+      Named(new QCheckBox(QStringLiteral("Start apache web server when IDE starts"), tsapache),
+            "chkstartapache");
+  apache->addWidget(chkstartapache, apache->rowCount(), 0, 1, 2);
+  pcoptions->addTab(tsapache, QStringLiteral("Default Web Server"));
+}
+
+void Tfoptions::BuildWebBrowserPage() {
+  tswebbrowser = Named(new QWidget, "tswebbrowser");
+  auto* browser = new QVBoxLayout(tswebbrowser);
+  browser->addWidget(new QLabel(QStringLiteral("Open php web page with : ")));
+  rbdefault = Named(new QRadioButton(QStringLiteral("Default Web Browser")), "rbdefault");
+  rbie = Named(new QRadioButton(QStringLiteral("Internet Explorer")), "rbie");
+  rbfirefox = Named(new QRadioButton(QStringLiteral("Firefox")), "rbfirefox");
+  rbchrome = Named(new QRadioButton(QStringLiteral("Google Chrome")), "rbchrome");
+  rbcustom = Named(new QRadioButton(QStringLiteral("Custom command (%u stands for the address; "
+                                                   "without it the address is added at the end):")),
+                   "rbcustom");
+  edtbrowsercmd = Box("edtbrowsercmd", tswebbrowser);
+  // Buttons without a group box are exclusive per parent; a group also allows "none checked".
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(false);
+  for (QRadioButton* button : {rbdefault, rbie, rbfirefox, rbchrome, rbcustom}) {
+    browser->addWidget(button);
+    group->addButton(button);
+    connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
+      if (!on) return;
+      for (QRadioButton* other : {rbdefault, rbie, rbfirefox, rbchrome, rbcustom}) {
+        if (other != button) other->setChecked(false);
+      }
+    });
+  }
+  browser->addWidget(edtbrowsercmd);
+#ifndef Q_OS_WIN
+  // Kept so a stored choice survives, but there is nothing to run here.
+  rbie->setEnabled(false);
+#endif
+  rbdefault->setChecked(true);
+  browser->addStretch();
+  pcoptions->addTab(tswebbrowser, QStringLiteral("Web Browser"));
+}
+
+void Tfoptions::BuildFileExtensionsPage() {
+  tsfileext = Named(new QWidget, "tsfileext");
+  auto* extensions = new QGridLayout(tsfileext);
+  edtphpext = Box("edtphpext", tsfileext);
+  AddPathRow(extensions, QStringLiteral("Extensions for PHP Debugger"), edtphpext, nullptr);
+  edtprojectext = Box("edtprojectext", tsfileext);
+  AddPathRow(extensions, QStringLiteral("Extensions for Project Treeview"), edtprojectext, nullptr);
+  extensions->setRowStretch(extensions->rowCount(), 1);
+  pcoptions->addTab(tsfileext, QStringLiteral("File Extensions"));
+}
+
+void Tfoptions::FormCreate() {
+  // The dialog shows what the file says (a port of "abc" as typed), so it reads the file
+  // itself rather than the record.
+  const TProfileFile ini(GetConfigDir() + QStringLiteral("Settings.ini"));
+  edtphpexe->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpCli, QString()));
+  edtphpini->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpIni, QString()));
+  edtphpmanual->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpManual, QString()));
+  edtapacheexe->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApacheExe, QString()));
+  edtapacheconf->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApacheConf, QString()));
+  edtapacheport->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApachePort,
+                                        QString::number(kDefaultApachePort)));
+  chkstartapache->setChecked(ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false));
+  const int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
+  QRadioButton* const buttons[] = {rbdefault, rbie, rbfirefox, rbchrome, rbcustom};
+  for (int i = 0; i < 5; ++i) buttons[i]->setChecked(i == browser);
+  edtbrowsercmd->setText(
+      ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString()));
+  edtphpext->setText(
+      ini.ReadString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, kDefaultPhpExtensions));
+  edtprojectext->setText(ini.ReadString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
+                                        kDefaultProjectExtensions));
+  // A first start has nothing configured: propose what is installed.
+  if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
+      IsBlank(edtapacheconf->text())) {
+    Detect(false);
+  }
+}
+
+TOptionsValues Tfoptions::Values() const {
+  TOptionsValues v;
+  v.phpExe = edtphpexe->text();
+  v.phpIni = edtphpini->text();
+  v.phpManual = edtphpmanual->text();
+  v.xdebugExtension = edtxdll->text();
+  v.xdebugHost = edtxserver->text();
+  v.xdebugPort = edtxport->text();
+  v.apacheExe = edtapacheexe->text();
+  v.apacheConf = edtapacheconf->text();
+  v.apachePort = edtapacheport->text();
+  v.startApache = chkstartapache->isChecked();
+  const QRadioButton* const buttons[] = {rbdefault, rbie, rbfirefox, rbchrome, rbcustom};
+  v.webBrowser = -1;
+  for (int i = 0; i < 5; ++i) {
+    if (buttons[i]->isChecked()) v.webBrowser = i;
+  }
+  v.browserCommand = edtbrowsercmd->text();
+  v.phpExtensions = edtphpext->text();
+  v.projectExtensions = edtprojectext->text();
+  return v;
+}
+
+QLineEdit* Tfoptions::BoxOf(TOptionsField field) const {
+  switch (field) {
+    case TOptionsField::PhpExe:
+      return edtphpexe;
+    case TOptionsField::PhpIni:
+      return edtphpini;
+    case TOptionsField::PhpManual:
+      return edtphpmanual;
+    case TOptionsField::XdebugHost:
+      return edtxserver;
+    case TOptionsField::XdebugPort:
+      return edtxport;
+    case TOptionsField::ApacheExe:
+      return edtapacheexe;
+    case TOptionsField::ApacheConf:
+      return edtapacheconf;
+    case TOptionsField::ApachePort:
+      return edtapacheport;
+    case TOptionsField::PhpExtensions:
+      return edtphpext;
+    case TOptionsField::ProjectExtensions:
+      return edtprojectext;
+    case TOptionsField::BrowserCommand:
+      return edtbrowsercmd;
+  }
+  return edtphpexe;
+}
+
+void Tfoptions::sButton1Click() {
+  const TOptionsValues values = Values();
+  if (const std::optional<TOptionsCheckFailure> failure = CheckOptions(values)) {
+    Messages().ShowMessage(this, failure->message);
+    pcoptions->setCurrentIndex(static_cast<int>(failure->page));
+    BoxOf(failure->field)->setFocus();
+    return;
+  }
+  QString error;
+  if (!SaveAppSettings(values, &error)) {
+    Messages().ShowMessage(this, error);
+    return;
+  }
+  accept();
+}
+
+void Tfoptions::btncancelClick() { reject(); }
+
+void Tfoptions::edtphpiniChange() {
+  if (QFileInfo(edtphpini->text()).isFile()) ReloadXdebugBoxes();
+}
+
+void Tfoptions::ReloadXdebugBoxes() {
+  const TXdebugIniValues values = ReadXdebugIni(edtphpini->text());
+  edtxdll->setText(values.extension);
+  edtxserver->setText(values.host);
+  edtxport->setText(values.port);
+}
+
+void Tfoptions::sButton6Click() {
+  if (QFileInfo(edtphpini->text()).isFile()) {
+    ReloadXdebugBoxes();
+  } else {
+    Messages().ShowMessage(
+        this, QStringLiteral("File : ") + edtphpini->text() + QStringLiteral(" dosen't exist."));
+  }
+}
+
+void Tfoptions::sButton7Click() {
+  if (Messages().Ask(this, QStringLiteral("Are you sure save change to php.ini file?"),
+                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
+  const QString iniPath = edtphpini->text();
+  if (!QFileInfo(iniPath).isFile()) {
+    Messages().ShowMessage(this,
+                           QStringLiteral("File : ") + iniPath + QStringLiteral(" dosen't exist."));
+    return;
+  }
+  // Xdebug 3 ignores the Xdebug 2 keys: ask the configured php which one it has.
+  QString php = edtphpexe->text().trimmed();
+  if (php.isEmpty()) php = QStandardPaths::findExecutable(QStringLiteral("php"));
+  TXdebugIniWrite write;
+  write.extension = edtxdll->text();
+  write.host = edtxserver->text();
+  write.port = edtxport->text();
+  if (!php.isEmpty()) {
+    const TXdebugProbe probe = ProbeXdebug(php, write.extension);
+    if (const int major = XdebugMajorVersion(probe.version)) write.majorVersion = major;
+    write.writeExtension = !probe.loaded;
+  }
+  QString error;
+  if (!WriteXdebugIni(iniPath, write, &error)) {
+    Messages().ShowMessage(this, error);
+    return;
+  }
+  Messages().ShowMessage(this,
+                         QStringLiteral("Please restart web server to use new php.ini settings."));
+}
+
+void Tfoptions::btndetectClick() { Detect(true); }
+
+void Tfoptions::Detect(bool report) {
+  const TPhpSetup found = DetectPhpSetup();
+  TIdeSetupRequest request;
+  request.configDir = GetConfigDir();
+  request.xdebugHost =
+      IsBlank(edtxserver->text()) ? QString(kDefaultXdebugHost) : edtxserver->text().trimmed();
+  request.xdebugPort =
+      IsIntegerText(edtxport->text()) ? edtxport->text().trimmed().toInt() : kDefaultXdebug3Port;
+  request.apachePort = IsIntegerText(edtapacheport->text())
+                           ? edtapacheport->text().trimmed().toInt()
+                           : kDefaultApachePort;
+  const TIdeSetup written = WriteIdeSetup(found, request);
+  if (!found.phpExe.isEmpty()) edtphpexe->setText(found.phpExe);
+  if (!written.phpIni.isEmpty()) {
+    edtphpini->setText(written.phpIni);
+    ReloadXdebugBoxes();  // also when the path was there already and the file changed
+  }
+  if (!found.xdebugExtension.isEmpty() && IsBlank(edtxdll->text())) {
+    edtxdll->setText(found.xdebugExtension);
+  }
+  if (!found.phpManual.isEmpty() && IsBlank(edtphpmanual->text())) {
+    edtphpmanual->setText(found.phpManual);
+  }
+  if (!found.apacheExe.isEmpty()) edtapacheexe->setText(found.apacheExe);
+  if (!written.httpdConf.isEmpty()) edtapacheconf->setText(written.httpdConf);
+  if (report) Messages().ShowMessage(this, DescribePhpSetup(found, written));
+}
+
+QString Tfoptions::ChooseFile(QLineEdit* box, const QString& suffix, const QStringList& filters) {
+  const QString chosen = FileDialogs().OpenFileWithFilter(this, suffix, filters, box->text());
+  if (!chosen.isEmpty()) box->setText(chosen);
+  return chosen;
+}
+
+void Tfoptions::PhpAutoFillFrom(const QString& chosen) {
+  const TPhpPaths filled =
+      PhpAutoFill(chosen, {edtphpexe->text(), edtphpini->text(), edtphpmanual->text()});
+  edtphpexe->setText(filled.exe);
+  edtphpini->setText(filled.ini);  // reloads the xDebug boxes when it changes
+  edtphpmanual->setText(filled.manual);
+}
+
+void Tfoptions::ApacheAutoFillFrom(const QString& chosen) {
+  const TApachePaths filled = ApacheAutoFill(chosen, {edtapacheexe->text(), edtapacheconf->text()},
+                                             GetConfigDir() + QStringLiteral("httpd.conf"));
+  edtapacheexe->setText(filled.exe);
+  edtapacheconf->setText(filled.conf);
+}
+
+void Tfoptions::btnphpexeClick() {
+  const QString chosen = ChooseFile(edtphpexe, QString(),
+                                    {QStringLiteral("PHP Interpreter(php php[0-9]*)"), kAnyFiles});
+  if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnphpiniClick() {
+  const QString chosen =
+      ChooseFile(edtphpini, QStringLiteral("ini"), {QStringLiteral("Ini Files(*.ini)"), kAnyFiles});
+  if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnphpmanualClick() {
+  const QString chosen =
+      ChooseFile(edtphpmanual, QStringLiteral("chm"),
+                 {QStringLiteral("Manual Files(*.chm *.html *.htm)"), kAnyFiles});
+  if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnxdllClick() {
+  ChooseFile(edtxdll, QStringLiteral("so"), {QStringLiteral("Extension Files(*.so)"), kAnyFiles});
+}
+
+void Tfoptions::btnapacheexeClick() {
+  const QString chosen = ChooseFile(edtapacheexe, QString(),
+                                    {QStringLiteral("Apache Server(httpd apache2)"), kAnyFiles});
+  if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnapacheconfClick() {
+  const QString chosen = ChooseFile(edtapacheconf, QStringLiteral("conf"),
+                                    {QStringLiteral("Configuratio Files(*.conf)"), kAnyFiles});
+  if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
+}
+
+bool ShowOptionsDialog(int startPage, QWidget* parent) {
+  Tfoptions dialog(startPage, parent);
+  return dialog.exec() == QDialog::Accepted;
+}

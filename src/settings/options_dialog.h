@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDialog>
+
+#include "settings/options_checks.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+// The options dialog: the external programs, the Xdebug connection (read from and saved to
+// php.ini), the browser and the extension lists. Created for each use and shown modally; OK
+// writes Settings.ini and assigns `appSettings`, Cancel changes nothing. Controls carry their
+// given names as member and objectName.
+class Tfoptions : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `startPage`: 1 opens on "xDebug", 2 on "Default Web Server", any other on "PHP Settings".
+  explicit Tfoptions(int startPage = 0, QWidget* parent = nullptr);
+
+  // What the boxes hold, as typed.
+  TOptionsValues Values() const;
+
+  QTabWidget* pcoptions;
+  QWidget* stphp;
+  QWidget* stxdebug;
+  QWidget* tsapache;
+  QWidget* tswebbrowser;
+  QWidget* tsfileext;
+
+  QLineEdit* edtphpexe;
+  QPushButton* btnphpexe;
+  QLineEdit* edtphpini;
+  QPushButton* btnphpini;
+  QLineEdit* edtphpmanual;
+  QPushButton* btnphpmanual;
+  QPushButton* btndetect;
+
+  QPushButton* sButton6;  // "Reload from php.ini"
+  QLineEdit* edtxdll;
+  QPushButton* btnxdll;
+  QLineEdit* edtxserver;
+  QLineEdit* edtxport;
+  QPushButton* sButton7;  // "Save Change to php.ini"
+
+  QLineEdit* edtapacheexe;
+  QPushButton* btnapacheexe;
+  QLineEdit* edtapacheconf;
+  QPushButton* btnapacheconf;
+  QLineEdit* edtapacheport;
+  QCheckBox* chkstartapache;
+
+  QRadioButton* rbdefault;
+  QRadioButton* rbie;
+  QRadioButton* rbfirefox;
+  QRadioButton* rbchrome;
+  QRadioButton* rbcustom;
+  QLineEdit* edtbrowsercmd;
+
+  QLineEdit* edtphpext;
+  QLineEdit* edtprojectext;
+
+  QPushButton* sButton1;  // "OK"
+  QPushButton* btncancel;
+
+ public slots:
+  void sButton1Click();
+  void btncancelClick();
+  void edtphpiniChange();
+  void sButton6Click();
+  void sButton7Click();
+  void btndetectClick();
+  void btnphpexeClick();
+  void btnphpiniClick();
+  void btnphpmanualClick();
+  void btnxdllClick();
+  void btnapacheexeClick();
+  void btnapacheconfClick();
+
+ private:
+  void BuildPages();
+  void BuildPhpPage();
+  void BuildXdebugPage();
+  void BuildApachePage();
+  void BuildWebBrowserPage();
+  void BuildFileExtensionsPage();
+  void FormCreate();
+  void ReloadXdebugBoxes();
+  void PhpAutoFillFrom(const QString& chosen);
+  void ApacheAutoFillFrom(const QString& chosen);
+  QString ChooseFile(QLineEdit* box, const QString& suffix, const QStringList& filters);
+  // Detect's proposal; `report` shows what was found and written.
+  void Detect(bool report);
+  QLineEdit* BoxOf(TOptionsField field) const;
+};
+
+// Shows a new options dialog modally on `startPage`; true when it was closed with OK.
+bool ShowOptionsDialog(int startPage, QWidget* parent = nullptr);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// What the options dialog's boxes hold, as typed. The checks and the saving work on this, so
+// they run without widgets.
+struct TOptionsValues {
+  QString phpExe;
+  QString phpIni;
+  QString phpManual;
+  QString xdebugExtension;  // the xDebug page's extension file box
+  QString xdebugHost;
+  QString xdebugPort;  // text: the checks decide whether it is a number
+  QString apacheExe;
+  QString apacheConf;
+  QString apachePort;
+  bool startApache = false;
+  int webBrowser = 0;  // the checked browser button, -1 when none is checked
+  QString browserCommand;
+  QString phpExtensions;
+  QString projectExtensions;
+};
+
+// The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs
+// TAppSettings::browserCommand with the address appended.
+enum TWebBrowser {
+  kWebBrowserDefault = 0,
+  kWebBrowserIE = 1,
+  kWebBrowserFirefox = 2,
+  kWebBrowserChrome = 3,
+  kWebBrowserCustom = 4,
+};

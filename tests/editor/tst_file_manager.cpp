@@ -1,0 +1,731 @@
+#include <Qsci/qsciscintilla.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <csignal>
+#include <memory>
+
+#include "app/config_dir.h"
+#include "app/text_list_file.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+#include "editor/recovery_store.h"
+#include "support/file_bytes.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/scripted_messages.h"
+#include "support/test_environment.h"
+
+using TSaveChoice = TFileDialogs::TSaveChoice;
+
+// The open-document manager in a real tab widget, on real files: creating, opening, saving
+// with encodings, closing with the save prompts, renaming, the recent list and the recovery
+// copies.
+class TstFileManager : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void untitledNumbersAreNotReused();
+  void openingAnOpenFileActivatesItWithoutReading();
+  void missingFileIsRefused();
+  void unreadableFileLeavesNoTab_data();
+  void unreadableFileLeavesNoTab();
+  void recentListKeepsElevenMostRecent();
+
+  void saveAsOffersTheDocumentsEncoding_data();
+  void saveAsOffersTheDocumentsEncoding();
+  void saveKeepsEncodingAndLineBreaks_data();
+  void saveKeepsEncodingAndLineBreaks();
+  void newDocumentSavesAsUtf8WithoutMark();
+  void moveDeletesOnlyAnOldFileOfAnotherName_data();
+  void moveDeletesOnlyAnOldFileOfAnotherName();
+  void failedSaveKeepsTheDocument_data();
+  void failedSaveKeepsTheDocument();
+  void lossyAnsiSaveAsksFirst_data();
+  void lossyAnsiSaveAsksFirst();
+  void saveAllStopsAtTheFirstFailure_data();
+  void saveAllStopsAtTheFirstFailure();
+  void tabCaptionsMarkModifiedDocuments();
+  void commandsWithoutDocumentTellTheUser();
+
+  void closeActiveAsksAndActivatesThePreviousDocument();
+  void closeAllStopsAtCancel_data();
+  void closeAllStopsAtCancel();
+  void closeAllAsksAboutTheFirstDocumentFirst();
+  void closeOthersKeepsTheActiveDocument();
+  void closeDocumentByPathDoesNotAsk();
+  void renameDocument();
+  void renameDocumentsUnderTakesWholeComponents_data();
+  void renameDocumentsUnderTakesWholeComponents();
+  void recoveryCopiesComeBackModified();
+
+ private:
+  QString path(const QString& name) const { return dir_->filePath(name); }
+  void newManager();
+  // Writes `bytes` to `name` (folders created) and opens it; returns the full path.
+  QString openWith(const QString& name, const QByteArray& bytes);
+  Tfeditor* active() const { return files_->cEditor(); }
+  QStringList documentNames() const;
+  QStringList tabTexts() const;
+
+  QString startDir_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<QWidget> window_;
+  QTabWidget* tabs_ = nullptr;
+  std::unique_ptr<TFileManager> files_;
+  std::unique_ptr<TScriptedMessages> messages_;
+  std::unique_ptr<TScriptedFileDialogs> dialogs_;
+};
+
+namespace {
+
+// Writes `bytes` to `path`, creating its folders.
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QVERIFY(WriteBytes(path, bytes));
+}
+
+// `text` as a file in the named encoding: "ansi" (the texts here hold Latin-1 letters
+// only), "utf8", "utf8bom", "utf16le", "utf16be" (these two with their mark).
+QByteArray encodeAs(const QString& encoding, const QString& text) {
+  if (encoding == QLatin1String("ansi")) return text.toLatin1();
+  if (encoding == QLatin1String("utf8")) return text.toUtf8();
+  if (encoding == QLatin1String("utf8bom")) return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  const bool little = encoding == QLatin1String("utf16le");
+  QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+  return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF", 2) + QByteArray(encoder(text));
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+// While it lives, writing a file past `bytes` fails with EFBIG, as on a full disk. Unlike
+// permissions this also stops root.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+const QString kTemplate = QStringLiteral("<?php\n\n\n\n\n?>");
+
+}  // namespace
+
+void TstFileManager::initTestCase() { startDir_ = QDir::currentPath(); }
+
+void TstFileManager::init() {
+  FreshConfigDir();
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  messages_ = std::make_unique<TScriptedMessages>();
+  dialogs_ = std::make_unique<TScriptedFileDialogs>();
+  window_ = std::make_unique<QWidget>();
+  tabs_ = new QTabWidget(window_.get());
+  (new QVBoxLayout(window_.get()))->addWidget(tabs_);
+  window_->resize(700, 500);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  newManager();
+}
+
+void TstFileManager::cleanup() {
+  files_.reset();
+  window_.reset();
+  dialogs_.reset();
+  messages_.reset();
+  QDir::setCurrent(startDir_);
+  dir_.reset();
+}
+
+void TstFileManager::newManager() {
+  files_.reset();
+  files_ = std::make_unique<TFileManager>(tabs_, nullptr, window_.get());
+}
+
+QString TstFileManager::openWith(const QString& name, const QByteArray& bytes) {
+  const QString full = path(name);
+  writeFile(full, bytes);
+  if (!files_->OpenFile(full)) qWarning("could not open %s", qPrintable(full));
+  return full;
+}
+
+QStringList TstFileManager::documentNames() const {
+  QStringList names;
+  for (const TOpenFileInfo& document : files_->Documents()) names << document.FileName;
+  return names;
+}
+
+QStringList TstFileManager::tabTexts() const {
+  QStringList texts;
+  for (int i = 0; i < tabs_->count(); ++i) texts << tabs_->tabText(i);
+  return texts;
+}
+
+void TstFileManager::untitledNumbersAreNotReused() {
+  files_->NewFile();
+  files_->NewFile();
+  QCOMPARE(documentNames(), (QStringList{"Untitled1.php", "Untitled2.php"}));
+  QCOMPARE(tabTexts(), (QStringList{"Untitled1.php", "Untitled2.php"}));
+  QCOMPARE(files_->ActiveFileName(), QStringLiteral("Untitled2.php"));
+  const TOpenFileInfo* document = files_->ActiveDocument();
+  QVERIFY(document->IsNew);
+  QCOMPARE(document->Editor->Text(), kTemplate);
+  QVERIFY(!document->Editor->IsModified());
+  QVERIFY(document->Editor->FileName().isEmpty());
+
+  QVERIFY(files_->CloseActive());
+  QVERIFY(messages_->shown.isEmpty());
+  QCOMPARE(files_->ActiveFileName(), QStringLiteral("Untitled1.php"));
+  files_->NewFile();
+  QCOMPARE(files_->ActiveFileName(), QStringLiteral("Untitled3.php"));
+  QVERIFY(files_->RecentFiles().isEmpty());
+}
+
+void TstFileManager::openingAnOpenFileActivatesItWithoutReading() {
+  const QString a = openWith(QStringLiteral("a.php"), "one");
+  QCOMPARE(active()->FileName(), a);
+  QVERIFY(!files_->ActiveDocument()->IsNew);
+  active()->SynEditor->append(QStringLiteral(" two"));
+  const QString b = openWith(QStringLiteral("b.php"), "bee");
+  writeFile(a, "changed on disk");
+  const QStringList recent = files_->RecentFiles();
+  QCOMPARE(recent, (QStringList{b, a}));
+
+  QVERIFY(files_->OpenFile(a));
+  QCOMPARE(files_->ActiveFileName(), a);
+  QCOMPARE(tabs_->count(), 2);
+  QCOMPARE(active()->Text(), QStringLiteral("one two"));
+  QVERIFY(active()->IsModified());
+  QCOMPARE(files_->RecentFiles(), recent);
+}
+
+void TstFileManager::missingFileIsRefused() {
+  QVERIFY(!files_->OpenFile(QString()));
+  QVERIFY(messages_->shown.isEmpty());
+  QVERIFY(!files_->OpenFile(path(QStringLiteral("none.php"))));
+  QCOMPARE(messages_->shown, QStringList{"File dosen't exist"});
+  QCOMPARE(tabs_->count(), 0);
+  QVERIFY(files_->RecentFiles().isEmpty());
+}
+
+void TstFileManager::unreadableFileLeavesNoTab_data() {
+  QTest::addColumn<bool>("folder");
+  QTest::newRow("a folder") << true;
+  QTest::newRow("no read permission") << false;
+}
+
+void TstFileManager::unreadableFileLeavesNoTab() {
+  QFETCH(bool, folder);
+  const QString target = path(QStringLiteral("target.php"));
+  if (folder) {
+    QVERIFY(QDir().mkpath(target));
+  } else {
+    if (runningAsRoot()) QSKIP("root reads files without read permission");
+    writeFile(target, "secret");
+    QVERIFY(QFile::setPermissions(target, QFileDevice::WriteOwner));
+  }
+  QVERIFY(!files_->OpenFile(target));
+  QCOMPARE(messages_->shown.size(), 1);
+  QVERIFY2(messages_->shown.first().contains(target), qPrintable(messages_->shown.first()));
+  QCOMPARE(tabs_->count(), 0);
+  QVERIFY(files_->Documents().isEmpty());
+  QVERIFY(files_->RecentFiles().isEmpty());
+}
+
+void TstFileManager::recentListKeepsElevenMostRecent() {
+  QStringList paths;
+  for (int i = 1; i <= 12; ++i) paths << openWith(QStringLiteral("f%1.php").arg(i), "x");
+  QStringList expected;
+  for (int i = 11; i >= 1; --i) expected << paths[i];
+  QCOMPARE(files_->RecentFiles(), expected);
+
+  QVERIFY(files_->CloseAll());
+  QVERIFY(files_->OpenFile(paths[4]));
+  expected.removeOne(paths[4]);
+  expected.prepend(paths[4]);
+  QCOMPARE(files_->RecentFiles(), expected);
+
+  // Written when the manager ends; read back without the files that are gone.
+  files_.reset();
+  const QString listFile = GetConfigDir() + QStringLiteral("recently.txt");
+  QCOMPARE(ReadTextLines(listFile), expected);
+  QVERIFY(QFile::remove(paths[11]));
+  expected.removeOne(paths[11]);
+  newManager();
+  QCOMPARE(files_->RecentFiles(), expected);
+}
+
+void TstFileManager::saveAsOffersTheDocumentsEncoding_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("offered");
+  QTest::addColumn<int>("chosen");
+  QTest::addColumn<QString>("to");
+  const QString cafe = QStringLiteral("café\r\nzwei");
+  QTest::newRow("ANSI to Unicode") << "ansi" << cafe << 0 << 3 << "utf16le";
+  QTest::newRow("UTF8 to UTF8 without BOM") << "utf8bom" << cafe << 1 << 2 << "utf8";
+  QTest::newRow("UTF8 without BOM to UTF8") << "utf8" << cafe << 2 << 1 << "utf8bom";
+  QTest::newRow("Unicode to ANSI") << "utf16le" << cafe << 3 << 0 << "ansi";
+  QTest::newRow("UTF-16 BE shows ANSI") << "utf16be" << cafe << 0 << 0 << "ansi";
+  QTest::newRow("7-bit text is ANSI") << "ansi"
+                                      << "plain\n"
+                                      << 0 << 2 << "utf8";
+  QTest::newRow("empty file is ANSI") << "ansi"
+                                      << "" << 0 << 1 << "utf8bom";
+}
+
+void TstFileManager::saveAsOffersTheDocumentsEncoding() {
+  QFETCH(QString, from);
+  QFETCH(QString, text);
+  QFETCH(int, offered);
+  QFETCH(int, chosen);
+  QFETCH(QString, to);
+  const QByteArray original = encodeAs(from, text);
+  const QString source = openWith(QStringLiteral("source.txt"), original);
+  QCOMPARE(active()->Text(), text);
+  const QString target = path(QStringLiteral("target.php"));
+  dialogs_->saveAnswers << TSaveChoice{target, chosen};
+  QVERIFY(files_->SaveActiveAs(false));
+
+  QCOMPARE(dialogs_->saveOffers.size(), 1);
+  QCOMPARE(dialogs_->saveOffers[0].suggested, source);
+  QCOMPARE(dialogs_->saveOffers[0].encodings,
+           (QStringList{"ANSI", "UTF8", "UTF8 (without BOM)", "Unicode"}));
+  QCOMPARE(dialogs_->saveOffers[0].encodingIndex, offered);
+  QCOMPARE(ReadBytes(target), encodeAs(to, text));
+  QCOMPARE(ReadBytes(source), original);
+  QVERIFY(messages_->shown.isEmpty());
+
+  const TOpenFileInfo* document = files_->ActiveDocument();
+  QCOMPARE(document->FileName, target);
+  QCOMPARE(document->Editor->FileName(), target);
+  QVERIFY(!document->IsNew);
+  QVERIFY(!document->Editor->IsModified());
+  QCOMPARE(tabs_->tabText(tabs_->currentIndex()), QStringLiteral("target.php"));
+
+  // The next Save As offers what was chosen.
+  QVERIFY(!files_->SaveActiveAs(false));
+  QCOMPARE(dialogs_->saveOffers.last().encodingIndex, chosen);
+}
+
+void TstFileManager::saveKeepsEncodingAndLineBreaks_data() {
+  QTest::addColumn<QString>("encoding");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("ANSI, CR LF") << "ansi"
+                               << "café\r\nb"
+                               << "café\r\nb\r\nx";
+  QTest::newRow("UTF8 without BOM, LF") << "utf8"
+                                        << "café\nb"
+                                        << "café\nb\nx";
+  QTest::newRow("UTF8, CR") << "utf8bom"
+                            << "café\rb"
+                            << "café\rb\rx";
+  QTest::newRow("Unicode, CR LF") << "utf16le"
+                                  << "café\r\nb"
+                                  << "café\r\nb\r\nx";
+  QTest::newRow("UTF-16 BE, LF") << "utf16be"
+                                 << "café\nb"
+                                 << "café\nb\nx";
+  QTest::newRow("mixed breaks stay") << "utf8"
+                                     << "é\r\na\nb"
+                                     << "é\r\na\nb\r\nx";
+}
+
+void TstFileManager::saveKeepsEncodingAndLineBreaks() {
+  QFETCH(QString, encoding);
+  QFETCH(QString, text);
+  QFETCH(QString, saved);
+  const QString file = openWith(QStringLiteral("doc.php"), encodeAs(encoding, text));
+  active()->SynEditor->setFocus();
+  QTest::keyClick(active()->SynEditor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(active()->SynEditor, Qt::Key_Return);
+  QTest::keyClicks(active()->SynEditor, QStringLiteral("x"));
+  QVERIFY(files_->IsActiveModified());
+  QVERIFY(files_->SaveActive());
+  QCOMPARE(ReadBytes(file), encodeAs(encoding, saved));
+  QVERIFY(!files_->IsActiveModified());
+  QVERIFY(dialogs_->saveOffers.isEmpty());
+  QVERIFY(messages_->shown.isEmpty());
+}
+
+void TstFileManager::newDocumentSavesAsUtf8WithoutMark() {
+  files_->NewFile();
+  active()->SynEditor->insertAt(QStringLiteral("echo 'ä€';"), 1, 0);
+  const QString target = path(QStringLiteral("new.php"));
+  dialogs_->saveAnswers << TSaveChoice{target, 2};
+  QVERIFY(files_->SaveActive());
+  QCOMPARE(dialogs_->saveOffers.size(), 1);
+  QCOMPARE(dialogs_->saveOffers[0].suggested, QStringLiteral("Untitled1.php"));
+  QCOMPARE(dialogs_->saveOffers[0].encodingIndex, 2);
+  QCOMPARE(ReadBytes(target), QStringLiteral("<?php\necho 'ä€';\n\n\n\n?>").toUtf8());
+  QCOMPARE(files_->ActiveFileName(), target);
+  QVERIFY(!files_->ActiveDocument()->IsNew);
+  // Saved once, a plain Save asks no more.
+  active()->SynEditor->append(QStringLiteral("\n"));
+  QVERIFY(files_->SaveActive());
+  QCOMPARE(dialogs_->saveOffers.size(), 1);
+}
+
+void TstFileManager::moveDeletesOnlyAnOldFileOfAnotherName_data() {
+  QTest::addColumn<bool>("untitled");
+  QTest::addColumn<bool>("sameName");
+  QTest::addColumn<bool>("oldRemains");
+  QTest::newRow("saved document, other name") << false << false << false;
+  QTest::newRow("saved document, same name") << false << true << true;
+  QTest::newRow("never saved") << true << false << true;
+}
+
+void TstFileManager::moveDeletesOnlyAnOldFileOfAnotherName() {
+  QFETCH(bool, untitled);
+  QFETCH(bool, sameName);
+  QFETCH(bool, oldRemains);
+  // An untitled document's name has no folder: a careless delete would hit this file.
+  QVERIFY(QDir::setCurrent(dir_->path()));
+  QString old = path(QStringLiteral("Untitled1.php"));
+  writeFile(old, "bystander");
+  if (untitled) {
+    files_->NewFile();
+  } else {
+    old = openWith(QStringLiteral("old.php"), "old text");
+  }
+  active()->ReplaceAllText(QStringLiteral("moved text"));
+  const QString target = sameName ? old : path(QStringLiteral("moved.php"));
+  dialogs_->saveAnswers << TSaveChoice{target, 2};
+  QVERIFY(files_->SaveActiveAs(true));
+  QCOMPARE(ReadBytes(target), QByteArray("moved text"));
+  QCOMPARE(QFile::exists(old), oldRemains);
+  QCOMPARE(files_->ActiveFileName(), target);
+}
+
+void TstFileManager::failedSaveKeepsTheDocument_data() {
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("save as below a regular file") << "below a file";
+  QTest::newRow("save as into a read-only folder") << "read-only folder";
+  QTest::newRow("save with the disk full") << "size limit";
+}
+
+void TstFileManager::failedSaveKeepsTheDocument() {
+  QFETCH(QString, failure);
+  const QByteArray original = "<?php echo 'kept';";
+  const QString file = openWith(QStringLiteral("doc.php"), original);
+  active()->ReplaceAllText(QStringLiteral("<?php echo 'a much longer text that needs space';"));
+  const TDocumentFormat format = files_->ActiveDocument()->Format;
+  bool saved = true;
+  if (failure == QLatin1String("size limit")) {
+    const TFileSizeLimit limit(4);
+    saved = files_->SaveActive();
+  } else {
+    QString target;
+    if (failure == QLatin1String("below a file")) {
+      writeFile(path(QStringLiteral("plain.txt")), "I am a file");
+      target = path(QStringLiteral("plain.txt/doc.php"));
+    } else {
+      if (runningAsRoot()) QSKIP("root writes into read-only folders");
+      const QString folder = path(QStringLiteral("readonly"));
+      QVERIFY(QDir().mkpath(folder));
+      // 0555: nobody but root may write here.
+      const QFileDevice::Permissions readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                    QFileDevice::ReadOther | QFileDevice::ExeOther;
+      QVERIFY(QFile::setPermissions(folder, readAndEnter));
+      target = folder + QStringLiteral("/doc.php");
+    }
+    dialogs_->saveAnswers << TSaveChoice{target, 1};
+    saved = files_->SaveActiveAs(false);
+    QFile::setPermissions(path(QStringLiteral("readonly")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QVERIFY(!saved);
+  QCOMPARE(messages_->shown.size(), 1);
+  QVERIFY2(messages_->shown.first().startsWith(QStringLiteral("Cannot write")),
+           qPrintable(messages_->shown.first()));
+  QVERIFY(files_->IsActiveModified());
+  QCOMPARE(files_->ActiveFileName(), file);
+  QCOMPARE(active()->FileName(), file);
+  QVERIFY(files_->ActiveDocument()->Format == format);
+  QCOMPARE(ReadBytes(file), original);
+  // No temporary file is left behind.
+  QStringList expectedFiles{"doc.php"};
+  if (failure == QLatin1String("below a file")) expectedFiles << "plain.txt";
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), expectedFiles);
+}
+
+void TstFileManager::lossyAnsiSaveAsksFirst_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+  QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void TstFileManager::lossyAnsiSaveAsksFirst() {
+  QFETCH(int, answer);
+  QFETCH(bool, saved);
+  const QString file = openWith(QStringLiteral("ansi.php"), "caf\xE9");
+  active()->SynEditor->append(QStringLiteral("ā"));
+  messages_->answers << QMessageBox::StandardButton(answer);
+  QCOMPARE(files_->SaveActive(), saved);
+  QCOMPARE(messages_->shown.size(), 1);
+  QVERIFY(messages_->shown.first().contains(QStringLiteral("ansi.php")));
+  QCOMPARE(ReadBytes(file), saved ? QByteArray("caf\xE9?") : QByteArray("caf\xE9"));
+  QCOMPARE(files_->IsActiveModified(), !saved);
+}
+
+void TstFileManager::saveAllStopsAtTheFirstFailure_data() {
+  QTest::addColumn<QString>("first");
+  QTest::newRow("write fails") << "fails";
+  QTest::newRow("dialog cancelled") << "untitled";
+  QTest::newRow("all saved") << "saves";
+}
+
+void TstFileManager::saveAllStopsAtTheFirstFailure() {
+  QFETCH(QString, first);
+  const QString unmodified = openWith(QStringLiteral("unmodified.php"), "same");
+  QString firstFile;
+  if (first == QLatin1String("untitled")) {
+    files_->NewFile();
+  } else {
+    firstFile = openWith(QStringLiteral("sub/first.php"), "first");
+  }
+  active()->ReplaceAllText(QStringLiteral("first edited"));
+  const QString second = openWith(QStringLiteral("second.php"), "second");
+  active()->ReplaceAllText(QStringLiteral("second edited"));
+  if (first == QLatin1String("fails")) {
+    // The folder is replaced by a file: no one, root included, can write below it.
+    QVERIFY(QDir(path(QStringLiteral("sub"))).removeRecursively());
+    writeFile(path(QStringLiteral("sub")), "now a file");
+  }
+  const bool allSaved = first == QLatin1String("saves");
+  QCOMPARE(files_->SaveAll(), allSaved);
+  QCOMPARE(ReadBytes(second), allSaved ? QByteArray("second edited") : QByteArray("second"));
+  QCOMPARE(files_->Documents().last().Editor->IsModified(), !allSaved);
+  QCOMPARE(files_->Documents()[1].Editor->IsModified(), !allSaved);
+  if (allSaved) QCOMPARE(ReadBytes(firstFile), QByteArray("first edited"));
+  QCOMPARE(messages_->shown.size(), first == QLatin1String("fails") ? 1 : 0);
+  QCOMPARE(dialogs_->saveOffers.size(), first == QLatin1String("untitled") ? 1 : 0);
+  QCOMPARE(ReadBytes(unmodified), QByteArray("same"));
+}
+
+void TstFileManager::tabCaptionsMarkModifiedDocuments() {
+  openWith(QStringLiteral("a.php"), "a");
+  openWith(QStringLiteral("b.php"), "b");
+  QVERIFY(!files_->UpdateTabCaptions());
+  active()->SynEditor->append(QStringLiteral("!"));
+  QVERIFY(files_->UpdateTabCaptions());
+  QCOMPARE(tabTexts(), (QStringList{"a.php", "* b.php"}));
+  QVERIFY(files_->SaveActive());
+  QVERIFY(!files_->UpdateTabCaptions());
+  QCOMPARE(tabTexts(), (QStringList{"a.php", "b.php"}));
+}
+
+void TstFileManager::commandsWithoutDocumentTellTheUser() {
+  QVERIFY(!files_->SaveActive());
+  QVERIFY(!files_->SaveActiveAs(false));
+  QVERIFY(!files_->CloseActive());
+  QCOMPARE(messages_->shown,
+           (QStringList{"Please specify a file to be saved.", "Please specify a file to be saved.",
+                        "Please specify the file to be closed."}));
+  QVERIFY(dialogs_->saveOffers.isEmpty());
+  QVERIFY(!files_->HasActiveDocument());
+  QVERIFY(!files_->IsActiveModified());
+  QVERIFY(!files_->ActiveHasText());
+  QVERIFY(files_->ActiveFileName().isEmpty());
+  QVERIFY(files_->SaveAll());
+  QVERIFY(files_->CloseAll());
+}
+
+void TstFileManager::closeActiveAsksAndActivatesThePreviousDocument() {
+  const QString a = openWith(QStringLiteral("a.php"), "a");
+  const QString b = openWith(QStringLiteral("b.php"), "b");
+  const QString c = openWith(QStringLiteral("c.php"), "c");
+  tabs_->setCurrentIndex(1);
+  active()->SynEditor->append(QStringLiteral("!"));
+  messages_->answers << QMessageBox::Cancel;
+  QVERIFY(!files_->CloseActive());
+  QCOMPARE(messages_->shown, QStringList{"Save change to b.php?"});
+  QCOMPARE(documentNames(), (QStringList{a, b, c}));
+  messages_->answers << QMessageBox::No;
+  QVERIFY(files_->CloseActive());
+  QCOMPARE(ReadBytes(b), QByteArray("b"));
+  QCOMPARE(documentNames(), (QStringList{a, c}));
+  QCOMPARE(files_->ActiveFileName(), a);
+  QCOMPARE(tabs_->count(), 2);
+}
+
+void TstFileManager::closeAllStopsAtCancel_data() {
+  QTest::addColumn<int>("firstAnswer");
+  QTest::addColumn<QByteArray>("firstFile");
+  QTest::newRow("first saved") << int(QMessageBox::Yes) << QByteArray("a!");
+  QTest::newRow("first discarded") << int(QMessageBox::No) << QByteArray("a");
+}
+
+void TstFileManager::closeAllStopsAtCancel() {
+  QFETCH(int, firstAnswer);
+  QFETCH(QByteArray, firstFile);
+  QStringList paths;
+  for (const char* name : {"a", "b", "c"}) {
+    paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
+    active()->SynEditor->append(QStringLiteral("!"));
+  }
+  messages_->answers << QMessageBox::StandardButton(firstAnswer) << QMessageBox::Cancel;
+  QVERIFY(!files_->CloseAll());
+  QCOMPARE(messages_->shown, (QStringList{"Save change to a.php?", "Save change to b.php?"}));
+  QCOMPARE(documentNames(), (QStringList{paths[1], paths[2]}));
+  QCOMPARE(ReadBytes(paths[0]), firstFile);
+  QCOMPARE(ReadBytes(paths[1]), QByteArray("b"));
+  QCOMPARE(ReadBytes(paths[2]), QByteArray("c"));
+  for (const TOpenFileInfo& document : files_->Documents()) QVERIFY(document.Editor->IsModified());
+}
+
+void TstFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
+  QStringList paths;
+  for (const char* name : {"a", "b", "c"}) {
+    paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
+    active()->SynEditor->append(QStringLiteral("!"));
+  }
+  QCOMPARE(files_->ActiveFileName(), paths[2]);
+  messages_->answers << QMessageBox::Yes << QMessageBox::No << QMessageBox::No;
+  QVERIFY(files_->CloseAll());
+  QCOMPARE(messages_->shown, (QStringList{"Save change to a.php?", "Save change to b.php?",
+                                          "Save change to c.php?"}));
+  QCOMPARE(ReadBytes(paths[0]), QByteArray("a!"));
+  QCOMPARE(ReadBytes(paths[2]), QByteArray("c"));
+  QVERIFY(files_->Documents().isEmpty());
+  QCOMPARE(tabs_->count(), 0);
+  QVERIFY(!files_->cEditor());
+}
+
+void TstFileManager::closeOthersKeepsTheActiveDocument() {
+  QStringList paths;
+  for (const char* name : {"a", "b", "c"}) {
+    paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
+    active()->SynEditor->append(QStringLiteral("!"));
+  }
+  tabs_->setCurrentIndex(1);
+  messages_->answers << QMessageBox::Cancel;
+  QVERIFY(!files_->CloseOthers());
+  QCOMPARE(documentNames(), paths);
+  messages_->answers << QMessageBox::Yes << QMessageBox::No;
+  QVERIFY(files_->CloseOthers());
+  QCOMPARE(messages_->shown, (QStringList{"Save change to a.php?", "Save change to a.php?",
+                                          "Save change to c.php?"}));
+  QCOMPARE(documentNames(), QStringList{paths[1]});
+  QCOMPARE(files_->ActiveFileName(), paths[1]);
+  QCOMPARE(ReadBytes(paths[0]), QByteArray("a!"));
+  QCOMPARE(ReadBytes(paths[1]), QByteArray("b"));
+  QVERIFY(files_->IsActiveModified());
+}
+
+void TstFileManager::closeDocumentByPathDoesNotAsk() {
+  const QString a = openWith(QStringLiteral("a.php"), "a");
+  active()->SynEditor->append(QStringLiteral("!"));
+  const QString b = openWith(QStringLiteral("b.php"), "b");
+  files_->CloseDocumentByPath(path(QStringLiteral("none.php")));
+  QCOMPARE(documentNames(), (QStringList{a, b}));
+  tabs_->setCurrentIndex(0);
+  files_->CloseDocumentByPath(a);
+  QVERIFY(messages_->shown.isEmpty());
+  QCOMPARE(documentNames(), QStringList{b});
+  QCOMPARE(ReadBytes(a), QByteArray("a"));
+  QCOMPARE(files_->ActiveFileName(), b);
+}
+
+void TstFileManager::renameDocument() {
+  const QString a = openWith(QStringLiteral("a.php"), "a");
+  const QString other = openWith(QStringLiteral("other.php"), "o");
+  const QString renamed = path(QStringLiteral("sub/renamed.php"));
+  files_->RenameDocument(a, renamed);
+  QCOMPARE(documentNames(), (QStringList{renamed, other}));
+  QCOMPARE(files_->Documents().first().Editor->FileName(), renamed);
+  QCOMPARE(tabTexts(), (QStringList{"renamed.php", "other.php"}));
+  files_->RenameDocument(a, path(QStringLiteral("again.php")));
+  QCOMPARE(documentNames(), (QStringList{renamed, other}));
+}
+
+void TstFileManager::renameDocumentsUnderTakesWholeComponents_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<QString>("to");
+  QTest::newRow("plain folder names") << "shop"
+                                      << "store";
+  QTest::newRow("with trailing separators") << "shop/"
+                                            << "store/";
+}
+
+void TstFileManager::renameDocumentsUnderTakesWholeComponents() {
+  QFETCH(QString, from);
+  QFETCH(QString, to);
+  const QString x = openWith(QStringLiteral("shop/x.php"), "x");
+  const QString y = openWith(QStringLiteral("shopping/y.php"), "y");
+  const QString z = openWith(QStringLiteral("shop/sub/z.php"), "z");
+  files_->NewFile();
+  files_->RenameDocumentsUnder(path(from), path(to));
+  const QStringList expected{path(QStringLiteral("store/x.php")), y,
+                             path(QStringLiteral("store/sub/z.php")),
+                             QStringLiteral("Untitled1.php")};
+  QCOMPARE(documentNames(), expected);
+  QStringList editorNames;
+  for (const TOpenFileInfo& document : files_->Documents())
+    editorNames << document.Editor->FileName();
+  QCOMPARE(editorNames, (QStringList{expected[0], y, expected[2], QString()}));
+  QCOMPARE(tabTexts(), (QStringList{"x.php", "y.php", "z.php", "Untitled1.php"}));
+  Q_UNUSED(x);
+  Q_UNUSED(z);
+}
+
+void TstFileManager::recoveryCopiesComeBackModified() {
+  const QString kept = openWith(QStringLiteral("kept.php"), encodeAs("utf16le", "one"));
+  active()->SynEditor->append(QStringLiteral(" two"));
+  openWith(QStringLiteral("clean.php"), "clean");
+  files_->NewFile();
+  active()->ReplaceAllText(QStringLiteral("draft ä"));
+  const QString gone = openWith(QStringLiteral("gone.php"), "gone");
+  active()->SynEditor->append(QStringLiteral(" edited"));
+  QCOMPARE(files_->WriteRecoveryCopies(), 3);
+  QCOMPARE(RecoveryCopies().size(), 3);
+
+  // The next run: nothing was saved, the copies are opened again.
+  newManager();
+  QVERIFY(files_->Documents().isEmpty());
+  QVERIFY(QFile::remove(gone));
+  for (const TRecoveryEntry& entry : RecoveryCopies()) files_->OpenRecovered(entry);
+  QCOMPARE(documentNames(), (QStringList{kept, "Untitled1.php", "Untitled2.php"}));
+  QStringList texts;
+  for (const TOpenFileInfo& document : files_->Documents()) {
+    QVERIFY(document.Editor->IsModified());
+    texts << document.Editor->Text();
+  }
+  QCOMPARE(texts, (QStringList{"one two", "draft ä", "gone edited"}));
+  QCOMPARE(tabTexts(), (QStringList{"* kept.php", "* Untitled1.php", "* Untitled2.php"}));
+  QVERIFY(files_->Documents()[1].IsNew);
+  // The file keeps its own encoding.
+  tabs_->setCurrentIndex(0);
+  QVERIFY(files_->SaveActive());
+  QCOMPARE(ReadBytes(kept), encodeAs("utf16le", "one two"));
+}
+
+QTEST_MAIN(TstFileManager)
+#include "tst_file_manager.moc"

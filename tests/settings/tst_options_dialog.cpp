@@ -1,0 +1,354 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/file_dialogs.h"
+#include "settings/app_settings.h"
+#include "settings/options_dialog.h"
+#include "support/file_bytes.h"
+#include "support/scripted_messages.h"
+#include "support/test_environment.h"
+
+namespace {
+
+// Answers the options dialog's "..." buttons from a queue and records what each was offered.
+class TOptionsFileDialogs final : public TFileDialogs {
+ public:
+  TOptionsFileDialogs() { SetFileDialogs(this); }
+  ~TOptionsFileDialogs() override { SetFileDialogs(nullptr); }
+
+  QString OpenFileName(QWidget*) override { return {}; }
+  std::optional<TSaveChoice> SaveFileName(QWidget*, const QString&, const QStringList&,
+                                          int) override {
+    return std::nullopt;
+  }
+  QString OpenFileWithFilter(QWidget*, const QString& suffix, const QStringList& filters,
+                             const QString& initialPath) override {
+    offers << QStringList{suffix, filters.join(u'|'), initialPath};
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+  }
+
+  QStringList answers;
+  QList<QStringList> offers;  // default suffix, filters joined by '|', initial path
+};
+
+QString Touch(const QString& path, const QByteArray& bytes = "x") {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return WriteBytes(path, bytes) ? path : QString();
+}
+
+}  // namespace
+
+class TestOptionsDialog : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void loadsSettingsAndStartPage();
+  void storedBrowserOutOfRangeChecksNone();
+  void choosingPhpFillsIniManualAndXdebugPage();
+  void choosingDebianApacheFillsItsServerAndOurConf();
+  void choosingApacheConfOfOwnLayoutFillsServer();
+  void checkMessagesStopOk_data();
+  void checkMessagesStopOk();
+  void okWritesSettingsAndAssignsRecord();
+  void saveToPhpIniWritesInstalledXdebugKeys();
+  void saveToPhpIniAnsweredNoChangesNothing();
+  void saveAndReloadWithMissingPhpIni();
+  void firstOpenProposesDetectedSetup();
+
+ private:
+  // A Settings.ini that names an Apache, so opening does not propose a detected set-up.
+  void WriteSettings(const QByteArray& more = QByteArray());
+
+  QString config_;
+  QTemporaryDir dir_;
+  QString httpd_;
+};
+
+void TestOptionsDialog::init() {
+  config_ = FreshConfigDir();
+  QVERIFY(dir_.isValid());
+  httpd_ = Touch(dir_.filePath(QStringLiteral("apache/bin/httpd")));
+}
+
+void TestOptionsDialog::WriteSettings(const QByteArray& more) {
+  QVERIFY(WriteBytes(config_ + QStringLiteral("Settings.ini"),
+                     "[Apache]\nexe=" + httpd_.toUtf8() + "\n" + more));
+}
+
+void TestOptionsDialog::loadsSettingsAndStartPage() {
+  const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")),
+                            "[Xdebug]\nxdebug.client_host=10.1.2.3\nxdebug.client_port=9555\n");
+  WriteSettings("port=abc\nautostart=1\n[PHP]\nini=" + ini.toUtf8() +
+                "\n[WebBrowser]\nSelected=1\n[Extensions]\nPHP=.php\n");
+  Tfoptions dialog(1);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("Options"));
+  QCOMPARE(dialog.pcoptions->currentWidget(), dialog.stxdebug);
+  QCOMPARE(dialog.edtphpini->text(), ini);
+  QCOMPARE(dialog.edtxserver->text(), QStringLiteral("10.1.2.3"));
+  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9555"));
+  QCOMPARE(dialog.edtxdll->text(), QString());
+  QCOMPARE(dialog.edtapacheexe->text(), httpd_);
+  QCOMPARE(dialog.edtapacheport->text(), QStringLiteral("abc"));
+  QVERIFY(dialog.chkstartapache->isChecked());
+  QVERIFY(dialog.rbie->isChecked());
+  QVERIFY(!dialog.rbie->isEnabled());
+  QCOMPARE(dialog.edtphpext->text(), QStringLiteral(".php"));
+  QCOMPARE(dialog.edtprojectext->text(),
+           QStringLiteral(".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf"));
+  for (const char* page : {"stphp", "stxdebug", "tsapache", "tswebbrowser", "tsfileext"}) {
+    QVERIFY(dialog.findChild<QWidget*>(QLatin1String(page)));
+  }
+  QCOMPARE(Tfoptions(2).pcoptions->currentWidget()->objectName(), QStringLiteral("tsapache"));
+  QCOMPARE(Tfoptions(5).pcoptions->currentWidget()->objectName(), QStringLiteral("stphp"));
+}
+
+void TestOptionsDialog::storedBrowserOutOfRangeChecksNone() {
+  WriteSettings("[WebBrowser]\nSelected=7\n");
+  Tfoptions dialog;
+  for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) QVERIFY(!button->isChecked());
+  QCOMPARE(dialog.Values().webBrowser, -1);
+  // Without a php.ini the xDebug page keeps its design texts.
+  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9000"));
+}
+
+void TestOptionsDialog::choosingPhpFillsIniManualAndXdebugPage() {
+  WriteSettings();
+  const QString folder = dir_.filePath(QStringLiteral("php"));
+  const QString php = Touch(folder + QStringLiteral("/php"));
+  const QString ini = Touch(folder + QStringLiteral("/php.ini"),
+                            "[PHP]\n[Xdebug]\nzend_extension=/x/xdebug.so\n"
+                            "xdebug.remote_host=10.0.0.5\nxdebug.remote_port=9556\n");
+  const QString manual = Touch(folder + QStringLiteral("/php_manual_en.chm"));
+  TOptionsFileDialogs files;
+  files.answers << php;
+  Tfoptions dialog;
+  dialog.btnphpexe->click();
+  QCOMPARE(files.offers.size(), 1);
+  QCOMPARE(files.offers.first(),
+           (QStringList{"", "PHP Interpreter(php php[0-9]*)|Any Files(*)", ""}));
+  QCOMPARE(dialog.edtphpexe->text(), php);
+  QCOMPARE(dialog.edtphpini->text(), ini);
+  QCOMPARE(dialog.edtphpmanual->text(), manual);
+  QCOMPARE(dialog.edtxdll->text(), QStringLiteral("/x/xdebug.so"));
+  QCOMPARE(dialog.edtxserver->text(), QStringLiteral("10.0.0.5"));
+  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9556"));
+
+  // A box that is filled already stays as it is; the dialog starts at its text.
+  dialog.edtphpmanual->setText(QStringLiteral("/mine.chm"));
+  files.answers << ini;
+  dialog.btnphpini->click();
+  QCOMPARE(files.offers.last(), (QStringList{"ini", "Ini Files(*.ini)|Any Files(*)", ini}));
+  QCOMPARE(dialog.edtphpmanual->text(), QStringLiteral("/mine.chm"));
+}
+
+void TestOptionsDialog::choosingDebianApacheFillsItsServerAndOurConf() {
+  QVERIFY(WriteBytes(config_ + QStringLiteral("Settings.ini"), "[PHP]\nmanual=/m\n"));
+  // Settings.ini names no program at all, so opening proposes a detected set-up; clear it.
+  const QString root = dir_.filePath(QStringLiteral("debian"));
+  const QString apache2 = Touch(root + QStringLiteral("/usr/sbin/apache2"));
+  Touch(root + QStringLiteral("/etc/apache2/apache2.conf"));
+  const QString ours = Touch(config_ + QStringLiteral("httpd.conf"));
+  TOptionsFileDialogs files;
+  files.answers << apache2;
+  Tfoptions dialog;
+  dialog.edtapacheexe->clear();
+  dialog.edtapacheconf->clear();
+  dialog.btnapacheexe->click();
+  QCOMPARE(files.offers.last().at(1), QStringLiteral("Apache Server(httpd apache2)|Any Files(*)"));
+  QCOMPARE(dialog.edtapacheexe->text(), apache2);
+  QCOMPARE(dialog.edtapacheconf->text(), ours);
+}
+
+void TestOptionsDialog::choosingApacheConfOfOwnLayoutFillsServer() {
+  const QString conf = Touch(dir_.filePath(QStringLiteral("apache/conf/httpd.conf")));
+  QVERIFY(WriteBytes(config_ + QStringLiteral("Settings.ini"), "[Apache]\nconf=/c\n"));
+  TOptionsFileDialogs files;
+  files.answers << conf;
+  Tfoptions dialog;
+  dialog.edtapacheconf->clear();
+  dialog.btnapacheconf->click();
+  QCOMPARE(files.offers.last(),
+           (QStringList{"conf", "Configuratio Files(*.conf)|Any Files(*)", ""}));
+  QCOMPARE(dialog.edtapacheconf->text(), conf);
+  QCOMPARE(dialog.edtapacheexe->text(), httpd_);
+}
+
+void TestOptionsDialog::checkMessagesStopOk_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("php") << "edtphpexe"
+                       << "/no/php"
+                       << "Please specify file path of php.exe."
+                       << "stphp";
+  QTest::newRow("manual") << "edtphpmanual"
+                          << "/no/m.chm"
+                          << "/no/m.chm dosen't exist."
+                          << "stphp";
+  QTest::newRow("host") << "edtxserver"
+                        << " "
+                        << "Please specify debug server address."
+                        << "stxdebug";
+  QTest::newRow("port") << "edtxport"
+                        << "x"
+                        << "Please specify a valid number for the port."
+                        << "stxdebug";
+  QTest::newRow("apache conf") << "edtapacheconf"
+                               << "/no/h.conf"
+                               << "/no/h.conf dosen't exist."
+                               << "tsapache";
+  QTest::newRow("apache port") << "edtapacheport"
+                               << ""
+                               << "Please specify a valid number for apache debugging port."
+                               << "tsapache";
+  QTest::newRow("project ext") << "edtprojectext"
+                               << ""
+                               << "Extension for Project treeview cann't be empty."
+                               << "tsfileext";
+}
+
+void TestOptionsDialog::checkMessagesStopOk() {
+  QFETCH(QString, box);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  QFETCH(QString, page);
+  WriteSettings();
+  const QByteArray before = ReadBytes(config_ + QStringLiteral("Settings.ini"));
+  TScriptedMessages messages;
+  Tfoptions dialog;
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  auto* edit = dialog.findChild<QLineEdit*>(box);
+  QVERIFY(edit);
+  edit->setText(text);
+  dialog.sButton1->click();
+  QCOMPARE(messages.shown, QStringList{message});
+  QCOMPARE(dialog.pcoptions->currentWidget()->objectName(), page);
+  QCOMPARE(QApplication::focusWidget(), edit);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(ReadBytes(config_ + QStringLiteral("Settings.ini")), before);
+}
+
+void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
+  WriteSettings("; kept\n[upgrade]\nlastcheck=2024-01-02\n");
+  const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")), "[PHP]\n");
+  TScriptedMessages messages;
+  Tfoptions dialog;
+  dialog.edtphpexe->setText(QStringLiteral("  "));
+  dialog.edtphpini->setText(ini);
+  dialog.edtxserver->setText(QStringLiteral("127.0.0.2"));
+  dialog.edtxport->setText(QStringLiteral("9777"));
+  dialog.edtapacheport->setText(QStringLiteral(" 8090"));
+  dialog.chkstartapache->setChecked(true);
+  dialog.rbcustom->setChecked(true);
+  QVERIFY(!dialog.rbdefault->isChecked());
+  dialog.edtbrowsercmd->setText(QStringLiteral("chromium --headless"));
+  dialog.edtphpext->setText(QStringLiteral(" .php;.inc "));
+  dialog.sButton1->click();
+  QCOMPARE(messages.shown, QStringList());
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+  QCOMPARE(ReadBytes(config_ + QStringLiteral("Settings.ini")),
+           "[Apache]\nexe=" + httpd_.toUtf8() +
+               "\nconf=\nport=8090\nautostart=1\n; kept\n[upgrade]\nlastcheck=2024-01-02\n"
+               "[PHP]\ncli=  \nini=" +
+               ini.toUtf8() +
+               "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
+               "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
+               "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n");
+  QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
+  QCOMPARE(appSettings.phpIni, ini);
+  QCOMPARE(appSettings.xdebugPort, 9777);
+  QCOMPARE(appSettings.xdebugHost, QStringLiteral("127.0.0.2"));
+  QCOMPARE(appSettings.apacheExe, httpd_);
+  QCOMPARE(appSettings.apachePort, 8090);
+  QCOMPARE(appSettings.webBrowser, 4);
+  QCOMPARE(appSettings.browserCommand, QStringLiteral("chromium --headless"));
+  QVERIFY(appSettings.startApache);
+  QCOMPARE(appSettings.phpExtensions, QStringLiteral(".php;.inc"));
+  // The port reached the record only: php.ini was not touched.
+  QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\n"));
+}
+
+void TestOptionsDialog::saveToPhpIniWritesInstalledXdebugKeys() {
+  WriteSettings();
+  const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")),
+                            "[PHP]\r\nmemory_limit=-1\r\n[Xdebug]\r\nxdebug.client_port=9000\r\n");
+  TScriptedMessages messages;
+  messages.answers << QMessageBox::Yes;
+  Tfoptions dialog(1);
+  dialog.edtphpexe->setText(QStringLiteral("/usr/bin/php"));
+  dialog.edtphpini->setText(ini);
+  dialog.edtxserver->setText(QStringLiteral("127.0.0.1"));
+  dialog.edtxport->setText(QStringLiteral("9444"));
+  dialog.sButton7->click();
+  QCOMPARE(messages.shown, (QStringList{"Are you sure save change to php.ini file?",
+                                        "Please restart web server to use new php.ini settings."}));
+  // The installed Xdebug 3 is loaded by conf.d, so no zend_extension line.
+  QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\r\nmemory_limit=-1\r\n[Xdebug]\r\n"
+                                      "xdebug.client_port=9444\r\nxdebug.mode=debug\r\n"
+                                      "xdebug.client_host=127.0.0.1\r\n"
+                                      "xdebug.start_with_request=trigger\r\n"));
+}
+
+void TestOptionsDialog::saveToPhpIniAnsweredNoChangesNothing() {
+  WriteSettings();
+  const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")), "[PHP]\n");
+  TScriptedMessages messages;
+  messages.answers << QMessageBox::No;
+  Tfoptions dialog;
+  dialog.edtphpini->setText(ini);
+  dialog.sButton7->click();
+  QCOMPARE(messages.shown, QStringList{"Are you sure save change to php.ini file?"});
+  QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\n"));
+}
+
+void TestOptionsDialog::saveAndReloadWithMissingPhpIni() {
+  WriteSettings();
+  TScriptedMessages messages;
+  messages.answers << QMessageBox::Yes;
+  Tfoptions dialog;
+  const QString missing = dir_.filePath(QStringLiteral("none.ini"));
+  dialog.edtphpini->setText(missing);
+  dialog.sButton7->click();
+  dialog.sButton6->click();
+  const QString text = QStringLiteral("File : ") + missing + QStringLiteral(" dosen't exist.");
+  QCOMPARE(messages.shown, (QStringList{"Are you sure save change to php.ini file?", text, text}));
+  QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestOptionsDialog::firstOpenProposesDetectedSetup() {
+  TScriptedMessages messages;
+  Tfoptions dialog;
+  QCOMPARE(messages.shown, QStringList());
+  QCOMPARE(dialog.edtphpexe->text(), QStringLiteral("/usr/bin/php"));
+  QCOMPARE(dialog.edtphpini->text(), config_ + QStringLiteral("php.ini"));
+  QCOMPARE(dialog.edtxserver->text(), QStringLiteral("127.0.0.1"));
+  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9000"));
+  QVERIFY(dialog.edtxdll->text().endsWith(QLatin1String("/xdebug.so")));
+  if (QFileInfo::exists(QStringLiteral("/usr/sbin/apache2"))) {
+    QCOMPARE(dialog.edtapacheexe->text(), QStringLiteral("/usr/sbin/apache2"));
+    QCOMPARE(dialog.edtapacheconf->text(), config_ + QStringLiteral("httpd.conf"));
+  }
+  // The proposal passes the checks as it stands.
+  dialog.sButton1->click();
+  QCOMPARE(messages.shown, QStringList());
+  QCOMPARE(appSettings.phpIni, config_ + QStringLiteral("php.ini"));
+
+  // Detect on demand reports what it found.
+  dialog.btndetect->click();
+  QCOMPARE(messages.shown.size(), 1);
+  QVERIFY(messages.shown.first().startsWith(QLatin1String("PHP: /usr/bin/php")));
+}
+
+QTEST_MAIN(TestOptionsDialog)
+#include "tst_options_dialog.moc"

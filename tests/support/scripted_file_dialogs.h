@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+#include "app/file_dialogs.h"
+
+// Answers the program's file dialogs in tests: records what each dialog was offered and
+// answers from queues (cancel when a queue is empty). Installs itself while it lives.
+class TScriptedFileDialogs final : public TFileDialogs {
+ public:
+  TScriptedFileDialogs();
+  ~TScriptedFileDialogs() override;
+
+  QString OpenFileName(QWidget* parent) override;
+  std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
+                                          const QStringList& encodings, int encodingIndex) override;
+
+  // What one save dialog was shown with.
+  struct TSaveOffer {
+    QString suggested;
+    QStringList encodings;
+    int encodingIndex = 0;
+  };
+
+  QStringList openAnswers;                        // taken from the front; "" cancels
+  QList<std::optional<TSaveChoice>> saveAnswers;  // taken from the front; nullopt cancels
+  int openCount = 0;
+  QList<TSaveOffer> saveOffers;
+};
