@@ -29,6 +29,7 @@
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
 #include "project/project_settings.h"
+#include "settings/options_dialog.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -152,8 +153,8 @@ void Tfmain::connectCommands() {
       editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
-  for (QAction* entry : {ui.Settings1, ui.HTML2JS1, ui.HTMLtoPHPConvertor1, ui.GetLatestVersion1,
-                         ui.MenuItem7}) {
+  connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
+  for (QAction* entry : {ui.HTML2JS1, ui.HTMLtoPHPConvertor1, ui.GetLatestVersion1, ui.MenuItem7}) {
     entry->setEnabled(false);
   }
   for (QAction* entry : ui.pmproject->actions()) {
@@ -339,6 +340,7 @@ void Tfmain::PHPManual1Click() {
   };
   if (!manualExists()) {
     Messages().ShowMessage(this, QStringLiteral("PHP manaul is not set,please configure it at first."));
+    ShowOptionsDialog(0, this);
   }
   if (manualExists()) Desktop().OpenUrl(QUrl::fromLocalFile(appSettings.phpManual));
 }

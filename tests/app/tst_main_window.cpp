@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -108,7 +110,7 @@ class TestMainWindow : public QObject {
       QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
     }
     QVERIFY(!window->controls().mmCloseAllOthers->isEnabled());
-    QVERIFY(!window->controls().Settings1->isEnabled());
+    QVERIFY(window->controls().Settings1->isEnabled());
   }
 
   void menusHoldTheirEntries() {
@@ -266,7 +268,19 @@ class TestMainWindow : public QObject {
       touch(manual);
     }
     appSettings.phpManual = manual;
+    // Without a manual the options dialog opens; the user cancels it.
+    bool optionsShown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        optionsShown = dialog->objectName() == QLatin1String("foptions");
+        dialog->reject();
+      }
+    });
+    poll.start(20);
     window->controls().PHPManual1->trigger();
+    poll.stop();
+    QCOMPARE(optionsShown, !exists);
     if (exists) {
       QVERIFY(messages.shown.isEmpty());
       QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
