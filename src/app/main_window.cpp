@@ -29,6 +29,8 @@
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
 #include "project/project_settings.h"
+#include "running/launcher.h"
+#include "running/server_config.h"
 #include "settings/options_dialog.h"
 #include "settings/app_settings.h"
 
@@ -76,6 +78,7 @@ void Tfmain::FormCreate() {
   documentCommands_ = new TDocumentCommands(actions_, fileManager_, this,
                                             [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
+  launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -92,6 +95,14 @@ void Tfmain::FormCreate() {
   OpenDefaultProject();
   setWindowTitle(ProductTitleWithVersion());
   updateActions();
+  // After the window shows, so a problem with the server is told over it.
+  QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
+}
+
+void Tfmain::StartWebServerIfConfigured() {
+  if (!appSettings.startApache) return;
+  // Without a project the server serves the configuration folder's own document root.
+  launcher_->StartWebServer(ServerConfigName(QString()), GetConfigDir() + QStringLiteral("htdocs/"));
 }
 
 bool Tfmain::FormCloseQuery() {
@@ -108,6 +119,8 @@ void Tfmain::FormDestroy() {
   QString error;
   if (!recentProjects_.Save(&error)) qWarning("%s", qUtf8Printable(error));
   defaultProject_.reset();
+  launcher_->StopPhpRun();
+  launcher_->StopWebServer();
 }
 
 void Tfmain::connectCommands() {

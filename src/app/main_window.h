@@ -11,6 +11,7 @@
 
 class TDocumentCommands;
 class TFileManager;
+class TLauncher;
 class TProjectSettings;
 class Tfdatam;
 
@@ -34,6 +35,7 @@ class Tfmain final : public QMainWindow {
   void SetStateText(const QString& text);
 
   TFileManager* FileManager() const { return fileManager_; }
+  TLauncher* Launcher() const { return launcher_; }
 
   // Hands each path, in order, to OpenEditableFile.
   void OpenDroppedFiles(const QStringList& paths);
@@ -76,6 +78,7 @@ class Tfmain final : public QMainWindow {
   void LoadRecentProjects();
   void ShowNoProject();
   void OpenDefaultProject();
+  void StartWebServerIfConfigured();
   void logMessage(const QString& line);
 
   void OpenConfigurationDirectory1Click();
@@ -92,4 +95,5 @@ class Tfmain final : public QMainWindow {
   std::unique_ptr<TProjectSettings> defaultProject_;
   TFileManager* fileManager_ = nullptr;
   TDocumentCommands* documentCommands_ = nullptr;
+  TLauncher* launcher_ = nullptr;
 };

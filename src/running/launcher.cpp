@@ -1,0 +1,96 @@
+#include "running/launcher.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QUrl>
+
+#include "app/desktop_service.h"
+#include "app/message_service.h"
+#include "running/apache_runner.h"
+#include "running/browser_command.h"
+#include "running/php_launch.h"
+#include "running/server_config.h"
+#include "settings/app_settings.h"
+
+TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg,
+                     QWidget* window)
+    : QObject(window), pcinfo_(pcinfo), mmcli_(mmcli), mmmsg_(mmmsg), window_(window) {}
+
+TLauncher::~TLauncher() {
+  StopPhpRun();
+  StopWebServer();
+}
+
+void TLauncher::append(QPlainTextEdit* pane, const QString& text, bool firstOfRun,
+                       bool clearFirst) {
+  if (firstOfRun && clearFirst) pane->clear();
+  // Appended where the text ends, not as a new paragraph: the output keeps its own breaks
+  // however the reads fell.
+  QTextCursor cursor(pane->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(text);
+  pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+}
+
+void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugClient>& debug) {
+  StopPhpRun();
+  TProcessCommand command;
+  QString error;
+  if (!PhpScriptCommand(appSettings.phpCli, appSettings.phpIni, file, &command, &error)) {
+    Messages().ShowMessage(window_, error);
+    return;
+  }
+  pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("tsphpcli")));
+  mmcli_->clear();
+  php_ = new TPHPCLIThread(command, debug, this);
+  connect(php_, &TProcessRunner::output, this, [this](const QString& text, bool first) {
+    append(mmcli_, text, first, true);
+  });
+  // The end arrives from inside the runner: it is freed afterwards, from the event loop.
+  connect(php_, &TProcessRunner::done, this, &TLauncher::StopPhpRun, Qt::QueuedConnection);
+  php_->Start();
+}
+
+bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot) {
+  if (apache_) return true;
+  TProcessCommand command;
+  QString error;
+  const TServerSetup setup{appSettings.apacheExe, appSettings.apacheConf, appSettings.apachePort};
+  if (!PrepareServerConfig(setup, name, documentRoot, &command, &error)) {
+    if (error == QLatin1String(kApacheExeIncorrect)) mmmsg_->appendPlainText(error);
+    Messages().ShowMessage(window_, error);
+    return false;
+  }
+  pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("stmessage")));
+  apache_ = new TApacheServerThread(command, this);
+  connect(apache_, &TProcessRunner::output, this, [this](const QString& text, bool first) {
+    append(mmmsg_, text, first, false);
+  });
+  connect(apache_, &TProcessRunner::done, this, &TLauncher::StopWebServer, Qt::QueuedConnection);
+  apache_->Start();
+  return true;
+}
+
+void TLauncher::OpenInBrowser(const QString& url) {
+  QString error;
+  if (!::OpenInBrowser(url, appSettings.webBrowser, appSettings.browserCommand,
+                       [](const QUrl& address) { return Desktop().OpenUrl(address); }, &error)) {
+    Messages().ShowMessage(window_, error);
+  }
+}
+
+void TLauncher::StopPhpRun() {
+  if (!php_) return;
+  php_->Stop();
+  php_->deleteLater();
+  php_.clear();
+}
+
+void TLauncher::StopWebServer() {
+  if (!apache_) return;
+  apache_->Stop();
+  apache_->deleteLater();
+  apache_.clear();
+}
