@@ -30,6 +30,7 @@
 #include "editor/recovery_store.h"
 #include "project/project_settings.h"
 #include "running/launcher.h"
+#include "running/run_commands.h"
 #include "running/server_config.h"
 #include "settings/options_dialog.h"
 #include "settings/app_settings.h"
@@ -79,6 +80,10 @@ void Tfmain::FormCreate() {
                                             [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
+  defaultProject_ = std::make_unique<TProjectSettings>();
+  runCommands_ = new TRunCommands(action(QStringLiteral("actDebugRunWithoutDebug")), fileManager_,
+                                  launcher_, [this] { return currentProject_.get(); },
+                                  defaultProject_.get(), this);
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -193,6 +198,7 @@ void Tfmain::updateActions() {
   actUpdateStatusBarPanelsUpdate();
   updateViewToggles();
   documentCommands_->UpdateActions();
+  runCommands_->UpdateActions();
   ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
 }
 
@@ -231,7 +237,6 @@ void Tfmain::ShowNoProject() {
 }
 
 void Tfmain::OpenDefaultProject() {
-  defaultProject_ = std::make_unique<TProjectSettings>();
   QString error;
   // Without its database the default project only forgets run configurations; say why in
   // the log instead of interrupting the start.

@@ -12,6 +12,7 @@
 class TDocumentCommands;
 class TFileManager;
 class TLauncher;
+class TRunCommands;
 class TProjectSettings;
 class Tfdatam;
 
@@ -96,4 +97,5 @@ class Tfmain final : public QMainWindow {
   TFileManager* fileManager_ = nullptr;
   TDocumentCommands* documentCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
+  TRunCommands* runCommands_ = nullptr;
 };

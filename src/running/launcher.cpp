@@ -44,13 +44,17 @@ void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugCli
   }
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("tsphpcli")));
   mmcli_->clear();
-  php_ = new TPHPCLIThread(command, debug, this);
-  connect(php_, &TProcessRunner::output, this, [this](const QString& text, bool first) {
+  auto* runner = new TPHPCLIThread(command, debug, this);
+  php_ = runner;
+  connect(runner, &TProcessRunner::output, this, [this](const QString& text, bool first) {
     append(mmcli_, text, first, true);
   });
-  // The end arrives from inside the runner: it is freed afterwards, from the event loop.
-  connect(php_, &TProcessRunner::done, this, &TLauncher::StopPhpRun, Qt::QueuedConnection);
-  php_->Start();
+  // The end arrives from inside the runner: it is freed afterwards, from the event loop, and
+  // only if no newer run has taken its place meanwhile.
+  connect(
+      runner, &TProcessRunner::done, this, [this, runner] { if (php_ == runner) StopPhpRun(); },
+      Qt::QueuedConnection);
+  runner->Start();
 }
 
 bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot) {
@@ -64,12 +68,15 @@ bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot)
     return false;
   }
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("stmessage")));
-  apache_ = new TApacheServerThread(command, this);
-  connect(apache_, &TProcessRunner::output, this, [this](const QString& text, bool first) {
+  auto* server = new TApacheServerThread(command, this);
+  apache_ = server;
+  connect(server, &TProcessRunner::output, this, [this](const QString& text, bool first) {
     append(mmmsg_, text, first, false);
   });
-  connect(apache_, &TProcessRunner::done, this, &TLauncher::StopWebServer, Qt::QueuedConnection);
-  apache_->Start();
+  connect(
+      server, &TProcessRunner::done, this,
+      [this, server] { if (apache_ == server) StopWebServer(); }, Qt::QueuedConnection);
+  server->Start();
   return true;
 }
 
