@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -17,6 +18,8 @@
 #include <QUrl>
 
 #include "app/config_dir.h"
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
 #include "app/desktop_service.h"
 #include "app/main_actions.h"
 #include "app/message_service.h"
@@ -72,6 +75,10 @@ void Tfmain::FormCreate() {
 
   actions_ = CreateMainActions(this);
   ui.setupUi(this, actions_);
+  // The debugger exists from the start; its socket listens only once a debug run needs it.
+  debugger_ = new TIDEDebugger(this);
+  sktDebugServer_ = new TDebugServer(debugger_, this);
+  connect(debugger_, &TIDEDebugger::OnLoge, this, &Tfmain::logMessage);
   fileManager_ = new TFileManager(ui.pcmain, fdatam_.get(), this);
   fileManager_->SetReservedKeys(reservedKeys());
   connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
@@ -336,6 +343,29 @@ void Tfmain::OfferRecoveredDocuments() {
   }
   DiscardRecoveryCopies();
   pcmainChange();
+}
+
+bool Tfmain::EnsureDebugListener() {
+  if (sktDebugServer_->IsListening()) return true;
+  for (;;) {
+    while (appSettings.xdebugPort < 0) {
+      Messages().ShowMessage(this, QStringLiteral("Please configure this software at first."));
+      if (!ShowOptionsDialog(0, this)) return false;
+    }
+    const QString host = appSettings.xdebugHost.trimmed();
+    const QHostAddress address = host.isEmpty() || host == QLatin1String("localhost")
+                                     ? QHostAddress(QHostAddress::LocalHost)
+                                     : QHostAddress(host);
+    QString error = QStringLiteral("\"%1\" is not an IP address").arg(host);
+    if (!address.isNull() &&
+        sktDebugServer_->Listen(address, quint16(appSettings.xdebugPort), &error)) {
+      return true;
+    }
+    Messages().ShowMessage(
+        this, QStringLiteral("Failed to open debug server, error=") + error +
+                  QStringLiteral("\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
+    if (!ShowOptionsDialog(1, this)) return false;
+  }
 }
 
 void Tfmain::TerminateWithoutAsking() {

@@ -9,7 +9,9 @@
 #include "app/main_window_ui.h"
 #include "app/recent_list.h"
 
+class TDebugServer;
 class TDocumentCommands;
+class TIDEDebugger;
 class TFileManager;
 class TLauncher;
 class TRunCommands;
@@ -49,6 +51,13 @@ class Tfmain final : public QMainWindow {
   // or discards them, as the user says. Does nothing when none were kept.
   void OfferRecoveredDocuments();
 
+  // Makes the debug server socket listen on the configured Xdebug host and port before a debug
+  // run. An unconfigured port, or one that cannot be opened, sends the user to the options
+  // dialog until it works or the dialog is cancelled (false).
+  bool EnsureDebugListener();
+  TIDEDebugger* Debugger() const { return debugger_; }
+  TDebugServer* DebugServer() const { return sktDebugServer_; }
+
   // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
   // as recovery copies, then the event loop ends and the window is destroyed normally.
   void TerminateWithoutAsking();
@@ -87,6 +96,8 @@ class Tfmain final : public QMainWindow {
   void PHPManual1Click();
 
   std::unique_ptr<Tfdatam> fdatam_;
+  TIDEDebugger* debugger_ = nullptr;
+  TDebugServer* sktDebugServer_ = nullptr;
   QHash<QString, QAction*> actions_;
   TMainWindowUi ui;
   QTimer actionUpdateTimer_;

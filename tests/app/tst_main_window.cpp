@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QTcpServer>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "app/product_site.h"
 #include "app/text_list_file.h"
 #include "app/version_info.h"
+#include "debugger/debug_server.h"
 #include "editor/file_manager.h"
 #include "settings/app_settings.h"
 #include "support/scripted_messages.h"
@@ -41,6 +43,25 @@ void touch(const QString& path) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
+
+// Cancels every modal dialog that opens while it lives, remembering their names.
+class TModalCanceller {
+ public:
+  TModalCanceller() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        cancelled << dialog->objectName();
+        dialog->reject();
+      }
+    });
+    poll_.start(20);
+  }
+
+  QStringList cancelled;
+
+ private:
+  QTimer poll_;
+};
 
 }  // namespace
 
@@ -269,18 +290,9 @@ class TestMainWindow : public QObject {
     }
     appSettings.phpManual = manual;
     // Without a manual the options dialog opens; the user cancels it.
-    bool optionsShown = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        optionsShown = dialog->objectName() == QLatin1String("foptions");
-        dialog->reject();
-      }
-    });
-    poll.start(20);
+    TModalCanceller canceller;
     window->controls().PHPManual1->trigger();
-    poll.stop();
-    QCOMPARE(optionsShown, !exists);
+    QCOMPARE(canceller.cancelled, exists ? QStringList() : QStringList{"foptions"});
     if (exists) {
       QVERIFY(messages.shown.isEmpty());
       QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
@@ -318,6 +330,42 @@ class TestMainWindow : public QObject {
     QCOMPARE(menu, QStringList{kept});
     window.reset();
     QCOMPARE(ReadTextLines(listPath), QStringList{kept});
+  }
+
+  void debugListener_data() {
+    QTest::addColumn<int>("port");  // -1 not configured, 0 a free one, 1 one in use
+    QTest::addColumn<bool>("listens");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("free port") << 0 << true << "";
+    QTest::newRow("not configured") << -1 << false << "Please configure this software at first.";
+    QTest::newRow("port in use") << 1 << false << "Failed to open debug server, error=";
+  }
+  void debugListener() {
+    QFETCH(int, port);
+    QFETCH(bool, listens);
+    QFETCH(QString, message);
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost));
+    if (port >= 0) {
+      QTcpServer probe;
+      QVERIFY(probe.listen(QHostAddress::LocalHost));
+      port = port == 1 ? other.serverPort() : probe.serverPort();
+    }
+    appSettings.xdebugPort = port;
+    appSettings.xdebugHost = QStringLiteral("127.0.0.1");
+    TScriptedMessages messages;
+    TModalCanceller canceller;
+    QCOMPARE(window->EnsureDebugListener(), listens);
+    QCOMPARE(window->DebugServer()->IsListening(), listens);
+    if (listens) {
+      QCOMPARE(window->DebugServer()->Port(), port);
+      QVERIFY(messages.shown.isEmpty());
+      QVERIFY(window->EnsureDebugListener());  // already listening: nothing asked
+    } else {
+      QCOMPARE(messages.shown.size(), 1);
+      QVERIFY2(messages.shown.first().startsWith(message), qPrintable(messages.shown.first()));
+      QCOMPARE(canceller.cancelled, QStringList{"foptions"});
+    }
   }
 
   void closingTheWindowIsAccepted() {
