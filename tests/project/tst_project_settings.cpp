@@ -9,17 +9,9 @@
 #include "app/sqlite_db.h"
 #include "app/sqlite_query.h"
 #include "project/project_settings.h"
+#include "support/run_settings_dump.h"
 
 namespace {
-
-QString Dump(const TRunSettings& s) {
-  return QStringLiteral("mode=%1 server=%2 urlServer=%3 urlFile=%4 remember=%5 all=%6")
-      .arg(s.runMode)
-      .arg(s.serverType)
-      .arg(s.urlServer, s.urlFile)
-      .arg(s.remember ? QStringLiteral("true") : QStringLiteral("false"),
-           s.allOthers ? QStringLiteral("true") : QStringLiteral("false"));
-}
 
 // Runs statements on a project file through a connection of its own.
 bool ExecOn(const QString& file, const QStringList& statements, const QVariantList& values = {}) {

@@ -10,6 +10,7 @@
 
 #include "app/text_list_file.h"
 #include "running/run_dialog.h"
+#include "support/run_settings_dump.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 const QString kFile = QStringLiteral("/srv/shop/admin/a.php");
 const QString kRoot = QStringLiteral("/srv/shop/");
-
-QString Dump(const TRunSettings& s) {
-  return QStringLiteral("mode=%1 server=%2 urlServer=%3 urlFile=%4 remember=%5 all=%6")
-      .arg(s.runMode)
-      .arg(s.serverType)
-      .arg(s.urlServer, s.urlFile)
-      .arg(s.remember ? QStringLiteral("true") : QStringLiteral("false"),
-           s.allOthers ? QStringLiteral("true") : QStringLiteral("false"));
-}
 
 QStringList Items(const QComboBox* box) {
   QStringList items;
