@@ -11,6 +11,9 @@
 
 namespace {
 
+// Generous: php with Xdebug starts slowly on a loaded machine, and a wait ends as soon as it holds.
+constexpr int kWait = 30000;
+
 // Line numbers matter: the test steps through them.
 const char kScript[] =
     "<?php\n"                                                                       // 1
@@ -126,12 +129,12 @@ class TestDebugSession : public QObject {
     waitForBreakAt(11);
 
     engine->ToggleBreakpoint(13, script);
-    QTRY_VERIFY(!engine->Breakpoints().last().BreakpointId.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->Breakpoints().last().BreakpointId.isEmpty(), kWait);
     const QString firstId = engine->Breakpoints().last().BreakpointId;
     // A line inserted above it in the editor: the breakpoint now means line 14 of the script
     // as it runs, so the run must stop there and not at 13.
     engine->ShiftBreakpoints(13, 1, true, script);
-    QTRY_VERIFY(engine->Breakpoints().last().BreakpointId != firstId);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->Breakpoints().last().BreakpointId != firstId, kWait);
     QCOMPARE(engine->Breakpoints().last().Line, 14);
     QCOMPARE(engine->Breakpoints().last().PendingChange, pcNone);
     engine->Run();
@@ -148,7 +151,7 @@ class TestDebugSession : public QObject {
     startPhp();
     waitForBreakAt(13);
     startPhp();
-    QTRY_COMPARE_WITH_TIMEOUT(server->WaitingConnections(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(server->WaitingConnections(), 1, kWait);
 
     int idAtSecondStart = -1;
     connect(engine.get(), &TIDEDebugger::OnRunningStateChange, this, [&] {
@@ -156,7 +159,7 @@ class TestDebugSession : public QObject {
     });
     const int lastIdOfFirst = engine->TransactionCounter();
     engine->StopSession();
-    QTRY_COMPARE_WITH_TIMEOUT(idAtSecondStart, lastIdOfFirst + 1, 15000);  // the stop
+    QTRY_COMPARE_WITH_TIMEOUT(idAtSecondStart, lastIdOfFirst + 1, kWait);  // the stop
     waitForBreakAt(13);
     QVERIFY(engine->TransactionCounter() > idAtSecondStart);
     stop();
@@ -179,15 +182,15 @@ class TestDebugSession : public QObject {
   void waitForBreakAt(int line) {
     const int before = contexts;
     QTRY_VERIFY_WITH_TIMEOUT(engine->IsInBreak() && engine->CurrentLine() == line && contexts > before,
-                             15000);
+                             kWait);
   }
 
   void stop() {
     engine->StopSession();
-    QTRY_COMPARE_WITH_TIMEOUT(engine->State(), dsStopped, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->State(), dsStopped, kWait);
     QVERIFY(!engine->Debugging());
     QProcess* process = processes.first();
-    QTRY_VERIFY_WITH_TIMEOUT(process->state() == QProcess::NotRunning, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(process->state() == QProcess::NotRunning, kWait);
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
   }
 
