@@ -158,9 +158,11 @@ class TestDebugSession : public QObject {
       if (engine->Debugging()) idAtSecondStart = engine->TransactionCounter();
     });
     const int lastIdOfFirst = engine->TransactionCounter();
+    // The second session may reach its break while the first one's end is awaited.
+    const int contextsOfFirst = contexts;
     engine->StopSession();
     QTRY_COMPARE_WITH_TIMEOUT(idAtSecondStart, lastIdOfFirst + 1, kWait);  // the stop
-    waitForBreakAt(13);
+    waitForBreakAt(13, contextsOfFirst);
     QVERIFY(engine->TransactionCounter() > idAtSecondStart);
     stop();
   }
@@ -179,8 +181,10 @@ class TestDebugSession : public QObject {
     QVERIFY(process->waitForStarted());
   }
 
-  void waitForBreakAt(int line) {
-    const int before = contexts;
+  // Waits for a break at `line` whose context arrives after `contextsSeen` contexts (by
+  // default: after the call).
+  void waitForBreakAt(int line, int contextsSeen = -1) {
+    const int before = contextsSeen < 0 ? contexts : contextsSeen;
     QTRY_VERIFY_WITH_TIMEOUT(engine->IsInBreak() && engine->CurrentLine() == line && contexts > before,
                              kWait);
   }
