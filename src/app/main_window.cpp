@@ -211,12 +211,7 @@ void Tfmain::updateActions() {
 
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
   std::optional<TEditorStatus> editor;
-  if (const Tfeditor* active = fileManager_->cEditor()) {
-    const QPoint caret = active->CaretPos();
-    const QString mode = active->ModeText();
-    editor = TEditorStatus{caret.y(), caret.x(), active->IsModified(),
-                           mode == QLatin1String("Read Only"), mode == QLatin1String("Insert")};
-  }
+  if (const Tfeditor* active = fileManager_->cEditor()) editor = active->Status();
   action(QStringLiteral("actUpdateStatusBarPanels"))->setEnabled(editor.has_value());
   const std::array<QString, 4> texts = StatusBarTexts(stateText_, editor);
   for (size_t i = 0; i < texts.size(); ++i) ui.statusPanels[i]->setText(texts[i]);

@@ -249,9 +249,12 @@ QPoint Tfeditor::CaretPos() const {
   return {index + 1, line + 1};
 }
 
-QString Tfeditor::ModeText() const {
-  if (SynEditor->isReadOnly()) return QStringLiteral("Read Only");
-  return SynEditor->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+QString Tfeditor::ModeText() const { return StatusBarTexts(QString(), Status())[3]; }
+
+TEditorStatus Tfeditor::Status() const {
+  const QPoint caret = CaretPos();
+  return TEditorStatus{caret.y(), caret.x(), IsModified(), SynEditor->isReadOnly(),
+                       !SynEditor->overwriteMode()};
 }
 
 void Tfeditor::InsertText(const QString& text) {

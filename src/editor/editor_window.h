@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "app/status_bar_texts.h"
 #include "editor/document_file.h"
 #include "editor/param_hints.h"
 
@@ -59,6 +60,8 @@ class Tfeditor final : public QWidget {
   QPoint CaretPos() const;
   // "Read Only", "Insert" or "Overwrite".
   QString ModeText() const;
+  // Caret, modified flag and mode, as the status bar shows them.
+  TEditorStatus Status() const;
   // Replaces the selection (or inserts at the caret) with `text`.
   void InsertText(const QString& text);
   int LineCount() const;
