@@ -11,10 +11,9 @@ QByteArray FeatureGetCommand(int id, const QString& feature) {
 }
 
 QByteArray BreakpointSetCommand(int id, const QString& path, int line, bool temporary) {
+  // One arg() call: a percent-encoded byte such as %2B must not be taken for a placeholder.
   QByteArray command = QStringLiteral("breakpoint_set -i %1 -t line -f %2 -n %3")
-                           .arg(id)
-                           .arg(PathToFileUri(path))
-                           .arg(line)
+                           .arg(QString::number(id), PathToFileUri(path), QString::number(line))
                            .toUtf8();
   if (temporary) command += " -r 1";
   return command;
@@ -22,6 +21,14 @@ QByteArray BreakpointSetCommand(int id, const QString& path, int line, bool temp
 
 QByteArray BreakpointRemoveCommand(int id, const QString& breakpointId) {
   return QStringLiteral("breakpoint_remove -i %1 -d %2").arg(id).arg(breakpointId).toUtf8();
+}
+
+QByteArray PropertyGetCommand(int id, const QString& fullname, int page) {
+  QString quoted = fullname;
+  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+  return QStringLiteral("property_get -i %1 -n \"%2\" -p %3")
+      .arg(QString::number(id), quoted, QString::number(page))
+      .toUtf8();
 }
 
 QByteArray PlainCommand(const char* name, int id) {

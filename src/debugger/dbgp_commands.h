@@ -14,5 +14,9 @@ QByteArray FeatureGetCommand(int id, const QString& feature);
 QByteArray BreakpointSetCommand(int id, const QString& path, int line, bool temporary = false);
 QByteArray BreakpointRemoveCommand(int id, const QString& breakpointId);
 
+// One page of the children of the variable `fullname` (as Xdebug named it). The name is sent
+// quoted, so spaces, quotes and backslashes in array keys survive.
+QByteArray PropertyGetCommand(int id, const QString& fullname, int page);
+
 // "run", "step_into", "step_over", "step_out", "stop", "context_get" or "break".
 QByteArray PlainCommand(const char* name, int id);

@@ -13,19 +13,24 @@ TDebugServer::TDebugServer(TIDEDebugger* engine, QObject* parent)
 TDebugServer::~TDebugServer() { Close(); }
 
 bool TDebugServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
-  if (server_->isListening()) server_->close();
-  if (server_->listen(address, port)) return true;
-  if (error) {
+  const bool wasListening = server_->isListening();
+  server_->close();
+  const bool listening = server_->listen(address, port);
+  engine_->SetServerRunning(listening);
+  if (listening || wasListening) emit listeningChanged(listening);
+  if (!listening && error) {
     *error = QStringLiteral("Cannot listen on %1:%2: %3")
                  .arg(address.toString())
                  .arg(port)
                  .arg(server_->errorString());
   }
-  return false;
+  return listening;
 }
 
 void TDebugServer::Close() {
+  const bool wasListening = server_->isListening();
   server_->close();
+  engine_->SetServerRunning(false);
   for (QTcpSocket* socket : std::exchange(waiting_, {})) {
     socket->disconnect(this);
     socket->abort();
@@ -40,9 +45,12 @@ void TDebugServer::Close() {
     socket->deleteLater();
     emit connectionChanged();
   }
+  if (wasListening) emit listeningChanged(false);
 }
 
 bool TDebugServer::IsListening() const { return server_->isListening(); }
+
+QHostAddress TDebugServer::Address() const { return server_->serverAddress(); }
 
 quint16 TDebugServer::Port() const { return server_->serverPort(); }
 

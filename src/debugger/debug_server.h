@@ -27,12 +27,15 @@ class TDebugServer final : public QObject {
   void Close();
 
   bool IsListening() const;
+  QHostAddress Address() const;
   quint16 Port() const;
   int WaitingConnections() const { return int(waiting_.size()); }
 
  signals:
   // The engine got a new connection, or lost the one it had.
   void connectionChanged();
+  // Listening started (true) or stopped (false).
+  void listeningChanged(bool listening);
 
  private:
   void acceptConnections();

@@ -74,7 +74,7 @@ void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
              command == QLatin1String("stop")) {
     handle(TxRun(element), &TIDEDebugger::HandleRunResponse);
   } else if (command == QLatin1String("property_get")) {
-    AfterResponse(TxPropertyGet(element));
+    handle(TxPropertyGet(element), &TIDEDebugger::HandlePropertyGetResponse);
   } else if (command == QLatin1String("feature_set")) {
     AfterResponse(TxFeatureSet(element));
   } else if (command == QLatin1String("feature_get")) {
@@ -205,6 +205,13 @@ void TIDEDebugger::HandleContextGetResponse(const TxContextGet& response) {
   emit OnContext(response.Properties);
 }
 
+void TIDEDebugger::HandlePropertyGetResponse(const TxPropertyGet& response) {
+  // An error (the variable is gone) answers nothing: the "more…" row simply stays.
+  if (response.IsError || response.Properties.isEmpty()) return;
+  const TxProperty& variable = response.Properties.first();
+  emit OnPropertyPage(variable.fullname, variable.Children);
+}
+
 void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
   // "supported" only says that Xdebug knows the feature; its value is the element text.
   if (response.FeatureName == QLatin1String("supports_async")) {
@@ -262,6 +269,12 @@ void TIDEDebugger::RunToCursor(int line, const QString& file) {
   } else if (!debugging_) {
     runToCursorWaiting_ = true;
   }
+}
+
+void TIDEDebugger::FetchPropertyPage(const QString& fullname, int page) {
+  // Xdebug ends a command at its zero byte; such a name cannot be asked for.
+  if (!IsInBreak() || fullname.contains(QChar(0))) return;
+  transport_->Send([&](int id) { return PropertyGetCommand(id, fullname, page); });
 }
 
 void TIDEDebugger::Pause() {

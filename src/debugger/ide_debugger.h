@@ -50,6 +50,9 @@ class TIDEDebugger final : public QObject {
   bool Debugging() const { return debugging_; }
   TDebuggerState State() const { return state_; }
   bool SupportsAsync() const { return supportsAsync_; }
+  // Whether the debug server listens for Xdebug; told by the server. Code lines show it.
+  bool ServerRunning() const { return serverRunning_; }
+  void SetServerRunning(bool running) { serverRunning_ = running; }
   int TransactionCounter() const;
 
   // Sends "run" when connected; the state becomes dsRunning.
@@ -63,6 +66,9 @@ class TIDEDebugger final : public QObject {
   // Runs until the line: at a break a temporary breakpoint is set there and the script runs
   // on; before a session the target waits for the next session's start.
   void RunToCursor(int line, const QString& file);
+  // At a break, asks for page `page` of the children of the variable `fullname`; the answer
+  // arrives through OnPropertyPage.
+  void FetchPropertyPage(const QString& fullname, int page);
   // Interrupts a running script; only an engine that answered supports_async with 1 can.
   void Pause();
 
@@ -99,6 +105,8 @@ class TIDEDebugger final : public QObject {
   void OnLoge(const QString& msg);
   // The variables of the current context, after every break.
   void OnContext(const QList<TxProperty>& properties);
+  // A page of the children of the variable `fullname`, as FetchPropertyPage asked.
+  void OnPropertyPage(const QString& fullname, const QList<TxProperty>& children);
 
  private:
   enum class TInitStep { Done, MultipleSessions, ExtendedProperties, SupportsAsync, Breakpoints,
@@ -111,6 +119,7 @@ class TIDEDebugger final : public QObject {
   void AfterResponse(const TxCmdResponse& response);
   void HandleRunResponse(const TxRun& response);
   void HandleContextGetResponse(const TxContextGet& response);
+  void HandlePropertyGetResponse(const TxPropertyGet& response);
   void HandleFeatureGetResponse(const TxFeatureGet& response);
   void HandleBreakpointSetResponse(const TxBreakPointSet& response);
   void EndSession(const QString& fileName);
@@ -126,6 +135,7 @@ class TIDEDebugger final : public QObject {
   int currentLine_ = -1;
   QString currentFile_;
   bool supportsAsync_ = false;
+  bool serverRunning_ = false;
 
   int session_ = 0;  // counts init packets
   TInitStep initStep_ = TInitStep::Done;

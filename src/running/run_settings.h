@@ -14,3 +14,7 @@ struct TRunSettings {
 
 // The start URL: the server part, "/", the file part.
 QString StartURL(const TRunSettings& settings);
+
+// `url` with the query that starts an Xdebug session for the IDE key "QUENDRAL_DBGP": joined
+// with "&" when the URL holds a query already, and placed before a "#fragment".
+QString WithXdebugSessionStart(const QString& url);

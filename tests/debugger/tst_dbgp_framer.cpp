@@ -86,10 +86,18 @@ class TestDbgpFramer : public QObject {
                                     << QByteArray("breakpoint_set -i 3 -t line -f file:///srv/a.php -n 12");
     QTest::newRow("space and percent") << BreakpointSetCommand(4, "/srv/my site/100%.php", 5)
                                        << QByteArray("breakpoint_set -i 4 -t line -f file:///srv/my%20site/100%25.php -n 5");
+    QTest::newRow("encoded bytes are not placeholders")
+        << BreakpointSetCommand(4, "/srv/a\x1F.php", 5)
+        << QByteArray("breakpoint_set -i 4 -t line -f file:///srv/a%1F.php -n 5");
     QTest::newRow("temporary") << BreakpointSetCommand(5, "/a.php", 7, true)
                                << QByteArray("breakpoint_set -i 5 -t line -f file:///a.php -n 7 -r 1");
     QTest::newRow("breakpoint_remove") << BreakpointRemoveCommand(6, "170001")
                                        << QByteArray("breakpoint_remove -i 6 -d 170001");
+    QTest::newRow("property_get page") << PropertyGetCommand(9, "$arr", 1)
+                                       << QByteArray("property_get -i 9 -n \"$arr\" -p 1");
+    QTest::newRow("property_get quoted key")
+        << PropertyGetCommand(10, "$a[\"x \\\" %1\"]", 0)
+        << QByteArray("property_get -i 10 -n \"$a[\\\"x \\\\\\\" %1\\\"]\" -p 0");
     QTest::newRow("run") << PlainCommand("run", 7) << QByteArray("run -i 7");
     QTest::newRow("context_get") << PlainCommand("context_get", 8) << QByteArray("context_get -i 8");
   }

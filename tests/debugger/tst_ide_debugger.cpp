@@ -194,6 +194,33 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->TransactionCounter(), 8);
   }
 
+  void pagesOfChildrenAreFetchedAtABreakOnly() {
+    TDbgpPeer xdebug;
+    startSession(xdebug);
+    engine->FetchPropertyPage("$arr", 1);  // running: nothing to ask
+    QVERIFY(xdebug.Silent());
+    xdebug.SendPacket(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()));
+    xdebug.SendPacket(answer("context_get.xml", xdebug.NextCommand()));
+
+    QSignalSpy pages(engine.get(), &TIDEDebugger::OnPropertyPage);
+    engine->FetchPropertyPage("$arr", 1);
+    QByteArray command = xdebug.NextCommand();
+    QCOMPARE(command, QByteArray("property_get -i 6 -n \"$arr\" -p 1"));
+    xdebug.SendPacket(answer("property_get_page1.xml", command));
+    QTRY_COMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().at(0).toString(), QString("$arr"));
+    const auto children = pages.first().at(1).value<QList<TxProperty>>();
+    QCOMPARE(children.size(), 17);
+    QCOMPARE(children.first().fullname, QString("$arr[\"k28\"]"));
+
+    // A variable that is gone by now answers with an error: nothing arrives.
+    engine->FetchPropertyPage("$gone", 0);
+    command = xdebug.NextCommand();
+    xdebug.SendPacket(answer("error_response.xml", command));
+    QVERIFY(xdebug.Silent());
+    QCOMPARE(pages.size(), 1);
+  }
+
   void scriptEndIsAnsweredWithStop() {
     TDbgpPeer xdebug;
     startSession(xdebug);

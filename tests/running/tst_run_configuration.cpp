@@ -41,6 +41,8 @@ class TstRunConfiguration : public QObject {
   void projectWideSaveReadBackByOpen();
   void projectWideSaveReplacesRow();
   void projectWideSaveRefusals();
+  void xdebugSessionStart_data();
+  void xdebugSessionStart();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -328,6 +330,23 @@ void TstRunConfiguration::projectWideSaveRefusals() {
   error.clear();
   QVERIFY(!SaveProjectRunSettings(*project_, before, &error));
   QCOMPARE(error, "The project file is not open.");
+}
+
+void TstRunConfiguration::xdebugSessionStart_data() {
+  QTest::addColumn<QString>("url");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("plain") << "http://127.0.0.1:8080/a.php"
+                         << "http://127.0.0.1:8080/a.php?XDEBUG_SESSION_START=QUENDRAL_DBGP";
+  // A second "?" would become part of the last value and start no session.
+  QTest::newRow("query") << "http://h/a.php?id=1"
+                         << "http://h/a.php?id=1&XDEBUG_SESSION_START=QUENDRAL_DBGP";
+  QTest::newRow("fragment") << "http://h/a.php?id=1#top"
+                            << "http://h/a.php?id=1&XDEBUG_SESSION_START=QUENDRAL_DBGP#top";
+}
+
+void TstRunConfiguration::xdebugSessionStart() {
+  QFETCH(QString, url);
+  QTEST(WithXdebugSessionStart(url), "expected");
 }
 
 QTEST_GUILESS_MAIN(TstRunConfiguration)
