@@ -18,14 +18,16 @@
 #include <QUrl>
 
 #include "app/config_dir.h"
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
 #include "app/desktop_service.h"
 #include "app/main_actions.h"
 #include "app/message_service.h"
 #include "app/product_site.h"
 #include "app/status_bar_texts.h"
 #include "app/version_info.h"
+#include "debugger/debug_commands.h"
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/tree_list.h"
 #include "editor/document_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
@@ -75,10 +77,6 @@ void Tfmain::FormCreate() {
 
   actions_ = CreateMainActions(this);
   ui.setupUi(this, actions_);
-  // The debugger exists from the start; its socket listens only once a debug run needs it.
-  debugger_ = new TIDEDebugger(this);
-  sktDebugServer_ = new TDebugServer(debugger_, this);
-  connect(debugger_, &TIDEDebugger::OnLoge, this, &Tfmain::logMessage);
   fileManager_ = new TFileManager(ui.pcmain, fdatam_.get(), this);
   fileManager_->SetReservedKeys(reservedKeys());
   connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
@@ -91,6 +89,7 @@ void Tfmain::FormCreate() {
   runCommands_ = new TRunCommands(action(QStringLiteral("actDebugRunWithoutDebug")), fileManager_,
                                   launcher_, [this] { return currentProject_.get(); },
                                   defaultProject_.get(), this);
+  CreateDebugger();
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -111,6 +110,36 @@ void Tfmain::FormCreate() {
   QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
 }
 
+void Tfmain::CreateDebugger() {
+  // The debugger exists from the start; its socket listens only once a debug run needs it.
+  debugger_ = new TIDEDebugger(this);
+  sktDebugServer_ = new TDebugServer(debugger_, this);
+  connect(debugger_, &TIDEDebugger::OnLoge, this, &Tfmain::logMessage);
+
+  watches_ = new TTreeList(ui.sg, this);
+  connect(debugger_, &TIDEDebugger::OnContext, watches_, &TTreeList::RefreshFromContext);
+  connect(debugger_, &TIDEDebugger::OnPropertyPage, watches_,
+          [this](const QString& fullname, const QList<TxProperty>& children) {
+            watches_->AppendPage(fullname, children);
+          });
+  connect(watches_, &TTreeList::morePageRequested, debugger_, &TIDEDebugger::FetchPropertyPage);
+  fileManager_->SetDebugger(debugger_, watches_);
+
+  debugCommands_ = new TDebugCommands(actions_, debugger_, sktDebugServer_, fileManager_,
+                                      runCommands_, launcher_,
+                                      [this] { return EnsureDebugListener(); }, this);
+  connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
+  connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);
+  runCommands_->SetDebugSession([this] { return debugCommands_->DebugSessionActive(); },
+                                [this] { return debugger_->IsRunning(); });
+  // The session moves on without any input: the commands' states follow it.
+  connect(debugger_, &TIDEDebugger::OnStateChange, this, &Tfmain::ScheduleActionUpdate);
+  connect(debugger_, &TIDEDebugger::OnRunningStateChange, this, &Tfmain::ScheduleActionUpdate);
+  connect(debugger_, &TIDEDebugger::OnBreakpointChange, this, &Tfmain::ScheduleActionUpdate);
+  connect(sktDebugServer_, &TDebugServer::connectionChanged, this, &Tfmain::ScheduleActionUpdate);
+  connect(sktDebugServer_, &TDebugServer::listeningChanged, this, &Tfmain::ScheduleActionUpdate);
+}
+
 void Tfmain::StartWebServerIfConfigured() {
   if (!appSettings.startApache) return;
   // Without a project the server serves the configuration folder's own document root.
@@ -118,12 +147,21 @@ void Tfmain::StartWebServerIfConfigured() {
 }
 
 bool Tfmain::FormCloseQuery() {
+  // A script that runs cannot be left hanging on a socket that goes away: it is told to stop
+  // and the window stays.
+  if (debugger_->IsRunning()) {
+    debugger_->StopSession();
+    return false;
+  }
   // Unsaved documents are asked about one by one; Cancel keeps the window open.
   return fileManager_->CloseAll();
 }
 
 void Tfmain::FormDestroy() {
   qApp->removeEventFilter(this);
+  // The server's last signals must not reach a window that is half gone.
+  delete sktDebugServer_;
+  sktDebugServer_ = nullptr;
   ui.tvproject->clear();
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
@@ -206,6 +244,7 @@ void Tfmain::updateActions() {
   updateViewToggles();
   documentCommands_->UpdateActions();
   runCommands_->UpdateActions();
+  debugCommands_->UpdateActions();
   ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
 }
 

@@ -9,6 +9,7 @@
 #include "app/main_window_ui.h"
 #include "app/recent_list.h"
 
+class TDebugCommands;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -16,6 +17,7 @@ class TFileManager;
 class TLauncher;
 class TRunCommands;
 class TProjectSettings;
+class TTreeList;
 class Tfdatam;
 
 // The program's one top-level window. Its constructor and destructor are the start-up and
@@ -57,6 +59,8 @@ class Tfmain final : public QMainWindow {
   bool EnsureDebugListener();
   TIDEDebugger* Debugger() const { return debugger_; }
   TDebugServer* DebugServer() const { return sktDebugServer_; }
+  TDebugCommands* DebugCommands() const { return debugCommands_; }
+  TTreeList* Watches() const { return watches_; }
 
   // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
   // as recovery copies, then the event loop ends and the window is destroyed normally.
@@ -74,6 +78,7 @@ class Tfmain final : public QMainWindow {
 
  private:
   void FormCreate();
+  void CreateDebugger();
   bool FormCloseQuery();
   void FormDestroy();
   void connectCommands();
@@ -109,4 +114,6 @@ class Tfmain final : public QMainWindow {
   TDocumentCommands* documentCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
+  TTreeList* watches_ = nullptr;
+  TDebugCommands* debugCommands_ = nullptr;
 };

@@ -8,11 +8,18 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
+#include "debugger/ide_debugger.h"
+#include "debugger/tree_list.h"
+#include "editor/debug_gutter.h"
+#include "editor/debug_marks.h"
 #include "editor/editor_font.h"
 #include "editor/function_hints.h"
 #include "editor/php_lexer.h"
@@ -28,6 +35,9 @@ constexpr int kBookmarkMarkerMask = (1 << 10) - 1;
 constexpr int kFreeSlot = -1;
 constexpr int kTabWidth = 5;
 constexpr int kParamHintDelayMs = 200;
+// The value hint waits for the mouse to rest, then stays long enough to read a long value.
+constexpr int kValueHintDelayMs = 1000;
+constexpr int kValueHintShowMs = 10000;
 
 QImage bookmarkImage(int slot) {
   QImage image(12, 14, QImage::Format_ARGB32_Premultiplied);
@@ -95,6 +105,34 @@ bool replaceColumnSelection(QsciScintilla* editor, const QString& text) {
   return true;
 }
 
+// A line's text without its break, and the column (from 1) of byte `position` on it, counted in
+// the units QString indexes the text by. Scintilla's positions are UTF-8 bytes, so the two
+// differ as soon as the line holds non-ASCII text.
+struct TLineAt {
+  QString text;
+  int column;
+};
+
+TLineAt lineAt(QsciScintilla* editor, long position) {
+  const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
+  const long lineStart = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+  QString text = editor->text(line);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  const int column = int(QString::fromUtf8(text.toUtf8().left(position - lineStart)).size()) + 1;
+  return {text, column};
+}
+
+// Whether only blanks stand before `position` on its line.
+bool startsLine(QsciScintilla* editor, long position) {
+  const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
+  for (long at = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line); at < position;
+       ++at) {
+    const long c = editor->SendScintilla(QsciScintilla::SCI_GETCHARAT, at);
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
@@ -112,6 +150,11 @@ Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
   paramHintTimer_.setSingleShot(true);
   paramHintTimer_.setInterval(kParamHintDelayMs);
   connect(&paramHintTimer_, &QTimer::timeout, this, &Tfeditor::ShowParamHint);
+  varhinttimer_ = new QTimer(this);
+  varhinttimer_->setObjectName(QStringLiteral("varhinttimer"));
+  varhinttimer_->setSingleShot(true);
+  varhinttimer_->setInterval(kValueHintDelayMs);
+  connect(varhinttimer_, &QTimer::timeout, this, &Tfeditor::varhinttimerTimer);
 
   pmbookmarks_ = new QMenu(this);
   pmbookmarks_->setObjectName(QStringLiteral("pmbookmarks"));
@@ -147,21 +190,29 @@ void Tfeditor::configure() {
   editor->setMarginWidth(kBookmarkMargin, 16);
   editor->setMarginMarkerMask(kBookmarkMargin, kBookmarkMarkerMask);
   editor->setMarginSensitivity(kBookmarkMargin, true);
-  editor->setMarginType(kDebugMargin, QsciScintilla::SymbolMargin);
-  editor->setMarginWidth(kDebugMargin, 0);
-  editor->setMarginMarkerMask(kDebugMargin, 0);
   editor->setMarginType(kLineNumberMargin, QsciScintilla::NumberMargin);
   editor->setMarginLineNumbers(kLineNumberMargin, true);
+  editor->setMarginMarkerMask(kLineNumberMargin, 0);
   QFont gutterFont = EditorFont();
   gutterFont.setPointSize(gutterFont.pointSize() - 1);
   editor->setMarginsFont(gutterFont);
   editor->setMarginWidth(kLineNumberMargin, QStringLiteral("000000"));
   defineBookmarkMarkers();
+  // After the bookmarks: its markers take the numbers still free.
+  debugGutter_ = new TDebugGutter(editor, kDebugMargin, fileName_);
 
   connect(editor, &QsciScintilla::marginClicked, this,
           [this](int margin, int line, Qt::KeyboardModifiers) {
-            if (margin == kBookmarkMargin && line < LineCount()) ToggleBookmark(line + 1);
+            if (line < 0 || line >= LineCount()) return;
+            if (margin == kBookmarkMargin) ToggleBookmark(line + 1);
+            if (margin == kDebugMargin) toggleBreakpoint(line + 1);
           });
+  connect(editor, &QsciScintilla::SCN_MODIFIED, this,
+          [this](int position, int modificationType, const char*, int, int linesAdded) {
+            followEdit(position, modificationType, linesAdded);
+          });
+  editor->viewport()->setMouseTracking(true);
+  editor->viewport()->installEventFilter(this);
   connect(editor, &QsciScintilla::SCN_CHARADDED, this, &Tfeditor::charAdded);
   connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] {
     if (ParamHintShown()) ShowParamHint();
@@ -185,6 +236,7 @@ void Tfeditor::defineBookmarkMarkers() {
 }
 
 void Tfeditor::SetText(const QString& text) {
+  const QScopedValueRollback loading(loading_, true);
   SynEditor->setText(text);
   SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   SynEditor->setModified(false);
@@ -437,25 +489,15 @@ bool Tfeditor::ParamHintShown() const {
 }
 
 bool Tfeditor::ShowParamHint() {
-  int line = 0;
-  int index = 0;
-  SynEditor->getCursorPosition(&line, &index);
-  QString lineText = SynEditor->text(line);
-  while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r')))
-    lineText.chop(1);
-  // QScintilla's index counts characters and Scintilla's positions UTF-8 bytes; the scan
-  // counts UTF-16 units, which differ from both once the line holds non-ASCII text.
-  const long caretByte = SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) -
-                         SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-  const int column = int(QString::fromUtf8(lineText.toUtf8().left(caretByte)).size()) + 1;
-  const std::optional<TParamHint> hint = hinter_->Find(lineText, column);
+  const long position = SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const TLineAt caret = lineAt(SynEditor, position);
+  const std::optional<TParamHint> hint = hinter_->Find(caret.text, caret.column);
   if (!hint) {
     SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
     return false;
   }
   const QByteArray tip = hint->params.toUtf8();
   const auto [start, end] = ParamHighlight(hint->params, hint->argument);
-  const long position = SynEditor->positionFromLineIndex(line, index);
   SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
   SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
                            hint->params.left(start).toUtf8().size(),
@@ -473,4 +515,95 @@ void Tfeditor::ReleaseKeys(const QList<QKeySequence>& keys) {
       if (command->alternateKey() == key) command->setAlternateKey(0);
     }
   }
+}
+
+void Tfeditor::SetDebugger(TIDEDebugger* engine, const TTreeList* watches) {
+  engine_ = engine;
+  watches_ = watches;
+  debugGutter_->SetEngine(engine);
+}
+
+void Tfeditor::RepaintLine(int line) {
+  // Asked from inside a change of the text (the engine reports the breakpoints the change
+  // moved): the view refreshes its lines itself once the change is done.
+  if (followingEdit_) return;
+  if (line < 1 || line > LineCount()) {
+    debugGutter_->RefreshVisible();
+  } else {
+    debugGutter_->RefreshLine(line);
+  }
+}
+
+void Tfeditor::RepaintGutter() { RepaintLine(0); }
+
+void Tfeditor::ToggleBreakpointAtCaret() { toggleBreakpoint(CaretPos().y()); }
+
+void Tfeditor::toggleBreakpoint(int line) {
+  // Breakpoints are kept by file: a document without one has nowhere to keep them.
+  if (!engine_ || fileName_.isEmpty()) return;
+  engine_->ToggleBreakpoint(line, fileName_);
+  debugGutter_->RefreshLine(line);
+}
+
+void Tfeditor::followEdit(int position, int modificationType, int linesAdded) {
+  if (!engine_ || fileName_.isEmpty() || loading_ || linesAdded == 0) return;
+  if (!(modificationType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
+    return;
+  const int line = int(SynEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
+  const TLineShift shift = LineShiftOfEdit(line, startsLine(SynEditor, position), linesAdded);
+  const QScopedValueRollback following(followingEdit_, true);
+  engine_->ShiftBreakpoints(shift.firstLine, shift.count, shift.inserted, fileName_);
+}
+
+void Tfeditor::ShowCurrentLine() {
+  // A new stop brings new values: the same variable may be worth a hint again.
+  lastHintExpression_.clear();
+  int target = -1;
+  if (engine_ && !engine_->IsRunning() && !fileName_.isEmpty() &&
+      engine_->CurrentFile() == fileName_) {
+    target = engine_->CurrentLine();
+  }
+  if (target == highlightedLine_) return;
+  debugGutter_->RefreshLine(highlightedLine_);
+  highlightedLine_ = target;
+  if (target > 0 && target != CaretPos().y()) {
+    SynEditor->SendScintilla(QsciScintilla::SCI_GOTOLINE, target - 1);
+  }
+  debugGutter_->RefreshLine(target);
+}
+
+bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove && watched == SynEditor->viewport() && engine_ &&
+      engine_->State() == dsBreak) {
+    hintMousePos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    varhinttimer_->start();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Tfeditor::varhinttimerTimer() {
+  // The script may have run on while the mouse rested: the watches are no longer its values.
+  if (!engine_ || engine_->State() != dsBreak) return;
+  const long position = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINTCLOSE,
+                                                 hintMousePos_.x(), hintMousePos_.y());
+  QString expression;
+  if (position >= 0) {
+    const long wordStart = SynEditor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, position, 1);
+    const long wordEnd = SynEditor->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, position, 1);
+    const TLineAt at = lineAt(SynEditor, position);
+    expression = VariableAtPosition(SynEditor->text(int(wordStart), int(wordEnd)), at.text, at.column);
+  }
+  // Resting somewhere else ends the hint: coming back to the same variable shows it again.
+  if (expression.isEmpty()) {
+    lastHintExpression_.clear();
+    return;
+  }
+  if (expression == lastHintExpression_) return;
+  lastHintExpression_ = expression;
+  const QString value = watches_ ? watches_->WatchValueOf(expression) : QString();
+  const QString hint = value.isEmpty() ? QStringLiteral("No value for ") + expression
+                                       : expression + QStringLiteral(" = ") + value;
+  QWidget* viewport = SynEditor->viewport();
+  QToolTip::showText(viewport->mapToGlobal(hintMousePos_), hint, viewport, QRect(),
+                     kValueHintShowMs);
 }

@@ -15,11 +15,15 @@
 
 class QMenu;
 class QsciScintilla;
+class TDebugGutter;
 class Tfdatam;
+class TIDEDebugger;
+class TTreeList;
 
 // The editor window of one open document: a QScintilla control set up for PHP, the ten
-// bookmarks of the document, parameter hints for PHP functions, and the facts the status bar
-// and the commands need. Owned by its tab page; UI thread only.
+// bookmarks of the document, parameter hints for PHP functions, the debugger's marks and value
+// hints, and the facts the status bar and the commands need. Owned by its tab page; UI thread
+// only.
 class Tfeditor final : public QWidget {
   Q_OBJECT
 
@@ -96,10 +100,31 @@ class Tfeditor final : public QWidget {
   // Keys the window's commands use: the editor gives them up.
   void ReleaseKeys(const QList<QKeySequence>& keys);
 
+  // The debug session engine whose breakpoints, code lines and execution point the editor
+  // shows and to which it reports lines inserted and deleted, and the watches whose values the
+  // value hint shows at a break. Neither is owned; either may be null.
+  void SetDebugger(TIDEDebugger* engine, const TTreeList* watches);
+  // Brings the debugger's marks of `line` (from 1) up to date after the engine's state
+  // changed; a line outside the document brings every line on screen up to date.
+  void RepaintLine(int line);
+  void RepaintGutter();
+  // Toggles a breakpoint on the caret's line. A document never saved gets none.
+  void ToggleBreakpointAtCaret();
+  // Follows the engine's execution point: when it stands in this document, away from the
+  // caret's line, the caret goes to column 1 of its line, scrolled into view. The marks of the
+  // line shown before and of the new one are brought up to date.
+  void ShowCurrentLine();
+  // The line ShowCurrentLine last took as the execution point (from 1); -1 for none.
+  int HighlightedLine() const { return highlightedLine_; }
+  const TDebugGutter& DebugGutter() const { return *debugGutter_; }
+
  signals:
   // Caret, selection, text or mode changed: what the commands and the status bar show may
   // have changed.
   void stateChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void configure();
@@ -108,6 +133,9 @@ class Tfeditor final : public QWidget {
   void stepBookmark(int direction);
   void updateBookmarkMenu();
   void charAdded(int character);
+  void toggleBreakpoint(int line);
+  void followEdit(int position, int modificationType, int linesAdded);
+  void varhinttimerTimer();
 
   QString fileName_;
   std::unique_ptr<TParamHinter> hinter_;
@@ -115,4 +143,14 @@ class Tfeditor final : public QWidget {
   QMenu* pmbookmarks_ = nullptr;
   std::array<int, 10> bookmarkHandles_{};  // Scintilla marker handle per slot, -1 when free
   int bookmarkCursor_ = -1;
+
+  TIDEDebugger* engine_ = nullptr;
+  const TTreeList* watches_ = nullptr;
+  TDebugGutter* debugGutter_ = nullptr;  // a child of SynEditor
+  int highlightedLine_ = -1;
+  bool loading_ = false;       // SetText replaces the document; breakpoints keep their lines
+  bool followingEdit_ = false;  // inside Scintilla's notification of a change of the text
+  QTimer* varhinttimer_ = nullptr;
+  QPoint hintMousePos_;  // in viewport coordinates
+  QString lastHintExpression_;
 };

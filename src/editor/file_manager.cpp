@@ -1,5 +1,7 @@
 #include "editor/file_manager.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,6 +64,7 @@ TOpenFileInfo* TFileManager::find(const QString& path) {
 Tfeditor* TFileManager::createEditor(const QString& caption) {
   auto* editor = new Tfeditor(hints_);
   editor->ReleaseKeys(reservedKeys_);
+  editor->SetDebugger(debugger_, watches_);
   connect(editor, &Tfeditor::stateChanged, this, &TFileManager::changed);
   pcmain_->setCurrentIndex(pcmain_->addTab(editor, caption));
   return editor;
@@ -318,4 +321,53 @@ void TFileManager::OpenRecovered(const TRecoveryEntry& entry) {
     documents_.last().Editor->ReplaceAllText(copy.text);
   }
   UpdateTabCaptions();
+}
+
+void TFileManager::SetDebugger(TIDEDebugger* engine, const TTreeList* watches) {
+  debugger_ = engine;
+  watches_ = watches;
+  for (const TOpenFileInfo& document : std::as_const(documents_)) {
+    document.Editor->SetDebugger(engine, watches);
+  }
+}
+
+void TFileManager::ShowExecutionPoint(const QString& path) {
+  TOpenFileInfo* document = find(path);
+  if (!document && OpenFile(path)) document = find(path);
+  if (!document) return;
+  document->Editor->ShowCurrentLine();
+  if (pcmain_->currentWidget() != document->Editor) pcmain_->setCurrentWidget(document->Editor);
+}
+
+void TFileManager::RepaintLine(const QString& path, int line) {
+  if (path.isEmpty()) {
+    for (const TOpenFileInfo& document : std::as_const(documents_)) document.Editor->RepaintLine(-1);
+    return;
+  }
+  if (TOpenFileInfo* document = find(path)) document->Editor->RepaintLine(line);
+}
+
+void TFileManager::RepaintAllGutters() {
+  for (const TOpenFileInfo& document : std::as_const(documents_)) document.Editor->RepaintGutter();
+}
+
+void TFileManager::RefreshActive() {
+  if (Tfeditor* editor = cEditor()) editor->RepaintLine(-1);
+}
+
+void TFileManager::ToggleBreakpointAtCaret() {
+  if (Tfeditor* editor = cEditor()) editor->ToggleBreakpointAtCaret();
+}
+
+int TFileManager::ActiveCaretLine() const {
+  const Tfeditor* editor = cEditor();
+  return editor ? editor->CaretPos().y() : 0;
+}
+
+QString TFileManager::ActiveCaretLineText() const {
+  const Tfeditor* editor = cEditor();
+  if (!editor) return {};
+  QString text = editor->SynEditor->text(editor->CaretPos().y() - 1);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  return text;
 }

@@ -10,6 +10,8 @@
 
 class QTabWidget;
 class QWidget;
+class TIDEDebugger;
+class TTreeList;
 class Tfdatam;
 class Tfeditor;
 struct TRecoveryEntry;
@@ -79,6 +81,22 @@ class TFileManager final : public QObject {
   // document shows as modified.
   void OpenRecovered(const TRecoveryEntry& entry);
 
+  // The debugger whose marks every editor shows and the watches its value hints read (neither
+  // owned; both outlive the documents). Given to the open editors and every later one.
+  void SetDebugger(TIDEDebugger* engine, const TTreeList* watches);
+  // The debugger stopped in `path`: the document is opened when needed and made active, and
+  // its editor shows the execution point.
+  void ShowExecutionPoint(const QString& path);
+  // Repaints the debugger's marks of one line of a document, or all of them when the line is
+  // outside the document; an empty path repaints every editor.
+  void RepaintLine(const QString& path, int line);
+  void RepaintAllGutters();
+  void RefreshActive();
+  void ToggleBreakpointAtCaret();
+  // The caret line of the active document (from 1) and its text; 0 without a document.
+  int ActiveCaretLine() const;
+  QString ActiveCaretLineText() const;
+
   // Keys that the window's commands use; every editor gives them up.
   void SetReservedKeys(const QList<QKeySequence>& keys) { reservedKeys_ = keys; }
 
@@ -103,4 +121,6 @@ class TFileManager final : public QObject {
   QList<TOpenFileInfo> documents_;
   int untitledCounter_ = 0;
   QList<QKeySequence> reservedKeys_;
+  TIDEDebugger* debugger_ = nullptr;
+  const TTreeList* watches_ = nullptr;
 };

@@ -24,44 +24,77 @@ TRunCommands::TRunCommands(QAction* actDebugRunWithoutDebug, TFileManager* files
   connect(action_, &QAction::triggered, this, &TRunCommands::RunWithoutDebugging);
 }
 
-void TRunCommands::UpdateActions() { action_->setEnabled(files_->ActiveHasText()); }
+void TRunCommands::SetDebugSession(std::function<bool()> sessionActive,
+                                   std::function<bool()> engineRunning) {
+  debugSessionActive_ = std::move(sessionActive);
+  engineRunning_ = std::move(engineRunning);
+}
+
+void TRunCommands::UpdateActions() {
+  action_->setEnabled(!engineRunning_() && files_->ActiveHasText());
+}
 
 void TRunCommands::RunWithoutDebugging() {
   if (!files_->ActiveHasText()) return;
-  if (files_->UpdateTabCaptions()) {
-    const QMessageBox::StandardButton answer = Messages().Ask(
-        window_, QStringLiteral("One or more files are not saved. Do you want to save them now?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return;
-    if (answer == QMessageBox::Yes) files_->SaveAll();
-  }
-  const QString file = files_->ActiveFileName();
-  TProjectSettings* project = currentProject_();
-  TProjectSettings* store = ChooseStore(file, project, defaultProject_);
-  const QString documentRoot = DocumentRootFor(file, project, defaultProject_);
-
-  TRunSettings settings;
-  if (store->GetRunSettings(file, settings) == -1) {
-    if (!ShowRunDialog(settings, file, documentRoot, project != nullptr, window_)) return;
-    QString error;
-    if (!store->SaveRunSettings(file, settings, &error)) Messages().ShowMessage(window_, error);
-    // Unchecking "all other files" must clear a project-wide choice stored before.
-    const bool projectWide = settings.allOthers || (project && project->RunSettings().allOthers);
-    if (project && projectWide && !SaveProjectRunSettings(*project, settings, &error)) {
-      Messages().ShowMessage(window_, error);
-    }
-  }
-
-  if (settings.runMode == 0) {
-    launcher_->RunPhpScript(file, std::nullopt);
+  if (debugSessionActive_()) {
+    Messages().ShowMessage(
+        window_, QStringLiteral("A file is debugging. Please stop or finish current debugging "
+                                "session at first."));
     return;
   }
-  QString url = StartURL(settings);
-  if (settings.serverType == 0) {
+  if (!AskToSaveModified()) return;
+  if (const std::optional<TRunTarget> target = ChooseRunTarget(false)) Launch(*target, std::nullopt);
+}
+
+bool TRunCommands::AskToSaveModified() {
+  if (!files_->UpdateTabCaptions()) return true;
+  const QMessageBox::StandardButton answer = Messages().Ask(
+      window_, QStringLiteral("One or more files are not saved. Do you want to save them now?"),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) files_->SaveAll();
+  return true;
+}
+
+std::optional<TRunTarget> TRunCommands::ChooseRunTarget(bool alwaysAsk) {
+  TRunTarget target;
+  target.file = files_->ActiveFileName();
+  target.project = currentProject_();
+  TProjectSettings* store = ChooseStore(target.file, target.project, defaultProject_);
+  target.documentRoot = DocumentRootFor(target.file, target.project, defaultProject_);
+
+  const bool stored = store->GetRunSettings(target.file, target.settings) != -1;
+  if (stored && !alwaysAsk) return target;
+  if (!ShowRunDialog(target.settings, target.file, target.documentRoot, target.project != nullptr,
+                     window_)) {
+    return std::nullopt;
+  }
+  QString error;
+  if (!store->SaveRunSettings(target.file, target.settings, &error)) {
+    Messages().ShowMessage(window_, error);
+  }
+  // Unchecking "all other files" must clear a project-wide choice stored before.
+  TProjectSettings* project = target.project;
+  const bool projectWide = target.settings.allOthers || (project && project->RunSettings().allOthers);
+  if (project && projectWide && !SaveProjectRunSettings(*project, target.settings, &error)) {
+    Messages().ShowMessage(window_, error);
+  }
+  return target;
+}
+
+void TRunCommands::Launch(const TRunTarget& target, const std::optional<TXdebugClient>& debug,
+                          bool startXdebugSession) {
+  if (target.settings.runMode == 0) {
+    launcher_->RunPhpScript(target.file, debug);
+    return;
+  }
+  QString url = StartURL(target.settings);
+  if (target.settings.serverType == 0) {
     url = ExpandDefaultServer(url, appSettings.apachePort);
     // With a project loaded the server serves the project, whatever file is run.
-    const QString root = project ? project->Directory() : documentRoot;
+    const TProjectSettings* project = target.project;
+    const QString root = project ? project->Directory() : target.documentRoot;
     launcher_->StartWebServer(ServerConfigName(project ? project->Name() : QString()), root);
   }
-  launcher_->OpenInBrowser(url);
+  launcher_->OpenInBrowser(startXdebugSession ? WithXdebugSessionStart(url) : url);
 }

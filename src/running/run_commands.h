@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
+
+#include "running/php_cli_runner.h"
+#include "running/run_settings.h"
 
 class QAction;
 class QWidget;
@@ -10,8 +15,17 @@ class TFileManager;
 class TLauncher;
 class TProjectSettings;
 
-// The command "Run without debugging": finds or asks for the active document's run
-// configuration, then runs it as a PHP script or opens it as a page of the local web server.
+// What a run of the active document needs: its file, its run configuration and where the
+// web server serves it from.
+struct TRunTarget {
+  QString file;
+  TRunSettings settings;
+  TProjectSettings* project = nullptr;  // the current project, null without one
+  QString documentRoot;
+};
+
+// Runs the active document: the command "Run without debugging", and the steps the debug run
+// shares with it (the save question, the run configuration, starting the script or the page).
 // UI thread only.
 class TRunCommands final : public QObject {
   Q_OBJECT
@@ -23,11 +37,27 @@ class TRunCommands final : public QObject {
                std::function<TProjectSettings*()> currentProject,
                TProjectSettings* defaultProject, QWidget* window);
 
-  // Enabled while the active document has text.
+  // What a debug session means for runs without debugging: `sessionActive` says whether one
+  // is on (they are refused then), `engineRunning` whether the debugged script runs (the
+  // command is disabled then).
+  void SetDebugSession(std::function<bool()> sessionActive, std::function<bool()> engineRunning);
+
   void UpdateActions();
 
   // The command itself; also reachable without the action, for tests.
   void RunWithoutDebugging();
+
+  // Asks whether to save the modified documents, and saves them on Yes. False on Cancel.
+  bool AskToSaveModified();
+  // The active document's run configuration, asked for with the run dialog when `alwaysAsk`
+  // or when none is stored; a configuration from the dialog is stored. Nothing when the
+  // dialog is cancelled.
+  std::optional<TRunTarget> ChooseRunTarget(bool alwaysAsk);
+  // Runs the script, or starts the web server when the page needs it and opens the page.
+  // `debug` makes a script connect to the listener; `startXdebugSession` adds the query that
+  // makes a page start an Xdebug session.
+  void Launch(const TRunTarget& target, const std::optional<TXdebugClient>& debug,
+              bool startXdebugSession = false);
 
  private:
   QAction* action_;
@@ -36,4 +66,6 @@ class TRunCommands final : public QObject {
   std::function<TProjectSettings*()> currentProject_;
   TProjectSettings* defaultProject_;
   QWidget* window_;
+  std::function<bool()> debugSessionActive_ = [] { return false; };
+  std::function<bool()> engineRunning_ = [] { return false; };
 };

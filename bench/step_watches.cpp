@@ -1,0 +1,208 @@
+// One step with 1,000 variables in scope: from the F8 key press in the main window to the
+// watches holding the new context, against the time Debian's php with Xdebug takes to answer
+// the same two commands (step_over, context_get) to a bare client that only reads the bytes.
+// Prints the minimum and median of both and their ratio.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/main_window.h"
+#include "debugger/ide_debugger.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+#include "running/run_dialog.h"
+#include "settings/app_settings.h"
+
+namespace {
+
+constexpr int kVariables = 1000;
+constexpr int kSteps = 40;
+constexpr int kWaitMs = 30000;
+
+// 1,000 variables, then one line per step.
+QByteArray Script(int* firstStepLine) {
+  QByteArray php = "<?php\n";
+  for (int i = 0; i < kVariables; ++i) {
+    php += "$v" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+  }
+  *firstStepLine = kVariables + 2;
+  php += "$k = 0;\n";
+  for (int i = 0; i < kSteps + 5; ++i) php += "$k = $k + 1;\n";
+  return php + "echo $k, \"\\n\";\n";
+}
+
+int Fail(const char* message) {
+  std::fprintf(stderr, "step_watches: %s\n", message);
+  return 1;
+}
+
+QProcessEnvironment DebugEnvironment(quint16 port) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
+  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
+                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
+                         .arg(port));
+  return environment;
+}
+
+// Reads until one whole packet (length, zero, XML, zero) has arrived; false on a timeout.
+bool ReadPacket(QTcpSocket& socket, QByteArray& buffer) {
+  for (;;) {
+    const qsizetype first = buffer.indexOf('\0');
+    if (first >= 0) {
+      const qsizetype second = buffer.indexOf('\0', first + 1);
+      if (second >= 0) {
+        buffer.remove(0, second + 1);
+        return true;
+      }
+    }
+    if (!socket.waitForReadyRead(kWaitMs)) return false;
+    buffer += socket.readAll();
+  }
+}
+
+struct TFigures {
+  double min = 0;
+  double median = 0;
+};
+
+TFigures Summarise(QList<double> times) {
+  std::sort(times.begin(), times.end());
+  const qsizetype n = times.size();
+  return {times.first(), n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2};
+}
+
+// The floor: Xdebug answering step_over and context_get to a client that does nothing else.
+bool BareClient(const QString& php, const QString& script, int line, QList<double>& times) {
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHost)) return false;
+  QProcess process;
+  process.setProcessEnvironment(DebugEnvironment(server.serverPort()));
+  process.start(php, {QStringLiteral("-f"), script});
+  if (!server.waitForNewConnection(kWaitMs)) return false;
+  QTcpSocket* socket = server.nextPendingConnection();
+  QByteArray buffer;
+  int id = 0;
+  const auto send = [&](const QByteArray& command) {
+    socket->write(command + " -i " + QByteArray::number(++id) + '\0');
+    return ReadPacket(*socket, buffer);
+  };
+  const QByteArray uri = QUrl::fromLocalFile(script).toEncoded();
+  if (!ReadPacket(*socket, buffer) ||
+      !send("breakpoint_set -t line -f " + uri + " -n " + QByteArray::number(line)) ||
+      !send("run")) {
+    return false;
+  }
+  for (int i = 0; i < kSteps; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!send("step_over") || !send("context_get")) return false;
+    times << double(clock.nsecsElapsed()) / 1e6;
+  }
+  socket->abort();
+  process.kill();
+  process.waitForFinished();
+  return true;
+}
+
+// The IDE: F8 in the main window until the watches show the new context.
+bool Window(const QString& php, const QString& script, int line, QList<double>& times) {
+  Tfmain window;
+  appSettings.phpCli = php;
+  appSettings.phpIni = script;  // any readable file: the environment makes Xdebug connect
+  appSettings.phpExtensions = QStringLiteral(".php");
+  appSettings.xdebugHost = QStringLiteral("127.0.0.1");
+  {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return false;
+    appSettings.xdebugPort = probe.serverPort();
+  }
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window) || !window.OpenEditableFile(script)) return false;
+  Tfeditor* editor = window.FileManager()->cEditor();
+  editor->GotoLine(line);
+  window.action(QStringLiteral("actToggleBreakpoint"))->trigger();
+
+  QTimer answerDialog;
+  QObject::connect(&answerDialog, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<Tfrun*>(QApplication::activeModalWidget())) {
+      dialog->rbphpcli->click();
+      dialog->btnok->click();
+    }
+  });
+  answerDialog.start(20);
+  window.ScheduleActionUpdate();
+  QTest::qWait(0);
+  window.action(QStringLiteral("actDebugRun"))->trigger();
+  answerDialog.stop();
+
+  TIDEDebugger* engine = window.Debugger();
+  int contexts = 0;
+  QElapsedTimer clock;
+  double elapsed = 0;
+  // Connected after the watches: it runs once they hold the context.
+  QObject::connect(engine, &TIDEDebugger::OnContext, &window, [&] {
+    ++contexts;
+    if (clock.isValid()) elapsed = double(clock.nsecsElapsed()) / 1e6;
+  });
+  if (!QTest::qWaitFor([&] { return contexts == 1; }, kWaitMs)) return false;
+  if (window.controls().sg->topLevelItemCount() < kVariables) return false;
+  QTest::qWait(50);  // the window settles: the action states follow the break
+
+  for (int i = 0; i < kSteps; ++i) {
+    const int before = contexts;
+    editor->SynEditor->setFocus();
+    clock.start();
+    QTest::keyClick(editor->SynEditor, Qt::Key_F8);
+    if (!QTest::qWaitFor([&] { return contexts > before; }, kWaitMs)) return false;
+    times << elapsed;
+    clock.invalidate();
+    QTest::qWait(1);  // the window paints and updates its commands, as between key presses
+  }
+  window.action(QStringLiteral("actDebugStop"))->trigger();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+  if (php.isEmpty()) return Fail("php is not installed");
+  QTemporaryDir folder;
+  const QString script = folder.filePath(QStringLiteral("steps.php"));
+  int line = 0;
+  QFile file(script);
+  if (!file.open(QIODevice::WriteOnly) || file.write(Script(&line)) < 0) {
+    return Fail("cannot write the script");
+  }
+  file.close();
+
+  QList<double> bare;
+  if (!BareClient(php, script, line, bare)) return Fail("the bare client got no answers");
+  QList<double> ide;
+  if (!Window(php, script, line, ide)) return Fail("the window did not step");
+
+  const TFigures floor = Summarise(bare);
+  const TFigures window = Summarise(ide);
+  std::printf("one step with %d variables, %d steps:\n", kVariables, kSteps);
+  std::printf("  Xdebug to a bare client: min %.2f ms, median %.2f ms\n", floor.min, floor.median);
+  std::printf("  F8 to refreshed watches: min %.2f ms, median %.2f ms\n", window.min, window.median);
+  std::printf("  ratio of the medians: %.2f\n", window.median / floor.median);
+  return 0;
+}

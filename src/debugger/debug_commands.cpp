@@ -1,0 +1,127 @@
+#include "debugger/debug_commands.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "debugger/debug_server.h"
+#include "editor/file_manager.h"
+#include "running/launcher.h"
+#include "running/run_commands.h"
+
+TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebugger* engine,
+                               TDebugServer* server, TFileManager* files, TRunCommands* runs,
+                               TLauncher* launcher, std::function<bool()> ensureListener,
+                               QWidget* window)
+    : QObject(window),
+      actions_(actions),
+      engine_(engine),
+      server_(server),
+      files_(files),
+      runs_(runs),
+      launcher_(launcher),
+      ensureListener_(std::move(ensureListener)) {
+  connect(action("actDebugRun"), &QAction::triggered, this, &TDebugCommands::DebugRun);
+  connect(action("actDebugStepInto"), &QAction::triggered, engine_, &TIDEDebugger::StepInto);
+  connect(action("actDebugStepOver"), &QAction::triggered, engine_, &TIDEDebugger::StepOver);
+  connect(action("actDebugStepOut"), &QAction::triggered, engine_, &TIDEDebugger::StepOut);
+  connect(action("actDebugGotoCursor"), &QAction::triggered, this, [this] {
+    engine_->RunToCursor(files_->ActiveCaretLine(), files_->ActiveFileName());
+  });
+  connect(action("actDebugPause"), &QAction::triggered, engine_, &TIDEDebugger::Pause);
+  connect(action("actDebugStop"), &QAction::triggered, this, &TDebugCommands::Stop);
+  connect(action("actToggleBreakpoint"), &QAction::triggered, files_,
+          &TFileManager::ToggleBreakpointAtCaret);
+  connect(action("actClearAllBreakpoints"), &QAction::triggered, engine_,
+          &TIDEDebugger::ClearAllBreakpoints);
+
+  connect(engine_, &TIDEDebugger::OnBreakpointChange, files_,
+          [this](int line, const QString& file) { files_->RepaintLine(file, line); });
+  connect(engine_, &TIDEDebugger::OnCurrentLineChange, this,
+          [this] { files_->ShowExecutionPoint(engine_->CurrentFile()); });
+  connect(engine_, &TIDEDebugger::OnRunningStateChange, files_, &TFileManager::RepaintAllGutters);
+  connect(engine_, &TIDEDebugger::OnStateChange, this,
+          [this](TDebuggerState, TDebuggerState newState) { emit stateTextChanged(StateText(newState)); });
+  connect(server_, &TDebugServer::connectionChanged, this, &TDebugCommands::connectionChanged);
+  connect(server_, &TDebugServer::listeningChanged, this, &TDebugCommands::listeningChanged);
+}
+
+QAction* TDebugCommands::action(const char* name) const {
+  return actions_.value(QLatin1String(name));
+}
+
+QString TDebugCommands::StateText(TDebuggerState state) {
+  switch (state) {
+    case dsStarting:
+      return QStringLiteral("Program is ready");
+    case dsStopping:
+      return QStringLiteral("Program is endding");
+    case dsStopped:
+      return QStringLiteral("Program is stopped");
+    case dsRunning:
+      return QStringLiteral("Program is running");
+    case dsBreak:
+      return QStringLiteral("Program is break");
+  }
+  return QStringLiteral("Ready");
+}
+
+void TDebugCommands::UpdateActions() {
+  const bool hasText = files_->ActiveHasText();
+  const bool inBreak = engine_->IsInBreak();
+  action("actDebugRun")->setEnabled(engine_->CanRun() && hasText);
+  for (const char* step : {"actDebugStepInto", "actDebugStepOver", "actDebugStepOut"}) {
+    action(step)->setEnabled(inBreak);
+  }
+  action("actDebugGotoCursor")
+      ->setEnabled(files_->HasActiveDocument() &&
+                   engine_->CanRunToCursor(files_->ActiveCaretLine(), files_->ActiveCaretLineText(),
+                                           files_->ActiveFileName()));
+  // Xdebug cannot interrupt a running script: say so instead of offering a dead command.
+  QAction* pause = action("actDebugPause");
+  pause->setEnabled(engine_->CanPause());
+  pause->setToolTip(engine_->Debugging() && !engine_->SupportsAsync()
+                        ? QStringLiteral("Pause (this debugger cannot interrupt a running script)")
+                        : QStringLiteral("Pause"));
+  action("actDebugStop")->setEnabled(server_->IsListening());
+  action("actToggleBreakpoint")->setEnabled(hasText);
+  action("actClearAllBreakpoints")->setEnabled(engine_->HasBreakpoints());
+}
+
+void TDebugCommands::DebugRun() {
+  if (debugSessionActive_) {
+    if (engine_->IsInBreak()) engine_->Run();
+    return;
+  }
+  if (!files_->ActiveHasText() || !runs_->AskToSaveModified()) return;
+  const bool wasListening = server_->IsListening();
+  if (!ensureListener_()) return;
+  const std::optional<TRunTarget> target = runs_->ChooseRunTarget(/*alwaysAsk=*/true);
+  if (!target) return;
+  debugSessionActive_ = true;
+  // Xdebug connects back to where the server listens; a wildcard address is reached locally.
+  const QHostAddress address = server_->Address();
+  const bool local = address.isLoopback() || address == QHostAddress::Any ||
+                     address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6;
+  const TXdebugClient client{local ? QStringLiteral("127.0.0.1") : address.toString(),
+                             server_->Port()};
+  runs_->Launch(*target, client, /*startXdebugSession=*/!wasListening);
+}
+
+void TDebugCommands::Stop() {
+  engine_->StopSession();
+  launcher_->StopPhpRun();
+  launcher_->StopWebServer();
+  server_->Close();
+  debugSessionActive_ = false;
+  files_->RefreshActive();
+}
+
+void TDebugCommands::connectionChanged() {
+  debugSessionActive_ = engine_->Connection() != nullptr;
+}
+
+void TDebugCommands::listeningChanged(bool listening) {
+  if (listening) emit message(QStringLiteral("Debugger Ready."));
+  // Code lines show whether the server listens.
+  files_->RepaintAllGutters();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The rules behind the debugger's marks in an editor: which glyph a line shows in the debug
+// margin, how a breakpoint or execution-point line is coloured, which lines an edit moves, and
+// which PHP variable the mouse rests on. No widgets; the editor applies the results.
+
+// The gutter glyphs; the values are the pictures' places in the editor's glyph list.
+enum class TGutterGlyph {
+  None = -1,
+  CodeLine = 0,                       // small blue dot, only while the debug server listens
+  ExecutionPoint = 1,                 // blue arrow pointing right
+  BreakpointUnderExecutionPoint = 2,  // the arrow over a breakpoint disc
+  Breakpoint = 3,                     // red disc with a green tick
+  NonCodeBreakpoint = 4,              // red disc with a yellow cross
+};
+constexpr int kGutterGlyphCount = 5;
+
+// The glyph for a line with `lineFlags` (TIDEDebugger::GetLineFlags).
+TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning);
+
+// How a line is coloured; the execution point wins over a breakpoint.
+enum class TLineHighlight { None, ExecutionPoint, Breakpoint, NonCodeBreakpoint };
+constexpr int kLineHighlightCount = 4;
+
+TLineHighlight LineHighlight(int lineFlags);
+
+// Colours as 0xRRGGBB.
+using TRgb = quint32;
+struct TLineColours {
+  TRgb text;
+  TRgb background;
+};
+// The colours of a highlighted line. REQUIRES: highlight is not TLineHighlight::None, whose
+// lines keep the highlighter's colours.
+TLineColours HighlightColours(TLineHighlight highlight);
+
+// An edit as TIDEDebugger::ShiftBreakpoints takes it: `count` lines inserted so that the lines
+// from `firstLine` on move down, or deleted so that lines firstLine - count .. firstLine - 1
+// are gone and those from firstLine on move up.
+struct TLineShift {
+  int firstLine;
+  int count;
+  bool inserted;
+  friend bool operator==(const TLineShift&, const TLineShift&) = default;
+};
+// The shift for an edit that starts on `line` (from 1) and adds `linesAdded` lines (removes
+// them when negative; REQUIRES: not 0). `startsLine`: nothing but blanks stands before the
+// edit on its line, so that line's text belongs with the lines below the edit.
+TLineShift LineShiftOfEdit(int line, bool startsLine, int linesAdded);
+
+// The PHP variable expression that the mouse rests on: the run of letters, digits, "_", "-"
+// and ">" that follows the nearest "$" left of `position` (from 1, in the units QString
+// indexes `lineText` by), or that starts the line when there is no "$" before it. Empty
+// unless that run contains `word`, the word under the mouse. So a mouse on "name" in
+// "$order->name" gives "$order->name".
+QString VariableAtPosition(const QString& word, const QString& lineText, int position);
