@@ -4,8 +4,12 @@
 // Prints the minimum and median of both and their ratio.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -123,7 +127,9 @@ bool BareClient(const QString& php, const QString& script, int line, QList<doubl
 bool Window(const QString& php, const QString& script, int line, QList<double>& times) {
   Tfmain window;
   appSettings.phpCli = php;
-  appSettings.phpIni = script;  // any readable file: the environment makes Xdebug connect
+  // An empty php.ini: Debian's conf.d loads Xdebug and the environment makes it connect.
+  appSettings.phpIni = QFileInfo(script).dir().filePath(QStringLiteral("php.ini"));
+  QFile(appSettings.phpIni).open(QIODevice::WriteOnly);
   appSettings.phpExtensions = QStringLiteral(".php");
   appSettings.xdebugHost = QStringLiteral("127.0.0.1");
   {
@@ -135,7 +141,10 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
   if (!QTest::qWaitForWindowExposed(&window) || !window.OpenEditableFile(script)) return false;
   Tfeditor* editor = window.FileManager()->cEditor();
   editor->GotoLine(line);
+  window.ScheduleActionUpdate();
+  QTest::qWait(20);
   window.action(QStringLiteral("actToggleBreakpoint"))->trigger();
+  if (!window.Debugger()->HasBreakpoints()) return false;
 
   QTimer answerDialog;
   QObject::connect(&answerDialog, &QTimer::timeout, [] {
@@ -145,30 +154,51 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
     }
   });
   answerDialog.start(20);
-  window.ScheduleActionUpdate();
-  QTest::qWait(0);
   window.action(QStringLiteral("actDebugRun"))->trigger();
   answerDialog.stop();
+  // The offscreen platform has no window manager to give the window back its focus.
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return false;
 
   TIDEDebugger* engine = window.Debugger();
-  int contexts = 0;
+  // An event loop that ends when the watches hold a new context: QTest's waits poll every
+  // 10 ms, which would swamp what is measured.
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.exit(1); });
   QElapsedTimer clock;
   double elapsed = 0;
   // Connected after the watches: it runs once they hold the context.
   QObject::connect(engine, &TIDEDebugger::OnContext, &window, [&] {
-    ++contexts;
     if (clock.isValid()) elapsed = double(clock.nsecsElapsed()) / 1e6;
+    loop.exit(0);
   });
-  if (!QTest::qWaitFor([&] { return contexts == 1; }, kWaitMs)) return false;
-  if (window.controls().sg->topLevelItemCount() < kVariables) return false;
+  const auto waitForContext = [&] {
+    limit.start(kWaitMs);
+    const bool arrived = loop.exec() == 0;
+    limit.stop();
+    return arrived;
+  };
+  if (!waitForContext()) {
+    std::fprintf(stderr, "no break; php said: %s\n",
+                 qPrintable(window.controls().mmcli->toPlainText().left(500)));
+    return false;
+  }
+  if (window.controls().sg->topLevelItemCount() < kVariables) {
+    std::fprintf(stderr, "%d variables\n", window.controls().sg->topLevelItemCount());
+    return false;
+  }
   QTest::qWait(50);  // the window settles: the action states follow the break
 
   for (int i = 0; i < kSteps; ++i) {
-    const int before = contexts;
     editor->SynEditor->setFocus();
     clock.start();
     QTest::keyClick(editor->SynEditor, Qt::Key_F8);
-    if (!QTest::qWaitFor([&] { return contexts > before; }, kWaitMs)) return false;
+    if (!waitForContext()) {
+      std::fprintf(stderr, "step %d did not come back\n", i);
+      return false;
+    }
     times << elapsed;
     clock.invalidate();
     QTest::qWait(1);  // the window paints and updates its commands, as between key presses
@@ -181,6 +211,9 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window reads and writes its configuration: never the user's.
+  QTemporaryDir configuration;
+  qputenv("XDG_CONFIG_HOME", configuration.path().toLocal8Bit());
   QApplication app(argc, argv);
   const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
   if (php.isEmpty()) return Fail("php is not installed");

@@ -49,7 +49,7 @@ const char kScript[] =
     "    $r = $n * 2;\n"                         // 3
     "    return $r;\n"                           // 4
     "}\n"                                        // 5
-    "$list = ['a' => [1, 2], 'b' => 3];\n"       // 6
+    "$list = ['a' => [1, 2], 'b' => 3, 'big' => range(1, 40)];\n"  // 6
     "$name = \"Grüße\";\n"                       // 7  first breakpoint
     "$x = twice(4);\n"                           // 8
     "$y = $x + 1;\n"                             // 9
@@ -191,6 +191,23 @@ class TestDebugWindow : public QObject {
     QTest::keyClick(grid, Qt::Key_Right);
     QVERIFY(list->isExpanded());
     QCOMPARE(watches->WatchValueOf("$list[\"b\"]"), QString("3"));
+
+    // Xdebug sends one level of children and pages of 32: the rest comes row by row on demand.
+    QTreeWidgetItem* big = watches->FindByFullName("$list[\"big\"]");
+    QVERIFY(big);
+    QCOMPARE(big->childCount(), 1);  // "more…" only
+    grid->setCurrentItem(big);
+    QTest::keyClick(grid, Qt::Key_Right);
+    const auto activateMore = [&] {
+      grid->setCurrentItem(big->child(big->childCount() - 1));
+      QVERIFY(TTreeList::IsMoreRow(grid->currentItem()));
+      QTest::keyClick(grid, Qt::Key_Return);
+    };
+    activateMore();
+    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 33, kWait);  // page 0 and a new "more…"
+    activateMore();
+    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 40, kWait);
+    QCOMPARE(watches->WatchValueOf("$list[\"big\"][39]"), QString("40"));
 
     // F8 over line 7; the array stays open.
     stepWith(window, Qt::Key_F8, 8);
