@@ -123,6 +123,15 @@ void Tfmain::CreateDebugger() {
             watches_->AppendPage(fullname, children);
           });
   connect(watches_, &TTreeList::morePageRequested, debugger_, &TIDEDebugger::FetchPropertyPage);
+  // The first break of a session brings the variables into view; later steps leave the
+  // pane as the user put it.
+  connect(debugger_, &TIDEDebugger::OnRunningStateChange, this,
+          [this] { showWatchesAtBreak_ = debugger_->Debugging(); });
+  connect(debugger_, &TIDEDebugger::OnContext, this, [this] {
+    if (std::exchange(showWatchesAtBreak_, false)) {
+      ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tscontext")));
+    }
+  });
   fileManager_->SetDebugger(debugger_, watches_);
 
   debugCommands_ = new TDebugCommands(actions_, debugger_, sktDebugServer_, fileManager_,

@@ -116,4 +116,5 @@ class Tfmain final : public QMainWindow {
   TRunCommands* runCommands_ = nullptr;
   TTreeList* watches_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
+  bool showWatchesAtBreak_ = false;
 };

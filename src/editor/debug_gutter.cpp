@@ -114,7 +114,7 @@ void TDebugGutter::defineMarkers() {
     markerMask_ |= 1u << marker;
   }
   textIndicator_ = editor_->indicatorDefine(QsciScintilla::TextColorIndicator);
-  // Every highlight writes white text; the rules keep the colour per highlight all the same.
+  // The highlights share one text colour, so one indicator serves them all.
   editor_->setIndicatorForegroundColor(
       colour(HighlightColours(TLineHighlight::ExecutionPoint).text), textIndicator_);
 }
@@ -129,8 +129,8 @@ std::pair<int, int> TDebugGutter::visibleLines() const {
   const long onScreen = editor_->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
   const int lastLine = editor_->lines() - 1;
   const auto documentLine = [this, lastLine](long displayLine) {
-    return std::min(lastLine,
-                    int(editor_->SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, displayLine)));
+    return std::min(
+        lastLine, int(editor_->SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, displayLine)));
   };
   // The line cut off at the bottom is on screen too.
   return {documentLine(top), documentLine(top + onScreen)};
@@ -195,7 +195,8 @@ std::optional<bool> TDebugGutter::uniformColour(int line) const {
   if (end <= start) return false;
   // Typing at either end of a coloured line leaves the new text uncoloured, so only one run
   // over the whole text counts. With no run anywhere Scintilla answers 0.
-  const long runEnd = editor_->SendScintilla(QsciScintilla::SCI_INDICATOREND, textIndicator_, start);
+  const long runEnd =
+      editor_->SendScintilla(QsciScintilla::SCI_INDICATOREND, textIndicator_, start);
   if (runEnd != 0 && runEnd < end) return std::nullopt;
   return editor_->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, textIndicator_, start) != 0;
 }
@@ -219,7 +220,8 @@ TGutterGlyph TDebugGutter::GlyphAt(int line) const {
 
 TLineHighlight TDebugGutter::HighlightAt(int line) const {
   const unsigned markers = unsigned(editor_->SendScintilla(QsciScintilla::SCI_MARKERGET, line - 1));
-  for (int highlight = 1; highlight < kLineHighlightCount; ++highlight) {
+  for (int highlight = int(TLineHighlight::None) + 1; highlight < kLineHighlightCount;
+       ++highlight) {
     if (markers & (1u << highlightMarkers_[size_t(highlight)])) return TLineHighlight(highlight);
   }
   return TLineHighlight::None;

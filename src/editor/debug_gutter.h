@@ -62,7 +62,7 @@ class TDebugGutter final : public QObject {
   TIDEDebugger* engine_ = nullptr;
   std::array<int, kGutterGlyphCount> glyphMarkers_{};
   std::array<int, kLineHighlightCount> highlightMarkers_{};  // none for TLineHighlight::None
-  unsigned markerMask_ = 0;  // every marker of ours
+  unsigned markerMask_ = 0;                                  // every marker of ours
   int textIndicator_ = -1;
   bool refreshQueued_ = false;
 };

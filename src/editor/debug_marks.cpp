@@ -13,8 +13,8 @@ constexpr TRgb kGrey = 0x808080;
 
 bool isExpressionChar(QChar c) {
   const char16_t u = c.unicode();
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-         u == '_' || u == '-' || u == '>';
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+         u == '-' || u == '>';
 }
 
 }  // namespace

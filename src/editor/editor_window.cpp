@@ -524,9 +524,6 @@ void Tfeditor::SetDebugger(TIDEDebugger* engine, const TTreeList* watches) {
 }
 
 void Tfeditor::RepaintLine(int line) {
-  // Asked from inside a change of the text (the engine reports the breakpoints the change
-  // moved): the view refreshes its lines itself once the change is done.
-  if (followingEdit_) return;
   if (line < 1 || line > LineCount()) {
     debugGutter_->RefreshVisible();
   } else {
@@ -551,7 +548,6 @@ void Tfeditor::followEdit(int position, int modificationType, int linesAdded) {
     return;
   const int line = int(SynEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
   const TLineShift shift = LineShiftOfEdit(line, startsLine(SynEditor, position), linesAdded);
-  const QScopedValueRollback following(followingEdit_, true);
   engine_->ShiftBreakpoints(shift.firstLine, shift.count, shift.inserted, fileName_);
 }
 
@@ -588,10 +584,12 @@ void Tfeditor::varhinttimerTimer() {
                                                  hintMousePos_.x(), hintMousePos_.y());
   QString expression;
   if (position >= 0) {
-    const long wordStart = SynEditor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, position, 1);
+    const long wordStart =
+        SynEditor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, position, 1);
     const long wordEnd = SynEditor->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, position, 1);
     const TLineAt at = lineAt(SynEditor, position);
-    expression = VariableAtPosition(SynEditor->text(int(wordStart), int(wordEnd)), at.text, at.column);
+    expression =
+        VariableAtPosition(SynEditor->text(int(wordStart), int(wordEnd)), at.text, at.column);
   }
   // Resting somewhere else ends the hint: coming back to the same variable shows it again.
   if (expression.isEmpty()) {

@@ -34,7 +34,8 @@ class Tfeditor final : public QWidget {
 
   QsciScintilla* SynEditor = nullptr;
 
-  // Replaces the whole text; clears undo history and the modified flag.
+  // Replaces the whole text; clears undo history and the modified flag. A load, not an edit:
+  // the document's breakpoints keep their lines.
   void SetText(const QString& text);
   // Replaces the whole text as an edit: it can be undone and marks the document modified.
   void ReplaceAllText(const QString& text);
@@ -116,6 +117,7 @@ class Tfeditor final : public QWidget {
   void ShowCurrentLine();
   // The line ShowCurrentLine last took as the execution point (from 1); -1 for none.
   int HighlightedLine() const { return highlightedLine_; }
+  // The debugger's marks as the editor shows them.
   const TDebugGutter& DebugGutter() const { return *debugGutter_; }
 
  signals:
@@ -148,8 +150,7 @@ class Tfeditor final : public QWidget {
   const TTreeList* watches_ = nullptr;
   TDebugGutter* debugGutter_ = nullptr;  // a child of SynEditor
   int highlightedLine_ = -1;
-  bool loading_ = false;       // SetText replaces the document; breakpoints keep their lines
-  bool followingEdit_ = false;  // inside Scintilla's notification of a change of the text
+  bool loading_ = false;  // SetText replaces the document; breakpoints keep their lines
   QTimer* varhinttimer_ = nullptr;
   QPoint hintMousePos_;  // in viewport coordinates
   QString lastHintExpression_;

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QUrl>
+#include <utility>
 
 #include "app/desktop_service.h"
 #include "app/message_service.h"
@@ -13,6 +14,11 @@
 #include "running/php_launch.h"
 #include "running/server_config.h"
 #include "settings/app_settings.h"
+
+namespace {
+// Apache with mod_php is listening well within this on any machine that can run it.
+constexpr int kServerStartWaitMs = 10000;
+}  // namespace
 
 TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg,
                      QWidget* window)
@@ -75,12 +81,35 @@ bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot)
   });
   connect(
       server, &TProcessRunner::done, this,
-      [this, server] { if (apache_ == server) StopWebServer(); }, Qt::QueuedConnection);
+      [this, server] {
+        if (apache_ != server) return;
+        openWaitingUrls();  // the browser shows what became of the page
+        StopWebServer();
+      },
+      Qt::QueuedConnection);
   server->Start();
+  serverStarting_ = new TPortWaiter(QHostAddress(QHostAddress::LocalHost),
+                                    quint16(appSettings.apachePort), kServerStartWaitMs, this);
+  connect(serverStarting_, &TPortWaiter::finished, this, &TLauncher::openWaitingUrls);
   return true;
 }
 
 void TLauncher::OpenInBrowser(const QString& url) {
+  if (serverStarting_ && serverStarting_->IsWaiting()) {
+    waitingUrls_ << url;
+    return;
+  }
+  openNow(url);
+}
+
+void TLauncher::openWaitingUrls() {
+  if (serverStarting_) serverStarting_->deleteLater();
+  serverStarting_.clear();
+  // Whether or not the server came up: the browser then tells what it finds.
+  for (const QString& url : std::exchange(waitingUrls_, {})) openNow(url);
+}
+
+void TLauncher::openNow(const QString& url) {
   QString error;
   if (!::OpenInBrowser(url, appSettings.webBrowser, appSettings.browserCommand,
                        [](const QUrl& address) { return Desktop().OpenUrl(address); }, &error)) {
@@ -96,6 +125,10 @@ void TLauncher::StopPhpRun() {
 }
 
 void TLauncher::StopWebServer() {
+  // Stopped on purpose: pages that waited for it are no longer wanted.
+  waitingUrls_.clear();
+  if (serverStarting_) serverStarting_->deleteLater();
+  serverStarting_.clear();
   if (!apache_) return;
   apache_->Stop();
   apache_->deleteLater();

@@ -7,6 +7,7 @@
 
 #include "running/apache_runner.h"
 #include "running/php_cli_runner.h"
+#include "running/port_waiter.h"
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -29,7 +30,9 @@ class TLauncher final : public QObject {
   // Starts the default web server for `documentRoot` (configuration `name`) unless one runs.
   // False, after telling the user, when it cannot be set up.
   bool StartWebServer(const QString& name, const QString& documentRoot);
-  // Opens `url` in the configured browser; problems are told to the user.
+  // Opens `url` in the configured browser; problems are told to the user. While a web server
+  // that was just started has not opened its port yet, the URL waits for it (at most a few
+  // seconds), so the first page does not meet a refused connection.
   void OpenInBrowser(const QString& url);
 
   void StopPhpRun();
@@ -39,6 +42,8 @@ class TLauncher final : public QObject {
 
  private:
   void append(QPlainTextEdit* pane, const QString& text, bool firstOfRun, bool clearFirst);
+  void openNow(const QString& url);
+  void openWaitingUrls();
 
   QTabWidget* pcinfo_;
   QPlainTextEdit* mmcli_;
@@ -46,4 +51,6 @@ class TLauncher final : public QObject {
   QWidget* window_;
   QPointer<TPHPCLIThread> php_;
   QPointer<TApacheServerThread> apache_;
+  QPointer<TPortWaiter> serverStarting_;  // while the new server's port is not open yet
+  QStringList waitingUrls_;
 };

@@ -29,10 +29,6 @@
 
 namespace {
 
-QByteArray answer(const char* fixture, const QByteArray& command) {
-  return WithTransactionId(DbgpFixture(QLatin1String(fixture)), CommandTransactionId(command));
-}
-
 quint16 FreePort() {
   QTcpServer probe;
   return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
@@ -240,31 +236,18 @@ class TestDebugCommands : public QObject {
   // Connects as Xdebug and answers the start of the session; the script then runs.
   void startSession(TDbgpPeer& xdebug) {
     QVERIFY(xdebug.Connect(window->DebugServer()->Port()));
-    xdebug.SendPacket(DbgpFixture("init.xml"));
-    for (;;) {
-      const QByteArray command = xdebug.NextCommand();
-      QVERIFY(!command.isEmpty());
-      if (command.startsWith("run ")) break;
-      xdebug.SendPacket(answer(command.startsWith("feature_set")
-                                   ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-                               : command.startsWith("feature_get")
-                                   ? "sessions/cli-full/feature_get_supports_async.xml"
-                                   : "breakpoint_set.xml",
-                               command));
-    }
+    QVERIFY(!xdebug.AnswerSessionStart().isEmpty());
     QTRY_COMPARE(window->Debugger()->State(), dsRunning);
   }
 
   // A break at line 3 of the open script.
   void breakAt(TDbgpPeer& xdebug) {
-    QByteArray packet =
-        WithTransactionId(DbgpFixture("run_break.xml"), window->Debugger()->TransactionCounter());
-    packet.replace("file:///tmp/xdbgprobe/dir%20with%20space/test.php",
-                   QUrl::fromLocalFile(script).toEncoded());
-    xdebug.SendPacket(packet.replace("lineno=\"5\"", "lineno=\"3\""));
+    // Answers the last command the engine sent: its "run".
+    const QByteArray run = "run -i " + QByteArray::number(window->Debugger()->TransactionCounter());
+    xdebug.SendPacket(BreakAnswer(run, script, 3));
     const QByteArray command = xdebug.NextCommand();
     QVERIFY(command.startsWith("context_get"));
-    xdebug.SendPacket(answer("context_get.xml", command));
+    xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
     QTRY_COMPARE(window->Debugger()->State(), dsBreak);
   }
 

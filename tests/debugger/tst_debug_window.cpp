@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -180,6 +181,7 @@ class TestDebugWindow : public QObject {
     QCOMPARE(window.StateText(), QString("Program is break"));
     TTreeList* watches = window.Watches();
     QTRY_VERIFY(watches->FindByFullName("$list"));
+    QCOMPARE(window.controls().pcinfo->currentWidget()->objectName(), QString("tscontext"));
     QTreeWidgetItem* list = watches->FindByFullName("$list");
     QCOMPARE(TTreeList::Text(list, TTreeList::colType), QString("array"));
     QVERIFY(list->childCount() > 0);

@@ -11,16 +11,6 @@ namespace {
 const QString kScript = QStringLiteral("/tmp/xdbgprobe/dir with space/test.php");
 const QByteArray kScriptUri = "file:///tmp/xdbgprobe/dir%20with%20space/test.php";
 
-QByteArray answer(const char* fixture, const QByteArray& command) {
-  return WithTransactionId(DbgpFixture(QLatin1String(fixture)), CommandTransactionId(command));
-}
-
-QList<int> lines(const TIDEDebugger& engine) {
-  QList<int> result;
-  for (const TBreakPoint& breakpoint : engine.Breakpoints()) result << breakpoint.Line;
-  return result;
-}
-
 }  // namespace
 
 // The engine against a scripted Xdebug on a real socket: the packets are the ones Debian's
@@ -51,7 +41,7 @@ class TestIdeDebugger : public QObject {
 
     for (int line : {20, 5, 12}) engine->ToggleBreakpoint(line, kScript);
     engine->ToggleBreakpoint(7, QStringLiteral("/other.php"));
-    QCOMPARE(lines(*engine), (QList<int>{5, 12, 20, 7}));
+    QCOMPARE(BreakpointLines(*engine), (QList<int>{5, 12, 20, 7}));
     changes.clear();
     engine->ClearAllBreakpoints();
     QCOMPARE(changes.size(), 1);
@@ -81,7 +71,7 @@ class TestIdeDebugger : public QObject {
     engine->ShiftBreakpoints(firstLine, count, inserted, kScript);
     QFETCH(QList<int>, after);
     after << 4;
-    QCOMPARE(lines(*engine), after);
+    QCOMPARE(BreakpointLines(*engine), after);
   }
 
   void codeLinesAndFlags_data() {
@@ -127,20 +117,20 @@ class TestIdeDebugger : public QObject {
     QVERIFY(engine->Debugging());
     QCOMPARE(running.size(), 1);
     QVERIFY(xdebug.Silent());  // nothing more before the answer
-    xdebug.SendPacket(answer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
+    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("feature_set -i 2 -n extended_properties -v 1"));
-    xdebug.SendPacket(answer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
+    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("feature_get -n supports_async -i 3"));
-    xdebug.SendPacket(answer("sessions/cli-full/feature_get_supports_async.xml", command));
+    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_get_supports_async.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 4 -t line -f " + kScriptUri + " -n 5");
-    xdebug.SendPacket(answer("breakpoint_set.xml", command));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 5 -t line -f " + kScriptUri + " -n 9");
     QCOMPARE(engine->State(), dsStopped);
-    xdebug.SendPacket(answer("breakpoint_set.xml", command));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 6"));
     QCOMPARE(engine->State(), dsRunning);
     QCOMPARE(engine->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
@@ -163,7 +153,7 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->CurrentLine(), 5);
     QCOMPARE(engine->CurrentFile(), kScript);  // the URI decoded
     QCOMPARE(moved.size(), 1);
-    xdebug.SendPacket(answer("context_get.xml", command));
+    xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
     QTRY_COMPARE(context.size(), 1);
     const auto properties = context.first().first().value<QList<TxProperty>>();
     QVERIFY(!properties.isEmpty());
@@ -171,7 +161,7 @@ class TestIdeDebugger : public QObject {
     engine->StepOver();
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("step_over -i 6"));
-    xdebug.SendPacket(answer("step_over.xml", command));
+    xdebug.SendPacket(FixtureAnswer("step_over.xml", command));
     QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 7"));
     QCOMPARE(engine->CurrentLine(), 23);
 
@@ -182,7 +172,7 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(command, QByteArray("stop -i 8"));
     QByteArray both;
     for (const char* fixture : {"stop.xml", "stop_second_response_stopping.xml"}) {
-      const QByteArray xml = answer(fixture, command);
+      const QByteArray xml = FixtureAnswer(fixture, command);
       both += QByteArray::number(xml.size()) + '\0' + xml + '\0';
     }
     xdebug.SendRaw(both);
@@ -200,13 +190,13 @@ class TestIdeDebugger : public QObject {
     engine->FetchPropertyPage("$arr", 1);  // running: nothing to ask
     QVERIFY(xdebug.Silent());
     xdebug.SendPacket(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()));
-    xdebug.SendPacket(answer("context_get.xml", xdebug.NextCommand()));
+    xdebug.SendPacket(FixtureAnswer("context_get.xml", xdebug.NextCommand()));
 
     QSignalSpy pages(engine.get(), &TIDEDebugger::OnPropertyPage);
     engine->FetchPropertyPage("$arr", 1);
     QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("property_get -i 6 -n \"$arr\" -p 1"));
-    xdebug.SendPacket(answer("property_get_page1.xml", command));
+    xdebug.SendPacket(FixtureAnswer("property_get_page1.xml", command));
     QTRY_COMPARE(pages.size(), 1);
     QCOMPARE(pages.first().at(0).toString(), QString("$arr"));
     const auto children = pages.first().at(1).value<QList<TxProperty>>();
@@ -216,7 +206,7 @@ class TestIdeDebugger : public QObject {
     // A variable that is gone by now answers with an error: nothing arrives.
     engine->FetchPropertyPage("$gone", 0);
     command = xdebug.NextCommand();
-    xdebug.SendPacket(answer("error_response.xml", command));
+    xdebug.SendPacket(FixtureAnswer("error_response.xml", command));
     QVERIFY(xdebug.Silent());
     QCOMPARE(pages.size(), 1);
   }
@@ -228,7 +218,7 @@ class TestIdeDebugger : public QObject {
     const QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("stop -i 5"));
     QCOMPARE(engine->State(), dsStopping);
-    xdebug.SendPacket(answer("stop.xml", command));
+    xdebug.SendPacket(FixtureAnswer("stop.xml", command));
     QVERIFY(xdebug.WaitClosed());
     QCOMPARE(engine->State(), dsStopped);
   }
@@ -266,20 +256,20 @@ class TestIdeDebugger : public QObject {
     // Lines 5 and 6 deleted: 6 is gone, 9 moves to 7. Xdebug cannot move a breakpoint, so
     // the moved one is removed and set again; each command waits for the previous answer.
     engine->ShiftBreakpoints(7, 2, false, kScript);
-    QCOMPARE(lines(*engine), (QList<int>{3, 6, 7}));
+    QCOMPARE(BreakpointLines(*engine), (QList<int>{3, 6, 7}));
     QVERIFY(!engine->HasBreakpointAt(6, kScript));
     QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("breakpoint_remove -i 8 -d 260350001"));
     QVERIFY(xdebug.Silent());
-    xdebug.SendPacket(answer("sessions/cli-full/breakpoint_remove.xml", command));
+    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/breakpoint_remove.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 9 -t line -f " + kScriptUri + " -n 7");
-    xdebug.SendPacket(answer("breakpoint_set.xml", command));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("breakpoint_remove -i 10 -d 260350001"));
-    xdebug.SendPacket(answer("sessions/cli-full/breakpoint_remove.xml", command));
+    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/breakpoint_remove.xml", command));
     QVERIFY(xdebug.Silent());
-    QCOMPARE(lines(*engine), (QList<int>{3, 7}));
+    QCOMPARE(BreakpointLines(*engine), (QList<int>{3, 7}));
   }
 
   void toggledDuringASessionIsSent() {
@@ -289,7 +279,7 @@ class TestIdeDebugger : public QObject {
     engine->ToggleBreakpoint(12, kScript);
     const QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 5 -t line -f " + kScriptUri + " -n 12");
-    xdebug.SendPacket(answer("breakpoint_set.xml", command));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     QTRY_COMPARE(engine->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
     QCOMPARE(changes.size(), 2);  // added, then confirmed
     engine->ToggleBreakpoint(12, kScript);
@@ -306,7 +296,7 @@ class TestIdeDebugger : public QObject {
     const QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 6 -t line -f " + kScriptUri + " -n 10 -r 1");
     QCOMPARE(engine->State(), dsBreak);
-    xdebug.SendPacket(answer("breakpoint_set.xml", command));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 7"));
     QCOMPARE(engine->State(), dsRunning);
     QVERIFY(!engine->HasBreakpoints());  // the temporary one is Xdebug's alone
@@ -318,7 +308,7 @@ class TestIdeDebugger : public QObject {
     answerFeatures(xdebug, "0");
     const QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, "breakpoint_set -i 4 -t line -f " + kScriptUri + " -n 10 -r 1");
-    xdebug.SendPacket(answer("breakpoint_set.xml", command));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 5"));
   }
 
@@ -400,7 +390,7 @@ class TestIdeDebugger : public QObject {
     xdebug.SendPacket(DbgpFixture("init.xml"));
     for (int i = 0; i < 3; ++i) {
       const QByteArray command = xdebug.NextCommand();
-      QByteArray reply = answer(i < 2 ? "sessions/cli-full/feature_set_multiple_sessions.xml"
+      QByteArray reply = FixtureAnswer(i < 2 ? "sessions/cli-full/feature_set_multiple_sessions.xml"
                                       : "sessions/cli-full/feature_get_supports_async.xml",
                                 command);
       xdebug.SendPacket(reply.replace("<![CDATA[0]]>", "<![CDATA[" + async + "]]>"));
@@ -410,16 +400,7 @@ class TestIdeDebugger : public QObject {
   // Connects and answers the start of a session; leaves the engine running after "run".
   void startSession(TDbgpPeer& xdebug) {
     QVERIFY(xdebug.Connect(server->Port()));
-    xdebug.SendPacket(DbgpFixture("init.xml"));
-    for (;;) {
-      const QByteArray command = xdebug.NextCommand();
-      QVERIFY(!command.isEmpty());
-      if (command.startsWith("run ")) break;
-      const char* fixture = command.startsWith("feature_set") ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-                            : command.startsWith("feature_get") ? "sessions/cli-full/feature_get_supports_async.xml"
-                                                                : "breakpoint_set.xml";
-      xdebug.SendPacket(answer(fixture, command));
-    }
+    QVERIFY(!xdebug.AnswerSessionStart().isEmpty());
     QCOMPARE(engine->State(), dsRunning);
   }
 

@@ -31,8 +31,6 @@ const QString kScript = QStringLiteral(
     "$total = 3;\n"                           // 6
     "echo 'äöüäöü', $utf, $sum, $total;\n");  // 7
 
-const QByteArray kFixtureUri = "file:///tmp/xdbgprobe/dir%20with%20space/test.php";
-
 enum TEdit {
   EnterInsideALineAbove,
   EnterAtTheStartOfTheLine,
@@ -44,16 +42,6 @@ enum TEdit {
   UndoPasteAbove,
   UndoDeleteAbove,
 };
-
-QByteArray answer(const char* fixture, const QByteArray& command) {
-  return WithTransactionId(DbgpFixture(QLatin1String(fixture)), CommandTransactionId(command));
-}
-
-QList<int> breakpointLines(const TIDEDebugger& engine) {
-  QList<int> lines;
-  for (const TBreakPoint& breakpoint : engine.Breakpoints()) lines << breakpoint.Line;
-  return lines;
-}
 
 }  // namespace
 
@@ -105,6 +93,8 @@ class TstDebugMarks : public QObject {
   QString lineText(int line) const { return sci()->text(line - 1).trimmed(); }
   // Connects a scripted Xdebug and answers the start of a session up to "run".
   void startSession(TDbgpPeer& xdebug);
+  // Answers the next `count` commands and returns them in order.
+  static QList<QByteArray> answerCommands(TDbgpPeer& xdebug, int count);
   // Stops the session's script at `line` of `file` and answers the context_get that follows.
   void breakAt(TDbgpPeer& xdebug, int line, const QString& file);
   void edit(TEdit edit);
@@ -142,14 +132,14 @@ void TstDebugMarks::glyphAndColoursFollowTheLineFlags_data() {
     };
     row("plain line") << 0 << listening << G::None << H::None << 0u;
     row("code line") << code << listening << (listening ? G::CodeLine : G::None) << H::None << 0u;
-    row("breakpoint") << breakpoint << listening << G::NonCodeBreakpoint
-                      << H::NonCodeBreakpoint << grey;
-    row("breakpoint on code") << (breakpoint | code) << listening << G::Breakpoint
-                              << H::Breakpoint << red;
+    row("breakpoint") << breakpoint << listening << G::NonCodeBreakpoint << H::NonCodeBreakpoint
+                      << grey;
+    row("breakpoint on code") << (breakpoint | code) << listening << G::Breakpoint << H::Breakpoint
+                              << red;
     row("execution point") << current << listening << G::ExecutionPoint << H::ExecutionPoint
                            << blue;
-    row("execution point on code") << (current | code) << listening << G::ExecutionPoint
-                                   << H::ExecutionPoint << blue;
+    row("execution point on code")
+        << (current | code) << listening << G::ExecutionPoint << H::ExecutionPoint << blue;
     row("execution point on breakpoint")
         << (current | breakpoint) << listening << G::BreakpointUnderExecutionPoint
         << H::ExecutionPoint << blue;
@@ -176,22 +166,34 @@ void TstDebugMarks::variableAtPosition_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("position");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("property name") << "name" << "$x = $order->name;" << 15 << "$order->name";
-  QTest::newRow("end of the property name") << "name" << "$x = $order->name;" << 18
-                                            << "$order->name";
-  QTest::newRow("plain variable") << "total" << "echo $total;" << 8 << "$total";
-  QTest::newRow("object of a property") << "order" << "$order->name = 1;" << 3
-                                        << "$order->name";
-  QTest::newRow("nearest $ to the left") << "b" << "$a = $b;" << 7 << "$b";
-  QTest::newRow("after non-ASCII text") << "total" << "$s = 'äöü'; $total;" << 15 << "$total";
-  QTest::newRow("array key ends the run") << "arr" << "$arr['k'] = 1;" << 3 << "$arr";
-  QTest::newRow("position 0") << "a" << "$a = 1;" << 0 << "";
-  QTest::newRow("no word") << "" << "$a = 1;" << 2 << "";
-  QTest::newRow("word outside the run") << "foo" << "$a + foo();" << 7 << "";
-  QTest::newRow("no $ on the line") << "name" << "echo name;" << 7 << "";
-  QTest::newRow("no $, run from the line start") << "name" << "name->x;" << 2 << "name->x";
-  QTest::newRow("empty line") << "a" << "" << 1 << "";
-  QTest::newRow("past the end of the line") << "a" << "$a" << 40 << "$a";
+  QTest::newRow("property name") << "name"
+                                 << "$x = $order->name;" << 15 << "$order->name";
+  QTest::newRow("end of the property name") << "name"
+                                            << "$x = $order->name;" << 18 << "$order->name";
+  QTest::newRow("plain variable") << "total"
+                                  << "echo $total;" << 8 << "$total";
+  QTest::newRow("object of a property") << "order"
+                                        << "$order->name = 1;" << 3 << "$order->name";
+  QTest::newRow("nearest $ to the left") << "b"
+                                         << "$a = $b;" << 7 << "$b";
+  QTest::newRow("after non-ASCII text") << "total"
+                                        << "$s = 'äöü'; $total;" << 15 << "$total";
+  QTest::newRow("array key ends the run") << "arr"
+                                          << "$arr['k'] = 1;" << 3 << "$arr";
+  QTest::newRow("position 0") << "a"
+                              << "$a = 1;" << 0 << "";
+  QTest::newRow("no word") << ""
+                           << "$a = 1;" << 2 << "";
+  QTest::newRow("word outside the run") << "foo"
+                                        << "$a + foo();" << 7 << "";
+  QTest::newRow("no $ on the line") << "name"
+                                    << "echo name;" << 7 << "";
+  QTest::newRow("no $, run from the line start") << "name"
+                                                 << "name->x;" << 2 << "name->x";
+  QTest::newRow("empty line") << "a"
+                              << "" << 1 << "";
+  QTest::newRow("past the end of the line") << "a"
+                                            << "$a" << 40 << "$a";
 }
 
 void TstDebugMarks::variableAtPosition() {
@@ -222,6 +224,11 @@ void TstDebugMarks::init() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   editor_->SetText(QString::fromUtf8(file.readAll()));
   editor_->SetFileName(path_);
+  // As the document manager does.
+  connect(engine_.get(), &TIDEDebugger::OnBreakpointChange, editor_.get(),
+          [this](int line, const QString& file) {
+            if (file == path_) editor_->RepaintLine(line);
+          });
   editor_->resize(600, 400);
   editor_->show();
   QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
@@ -299,33 +306,26 @@ int TstDebugMarks::darkestTextPixel(int line) const {
 void TstDebugMarks::startSession(TDbgpPeer& xdebug) {
   if (!server_->IsListening()) QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
   QVERIFY(xdebug.Connect(server_->Port()));
-  xdebug.SendPacket(DbgpFixture(QStringLiteral("init.xml")));
-  for (;;) {
-    const QByteArray command = xdebug.NextCommand();
-    QVERIFY(!command.isEmpty());
-    if (command.startsWith("run ")) {
-      runCommand_ = command;
-      break;
-    }
-    const char* fixture = command.startsWith("feature_set")
-                              ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-                          : command.startsWith("feature_get")
-                              ? "sessions/cli-full/feature_get_supports_async.xml"
-                              : "breakpoint_set.xml";
-    xdebug.SendPacket(answer(fixture, command));
-  }
+  runCommand_ = xdebug.AnswerSessionStart();
+  QVERIFY(!runCommand_.isEmpty());
   QCOMPARE(engine_->State(), dsRunning);
 }
 
+QList<QByteArray> TstDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
+  QList<QByteArray> commands;
+  for (int i = 0; i < count; ++i) {
+    commands << xdebug.NextCommand();
+    xdebug.SendPacket(SessionAnswer(commands.last()));
+  }
+  return commands;
+}
+
 void TstDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
-  QByteArray packet = answer("run_break.xml", runCommand_);
-  packet.replace(kFixtureUri, QUrl::fromLocalFile(file).toEncoded());
-  packet.replace("lineno=\"5\"", "lineno=\"" + QByteArray::number(line) + '"');
-  xdebug.SendPacket(packet);
+  xdebug.SendPacket(BreakAnswer(runCommand_, file, line));
   const QByteArray command = xdebug.NextCommand();
   QVERIFY(command.startsWith("context_get "));
   QSignalSpy context(engine_.get(), &TIDEDebugger::OnContext);
-  xdebug.SendPacket(answer("context_get_nested.xml", command));
+  xdebug.SendPacket(FixtureAnswer("context_get_nested.xml", command));
   QTRY_COMPARE(context.size(), 1);
   QCOMPARE(engine_->State(), dsBreak);
 }
@@ -378,7 +378,7 @@ void TstDebugMarks::breakpointShowsGlyphAndColours() {
   const QColor paper = backgroundOf(line);
   sci()->setCursorPosition(line - 1, 0);
   editor_->ToggleBreakpointAtCaret();
-  QCOMPARE(breakpointLines(*engine_), QList<int>{line});
+  QCOMPARE(BreakpointLines(*engine_), QList<int>{line});
   QCOMPARE(gutter().GlyphAt(line), glyph);
   QCOMPARE(gutter().HighlightAt(line), highlight);
   QCOMPARE(gutter().TextColouredAt(line), !lineText(line).isEmpty());
@@ -432,7 +432,7 @@ void TstDebugMarks::marginClickTogglesBreakpointOrBookmark() {
   x += int(sci()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin)) / 2;
   QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, lineCentre(5, x));
   QCOMPARE(editor_->BookmarkCount(), bookmarks);
-  QCOMPARE(breakpointLines(*engine_), breakpoints);
+  QCOMPARE(BreakpointLines(*engine_), breakpoints);
   QCOMPARE(gutter().GlyphAt(5),
            breakpoints.isEmpty() ? TGutterGlyph::None : TGutterGlyph::Breakpoint);
   // A second click takes it away again.
@@ -476,29 +476,33 @@ void TstDebugMarks::onlyLinesOnScreenCarryMarks() {
   shown = marked();
   QVERIFY2(shown.size() <= onScreen + 1, qPrintable(QString::number(shown.size())));
   QCOMPARE(shown.first(), 1);
+
+  // A taller window shows more lines, and they get their marks.
+  editor_->resize(editor_->width(), editor_->height() * 2);
+  QTRY_VERIFY(marked().size() > shown.size() + 2);
 }
 
 void TstDebugMarks::breakpointsFollowEdits_data() {
   QTest::addColumn<int>("edit");
   QTest::addColumn<QList<int>>("lines");      // where the breakpoints are afterwards
   QTest::addColumn<QList<int>>("fromLines");  // the lines whose text they stand on
-  QTest::newRow("Enter inside a line above") << int(EnterInsideALineAbove) << QList<int>{3, 7}
-                                             << QList<int>{3, 6};
+  QTest::newRow("Enter inside a line above")
+      << int(EnterInsideALineAbove) << QList<int>{3, 7} << QList<int>{3, 6};
   QTest::newRow("Enter at the start of the line")
       << int(EnterAtTheStartOfTheLine) << QList<int>{3, 7} << QList<int>{3, 6};
   QTest::newRow("Enter after the indent of the line")
       << int(EnterAfterTheIndentOfTheLine) << QList<int>{3, 7} << QList<int>{3, 6};
-  QTest::newRow("Enter inside the line") << int(EnterInsideTheLine) << QList<int>{3, 6}
-                                         << QList<int>{3, 6};
-  QTest::newRow("paste of lines above") << int(PasteLinesAbove) << QList<int>{3, 9}
-                                        << QList<int>{3, 6};
-  QTest::newRow("delete lines above") << int(DeleteLinesAbove) << QList<int>{3, 4}
-                                      << QList<int>{3, 6};
+  QTest::newRow("Enter inside the line")
+      << int(EnterInsideTheLine) << QList<int>{3, 6} << QList<int>{3, 6};
+  QTest::newRow("paste of lines above")
+      << int(PasteLinesAbove) << QList<int>{3, 9} << QList<int>{3, 6};
+  QTest::newRow("delete lines above")
+      << int(DeleteLinesAbove) << QList<int>{3, 4} << QList<int>{3, 6};
   QTest::newRow("delete the line") << int(DeleteTheLine) << QList<int>{3} << QList<int>{3};
-  QTest::newRow("undo a paste above") << int(UndoPasteAbove) << QList<int>{3, 6}
-                                      << QList<int>{3, 6};
-  QTest::newRow("undo a delete above") << int(UndoDeleteAbove) << QList<int>{3, 6}
-                                       << QList<int>{3, 6};
+  QTest::newRow("undo a paste above")
+      << int(UndoPasteAbove) << QList<int>{3, 6} << QList<int>{3, 6};
+  QTest::newRow("undo a delete above")
+      << int(UndoDeleteAbove) << QList<int>{3, 6} << QList<int>{3, 6};
 }
 
 void TstDebugMarks::edit(TEdit edit) {
@@ -557,7 +561,7 @@ void TstDebugMarks::breakpointsFollowEdits() {
   }
 
   this->edit(TEdit(edit));
-  QCOMPARE(breakpointLines(*engine_), lines);
+  QCOMPARE(BreakpointLines(*engine_), lines);
   for (qsizetype i = 0; i < lines.size(); ++i) {
     // The breakpoint stays with the start of its text, which a break inside it leaves alone.
     const QString text = lineText(lines[i]);
@@ -577,7 +581,7 @@ void TstDebugMarks::loadingTextKeepsBreakpointLines() {
   engine_->ToggleBreakpoint(6, path_);
   // A file read again replaces the whole text: its breakpoints are not edits to follow.
   editor_->SetText(kScript + QStringLiteral("// more\n"));
-  QCOMPARE(breakpointLines(*engine_), QList<int>{6});
+  QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
   QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
 }
 
@@ -591,13 +595,10 @@ void TstDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   // so it is removed and set again.
   sci()->setCursorPosition(4, 6);
   QTest::keyClick(sci(), Qt::Key_Return);
-  QCOMPARE(breakpointLines(*engine_), (QList<int>{3, 7}));
-  QByteArray command = xdebug.NextCommand();
-  QCOMPARE(command, QByteArray("breakpoint_remove -i 7 -d 260350001"));
-  xdebug.SendPacket(answer("sessions/cli-full/breakpoint_remove.xml", command));
-  command = xdebug.NextCommand();
-  QCOMPARE(command, "breakpoint_set -i 8 -t line -f " + uri + " -n 7");
-  xdebug.SendPacket(answer("breakpoint_set.xml", command));
+  QCOMPARE(BreakpointLines(*engine_), (QList<int>{3, 7}));
+  QCOMPARE(answerCommands(xdebug, 2),
+           (QList<QByteArray>{"breakpoint_remove -i 7 -d 260350001",
+                              "breakpoint_set -i 8 -t line -f " + uri + " -n 7"}));
   QTRY_COMPARE(gutter().GlyphAt(7), TGutterGlyph::Breakpoint);
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
 
@@ -605,17 +606,12 @@ void TstDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   // one below moves up again.
   sci()->setSelection(2, 0, 3, 0);
   QTest::keyClick(sci(), Qt::Key_Delete);
-  command = xdebug.NextCommand();
-  QCOMPARE(command, QByteArray("breakpoint_remove -i 9 -d 260350001"));
-  xdebug.SendPacket(answer("sessions/cli-full/breakpoint_remove.xml", command));
-  command = xdebug.NextCommand();
-  QCOMPARE(command, "breakpoint_set -i 10 -t line -f " + uri + " -n 6");
-  xdebug.SendPacket(answer("breakpoint_set.xml", command));
-  command = xdebug.NextCommand();
-  QCOMPARE(command, QByteArray("breakpoint_remove -i 11 -d 260350001"));
-  xdebug.SendPacket(answer("sessions/cli-full/breakpoint_remove.xml", command));
+  QCOMPARE(answerCommands(xdebug, 3),
+           (QList<QByteArray>{"breakpoint_remove -i 9 -d 260350001",
+                              "breakpoint_set -i 10 -t line -f " + uri + " -n 6",
+                              "breakpoint_remove -i 11 -d 260350001"}));
   QVERIFY(xdebug.Silent());
-  QCOMPARE(breakpointLines(*engine_), QList<int>{6});
+  QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
   QCOMPARE(lineText(6), QStringLiteral("$total = 3;"));
   QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
   QCOMPARE(gutter().GlyphAt(3), TGutterGlyph::None);  // now the blank line

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
+
+#include "debugger/ide_debugger.h"
 
 bool TDbgpPeer::Connect(quint16 port) {
   socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -50,6 +53,15 @@ bool TDbgpPeer::WaitClosed(int timeoutMs) {
   return true;
 }
 
+QByteArray TDbgpPeer::AnswerSessionStart() {
+  SendPacket(DbgpFixture(QStringLiteral("init.xml")));
+  for (;;) {
+    const QByteArray command = NextCommand();
+    if (command.isEmpty() || command.startsWith("run ")) return command;
+    SendPacket(SessionAnswer(command));
+  }
+}
+
 QByteArray DbgpFixture(const QString& relativePath) {
   QFile file(QStringLiteral(DBGP_FIXTURES "/") + relativePath);
   if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(file.fileName()));
@@ -67,4 +79,29 @@ int CommandTransactionId(const QByteArray& command) {
   static const QRegularExpression option(QStringLiteral(" -i (\\d+)"));
   const QRegularExpressionMatch match = option.match(QString::fromUtf8(command));
   return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QByteArray FixtureAnswer(const char* fixture, const QByteArray& command) {
+  return WithTransactionId(DbgpFixture(QLatin1String(fixture)), CommandTransactionId(command));
+}
+
+QByteArray SessionAnswer(const QByteArray& command) {
+  const char* fixture =
+      command.startsWith("feature_set")         ? "sessions/cli-full/feature_set_multiple_sessions.xml"
+      : command.startsWith("feature_get")       ? "sessions/cli-full/feature_get_supports_async.xml"
+      : command.startsWith("breakpoint_remove") ? "sessions/cli-full/breakpoint_remove.xml"
+                                                : "breakpoint_set.xml";
+  return FixtureAnswer(fixture, command);
+}
+
+QByteArray BreakAnswer(const QByteArray& command, const QString& file, int line) {
+  return FixtureAnswer("run_break.xml", command)
+      .replace("file:///tmp/xdbgprobe/dir%20with%20space/test.php", QUrl::fromLocalFile(file).toEncoded())
+      .replace("lineno=\"5\"", "lineno=\"" + QByteArray::number(line) + '"');
+}
+
+QList<int> BreakpointLines(const TIDEDebugger& engine) {
+  QList<int> lines;
+  for (const TBreakPoint& breakpoint : engine.Breakpoints()) lines << breakpoint.Line;
+  return lines;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTcpSocket>
+
+class TIDEDebugger;
 
 // The Xdebug end of a DBGp connection, scripted by a test over a real socket on 127.0.0.1:
 // it connects to the IDE, sends packets and reads the commands the IDE sends.
@@ -21,6 +24,11 @@ class TDbgpPeer {
   // True once the IDE has closed the connection.
   bool WaitClosed(int timeoutMs = 5000);
 
+  // Sends Xdebug's init packet and answers every command of the session's start with the
+  // captured answers (SessionAnswer). Returns the "run" that ends the start; empty when the
+  // IDE stopped sending before it.
+  QByteArray AnswerSessionStart();
+
   QTcpSocket socket;
 
  private:
@@ -35,3 +43,15 @@ QByteArray WithTransactionId(QByteArray xml, int id);
 
 // The id after "-i" in a command text; 0 when it has none.
 int CommandTransactionId(const QByteArray& command);
+
+// The captured packet `fixture`, as the answer to `command` (its transaction id).
+QByteArray FixtureAnswer(const char* fixture, const QByteArray& command);
+
+// Xdebug's captured answer to a feature_set, feature_get, breakpoint_remove or breakpoint_set.
+QByteArray SessionAnswer(const QByteArray& command);
+
+// The captured break (run_break.xml) answering `command`, moved to `line` of `file`.
+QByteArray BreakAnswer(const QByteArray& command, const QString& file, int line);
+
+// The lines of the engine's breakpoints, in its order.
+QList<int> BreakpointLines(const TIDEDebugger& engine);
