@@ -1,12 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/config_dir.h"
 #include "running/browser_command.h"
 #include "running/php_launch.h"
+#include "running/port_waiter.h"
 #include "running/server_config.h"
 #include "settings/php_setup_detect.h"
 #include "support/test_environment.h"
@@ -51,6 +54,8 @@ class TestLaunch : public QObject {
   void openInBrowserDesktop();
   void openInBrowserCustomCommandReceivesUrl();
   void openInBrowserMissingProgramReports();
+  void portWaiter_data();
+  void portWaiter();
 
  private:
   QTemporaryDir dir_;
@@ -390,6 +395,36 @@ void TestLaunch::openInBrowserMissingProgramReports() {
                          &error));
   QCOMPARE(error,
            QStringLiteral("Could not start the web browser %1").arg(dir_.filePath("no browser")));
+}
+
+void TestLaunch::portWaiter_data() {
+  QTest::addColumn<int>("listenAfterMs");  // -1: nothing ever listens
+  QTest::addColumn<bool>("accepting");
+  QTest::newRow("listening already") << 0 << true;
+  QTest::newRow("a server that starts late") << 350 << true;
+  QTest::newRow("nothing listens") << -1 << false;
+}
+
+void TestLaunch::portWaiter() {
+  QFETCH(int, listenAfterMs);
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    port = probe.serverPort();
+  }
+  QTcpServer server;
+  if (listenAfterMs == 0) QVERIFY(server.listen(QHostAddress::LocalHost, port));
+  TPortWaiter waiter(QHostAddress(QHostAddress::LocalHost), port, 1500);
+  QSignalSpy finished(&waiter, &TPortWaiter::finished);
+  if (listenAfterMs > 0) {
+    QTimer::singleShot(listenAfterMs, &server, [&] { server.listen(QHostAddress::LocalHost, port); });
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+  QTEST(finished.first().first().toBool(), "accepting");
+  QVERIFY(!waiter.IsWaiting());
+  QTest::qWait(300);
+  QCOMPARE(finished.size(), 1);  // once only
 }
 
 QTEST_GUILESS_MAIN(TestLaunch)
