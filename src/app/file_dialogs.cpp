@@ -30,6 +30,11 @@ class TQtFileDialogs final : public TFileDialogs {
     return dialog.selectedFiles().first();
   }
 
+  QString ExistingDirectory(QWidget* parent, const QString& title,
+                            const QString& startFolder) override {
+    return QFileDialog::getExistingDirectory(parent, title, startFolder);
+  }
+
   std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
                                           const QStringList& encodings,
                                           int encodingIndex) override {
@@ -63,6 +68,8 @@ QString TFileDialogs::OpenFileWithFilter(QWidget*, const QString&, const QString
                                          const QString&) {
   return {};
 }
+
+QString TFileDialogs::ExistingDirectory(QWidget*, const QString&, const QString&) { return {}; }
 
 TFileDialogs& FileDialogs() { return *current; }
 

@@ -30,6 +30,11 @@ class TFileDialogs {
   // so implementations that have no use for it need not answer it: the base cancels.
   virtual QString OpenFileWithFilter(QWidget* parent, const QString& defaultSuffix,
                                      const QStringList& filters, const QString& initialPath);
+
+  // An existing folder, from the folder picker titled `title` that starts in `startFolder`
+  // when that exists; empty when cancelled. Not pure either: the base cancels.
+  virtual QString ExistingDirectory(QWidget* parent, const QString& title,
+                                    const QString& startFolder);
 };
 
 // The dialogs in use. Never null.

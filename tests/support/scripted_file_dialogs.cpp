@@ -15,3 +15,9 @@ std::optional<TFileDialogs::TSaveChoice> TScriptedFileDialogs::SaveFileName(
   if (saveAnswers.isEmpty()) return std::nullopt;
   return saveAnswers.takeFirst();
 }
+
+QString TScriptedFileDialogs::ExistingDirectory(QWidget*, const QString&,
+                                                const QString& startFolder) {
+  directoryStarts << startFolder;
+  return directoryAnswers.isEmpty() ? QString() : directoryAnswers.takeFirst();
+}

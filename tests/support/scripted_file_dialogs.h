@@ -16,6 +16,8 @@ class TScriptedFileDialogs final : public TFileDialogs {
   QString OpenFileName(QWidget* parent) override;
   std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
                                           const QStringList& encodings, int encodingIndex) override;
+  QString ExistingDirectory(QWidget* parent, const QString& title,
+                            const QString& startFolder) override;
 
   // What one save dialog was shown with.
   struct TSaveOffer {
@@ -26,6 +28,8 @@ class TScriptedFileDialogs final : public TFileDialogs {
 
   QStringList openAnswers;                        // taken from the front; "" cancels
   QList<std::optional<TSaveChoice>> saveAnswers;  // taken from the front; nullopt cancels
+  QStringList directoryAnswers;                   // taken from the front; "" cancels
+  QStringList directoryStarts;                    // the start folder of each folder picker
   int openCount = 0;
   QList<TSaveOffer> saveOffers;
 };

@@ -1,0 +1,39 @@
+#include "project/project_dialog_checks.h"
+
+#include <QFileInfo>
+
+#include "app/path_helpers.h"
+
+namespace {
+
+QString WithSeparator(QString path) {
+  AddTrailingSeparator(path);
+  return path;
+}
+
+}  // namespace
+
+QString ProjectFilePath(const QString& directory, const QString& name) {
+  return WithSeparator(directory) + name + QStringLiteral(".prj");
+}
+
+TNewProjectCheck CheckNewProject(const QString& name, const QString& directory) {
+  if (name.trimmed().isEmpty()) return {QStringLiteral("Please specify project name."), {}};
+  if (directory.trimmed().isEmpty()) return {QStringLiteral("Please specify project directory."), {}};
+  if (!QFileInfo(directory).isDir()) return {QStringLiteral("Project directory dosen't exist."), {}};
+  const QString file = ProjectFilePath(directory, name);
+  if (QFileInfo::exists(file)) return {{}, file};
+  return {};
+}
+
+QString CheckSaveProjectAs(const QString& name, const QString& directory) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("Please specify project name.");
+  if (directory.trimmed().isEmpty()) return QStringLiteral("Please specify project directory.");
+  return {};
+}
+
+bool ProjectDirectoryChanged(const QString& typed, const QString& directory) {
+  // Folder names that differ in letter case are different folders on Linux.
+  return WithSeparator(typed.trimmed()).compare(WithSeparator(directory.trimmed()),
+                                                PlatformCaseRule()) != 0;
+}
