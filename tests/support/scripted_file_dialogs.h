@@ -16,6 +16,8 @@ class TScriptedFileDialogs final : public TFileDialogs {
   QString OpenFileName(QWidget* parent) override;
   std::optional<TSaveChoice> SaveFileName(QWidget* parent, const QString& suggested,
                                           const QStringList& encodings, int encodingIndex) override;
+  QString OpenFileWithFilter(QWidget* parent, const QString& defaultSuffix,
+                             const QStringList& filters, const QString& initialPath) override;
 
   // What one save dialog was shown with.
   struct TSaveOffer {
@@ -27,5 +29,7 @@ class TScriptedFileDialogs final : public TFileDialogs {
   QStringList openAnswers;                        // taken from the front; "" cancels
   QList<std::optional<TSaveChoice>> saveAnswers;  // taken from the front; nullopt cancels
   int openCount = 0;
+  // What each filtered open dialog was shown with: default suffix, then the filters.
+  QList<QStringList> filterOffers;
   QList<TSaveOffer> saveOffers;
 };
