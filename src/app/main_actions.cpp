@@ -67,6 +67,7 @@ const QList<TActionSpec>& MainActionTable() {
       {"actProjectNew", "Project", "New PHP Project", "", "", "folder-new"},
       {"actProjectOpen", "Project", "Open Project ... ", "", "", ""},
       {"actProjectSaveAs", "Project", "Save Project As ...", "", "", ""},
+      {"actProjectClose", "Project", "Close Project", "", "", ""},
   };
   return table;
 }

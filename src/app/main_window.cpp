@@ -33,7 +33,10 @@
 #include "editor/file_manager.h"
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
+#include "project/project_commands.h"
 #include "project/project_settings.h"
+#include "project/project_tree.h"
+#include "project/project_tree_commands.h"
 #include "running/launcher.h"
 #include "running/run_commands.h"
 #include "running/server_config.h"
@@ -41,8 +44,6 @@
 #include "settings/app_settings.h"
 
 namespace {
-
-constexpr int kRecentProjectCapacity = 11;
 
 // The input events after which enabled states may have changed.
 bool isInputEvent(QEvent::Type type) {
@@ -61,9 +62,7 @@ bool isInputEvent(QEvent::Type type) {
 
 }  // namespace
 
-Tfmain::Tfmain(QWidget* parent)
-    : QMainWindow(parent),
-      recentProjects_(QStringLiteral("recently_projects.txt"), kRecentProjectCapacity) {
+Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) {
   FormCreate();
 }
 
@@ -86,8 +85,9 @@ void Tfmain::FormCreate() {
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
+  CreateProjectParts();
   runCommands_ = new TRunCommands(action(QStringLiteral("actDebugRunWithoutDebug")), fileManager_,
-                                  launcher_, [this] { return currentProject_.get(); },
+                                  launcher_, [this] { return CurrentProject(); },
                                   defaultProject_.get(), this);
   CreateDebugger();
   connectCommands();
@@ -101,13 +101,35 @@ void Tfmain::FormCreate() {
   SetStateText(QStringLiteral(" Ready"));
   LoadAppSettings();
   BuildRecentFilesMenu();
-  LoadRecentProjects();
-  ShowNoProject();
+  projectCommands_->LoadRecentProjects();
+  projectTree_->ShowNoProject();
   OpenDefaultProject();
   setWindowTitle(ProductTitleWithVersion());
   updateActions();
   // After the window shows, so a problem with the server is told over it.
   QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
+}
+
+void Tfmain::CreateProjectParts() {
+  projectTree_ = new TProjectTree(ui.tvproject, TProjectTree::TContent::ProjectFiles, this);
+  projectCommands_ = new TProjectCommands(action(QStringLiteral("actProjectOpen")),
+                                          action(QStringLiteral("actProjectClose")),
+                                          ui.mmRecentProjects, projectTree_, fileManager_, this);
+  connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
+  const TProjectTreeCommands::TMenu menu{ui.pmproject, ui.mmProjectOpen, ui.mmNewDirectory,
+                                         ui.mmOpenDirectory, ui.mmRefresh, ui.mmRename,
+                                         ui.mmMove, ui.mmDelete};
+  projectTreeCommands_ = new TProjectTreeCommands(
+      projectTree_, menu, fileManager_, [this] { return CurrentProject(); },
+      [this](const QString& path) { OpenEditableFile(path); }, this);
+  connect(projectTreeCommands_, &TProjectTreeCommands::documentsChanged, this,
+          &Tfmain::pcmainChange);
+  documentCommands_->SetProjectHooks([this] { return CurrentProject() != nullptr; },
+                                     [this] { projectCommands_->CloseProject(); });
+}
+
+TProjectSettings* Tfmain::CurrentProject() const {
+  return projectCommands_ ? projectCommands_->CurrentProject() : nullptr;
 }
 
 void Tfmain::CreateDebugger() {
@@ -171,12 +193,12 @@ void Tfmain::FormDestroy() {
   // The server's last signals must not reach a window that is half gone.
   delete sktDebugServer_;
   sktDebugServer_ = nullptr;
-  ui.tvproject->clear();
+  projectTree_->ClearTree();
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
-  currentProject_.reset();
+  projectCommands_->CloseProject();
   QString error;
-  if (!recentProjects_.Save(&error)) qWarning("%s", qUtf8Printable(error));
+  if (!projectCommands_->SaveRecentProjects(&error)) qWarning("%s", qUtf8Printable(error));
   defaultProject_.reset();
   launcher_->StopPhpRun();
   launcher_->StopWebServer();
@@ -229,9 +251,6 @@ void Tfmain::connectCommands() {
   for (QAction* entry : {ui.HTML2JS1, ui.HTMLtoPHPConvertor1, ui.GetLatestVersion1, ui.MenuItem7}) {
     entry->setEnabled(false);
   }
-  for (QAction* entry : ui.pmproject->actions()) {
-    if (!actions_.contains(entry->objectName())) entry->setEnabled(false);
-  }
 
   ui.pcmain->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui.pcmain->tabBar(), &QWidget::customContextMenuRequested, this,
@@ -254,6 +273,7 @@ void Tfmain::updateActions() {
   documentCommands_->UpdateActions();
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
+  projectCommands_->UpdateActions();
   ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
 }
 
@@ -270,20 +290,6 @@ void Tfmain::updateViewToggles() {
   action(QStringLiteral("actViewMessage"))->setChecked(ui.plmessage->isVisibleTo(this));
   action(QStringLiteral("actViewTemplateWindow"))->setChecked(ui.pltemplate->isVisibleTo(this));
   action(QStringLiteral("actViewToolbar"))->setChecked(ui.toolbar->isVisibleTo(this));
-}
-
-void Tfmain::LoadRecentProjects() {
-  recentProjects_.Load();
-  ui.mmRecentProjects->clear();
-  for (const QString& path : recentProjects_.Entries()) {
-    // Opening a project from here comes with the project tree.
-    ui.mmRecentProjects->addAction(path)->setEnabled(false);
-  }
-}
-
-void Tfmain::ShowNoProject() {
-  ui.tvproject->clear();
-  ui.tvproject->addTopLevelItem(new QTreeWidgetItem(QStringList(QStringLiteral("No project loaded"))));
 }
 
 void Tfmain::OpenDefaultProject() {

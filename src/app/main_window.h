@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/main_window_ui.h"
-#include "app/recent_list.h"
 
 class TDebugCommands;
 class TDebugServer;
@@ -16,7 +15,10 @@ class TIDEDebugger;
 class TFileManager;
 class TLauncher;
 class TRunCommands;
+class TProjectCommands;
 class TProjectSettings;
+class TProjectTree;
+class TProjectTreeCommands;
 class TTreeList;
 class Tfdatam;
 
@@ -62,6 +64,12 @@ class Tfmain final : public QMainWindow {
   TDebugCommands* DebugCommands() const { return debugCommands_; }
   TTreeList* Watches() const { return watches_; }
 
+  // The current project, or null; the tree that shows it and the commands on both.
+  TProjectSettings* CurrentProject() const;
+  TProjectTree* ProjectTree() const { return projectTree_; }
+  TProjectTreeCommands* ProjectTreeCommands() const { return projectTreeCommands_; }
+  TProjectCommands* ProjectCommands() const { return projectCommands_; }
+
   // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
   // as recovery copies, then the event loop ends and the window is destroyed normally.
   void TerminateWithoutAsking();
@@ -90,8 +98,7 @@ class Tfmain final : public QMainWindow {
   void pcmainChange();
   void BuildRecentFilesMenu();
   QList<QKeySequence> reservedKeys() const;
-  void LoadRecentProjects();
-  void ShowNoProject();
+  void CreateProjectParts();
   void OpenDefaultProject();
   void StartWebServerIfConfigured();
   void logMessage(const QString& line);
@@ -107,9 +114,10 @@ class Tfmain final : public QMainWindow {
   TMainWindowUi ui;
   QTimer actionUpdateTimer_;
   QString stateText_;
-  TRecentList recentProjects_;
-  std::unique_ptr<TProjectSettings> currentProject_;
   std::unique_ptr<TProjectSettings> defaultProject_;
+  TProjectTree* projectTree_ = nullptr;
+  TProjectTreeCommands* projectTreeCommands_ = nullptr;
+  TProjectCommands* projectCommands_ = nullptr;
   TFileManager* fileManager_ = nullptr;
   TDocumentCommands* documentCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;

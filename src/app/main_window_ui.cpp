@@ -164,7 +164,7 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const QHash<QString, QAction
   addActions(fileNew, actions, {"actFileNew", "actProjectNew"});
   addActions(file, actions,
              {"actFileOpen", "actProjectOpen", "-", "actFileSave", "actFileSaveAs", "actFileMoveAs",
-              "actProjectSaveAs", "actFileSaveAll", "actFileClose", "actFileCloseAll", "-"});
+              "actProjectSaveAs", "actFileSaveAll", "actFileClose", "actFileCloseAll", "actProjectClose", "-"});
   mnuRecentFiles = named(file->addMenu(QStringLiteral("&Recent Files")), "mnuRecentFiles");
   mmRecentProjects = named(file->addMenu(QStringLiteral("Recent Projects")), "mmRecentProjects");
   OpenConfigurationDirectory1 = addEntry(file, "OpenConfigurationDirectory1",
@@ -230,17 +230,18 @@ void TMainWindowUi::buildContextMenus(QMainWindow* window,
   addActions(pmpc, actions, {"actFileCloseAll", "-", "actSearchGotoDir"});
 
   pmproject = named(new QMenu(window), "pmproject");
-  addEntry(pmproject, "mmProjectOpen", QStringLiteral("&Open..."), QKeySequence(QStringLiteral("Ctrl+O")))
-      ->setShortcutVisibleInContextMenu(true);
+  mmProjectOpen = addEntry(pmproject, "mmProjectOpen", QStringLiteral("&Open..."),
+                           QKeySequence(QStringLiteral("Ctrl+O")));
+  mmProjectOpen->setShortcutVisibleInContextMenu(true);
   addActions(pmproject, actions, {"actFileNew", "-"});
-  addEntry(pmproject, "mmNewDirectory", QStringLiteral("New Directory"));
-  addEntry(pmproject, "mmOpenDirectory", QStringLiteral("Open directory ..."));
+  mmNewDirectory = addEntry(pmproject, "mmNewDirectory", QStringLiteral("New Directory"));
+  mmOpenDirectory = addEntry(pmproject, "mmOpenDirectory", QStringLiteral("Open directory ..."));
   addActions(pmproject, actions, {"-", "actFileSave", "actFileSaveAs", "-"});
-  addEntry(pmproject, "mmRefresh", QStringLiteral("Refresh"));
+  mmRefresh = addEntry(pmproject, "mmRefresh", QStringLiteral("Refresh"));
   pmproject->addSeparator();
-  addEntry(pmproject, "mmRename", QStringLiteral("Rename"));
-  addEntry(pmproject, "mmMove", QStringLiteral("Move"));
-  addEntry(pmproject, "mmDelete", QStringLiteral("Delete"));
+  mmRename = addEntry(pmproject, "mmRename", QStringLiteral("Rename"));
+  mmMove = addEntry(pmproject, "mmMove", QStringLiteral("Move"));
+  mmDelete = addEntry(pmproject, "mmDelete", QStringLiteral("Delete"));
 }
 
 void TMainWindowUi::buildStatusBar(QMainWindow* window) {

@@ -62,6 +62,13 @@ struct TMainWindowUi {
   QMenu* pmpc = nullptr;  // tab menu of the editor tabs
   QAction* mmCloseAllOthers = nullptr;
   QMenu* pmproject = nullptr;  // menu of the project tree
+  QAction* mmProjectOpen = nullptr;
+  QAction* mmNewDirectory = nullptr;
+  QAction* mmOpenDirectory = nullptr;
+  QAction* mmRefresh = nullptr;
+  QAction* mmRename = nullptr;
+  QAction* mmMove = nullptr;
+  QAction* mmDelete = nullptr;
 
  private:
   void buildWorkArea(QMainWindow* window);

@@ -67,6 +67,7 @@ void TDocumentCommands::connectFileCommands() {
   });
   connect(action("actFileCloseAll"), &QAction::triggered, this, [this] {
     files_->CloseAll();
+    closeProject_();
     emit documentsChanged();
   });
   connect(action("actSearchGotoLine"), &QAction::triggered, this, &TDocumentCommands::gotoLine);
@@ -137,6 +138,12 @@ void TDocumentCommands::countWords() {
   Messages().ShowMessage(window_, WordCountMessage(CountWords(editor->SelectedText())));
 }
 
+void TDocumentCommands::SetProjectHooks(std::function<bool()> projectLoaded,
+                                        std::function<void()> closeProject) {
+  projectLoaded_ = std::move(projectLoaded);
+  closeProject_ = std::move(closeProject);
+}
+
 void TDocumentCommands::UpdateActions() {
   const Tfeditor* editor = files_->cEditor();
   const bool active = editor != nullptr;
@@ -152,7 +159,7 @@ void TDocumentCommands::UpdateActions() {
   enable("actFileMoveAs", hasText);
   enable("actFileSaveAll", files_->UpdateTabCaptions());
   enable("actFileClose", active);
-  enable("actFileCloseAll", active);
+  enable("actFileCloseAll", active || projectLoaded_());
 
   enable("actEditCut", selection);
   enable("actEditCopy", selection);

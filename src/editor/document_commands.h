@@ -20,6 +20,10 @@ class TDocumentCommands final : public QObject {
   TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files, QWidget* window,
                     std::function<void(const QString&)> openEditable);
 
+  // What Close All Files does to the project: `projectLoaded` keeps the command enabled
+  // without documents, `closeProject` runs after the documents, whatever their answers.
+  void SetProjectHooks(std::function<bool()> projectLoaded, std::function<void()> closeProject);
+
   // Sets every enabled and checked state of these commands; run when the program is idle.
   void UpdateActions();
 
@@ -45,4 +49,6 @@ class TDocumentCommands final : public QObject {
   TFileManager* files_;
   QWidget* window_;
   std::function<void(const QString&)> openEditable_;
+  std::function<bool()> projectLoaded_ = [] { return false; };
+  std::function<void()> closeProject_ = [] {};
 };

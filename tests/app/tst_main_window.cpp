@@ -111,7 +111,7 @@ class TestMainWindow : public QObject {
   }
 
   void everyActionOfTheTableExistsOnce() {
-    QCOMPARE(MainActionTable().size(), 54);
+    QCOMPARE(MainActionTable().size(), 55);
     QSet<QString> names;
     for (const TActionSpec& spec : MainActionTable()) {
       names.insert(QString::fromLatin1(spec.name));

@@ -9,6 +9,12 @@ QString TScriptedFileDialogs::OpenFileName(QWidget*) {
   return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }
 
+QString TScriptedFileDialogs::OpenFileWithFilter(QWidget*, const QString& defaultSuffix,
+                                                const QStringList& filters, const QString&) {
+  filterOffers << (QStringList{defaultSuffix} + filters);
+  return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+}
+
 std::optional<TFileDialogs::TSaveChoice> TScriptedFileDialogs::SaveFileName(
     QWidget*, const QString& suggested, const QStringList& encodings, int encodingIndex) {
   saveOffers << TSaveOffer{suggested, encodings, encodingIndex};

@@ -18,6 +18,8 @@ class TScriptedFileDialogs final : public TFileDialogs {
                                           const QStringList& encodings, int encodingIndex) override;
   QString ExistingDirectory(QWidget* parent, const QString& title,
                             const QString& startFolder) override;
+  QString OpenFileWithFilter(QWidget* parent, const QString& defaultSuffix,
+                             const QStringList& filters, const QString& initialPath) override;
 
   // What one save dialog was shown with.
   struct TSaveOffer {
@@ -31,5 +33,7 @@ class TScriptedFileDialogs final : public TFileDialogs {
   QStringList directoryAnswers;                   // taken from the front; "" cancels
   QStringList directoryStarts;                    // the start folder of each folder picker
   int openCount = 0;
+  // What each filtered open dialog was shown with: default suffix, then the filters.
+  QList<QStringList> filterOffers;
   QList<TSaveOffer> saveOffers;
 };

@@ -1,0 +1,232 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/config_dir.h"
+#include "app/main_window.h"
+#include "app/text_list_file.h"
+#include "editor/file_manager.h"
+#include "project/project_commands.h"
+#include "project/project_settings.h"
+#include "project/project_tree.h"
+#include "support/scripted_file_dialogs.h"
+#include "support/scripted_messages.h"
+#include "support/test_environment.h"
+
+// Which project is current: Open Project, the Recent Projects list and menu, the question
+// before a project command, Close Project and Close All Files.
+class TstProjectOpen : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void openProjectShowsAndRemembersIt();
+  void openProjectStops_data();
+  void openProjectStops();
+  void twelfthProjectDropsTheOldest();
+  void reopeningMovesToTheTop();
+  void recentEntryOpens_data();
+  void recentEntryOpens();
+  void confirmCloseClosesDocuments_data();
+  void confirmCloseClosesDocuments();
+  void closeCommandsReleaseTheProject_data();
+  void closeCommandsReleaseTheProject();
+  void runCommandsSeeTheCurrentProject();
+
+ private:
+  QString project(int i) const { return dir_->filePath(QStringLiteral("p%1/p%1.prj").arg(i)); }
+  void newWindow();
+  void open(const QString& path);
+  QStringList menu() const;
+  QString root() const { return window_->controls().tvproject->topLevelItem(0)->text(0); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TScriptedMessages> messages_;
+  std::unique_ptr<TScriptedFileDialogs> dialogs_;
+  std::unique_ptr<Tfmain> window_;
+};
+
+void TstProjectOpen::init() {
+  FreshConfigDir();
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  for (int i = 1; i <= 12; ++i) QVERIFY(QDir().mkpath(QFileInfo(project(i)).path()));
+  messages_ = std::make_unique<TScriptedMessages>();
+  dialogs_ = std::make_unique<TScriptedFileDialogs>();
+  newWindow();
+}
+
+void TstProjectOpen::cleanup() {
+  window_.reset();
+  dialogs_.reset();
+  messages_.reset();
+  dir_.reset();
+}
+
+void TstProjectOpen::newWindow() {
+  window_.reset();
+  window_ = std::make_unique<Tfmain>();
+}
+
+void TstProjectOpen::open(const QString& path) {
+  dialogs_->openAnswers << path;
+  window_->action(QStringLiteral("actProjectOpen"))->trigger();
+}
+
+QStringList TstProjectOpen::menu() const {
+  QStringList entries;
+  for (QAction* entry : window_->controls().mmRecentProjects->actions()) entries << entry->text();
+  return entries;
+}
+
+void TstProjectOpen::openProjectShowsAndRemembersIt() {
+  QVERIFY(window_->action(QStringLiteral("actProjectOpen"))->isEnabled());
+  QVERIFY(!window_->action(QStringLiteral("actProjectClose"))->isEnabled());
+  open(project(1));
+  QCOMPARE(dialogs_->filterOffers,
+           (QList<QStringList>{{"prj", "PHP Projects(*.prj)", "Any Files(*)"}}));
+  QVERIFY(window_->CurrentProject());
+  QCOMPARE(window_->CurrentProject()->Name(), QStringLiteral("p1"));
+  QCOMPARE(root(), QStringLiteral("p1"));
+  QVERIFY(window_->controls().tvproject->topLevelItem(0)->isExpanded());
+  QCOMPARE(menu(), QStringList{project(1)});
+  QTRY_VERIFY(window_->action(QStringLiteral("actProjectClose"))->isEnabled());
+  window_.reset();
+  QCOMPARE(ReadTextLines(GetConfigDir() + QStringLiteral("recently_projects.txt")),
+           QStringList{project(1)});
+}
+
+void TstProjectOpen::openProjectStops_data() {
+  QTest::addColumn<QString>("chosen");  // "" cancels the dialog
+  QTest::addColumn<QString>("message");
+  QTest::newRow("cancelled") << "" << "";
+  QTest::newRow("not a project file") << "p1/notes.txt" << "";
+  QTest::newRow("not a database") << "p1/bad.prj" << "Failed to get version number.";
+}
+
+void TstProjectOpen::openProjectStops() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, message);
+  QFile bad(dir_->filePath(QStringLiteral("p1/bad.prj")));
+  QVERIFY(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray(4096, 'x'));
+  bad.close();
+  open(chosen.isEmpty() ? QString() : dir_->filePath(chosen));
+  QVERIFY(!window_->CurrentProject());
+  QCOMPARE(root(), QStringLiteral("No project loaded"));
+  QCOMPARE(messages_->shown, message.isEmpty() ? QStringList() : QStringList{message});
+  QVERIFY(menu().isEmpty());
+}
+
+void TstProjectOpen::twelfthProjectDropsTheOldest() {
+  for (int i = 1; i <= 12; ++i) {
+    messages_->answers << QMessageBox::Yes;
+    open(project(i));
+  }
+  QStringList expected;
+  for (int i = 12; i >= 2; --i) expected << project(i);
+  QCOMPARE(window_->ProjectCommands()->RecentProjects(), expected);
+  QCOMPARE(menu(), expected);
+}
+
+void TstProjectOpen::reopeningMovesToTheTop() {
+  for (int i : {1, 2, 3, 1}) {
+    messages_->answers << QMessageBox::Yes;
+    open(project(i));
+  }
+  QCOMPARE(menu(), (QStringList{project(1), project(3), project(2)}));
+  // At the next start, projects that are gone are dropped.
+  QVERIFY(QFile::remove(project(3)));
+  newWindow();
+  QCOMPARE(menu(), (QStringList{project(1), project(2)}));
+}
+
+void TstProjectOpen::recentEntryOpens_data() {
+  QTest::addColumn<bool>("projectLoaded");
+  QTest::addColumn<bool>("ampersand");  // the file's name holds a '&'
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("current");
+  QTest::newRow("opens") << false << false << "" << "p1";
+  QTest::newRow("project loaded") << true << false << "Please close current project to open a new one." << "p2";
+  QTest::newRow("ampersand is dropped") << false << true << "%1 not found" << "";
+}
+
+void TstProjectOpen::recentEntryOpens() {
+  QFETCH(bool, projectLoaded);
+  QFETCH(bool, ampersand);
+  QFETCH(QString, message);
+  QFETCH(QString, current);
+  const QString path = ampersand ? dir_->filePath(QStringLiteral("a&b.prj")) : project(1);
+  open(path);
+  window_->ProjectCommands()->CloseProject();
+  if (projectLoaded) {
+    messages_->answers << QMessageBox::Yes;
+    open(project(2));
+  }
+  messages_->shown.clear();
+  window_->controls().mmRecentProjects->actions().constLast()->trigger();
+  QCOMPARE(messages_->shown, message.isEmpty() ? QStringList()
+                                               : QStringList{message.arg(QString(path).remove('&'))});
+  QCOMPARE(window_->CurrentProject() ? window_->CurrentProject()->Name() : QString(), current);
+}
+
+void TstProjectOpen::confirmCloseClosesDocuments_data() {
+  QTest::addColumn<bool>("projectLoaded");
+  QTest::addColumn<bool>("documentOpen");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("goesOn");
+  QTest::newRow("nothing open: no question") << false << false << int(QMessageBox::Cancel) << true;
+  QTest::newRow("document, yes") << false << true << int(QMessageBox::Yes) << true;
+  QTest::newRow("document, cancel") << false << true << int(QMessageBox::Cancel) << false;
+  QTest::newRow("project, yes") << true << false << int(QMessageBox::Yes) << true;
+}
+
+void TstProjectOpen::confirmCloseClosesDocuments() {
+  QFETCH(bool, projectLoaded);
+  QFETCH(bool, documentOpen);
+  QFETCH(int, answer);
+  QFETCH(bool, goesOn);
+  if (projectLoaded) open(project(1));
+  if (documentOpen) window_->FileManager()->NewFile();
+  messages_->shown.clear();
+  messages_->answers << QMessageBox::StandardButton(answer);
+  QCOMPARE(window_->ProjectCommands()->ConfirmClose(), goesOn);
+  const bool asked = projectLoaded || documentOpen;
+  QCOMPARE(messages_->shown, asked ? QStringList{"Current files or project will be closed, continue?"}
+                                   : QStringList());
+  QCOMPARE(window_->FileManager()->Documents().isEmpty(), goesOn);
+}
+
+void TstProjectOpen::closeCommandsReleaseTheProject_data() {
+  QTest::addColumn<QString>("command");
+  QTest::newRow("Close Project") << "actProjectClose";
+  QTest::newRow("Close All Files") << "actFileCloseAll";
+}
+
+void TstProjectOpen::closeCommandsReleaseTheProject() {
+  QFETCH(QString, command);
+  open(project(1));
+  window_->FileManager()->NewFile();
+  QTRY_VERIFY(window_->action(command)->isEnabled());
+  window_->action(command)->trigger();
+  QVERIFY(!window_->CurrentProject());
+  QCOMPARE(root(), QStringLiteral("No project loaded"));
+  QTRY_VERIFY(!window_->action(QStringLiteral("actProjectClose"))->isEnabled());
+}
+
+void TstProjectOpen::runCommandsSeeTheCurrentProject() {
+  open(project(1));
+  QCOMPARE(window_->CurrentProject()->Directory(), QFileInfo(project(1)).path() + QLatin1Char('/'));
+  QVERIFY(window_->CurrentProject()->Database());
+}
+
+QTEST_MAIN(TstProjectOpen)
+#include "tst_project_open.moc"
