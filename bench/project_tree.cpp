@@ -1,6 +1,8 @@
 // Loading one folder level of 20,000 entries into the project tree: from the call to
 // LoadDirectory to a filled QTreeWidget, against the bare enumeration of the same folder.
 
+#include "project/project_tree.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "project/project_tree.h"
 #include "settings/app_settings.h"
 
 namespace {

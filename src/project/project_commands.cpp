@@ -17,8 +17,8 @@ constexpr int kRecentProjectCapacity = 11;
 }  // namespace
 
 TProjectCommands::TProjectCommands(QAction* actProjectOpen, QAction* actProjectClose,
-                                   QMenu* mmRecentProjects, TProjectTree* tree,
-                                   TFileManager* files, QWidget* window)
+                                   QMenu* mmRecentProjects, TProjectTree* tree, TFileManager* files,
+                                   QWidget* window)
     : QObject(window),
       actProjectOpen_(actProjectOpen),
       actProjectClose_(actProjectClose),

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
-
 #include "project/tree_files.h"
 #include "settings/app_settings.h"
 
@@ -70,9 +69,8 @@ QTreeWidgetItem* TProjectTree::AddNode(QTreeWidgetItem* parent, const QString& t
 }
 
 void TProjectTree::LoadDirectory(QTreeWidgetItem* parent, const QString& directory) {
-  const TTreeFolderEntries entries =
-      ReadTreeFolder(directory, appSettings.projectExtensions,
-                     content_ == TContent::DirectoriesOnly);
+  const TTreeFolderEntries entries = ReadTreeFolder(directory, appSettings.projectExtensions,
+                                                    content_ == TContent::DirectoriesOnly);
   QList<QTreeWidgetItem*> nodes;
   nodes.reserve(entries.directories.size() + entries.files.size());
   for (const QString& path : entries.directories) {

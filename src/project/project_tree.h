@@ -39,7 +39,8 @@ class TProjectTree final : public QObject {
 
   // Adds a node with a record below `parent` (a top-level node for null), with the icon of
   // its path and, for a folder, the placeholder child.
-  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text, const PROJECT_TREEDATA& record);
+  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text,
+                           const PROJECT_TREEDATA& record);
 
   // Adds the entries of `directory` below `parent`: folders first, then files, each in the
   // order the file system gives them. A folder that cannot be read adds nothing.

@@ -43,7 +43,8 @@ namespace {
 
 void setReadOnly(QTreeWidgetItem* node, bool readOnly) {
   if (!node) return;
-  node->setFlags(readOnly ? node->flags() & ~Qt::ItemIsEditable : node->flags() | Qt::ItemIsEditable);
+  node->setFlags(readOnly ? node->flags() & ~Qt::ItemIsEditable
+                          : node->flags() | Qt::ItemIsEditable);
 }
 
 // Records below `node` that still name paths below `oldFolder` move along with it.

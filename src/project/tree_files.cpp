@@ -3,7 +3,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
 #include <filesystem>
 #include <system_error>
 
@@ -76,10 +75,13 @@ bool CreateFolderPath(const QString& path, QString& error) {
   return !code;
 }
 
-QString DirectoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString DirectoryPart(const QString& path) {
+  return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 QString NewDirectoryProblem(const QString& baseDirectory, const QString& name) {
   if (name.trimmed().isEmpty()) return QStringLiteral("New directory is empty.");
-  if (QFileInfo(baseDirectory + name).isDir()) return QStringLiteral("Specified directory already exists.");
+  if (QFileInfo(baseDirectory + name).isDir())
+    return QStringLiteral("Specified directory already exists.");
   return {};
 }

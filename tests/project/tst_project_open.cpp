@@ -107,9 +107,12 @@ void TstProjectOpen::openProjectShowsAndRemembersIt() {
 void TstProjectOpen::openProjectStops_data() {
   QTest::addColumn<QString>("chosen");  // "" cancels the dialog
   QTest::addColumn<QString>("message");
-  QTest::newRow("cancelled") << "" << "";
-  QTest::newRow("not a project file") << "p1/notes.txt" << "";
-  QTest::newRow("not a database") << "p1/bad.prj" << "Failed to get version number.";
+  QTest::newRow("cancelled") << ""
+                             << "";
+  QTest::newRow("not a project file") << "p1/notes.txt"
+                                      << "";
+  QTest::newRow("not a database") << "p1/bad.prj"
+                                  << "Failed to get version number.";
 }
 
 void TstProjectOpen::openProjectStops() {
@@ -154,9 +157,13 @@ void TstProjectOpen::recentEntryOpens_data() {
   QTest::addColumn<bool>("ampersand");  // the file's name holds a '&'
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("current");
-  QTest::newRow("opens") << false << false << "" << "p1";
-  QTest::newRow("project loaded") << true << false << "Please close current project to open a new one." << "p2";
-  QTest::newRow("ampersand is dropped") << false << true << "%1 not found" << "";
+  QTest::newRow("opens") << false << false << ""
+                         << "p1";
+  QTest::newRow("project loaded") << true << false
+                                  << "Please close current project to open a new one."
+                                  << "p2";
+  QTest::newRow("ampersand is dropped") << false << true << "%1 not found"
+                                        << "";
 }
 
 void TstProjectOpen::recentEntryOpens() {
@@ -173,8 +180,8 @@ void TstProjectOpen::recentEntryOpens() {
   }
   messages_->shown.clear();
   window_->controls().mmRecentProjects->actions().constLast()->trigger();
-  QCOMPARE(messages_->shown, message.isEmpty() ? QStringList()
-                                               : QStringList{message.arg(QString(path).remove('&'))});
+  QCOMPARE(messages_->shown,
+           message.isEmpty() ? QStringList() : QStringList{message.arg(QString(path).remove('&'))});
   QCOMPARE(window_->CurrentProject() ? window_->CurrentProject()->Name() : QString(), current);
 }
 
@@ -200,8 +207,9 @@ void TstProjectOpen::confirmCloseClosesDocuments() {
   messages_->answers << QMessageBox::StandardButton(answer);
   QCOMPARE(window_->ProjectCommands()->ConfirmClose(), goesOn);
   const bool asked = projectLoaded || documentOpen;
-  QCOMPARE(messages_->shown, asked ? QStringList{"Current files or project will be closed, continue?"}
-                                   : QStringList());
+  QCOMPARE(messages_->shown, asked
+                                 ? QStringList{"Current files or project will be closed, continue?"}
+                                 : QStringList());
   QCOMPARE(window_->FileManager()->Documents().isEmpty(), goesOn);
 }
 

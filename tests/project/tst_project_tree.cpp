@@ -110,7 +110,8 @@ void TstProjectTree::write(const QString& name) const {
   const QString full = path(name);
   QDir().mkpath(QFileInfo(full).absolutePath());
   QFile file(full);
-  if (!file.open(QIODevice::WriteOnly) || file.write("<?php\n") != 6) qWarning("cannot write %s", qPrintable(full));
+  if (!file.open(QIODevice::WriteOnly) || file.write("<?php\n") != 6)
+    qWarning("cannot write %s", qPrintable(full));
 }
 
 void TstProjectTree::openProject() {
@@ -130,7 +131,8 @@ void TstProjectTree::select(QTreeWidgetItem* item) const {
 
 QStringList TstProjectTree::documents() const {
   QStringList names;
-  for (const TOpenFileInfo& document : window_->FileManager()->Documents()) names << document.FileName;
+  for (const TOpenFileInfo& document : window_->FileManager()->Documents())
+    names << document.FileName;
   return names;
 }
 
@@ -162,8 +164,8 @@ void TstProjectTree::sendDrag(QEvent::Type type, QTreeWidgetItem* over, bool* ac
   if (type == QEvent::DragMove) {
     // Qt hands moves only to a widget that took the drag's entry, which happens below the
     // last node, where a drop is allowed.
-    QDragEnterEvent enter(QPoint(5, viewport->height() - 5), Qt::MoveAction, &mime,
-                          Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, viewport->height() - 5), Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QVERIFY(enter.isAccepted());
     QDragMoveEvent event(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -180,14 +182,14 @@ void TstProjectTree::showsFoldersFirstAndFiltersFiles_data() {
   QTest::addColumn<QString>("extensions");
   QTest::addColumn<QStringList>("files");
   QTest::addColumn<QString>("tree");
-  QTest::newRow("folder before file") << ".php" << QStringList{"a.php", "sub/b.php"}
-                                      << "shop\n  sub/\n    Loading ... \n  a.php\n";
-  QTest::newRow("no extension hides") << ".php" << QStringList{"README", "a.PHP"}
-                                      << "shop\n  a.PHP\n";
-  QTest::newRow("part of an extension matches") << ".php" << QStringList{"x.ph", "y.txt"}
-                                                << "shop\n  x.ph\n";
-  QTest::newRow("hidden files count") << ".htaccess;.css" << QStringList{".htaccess"}
-                                      << "shop\n  .htaccess\n";
+  QTest::newRow("folder before file")
+      << ".php" << QStringList{"a.php", "sub/b.php"} << "shop\n  sub/\n    Loading ... \n  a.php\n";
+  QTest::newRow("no extension hides")
+      << ".php" << QStringList{"README", "a.PHP"} << "shop\n  a.PHP\n";
+  QTest::newRow("part of an extension matches")
+      << ".php" << QStringList{"x.ph", "y.txt"} << "shop\n  x.ph\n";
+  QTest::newRow("hidden files count")
+      << ".htaccess;.css" << QStringList{".htaccess"} << "shop\n  .htaccess\n";
   QTest::newRow("folder of other files shows empty")
       << ".css" << QStringList{"img/a.png"} << "shop\n  img/\n    Loading ... \n";
 }
@@ -207,7 +209,8 @@ void TstProjectTree::showsFoldersFirstAndFiltersFiles() {
 }
 
 void TstProjectTree::expandingReadsTheFolderAgain() {
-  for (const char* name : {"z.php", "m.php", "b/x.php", "y/x.php", "a.php"}) write(QLatin1String(name));
+  for (const char* name : {"z.php", "m.php", "b/x.php", "y/x.php", "a.php"})
+    write(QLatin1String(name));
   openProject();
   // Folders first, whatever their names; every entry once.
   QTreeWidgetItem* root = view()->topLevelItem(0);
@@ -259,8 +262,14 @@ void TstProjectTree::renameMovesOnDiskAndDocumentsFollow_data() {
   QTest::addColumn<QString>("newName");
   QTest::addColumn<QString>("document");
   QTest::addColumn<QString>("renamedDocument");
-  QTest::newRow("file") << "a.php" << "b.php" << "a.php" << "b.php";
-  QTest::newRow("folder") << "lib" << "src" << "lib/deep/x.php" << "src/deep/x.php";
+  QTest::newRow("file") << "a.php"
+                        << "b.php"
+                        << "a.php"
+                        << "b.php";
+  QTest::newRow("folder") << "lib"
+                          << "src"
+                          << "lib/deep/x.php"
+                          << "src/deep/x.php";
 }
 
 void TstProjectTree::renameMovesOnDiskAndDocumentsFollow() {
@@ -294,10 +303,18 @@ void TstProjectTree::renameRefusals_data() {
   QTest::addColumn<QString>("select");  // "" none, "root" the project's root
   QTest::addColumn<QString>("newName");
   QTest::addColumn<QString>("message");
-  QTest::newRow("nothing selected") << "" << "" << "Please select a file or folder to rename.";
-  QTest::newRow("root") << "root" << "" << "This node cann't be renamed.";
-  QTest::newRow("empty name") << "a.php" << "  " << "New Name empty.";
-  QTest::newRow("name taken") << "a.php" << "b.php" << "File exists";
+  QTest::newRow("nothing selected") << ""
+                                    << ""
+                                    << "Please select a file or folder to rename.";
+  QTest::newRow("root") << "root"
+                        << ""
+                        << "This node cann't be renamed.";
+  QTest::newRow("empty name") << "a.php"
+                              << "  "
+                              << "New Name empty.";
+  QTest::newRow("name taken") << "a.php"
+                              << "b.php"
+                              << "File exists";
 }
 
 void TstProjectTree::renameRefusals() {
@@ -308,7 +325,9 @@ void TstProjectTree::renameRefusals() {
   write(QStringLiteral("b.php"));
   openProject();
   const QString before = dump();
-  this->select(select.isEmpty() ? nullptr : select == "root" ? view()->topLevelItem(0) : node(select));
+  this->select(select.isEmpty()   ? nullptr
+               : select == "root" ? view()->topLevelItem(0)
+                                  : node(select));
   commands()->Rename();
   if (auto* editor = view()->findChild<QLineEdit*>()) {
     editor->setText(newName);
@@ -331,9 +350,11 @@ void TstProjectTree::deleteRemovesFromDiskAndClosesDocuments_data() {
 void TstProjectTree::deleteRemovesFromDiskAndClosesDocuments() {
   QFETCH(QString, node);
   QFETCH(QStringList, closed);
-  for (const char* name : {"a.php", "keep.php", "lib/x.php", "lib/deep/y.php"}) write(QLatin1String(name));
+  for (const char* name : {"a.php", "keep.php", "lib/x.php", "lib/deep/y.php"})
+    write(QLatin1String(name));
   openProject();
-  for (const QString& name : closed + QStringList{"keep.php"}) QVERIFY(window_->OpenEditableFile(path(name)));
+  for (const QString& name : closed + QStringList{"keep.php"})
+    QVERIFY(window_->OpenEditableFile(path(name)));
   select(this->node(node));
   messages_->answers << QMessageBox::Yes;
   commands()->Delete();
@@ -363,10 +384,18 @@ void TstProjectTree::dropMovesNodes_data() {
   QTest::addColumn<QString>("dragged");
   QTest::addColumn<QString>("target");
   QTest::addColumn<QString>("moved");  // where the dragged entry is afterwards
-  QTest::newRow("file onto folder") << "a.php" << "lib" << "lib/a.php";
-  QTest::newRow("file onto file moves into its folder") << "a.php" << "lib/x.php" << "lib/a.php";
-  QTest::newRow("folder onto folder") << "lib" << "web" << "web/lib";
-  QTest::newRow("file onto its own folder stays") << "lib/x.php" << "lib" << "lib/x.php";
+  QTest::newRow("file onto folder") << "a.php"
+                                    << "lib"
+                                    << "lib/a.php";
+  QTest::newRow("file onto file moves into its folder") << "a.php"
+                                                        << "lib/x.php"
+                                                        << "lib/a.php";
+  QTest::newRow("folder onto folder") << "lib"
+                                      << "web"
+                                      << "web/lib";
+  QTest::newRow("file onto its own folder stays") << "lib/x.php"
+                                                  << "lib"
+                                                  << "lib/x.php";
 }
 
 void TstProjectTree::dropMovesNodes() {
@@ -437,19 +466,32 @@ void TstProjectTree::moveDialogMovesIntoTheChosenFolder_data() {
   QTest::addColumn<QString>("moved");
   QTest::addColumn<QString>("chosen");  // "" the Document Root
   QTest::addColumn<QString>("result");  // "" nothing moves
-  QTest::newRow("file into folder") << "a.php" << "lib" << "lib/a.php";
-  QTest::newRow("file to the root") << "lib/x.php" << "" << "x.php";
-  QTest::newRow("folder into another") << "lib" << "web" << "web/lib";
-  QTest::newRow("folder into itself") << "lib" << "lib" << "";
-  QTest::newRow("folder into its subfolder") << "lib" << "lib/sub" << "";
-  QTest::newRow("folder the tree has not read") << "a.php" << "web/deep" << "";
+  QTest::newRow("file into folder") << "a.php"
+                                    << "lib"
+                                    << "lib/a.php";
+  QTest::newRow("file to the root") << "lib/x.php"
+                                    << ""
+                                    << "x.php";
+  QTest::newRow("folder into another") << "lib"
+                                       << "web"
+                                       << "web/lib";
+  QTest::newRow("folder into itself") << "lib"
+                                      << "lib"
+                                      << "";
+  QTest::newRow("folder into its subfolder") << "lib"
+                                             << "lib/sub"
+                                             << "";
+  QTest::newRow("folder the tree has not read") << "a.php"
+                                                << "web/deep"
+                                                << "";
 }
 
 void TstProjectTree::moveDialogMovesIntoTheChosenFolder() {
   QFETCH(QString, moved);
   QFETCH(QString, chosen);
   QFETCH(QString, result);
-  for (const char* name : {"a.php", "lib/x.php", "lib/sub/y.php", "web/deep/i.php"}) write(QLatin1String(name));
+  for (const char* name : {"a.php", "lib/x.php", "lib/sub/y.php", "web/deep/i.php"})
+    write(QLatin1String(name));
   openProject();
   node(QStringLiteral("lib"))->setExpanded(true);
   node(QStringLiteral("lib/sub"))->setExpanded(true);
@@ -503,19 +545,23 @@ void TstProjectTree::moveDialogNeedsASelection() {
   commands()->Move();
   QCOMPARE(folders, QStringList{"lib"});  // folders only
   QVERIFY(stayedOpen);
-  QCOMPARE(messages_->shown, (QStringList{"Please select a file or folder",
-                                          "Current selected node can not be moved.",
-                                          "Please select a target directory."}));
+  QCOMPARE(messages_->shown,
+           (QStringList{"Please select a file or folder", "Current selected node can not be moved.",
+                        "Please select a target directory."}));
   QVERIFY(QFileInfo::exists(path(QStringLiteral("lib/x.php"))));
 }
 
 void TstProjectTree::newDirectoryChecks_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");  // "" accepted
-  QTest::newRow("empty") << "   " << "New directory is empty.";
-  QTest::newRow("exists") << "lib" << "Specified directory already exists.";
-  QTest::newRow("a file of that name is no folder") << "a.php" << "";
-  QTest::newRow("new") << " fresh " << "";
+  QTest::newRow("empty") << "   "
+                         << "New directory is empty.";
+  QTest::newRow("exists") << "lib"
+                          << "Specified directory already exists.";
+  QTest::newRow("a file of that name is no folder") << "a.php"
+                                                    << "";
+  QTest::newRow("new") << " fresh "
+                       << "";
 }
 
 void TstProjectTree::newDirectoryChecks() {
