@@ -112,9 +112,11 @@ void Tfmain::FormCreate() {
 
 void Tfmain::CreateProjectParts() {
   projectTree_ = new TProjectTree(ui.tvproject, TProjectTree::TContent::ProjectFiles, this);
-  projectCommands_ = new TProjectCommands(action(QStringLiteral("actProjectOpen")),
-                                          action(QStringLiteral("actProjectClose")),
-                                          ui.mmRecentProjects, projectTree_, fileManager_, this);
+  const TProjectCommands::TActions projectActions{
+      action(QStringLiteral("actProjectNew")), action(QStringLiteral("actProjectOpen")),
+      action(QStringLiteral("actProjectSaveAs")), action(QStringLiteral("actProjectClose"))};
+  projectCommands_ = new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_,
+                                          fileManager_, this);
   connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
   const TProjectTreeCommands::TMenu menu{ui.pmproject, ui.mmProjectOpen, ui.mmNewDirectory,
                                          ui.mmOpenDirectory, ui.mmRefresh, ui.mmRename,

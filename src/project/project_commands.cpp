@@ -7,8 +7,13 @@
 #include "app/file_dialogs.h"
 #include "app/message_service.h"
 #include "editor/file_manager.h"
+#include "app/path_helpers.h"
+#include "project/copy_dialog.h"
+#include "project/project_dialog_checks.h"
+#include "project/project_dialogs.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
+#include "project/tree_files.h"
 
 namespace {
 
@@ -16,19 +21,22 @@ constexpr int kRecentProjectCapacity = 11;
 
 }  // namespace
 
-TProjectCommands::TProjectCommands(QAction* actProjectOpen, QAction* actProjectClose,
-                                   QMenu* mmRecentProjects, TProjectTree* tree, TFileManager* files,
-                                   QWidget* window)
+TProjectCommands::TProjectCommands(const TActions& actions, QMenu* mmRecentProjects,
+                                   TProjectTree* tree, TFileManager* files, QWidget* window)
     : QObject(window),
-      actProjectOpen_(actProjectOpen),
-      actProjectClose_(actProjectClose),
+      actions_(actions),
       mmRecentProjects_(mmRecentProjects),
       tree_(tree),
       files_(files),
       window_(window),
       recent_(QStringLiteral("recently_projects.txt"), kRecentProjectCapacity) {
-  connect(actProjectOpen_, &QAction::triggered, this, &TProjectCommands::actProjectOpenExecute);
-  connect(actProjectClose_, &QAction::triggered, this, &TProjectCommands::actProjectCloseExecute);
+  connect(actions_.actProjectNew, &QAction::triggered, this, &TProjectCommands::actProjectNewExecute);
+  connect(actions_.actProjectOpen, &QAction::triggered, this,
+          &TProjectCommands::actProjectOpenExecute);
+  connect(actions_.actProjectSaveAs, &QAction::triggered, this,
+          &TProjectCommands::actProjectSaveAsExecute);
+  connect(actions_.actProjectClose, &QAction::triggered, this,
+          &TProjectCommands::actProjectCloseExecute);
 }
 
 TProjectCommands::~TProjectCommands() = default;
@@ -114,6 +122,65 @@ void TProjectCommands::actProjectCloseExecute() {
 }
 
 void TProjectCommands::UpdateActions() {
-  actProjectOpen_->setEnabled(true);
-  actProjectClose_->setEnabled(current_ != nullptr);
+  actions_.actProjectNew->setEnabled(true);
+  actions_.actProjectOpen->setEnabled(true);
+  actions_.actProjectSaveAs->setEnabled(current_ != nullptr);
+  actions_.actProjectClose->setEnabled(current_ != nullptr);
+}
+
+bool TProjectCommands::OpenAsCurrent(std::unique_ptr<TProjectSettings> project) {
+  current_ = std::move(project);
+  QString error;
+  if (!current_->OpenFromLocation(error)) {
+    CloseProject();
+    Messages().ShowMessage(window_, error);
+    return false;
+  }
+  tree_->ShowProject(current_->Name(), current_->Directory());
+  return true;
+}
+
+void TProjectCommands::actProjectNewExecute() {
+  if (!ConfirmClose()) return;
+  CloseProject();
+  auto project = std::make_unique<TProjectSettings>();
+  project->SetName(QStringLiteral("New PHP Project"));
+  if (!ShowNewProjectDialog(*project, window_)) return;
+  if (OpenAsCurrent(std::move(project))) AddRecentProject(current_->FilePath());
+}
+
+void TProjectCommands::actProjectSaveAsExecute() {
+  if (!current_ || !ConfirmClose()) return;
+  auto renamed = std::make_unique<TProjectSettings>();
+  renamed->SetName(current_->Name());
+  renamed->SetDirectory(current_->Directory());
+  bool copy = false;
+  bool directoryChanged = false;
+  if (!ShowSaveProjectAsDialog(*renamed, copy, directoryChanged, window_)) return;
+
+  current_->CloseDatabase();
+  const bool moved = directoryChanged ? CopyProjectFiles(*current_, *renamed, copy, window_)
+                                      : RenameProjectFile(*renamed);
+  if (!moved) {
+    // Nothing or only part was copied: the old project stays the current one.
+    auto old = std::move(current_);
+    OpenAsCurrent(std::move(old));
+    return;
+  }
+  if (OpenAsCurrent(std::move(renamed))) AddRecentProject(current_->FilePath());
+}
+
+bool TProjectCommands::RenameProjectFile(const TProjectSettings& renamed) {
+  const QString oldFile = ProjectFilePath(current_->Directory(), current_->Name());
+  const QString newFile = ProjectFilePath(renamed.Directory(), renamed.Name());
+  if (!QFileInfo::exists(oldFile) || oldFile.compare(newFile, PlatformCaseRule()) == 0) return true;
+  // Never over another project's file: its run configurations would be lost, and this
+  // project would silently take them over.
+  QString error;
+  if (!MovePath(oldFile, newFile, error)) {
+    Messages().ShowMessage(window_, QStringLiteral("Cannot rename %1 to %2: %3")
+                                        .arg(oldFile, newFile, error));
+    return false;
+  }
+  return true;
 }

@@ -14,16 +14,23 @@ class TFileManager;
 class TProjectSettings;
 class TProjectTree;
 
-// The current project and how it changes: Open Project, the Recent Projects menu and its
-// list file, Close Project, and the question before a project command. Owns the current
+// The current project and how it changes: New Project, Open Project, Save Project As (with
+// the copy or move of its files), the Recent Projects menu and its list file, Close Project,
+// and the question before a project command. Owns the current
 // project. Messages and file dialogs go through Messages() and FileDialogs(). UI thread only.
 class TProjectCommands final : public QObject {
   Q_OBJECT
 
  public:
+  struct TActions {
+    QAction* actProjectNew;
+    QAction* actProjectOpen;
+    QAction* actProjectSaveAs;
+    QAction* actProjectClose;
+  };
   // Nothing is owned; the actions are connected here.
-  TProjectCommands(QAction* actProjectOpen, QAction* actProjectClose, QMenu* mmRecentProjects,
-                   TProjectTree* tree, TFileManager* files, QWidget* window);
+  TProjectCommands(const TActions& actions, QMenu* mmRecentProjects, TProjectTree* tree,
+                   TFileManager* files, QWidget* window);
   ~TProjectCommands() override;
 
   // The current project, or null.
@@ -42,8 +49,14 @@ class TProjectCommands final : public QObject {
   // then closes every document (with the save questions). False when the user says no.
   bool ConfirmClose();
 
+  // The New PHP Project command: asks, then a project file for a chosen name and directory.
+  void actProjectNewExecute();
   // The Open Project command: asks, chooses a ".prj" file, opens and shows it.
   void actProjectOpenExecute();
+  // The Save Project As command: a new name or directory for the current project; a new
+  // directory gets the project's files, copied or moved. A copy that fails or is cancelled
+  // leaves the old project open.
+  void actProjectSaveAsExecute();
   // A Recent Projects entry with this caption ('&' removed from it gives the path).
   void OpenRecentProject(const QString& caption);
   // Releases the current project, if any, and shows "No project loaded".
@@ -62,9 +75,13 @@ class TProjectCommands final : public QObject {
   void BuildRecentProjectsMenu();
   // Opens `path` as the new current project and shows it; tells the user when it fails.
   bool OpenProject(const QString& path);
+  // Makes `project` (name and directory set) current, opens its file and shows it; tells the
+  // user and leaves no project current when that fails.
+  bool OpenAsCurrent(std::unique_ptr<TProjectSettings> project);
+  // Gives the project file in an unchanged directory the project's new name.
+  bool RenameProjectFile(const TProjectSettings& renamed);
 
-  QAction* actProjectOpen_;
-  QAction* actProjectClose_;
+  TActions actions_;
   QMenu* mmRecentProjects_;
   TProjectTree* tree_;
   TFileManager* files_;
