@@ -126,7 +126,9 @@ class TestMainWindow : public QObject {
     QVERIFY(window->action(QStringLiteral("actFileExit"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actViewToolbar"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actFileNew"))->isEnabled());
-    for (const char* name : {"actDebugRun", "actSearchFind", "actProjectNew", "actEditCopy",
+    QVERIFY(window->action(QStringLiteral("actProjectNew"))->isEnabled());
+    // Without a document or a project these have nothing to work on; search is not built yet.
+    for (const char* name : {"actDebugRun", "actSearchFind", "actProjectSaveAs", "actEditCopy",
                              "actUpdateStatusBarPanels"}) {
       QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
     }
