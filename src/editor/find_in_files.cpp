@@ -11,7 +11,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -29,7 +28,9 @@ constexpr int kBatchHits = 512;
 constexpr qint64 kBatchMs = 50;
 constexpr qint64 kProgressMs = 100;
 
+// ASCII only and independent of the C locale, which QCoreApplication sets from the user's.
 inline uchar Lower(uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c + 32) : c; }
+inline uchar Upper(uchar c) { return c >= 'a' && c <= 'z' ? uchar(c - 32) : c; }
 
 // Decides cheaply whether a file can hold a match at all, on its raw bytes, so the many files
 // without one are never decoded. Only ASCII literals qualify: their bytes are the same in
@@ -43,7 +44,7 @@ class TBytePrefilter {
     std::fill(std::begin(skip_), std::end(skip_), n);
     for (qsizetype i = 0; i + 1 < n; ++i) {
       const uchar c = uchar(needle_[i]);
-      skip_[c] = skip_[uchar(std::toupper(c))] = n - 1 - i;
+      skip_[c] = skip_[Upper(c)] = n - 1 - i;
     }
   }
 

@@ -167,6 +167,8 @@ void TestFindInFiles::folderSearch_data() {
       << QStringList{"a.php:2:1:3",     "a.php:3:12:3",         "a.php:3:6:3",
                      "a.php:4:3:3",     "a.php:4:7:3",          "latin.php:1:5:3",
                      "sub/b.php:1:0:3", "sub/deep/c.inc:1:2:3", "utf.php:1:5:3"};
+  QTest::newRow("literal, any case, only folded in the file")
+      << "ECHO $foo" << false << false << false << true << php << QStringList{"a.php:3:0:9"};
   QTest::newRow("literal, case-sensitive")
       << "Foo" << true << false << false << true << php << QStringList{"a.php:3:6:3"};
   QTest::newRow("whole words") << "foo" << false << true << false << true << php
