@@ -113,11 +113,17 @@ struct TLineAt {
   int column;
 };
 
+// The text of `line` (from 0) without its line break.
+QString lineWithoutBreak(const QsciScintilla* editor, int line) {
+  QString text = editor->text(line);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  return text;
+}
+
 TLineAt lineAt(QsciScintilla* editor, long position) {
   const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
   const long lineStart = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-  QString text = editor->text(line);
-  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  const QString text = lineWithoutBreak(editor, line);
   const int column = int(QString::fromUtf8(text.toUtf8().left(position - lineStart)).size()) + 1;
   return {text, column};
 }
@@ -323,6 +329,8 @@ void Tfeditor::InsertText(const QString& text) {
 }
 
 int Tfeditor::LineCount() const { return SynEditor->lines(); }
+
+QString Tfeditor::LineText(int line) const { return lineWithoutBreak(SynEditor, line - 1); }
 
 void Tfeditor::GotoLine(int line) {
   const int target = std::clamp(line, 1, LineCount()) - 1;

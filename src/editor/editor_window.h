@@ -70,6 +70,8 @@ class Tfeditor final : public QWidget {
   // Replaces the selection (or inserts at the caret) with `text`.
   void InsertText(const QString& text);
   int LineCount() const;
+  // The text of `line` (from 1) without its line break.
+  QString LineText(int line) const;
   // Caret to column 1 of `line` (kept inside the document), the line in the middle of the view.
   void GotoLine(int line);
 

@@ -1,7 +1,5 @@
 #include "editor/file_manager.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -366,8 +364,5 @@ int TFileManager::ActiveCaretLine() const {
 
 QString TFileManager::ActiveCaretLineText() const {
   const Tfeditor* editor = cEditor();
-  if (!editor) return {};
-  QString text = editor->SynEditor->text(editor->CaretPos().y() - 1);
-  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-  return text;
+  return editor ? editor->LineText(editor->CaretPos().y()) : QString();
 }

@@ -27,15 +27,6 @@
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
-namespace {
-
-quint16 FreePort() {
-  QTcpServer probe;
-  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
-}  // namespace
-
 // The debug commands of the window with a scripted Xdebug on a real socket: what each command
 // is allowed to do when, the questions it asks, and what the window shows of the session. The
 // end-to-end runs with the real php and Apache are in tst_debug_window.

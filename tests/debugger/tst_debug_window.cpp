@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
@@ -55,11 +54,6 @@ const char kScript[] =
     "$x = twice(4);\n"                           // 8
     "$y = $x + 1;\n"                             // 9
     "echo $name, $y, \"\\n\";\n";                // 10 second breakpoint
-
-quint16 FreePort() {
-  QTcpServer probe;
-  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,11 +24,6 @@ constexpr int kTimeoutMs = 30000;
 const QString kModulesDir = QStringLiteral("/usr/lib/apache2/modules");
 
 bool GroupGone(qint64 pgid) { return ::kill(-pid_t(pgid), 0) != 0 && errno == ESRCH; }
-
-quint16 FreePort() {
-  QTcpServer probe;
-  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
 
 // The whole answer to one HTTP/1.0 GET on 127.0.0.1; empty while nothing answers.
 QByteArray HttpGet(quint16 port, const QByteArray& path) {

@@ -407,12 +407,8 @@ void TestLaunch::portWaiter_data() {
 
 void TestLaunch::portWaiter() {
   QFETCH(int, listenAfterMs);
-  quint16 port = 0;
-  {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    port = probe.serverPort();
-  }
+  const quint16 port = FreePort();
+  QVERIFY(port != 0);
   QTcpServer server;
   if (listenAfterMs == 0) QVERIFY(server.listen(QHostAddress::LocalHost, port));
   TPortWaiter waiter(QHostAddress(QHostAddress::LocalHost), port, 1500);

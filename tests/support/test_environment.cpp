@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTcpServer>
 
 #include "app/config_dir.h"
 
@@ -14,4 +15,9 @@ QString FreshConfigDir() {
   }
   QDir(GetConfigDir()).removeRecursively();
   return GetConfigDir();
+}
+
+quint16 FreePort() {
+  QTcpServer probe;
+  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
 }
