@@ -339,10 +339,10 @@ void TFileManager::ShowExecutionPoint(const QString& path) {
 
 void TFileManager::RepaintLine(const QString& path, int line) {
   if (path.isEmpty()) {
-    for (const TOpenFileInfo& document : std::as_const(documents_)) document.Editor->RepaintLine(-1);
-    return;
+    RepaintAllGutters();
+  } else if (TOpenFileInfo* document = find(path)) {
+    document->Editor->RepaintLine(line);
   }
-  if (TOpenFileInfo* document = find(path)) document->Editor->RepaintLine(line);
 }
 
 void TFileManager::RepaintAllGutters() {
@@ -350,7 +350,7 @@ void TFileManager::RepaintAllGutters() {
 }
 
 void TFileManager::RefreshActive() {
-  if (Tfeditor* editor = cEditor()) editor->RepaintLine(-1);
+  if (Tfeditor* editor = cEditor()) editor->RepaintGutter();
 }
 
 void TFileManager::ToggleBreakpointAtCaret() {
