@@ -13,9 +13,7 @@ bool AddComboHistory(QComboBox* box, const QString& fileName, QString* error) {
   }
   box->insertItem(0, text);
   box->setCurrentIndex(0);
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-  return WriteTextLines(GetConfigDir() + fileName, items, error);
+  return WriteTextLines(GetConfigDir() + fileName, ComboItems(box), error);
 }
 
 void LoadComboHistory(QComboBox* box, const QString& fileName) {
@@ -25,4 +23,18 @@ void LoadComboHistory(QComboBox* box, const QString& fileName) {
   box->clear();
   box->addItems(ReadTextLines(path));
   if (box->isEditable()) box->setEditText(text);
+}
+
+QStringList ComboItems(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
+
+void MoveComboTextToTop(QComboBox* box, const QString& text) {
+  const int old = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (old >= 0) box->removeItem(old);
+  box->insertItem(0, text);
+  box->setCurrentIndex(0);
+  box->setEditText(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
@@ -13,3 +14,9 @@ bool AddComboHistory(QComboBox* box, const QString& fileName, QString* error = n
 
 // Replaces the box's items by the lines of `fileName` when that file exists.
 void LoadComboHistory(QComboBox* box, const QString& fileName);
+
+// The box's items, in order.
+QStringList ComboItems(const QComboBox* box);
+
+// Makes `text` the box's first item, removed from where it stood before, and its text.
+void MoveComboTextToTop(QComboBox* box, const QString& text);

@@ -33,6 +33,7 @@
 #include "editor/file_manager.h"
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
+#include "editor/search_commands.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -83,6 +84,7 @@ void Tfmain::FormCreate() {
   documentCommands_ = new TDocumentCommands(actions_, fileManager_, this,
                                             [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
+  searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
@@ -273,6 +275,7 @@ void Tfmain::updateActions() {
   actUpdateStatusBarPanelsUpdate();
   updateViewToggles();
   documentCommands_->UpdateActions();
+  searchCommands_->UpdateActions();
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
   projectCommands_->UpdateActions();

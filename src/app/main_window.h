@@ -15,6 +15,7 @@ class TIDEDebugger;
 class TFileManager;
 class TLauncher;
 class TRunCommands;
+class TSearchCommands;
 class TProjectCommands;
 class TProjectSettings;
 class TProjectTree;
@@ -120,6 +121,7 @@ class Tfmain final : public QMainWindow {
   TProjectCommands* projectCommands_ = nullptr;
   TFileManager* fileManager_ = nullptr;
   TDocumentCommands* documentCommands_ = nullptr;
+  TSearchCommands* searchCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
   TTreeList* watches_ = nullptr;

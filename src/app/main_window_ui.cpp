@@ -149,7 +149,7 @@ void TMainWindowUi::buildToolbar(QMainWindow* window, const QHash<QString, QActi
   cmbfind = named(new QComboBox, "cmbfind");
   cmbfind->setEditable(true);
   cmbfind->setFixedWidth(145);
-  cmbfind->setEnabled(false);  // the search commands bring it to life
+  cmbfind->setInsertPolicy(QComboBox::NoInsert);
   toolbar->addWidget(cmbfind);
   addActions(toolbar, actions,
              {"-", "actSearchFind", "actSearchFileInFile", "-", "actSearchFindPrev",

@@ -21,6 +21,8 @@ TMessageService* current = &defaultService;
 
 }  // namespace
 
+void TMessageService::Beep() { QApplication::beep(); }
+
 TMessageService& Messages() { return *current; }
 
 void SetMessageService(TMessageService* service) {

@@ -19,6 +19,9 @@ class TMessageService {
   // is closed without a choice, whichever of them was offered).
   virtual QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
                                           QMessageBox::StandardButtons buttons) = 0;
+
+  // The system's short sound for "nothing found" and the like.
+  virtual void Beep();
 };
 
 // The service in use. Never null.

@@ -82,6 +82,17 @@ bool TProfileFile::ValueExists(const QString& section, const QString& key) const
   return FindKey(section, key) >= 0;
 }
 
+int TProfileFile::KeyCount(const QString& section) const {
+  const qsizetype header = FindSection(section);
+  if (header < 0) return 0;
+  int count = 0;
+  const qsizetype end = SectionEnd(header);
+  for (qsizetype i = header + 1; i < end; ++i) {
+    if (ParseLine(lines_.at(i), false).kind == TLineKind::Key) ++count;
+  }
+  return count;
+}
+
 QString TProfileFile::ReadString(const QString& section, const QString& key,
                                  const QString& defaultValue) const {
   const qsizetype index = FindKey(section, key);
@@ -138,6 +149,12 @@ void TProfileFile::WriteInteger(const QString& section, const QString& key, int 
 
 void TProfileFile::WriteBool(const QString& section, const QString& key, bool value) {
   WriteInteger(section, key, value ? 1 : 0);
+}
+
+void TProfileFile::EraseSection(const QString& section) {
+  const qsizetype header = FindSection(section);
+  if (header < 0) return;
+  lines_.remove(header, SectionEnd(header) - header);
 }
 
 bool TProfileFile::Save(QString* error) const {

@@ -20,6 +20,8 @@ class TProfileFile {
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
+  // The number of key lines in the section; 0 when it is missing.
+  int KeyCount(const QString& section) const;
 
   // The value trimmed, without one pair of enclosing double or single quotes;
   // `defaultValue` when the key is missing.
@@ -36,6 +38,8 @@ class TProfileFile {
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
   void WriteBool(const QString& section, const QString& key, bool value);
+  // Removes the section: its header and every line up to the next section.
+  void EraseSection(const QString& section);
 
   // Writes the lines through a temporary file renamed over the old one. Refuses a file that
   // exists but could not be read, so its contents are never replaced by the few lines written

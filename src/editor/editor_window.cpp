@@ -342,6 +342,16 @@ void Tfeditor::GotoLine(int line) {
 
 QString Tfeditor::SelectedText() const { return SynEditor->selectedText(); }
 
+QString Tfeditor::TextAtCaret() const {
+  int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  if (HasSelection() && lineFrom == lineTo) return SelectedText();
+  const long caret = SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const long wordStart = SynEditor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, caret, 1);
+  const long wordEnd = SynEditor->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, caret, 1);
+  return SynEditor->text(int(wordStart), int(wordEnd));
+}
+
 void Tfeditor::ReplaceSelection(const QString& text) {
   if (SynEditor->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) &&
       replaceColumnSelection(SynEditor, text)) {

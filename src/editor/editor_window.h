@@ -76,6 +76,13 @@ class Tfeditor final : public QWidget {
   void GotoLine(int line);
 
   QString SelectedText() const;
+  // What a search starts with: the selection when it lies on one line, else the word at the
+  // caret (empty when the caret touches none).
+  QString TextAtCaret() const;
+  // Whether the next search here goes on from the caret instead of searching the whole
+  // scope; false until a search from the dialogs ran in this editor.
+  bool SearchFromCaret() const { return searchFromCaret_; }
+  void SetSearchFromCaret(bool on) { searchFromCaret_ = on; }
   // Replaces the selection, as one undo step, keeping the replacement selected.
   void ReplaceSelection(const QString& text);
   // Replaces the whole lines that the selection touches with `transform` of their text.
@@ -156,4 +163,5 @@ class Tfeditor final : public QWidget {
   QTimer* varhinttimer_ = nullptr;
   QPoint hintMousePos_;  // in viewport coordinates
   QString lastHintExpression_;
+  bool searchFromCaret_ = false;
 };

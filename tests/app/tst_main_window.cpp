@@ -127,7 +127,7 @@ class TestMainWindow : public QObject {
     QVERIFY(window->action(QStringLiteral("actViewToolbar"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actFileNew"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actProjectNew"))->isEnabled());
-    // Without a document or a project these have nothing to work on; search is not built yet.
+    // Without a document or a project these have nothing to work on.
     for (const char* name : {"actDebugRun", "actSearchFind", "actProjectSaveAs", "actEditCopy",
                              "actUpdateStatusBarPanels"}) {
       QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);

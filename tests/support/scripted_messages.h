@@ -17,9 +17,11 @@ class TScriptedMessages final : public TMessageService {
   void ShowMessage(QWidget* parent, const QString& text) override;
   QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
                                   QMessageBox::StandardButtons buttons) override;
+  void Beep() override { ++beeps; }
 
   QStringList shown;                             // every text, messages and questions alike
   QList<QMessageBox::StandardButton> answers;    // taken from the front by Ask
+  int beeps = 0;
 };
 
 // Records the addresses the program asks the desktop to open. Installs itself while it lives.

@@ -1,0 +1,206 @@
+#include "editor/search_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/combo_history.h"
+#include "editor/search_state.h"
+
+namespace {
+
+constexpr int kDialogHistory = 10;
+
+template <typename T>
+T* named(T* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+QComboBox* historyBox(const char* name) {
+  auto* box = named(new QComboBox, name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMinimumWidth(260);
+  return box;
+}
+
+void SetHistory(QComboBox* box, const QString& history, const QString& text) {
+  box->clear();
+  box->addItems(SplitHistory(history));
+  box->setEditText(text);
+}
+
+QString History(const QComboBox* box) { return JoinHistory(ComboItems(box).mid(0, kDialogHistory)); }
+
+void MoveToTopUnlessEmpty(QComboBox* box) {
+  const QString text = box->currentText();
+  if (!text.isEmpty()) MoveComboTextToTop(box, text);
+}
+
+}  // namespace
+
+TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Search Text"));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+  textRows_ = new QFormLayout;
+  cbSearchText = historyBox("cbSearchText");
+  textRows_->addRow(QStringLiteral("&Search for:"), cbSearchText);
+
+  auto* options = named(new QGroupBox(QStringLiteral("Options")), "gbSearchOptions");
+  auto* optionsLayout = new QVBoxLayout(options);
+  cbSearchCaseSensitive = named(new QCheckBox(QStringLiteral("C&ase sensitivity")), "cbSearchCaseSensitive");
+  cbSearchWholeWords = named(new QCheckBox(QStringLiteral("&Whole words only")), "cbSearchWholeWords");
+  cbSearchFromCursor = named(new QCheckBox(QStringLiteral("Search from &caret")), "cbSearchFromCursor");
+  cbSearchSelectedOnly = named(new QCheckBox(QStringLiteral("&Selected text only")), "cbSearchSelectedOnly");
+  cbRegularExpression = named(new QCheckBox(QStringLiteral("&Regular expression")), "cbRegularExpression");
+  for (QCheckBox* box : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchFromCursor,
+                         cbSearchSelectedOnly, cbRegularExpression}) {
+    optionsLayout->addWidget(box);
+  }
+
+  auto* direction = named(new QGroupBox(QStringLiteral("Direction")), "rgSearchDirection");
+  auto* directionLayout = new QVBoxLayout(direction);
+  rbForward = named(new QRadioButton(QStringLiteral("&Forward")), "rbForward");
+  rbBackward = named(new QRadioButton(QStringLiteral("&Backward")), "rbBackward");
+  rbForward->setChecked(true);
+  directionLayout->addWidget(rbForward);
+  directionLayout->addWidget(rbBackward);
+  directionLayout->addStretch();
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(options);
+  groups->addWidget(direction);
+
+  btnOK = named(new QPushButton(QStringLiteral("OK")), "btnOK");
+  btnOK->setDefault(true);
+  btnCancel = named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(textRows_);
+  layout->addLayout(groups);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TTextSearchDialog::TakeState(const TSearchState& state, const QString& searchText) {
+  rbBackward->setChecked(state.SearchBackwards);
+  rbForward->setChecked(!state.SearchBackwards);
+  cbSearchCaseSensitive->setChecked(state.SearchCaseSensitive);
+  cbSearchFromCursor->setChecked(state.SearchFromCursor);
+  cbSearchSelectedOnly->setChecked(state.SearchInSelectionOnly);
+  cbSearchWholeWords->setChecked(state.SearchWholeWords);
+  cbRegularExpression->setChecked(state.SearchRegularExpression);
+  SetHistory(cbSearchText, state.SearchTextHistory, searchText);
+}
+
+void TTextSearchDialog::StoreState(TSearchState& state) const {
+  state.SearchBackwards = rbBackward->isChecked();
+  state.SearchCaseSensitive = cbSearchCaseSensitive->isChecked();
+  state.SearchFromCursor = cbSearchFromCursor->isChecked();
+  state.SearchInSelectionOnly = cbSearchSelectedOnly->isChecked();
+  state.SearchWholeWords = cbSearchWholeWords->isChecked();
+  state.SearchRegularExpression = cbRegularExpression->isChecked();
+  state.SearchText = cbSearchText->currentText();
+  state.SearchTextHistory = History(cbSearchText);
+}
+
+void TTextSearchDialog::FormCloseQuery() { MoveToTopUnlessEmpty(cbSearchText); }
+
+void TTextSearchDialog::accept() {
+  FormCloseQuery();
+  QDialog::accept();
+}
+
+TTextReplaceDialog::TTextReplaceDialog(QWidget* parent) : TTextSearchDialog(parent) {
+  setWindowTitle(QStringLiteral("Replace text"));
+  cbReplaceText = historyBox("cbReplaceText");
+  textRows_->addRow(QStringLiteral("&Replace with:"), cbReplaceText);
+}
+
+void TTextReplaceDialog::TakeState(const TSearchState& state, const QString& searchText) {
+  TTextSearchDialog::TakeState(state, searchText);
+  SetHistory(cbReplaceText, state.ReplaceTextHistory, state.ReplaceText);
+}
+
+void TTextReplaceDialog::StoreState(TSearchState& state) const {
+  TTextSearchDialog::StoreState(state);
+  state.ReplaceText = cbReplaceText->currentText();
+  state.ReplaceTextHistory = History(cbReplaceText);
+}
+
+void TTextReplaceDialog::FormCloseQuery() {
+  TTextSearchDialog::FormCloseQuery();
+  MoveToTopUnlessEmpty(cbReplaceText);
+}
+
+QPoint ConfirmReplacePosition(const QRect& editorRect, const QSize& dialogSize, int x, int y1,
+                              int y2) {
+  int left = x;
+  if (dialogSize.width() >= editorRect.width()) {
+    left = editorRect.left() + (editorRect.width() - dialogSize.width()) / 2;
+  } else if (left + dialogSize.width() > editorRect.right() + 1) {
+    left = editorRect.right() + 1 - dialogSize.width();
+  }
+  // A match low in the editor gets the question above it, where there is room.
+  const bool lowerThird = y2 > editorRect.top() + 2 * editorRect.height() / 3;
+  const int top = lowerThird ? y1 - dialogSize.height() - 4 : y2 + 4;
+  return {left, top};
+}
+
+TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Confirm replace"));
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+  auto* icon = named(new QLabel, "imgIcon");
+  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(iconSize));
+  lblConfirmation = named(new QLabel, "lblConfirmation");
+  lblConfirmation->setWordWrap(true);
+  lblConfirmation->setMinimumWidth(280);
+  auto* question = new QHBoxLayout;
+  question->addWidget(icon, 0, Qt::AlignTop);
+  question->addWidget(lblConfirmation, 1);
+
+  btnReplace = named(new QPushButton(QStringLiteral("&Yes")), "btnReplace");
+  btnReplace->setDefault(true);
+  btnSkip = named(new QPushButton(QStringLiteral("&Next")), "btnSkip");
+  btnCancel = named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
+  btnReplaceAll = named(new QPushButton(QStringLiteral("Yes to &all")), "btnReplaceAll");
+  auto* buttons = new QHBoxLayout;
+  const std::pair<QPushButton*, int> results[] = {{btnReplace, QMessageBox::Yes},
+                                                  {btnSkip, QMessageBox::No},
+                                                  {btnCancel, QMessageBox::Cancel},
+                                                  {btnReplaceAll, QMessageBox::YesToAll}};
+  for (const auto& [button, result] : results) {
+    buttons->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, result = result] { done(result); });
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(question);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TConfirmReplaceDialog::PrepareShow(const QRect& AEditorRect, int X, int Y1, int Y2,
+                                        const QString& AReplaceText) {
+  lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(AReplaceText));
+  adjustSize();
+  move(ConfirmReplacePosition(AEditorRect, size(), X, Y1, Y2));
+}
