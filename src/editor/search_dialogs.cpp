@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/combo_history.h"
 #include "editor/search_state.h"
@@ -202,5 +203,11 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& AEditorRect, int X, int Y1,
                                         const QString& AReplaceText) {
   lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(AReplaceText));
   adjustSize();
-  move(ConfirmReplacePosition(AEditorRect, size(), X, Y1, Y2));
+  // Placing means placing the frame. Until the dialog was first shown its frame is unknown:
+  // the main window's, drawn by the same window manager, stands in for it.
+  QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull() && parentWidget()) {
+    if (const QWindow* main = parentWidget()->window()->windowHandle()) frame = main->frameMargins();
+  }
+  move(ConfirmReplacePosition(AEditorRect, size().grownBy(frame), X, Y1, Y2));
 }
