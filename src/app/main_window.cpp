@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/config_dir.h"
 #include "app/desktop_service.h"
@@ -33,6 +34,7 @@
 #include "editor/file_manager.h"
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
+#include "editor/search_results.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -90,6 +92,7 @@ void Tfmain::FormCreate() {
                                   launcher_, [this] { return CurrentProject(); },
                                   defaultProject_.get(), this);
   CreateDebugger();
+  connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -344,6 +347,39 @@ bool Tfmain::OpenEditableFile(const QString& path) {
   const bool opened = fileManager_->OpenFile(path);
   pcmainChange();
   return opened;
+}
+
+void Tfmain::FindInFiles(const TFindRequest& request) {
+  QString error;
+  if (!ui.searchResults->Run(request, &error)) {
+    Messages().ShowMessage(this, error);
+    return;
+  }
+  if (!ui.plmessage->isVisible()) {
+    ui.plmessage->show();
+    ScheduleActionUpdate();
+  }
+  ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tssearchresults")));
+}
+
+void Tfmain::ShowFindHit(const TFindHit& hit) {
+  // An open document is searched as it stands in its editor, so it is activated as it is,
+  // never read from the disk again; this also reaches documents never saved.
+  const QList<TOpenFileInfo>& documents = fileManager_->Documents();
+  const bool open = std::any_of(documents.begin(), documents.end(),
+                                [&hit](const TOpenFileInfo& document) {
+                                  return document.FileName == hit.path;
+                                });
+  if (open) {
+    fileManager_->OpenFile(hit.path);
+    pcmainChange();
+  } else if (!OpenEditableFile(hit.path)) {
+    return;
+  }
+  const TOpenFileInfo* active = fileManager_->ActiveDocument();
+  if (active && active->FileName == hit.path) {
+    active->Editor->SelectInLine(hit.line, hit.start, hit.length);
+  }
 }
 
 void Tfmain::pcmainChange() {
