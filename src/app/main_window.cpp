@@ -355,7 +355,7 @@ void Tfmain::FindInFiles(const TFindRequest& request) {
     Messages().ShowMessage(this, error);
     return;
   }
-  if (!ui.plmessage->isVisible()) {
+  if (ui.plmessage->isHidden()) {
     ui.plmessage->show();
     ScheduleActionUpdate();
   }

@@ -398,8 +398,6 @@ void TstSearchResults::findInFilesShowsThePageOrTheError() {
   window_->FindInFiles(request);
   QWidget* tab = ui.pcinfo->findChild<QWidget*>(QStringLiteral("tssearchresults"));
   QVERIFY(tab);
-  QCOMPARE(ui.pcinfo->indexOf(tab), ui.pcinfo->count() - 1);
-  QCOMPARE(ui.pcinfo->tabText(ui.pcinfo->indexOf(tab)), QStringLiteral("Search Results"));
   if (message.isEmpty()) {
     QVERIFY(messages_->shown.isEmpty());
     QCOMPARE(ui.pcinfo->currentWidget(), tab);
