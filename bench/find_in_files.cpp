@@ -161,7 +161,10 @@ QStringList RgArgs(const QString& root, const TCase& c) {
   QStringList args{QStringLiteral("-n"),      QStringLiteral("--no-heading"),
                    QStringLiteral("-uu"),     QStringLiteral("-j2"),
                    QStringLiteral("-g*.php"), QStringLiteral("-g*.inc")};
-  return args + c.grepArgs + QStringList{root};
+  // rg's syntax is already the extended one; its -E names an encoding.
+  QStringList pattern = c.grepArgs;
+  pattern.removeAll(QStringLiteral("-E"));
+  return args + pattern + QStringList{root};
 }
 
 double Median(std::vector<double> values) {
@@ -224,9 +227,12 @@ int main(int argc, char** argv) {
     Report("grep -rn", grep, grepResult.lines, base);
     if (!rg.isEmpty()) Report("rg", ripgrep, rgResult.lines, base);
     Report("TFindInFiles", engine, engineResult.lines, base);
-    if (engineResult.lines != grepResult.lines) {
-      std::printf("  MISMATCH: the engine found %lld lines, grep %lld\n",
-                  (long long)engineResult.lines, (long long)grepResult.lines);
+    const bool grepDiffers = engineResult.lines != grepResult.lines;
+    const bool rgDiffers = !rg.isEmpty() && engineResult.lines != rgResult.lines;
+    if (grepDiffers || rgDiffers) {
+      std::printf("  MISMATCH: the engine found %lld lines, grep %lld, rg %lld\n",
+                  (long long)engineResult.lines, (long long)grepResult.lines,
+                  (long long)rgResult.lines);
       status = 1;
     }
   }

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/config_dir.h"
 #include "app/desktop_service.h"
@@ -34,6 +35,8 @@
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
 #include "editor/search_commands.h"
+#include "editor/search_results.h"
+#include "editor/search_state.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -85,6 +88,8 @@ void Tfmain::FormCreate() {
                                             [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
+  connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
+          &Tfmain::FindInFilesRequested);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
@@ -92,6 +97,7 @@ void Tfmain::FormCreate() {
                                   launcher_, [this] { return CurrentProject(); },
                                   defaultProject_.get(), this);
   CreateDebugger();
+  connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -347,6 +353,48 @@ bool Tfmain::OpenEditableFile(const QString& path) {
   const bool opened = fileManager_->OpenFile(path);
   pcmainChange();
   return opened;
+}
+
+void Tfmain::FindInFiles(const TFindRequest& request) {
+  QString error;
+  if (!ui.searchResults->Run(request, &error)) {
+    Messages().ShowMessage(this, error);
+    return;
+  }
+  if (ui.plmessage->isHidden()) {
+    ui.plmessage->show();
+    ScheduleActionUpdate();
+  }
+  ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tssearchresults")));
+}
+
+void Tfmain::FindInFilesRequested() {
+  // Open documents are searched as they stand in their editors, unsaved edits included.
+  std::vector<TFindDocument> documents;
+  for (const TOpenFileInfo& document : fileManager_->Documents()) {
+    documents.push_back({document.FileName, document.Editor->Text()});
+  }
+  FindInFiles(FindInFilesRequest(Searchvar(), std::move(documents), appSettings.phpExtensions));
+}
+
+void Tfmain::ShowFindHit(const TFindHit& hit) {
+  // An open document is searched as it stands in its editor, so it is activated as it is,
+  // never read from the disk again; this also reaches documents never saved.
+  const QList<TOpenFileInfo>& documents = fileManager_->Documents();
+  const bool open = std::any_of(documents.begin(), documents.end(),
+                                [&hit](const TOpenFileInfo& document) {
+                                  return document.FileName == hit.path;
+                                });
+  if (open) {
+    fileManager_->OpenFile(hit.path);
+    pcmainChange();
+  } else if (!OpenEditableFile(hit.path)) {
+    return;
+  }
+  const TOpenFileInfo* active = fileManager_->ActiveDocument();
+  if (active && active->FileName == hit.path) {
+    active->Editor->SelectInLine(hit.line, hit.start, hit.length);
+  }
 }
 
 void Tfmain::pcmainChange() {

@@ -22,6 +22,9 @@ class TProjectTree;
 class TProjectTreeCommands;
 class TTreeList;
 class Tfdatam;
+class TSearchResults;
+struct TFindHit;
+struct TFindRequest;
 
 // The program's one top-level window. Its constructor and destructor are the start-up and
 // shutdown sequences of the program; its actions are the whole command set. Commands that
@@ -65,6 +68,15 @@ class Tfmain final : public QMainWindow {
   TDebugCommands* DebugCommands() const { return debugCommands_; }
   TTreeList* Watches() const { return watches_; }
 
+  // Runs a Find in Files search on the page "Search Results", brought to the front with the
+  // message pane shown. A request that cannot run (an invalid regular expression) is told to
+  // the user and the page stays as it was.
+  void FindInFiles(const TFindRequest& request);
+  TSearchResults* SearchResults() const { return ui.searchResults; }
+  // Opens the hit's file (or activates its open document, unsaved edits and all) and selects
+  // the match, focused and in view.
+  void ShowFindHit(const TFindHit& hit);
+
   // The current project, or null; the tree that shows it and the commands on both.
   TProjectSettings* CurrentProject() const;
   TProjectTree* ProjectTree() const { return projectTree_; }
@@ -97,6 +109,8 @@ class Tfmain final : public QMainWindow {
   void updateViewToggles();
 
   void pcmainChange();
+  // Runs the Find in Files search the search state describes.
+  void FindInFilesRequested();
   void BuildRecentFilesMenu();
   QList<QKeySequence> reservedKeys() const;
   void CreateProjectParts();

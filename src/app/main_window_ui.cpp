@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/product_site.h"
+#include "editor/search_results.h"
 
 namespace {
 
@@ -134,9 +135,11 @@ void TMainWindowUi::buildMessagePane() {
   mmmsg = newMemo("mmmsg");
   sg = named(new QTreeWidget, "sg");
   mmcli = newMemo("mmcli");
+  searchResults = named(new TSearchResults, "SearchResults");
   addPage(pcinfo, "stmessage", QStringLiteral("Messages"), mmmsg);
   addPage(pcinfo, "tscontext", QStringLiteral("Watches"), sg);
   addPage(pcinfo, "tsphpcli", QStringLiteral("PHP CLI Output"), mmcli);
+  addPage(pcinfo, "tssearchresults", QStringLiteral("Search Results"), searchResults);
 }
 
 void TMainWindowUi::buildToolbar(QMainWindow* window, const QHash<QString, QAction*>& actions) {

@@ -18,6 +18,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
+class TSearchResults;
 
 // The controls of the main window, built in code the way a designer form would be. Every
 // control carries its given name as member name and objectName. The window owns them all.
@@ -41,6 +42,7 @@ struct TMainWindowUi {
   QPlainTextEdit* mmmsg = nullptr;
   QTreeWidget* sg = nullptr;
   QPlainTextEdit* mmcli = nullptr;
+  TSearchResults* searchResults = nullptr;  // on the page "tssearchresults"
 
   QStatusBar* StatusBar = nullptr;
   std::array<QLabel*, 4> statusPanels{};

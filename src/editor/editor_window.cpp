@@ -340,6 +340,19 @@ void Tfeditor::GotoLine(int line) {
   SynEditor->setFocus();
 }
 
+void Tfeditor::SelectInLine(int line, int start, int length) {
+  GotoLine(line);
+  const int target = std::clamp(line, 1, LineCount());
+  const QString text = LineText(target);
+  const qsizetype from = std::clamp<qsizetype>(start, 0, text.size());
+  const qsizetype to = std::clamp<qsizetype>(qsizetype(start) + length, from, text.size());
+  // Scintilla counts UTF-8 bytes, the hit counts UTF-16 units.
+  const long lineStart = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, target - 1);
+  const long anchor = lineStart + long(QStringView(text).left(from).toUtf8().size());
+  const long caret = anchor + long(QStringView(text).mid(from, to - from).toUtf8().size());
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, anchor, caret);
+}
+
 QString Tfeditor::SelectedText() const { return SynEditor->selectedText(); }
 
 QString Tfeditor::TextAtCaret() const {

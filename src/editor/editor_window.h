@@ -74,6 +74,10 @@ class Tfeditor final : public QWidget {
   QString LineText(int line) const;
   // Caret to column 1 of `line` (kept inside the document), the line in the middle of the view.
   void GotoLine(int line);
+  // Selects `length` characters from `start` of `line` (from 1), both in QString units of the
+  // line's text as LineText() gives it (cut to the line), with the caret at the end; the line
+  // in the middle of the view, the editor focused.
+  void SelectInLine(int line, int start, int length);
 
   QString SelectedText() const;
   // What a search starts with: the selection when it lies on one line, else the word at the

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +22,9 @@
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/find_dialog.h"
+#include "editor/hit_model.h"
 #include "editor/search_dialogs.h"
+#include "editor/search_results.h"
 #include "editor/search_state.h"
 #include "support/file_bytes.h"
 #include "support/scripted_file_dialogs.h"
@@ -103,6 +106,8 @@ class TstSearchCommands : public QObject {
   void findInFilesOptionsComeBack();
   void browseStartsInAnExistingFolder_data();
   void browseStartsInAnExistingFolder();
+  void findInFilesListsTheHits_data();
+  void findInFilesListsTheHits();
 
  private:
   QAction* action(const char* name) const { return window_->action(QLatin1String(name)); }
@@ -643,6 +648,57 @@ void TstSearchCommands::browseStartsInAnExistingFolder() {
   QTRY_VERIFY(script_->Done());
   QCOMPARE(fileDialogs_->directoryStarts, QStringList{start});
   QCOMPARE(result, after);
+}
+
+void TstSearchCommands::findInFilesListsTheHits_data() {
+  QTest::addColumn<bool>("directories");
+  QTest::addColumn<bool>("subdirectories");
+  QTest::addColumn<QStringList>("paths");  // of the hits, in order
+  QTest::newRow("open files, unsaved text") << false << false << QStringList{"<doc>"};
+  QTest::newRow("folder") << true << false << QStringList{"<dir>/a.php", "<dir>/a.php"};
+  QTest::newRow("folder and subfolders")
+      << true << true << QStringList{"<dir>/a.php", "<dir>/a.php", "<dir>/sub/b.php"};
+}
+
+void TstSearchCommands::findInFilesListsTheHits() {
+  QFETCH(bool, directories);
+  QFETCH(bool, subdirectories);
+  QFETCH(QStringList, paths);
+  QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("sub"))));
+  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("a.php")), "<?php\n$needle = 1;\necho $needle;\n"));
+  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("sub/b.php")), "<?php // needle\n"));
+  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("notes.md")), "needle\n"));
+  QVERIFY(window_->OpenEditableFile(dir_->filePath(QStringLiteral("a.php"))));
+  // Unsaved: on disk the document still has its two hits.
+  editor()->ReplaceAllText(QStringLiteral("no hit here\nbut a Needle\n"));
+  script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
+    dialog->pc->setCurrentWidget(dialog->tsfindinfiles);
+    dialog->cmbfindtext2->setEditText(QStringLiteral("needle"));
+    (directories ? dialog->rbDirectories : dialog->rbOpenFiles)->setChecked(true);
+    dialog->edtdir->setText(dir_->path());
+    dialog->ckbsubdir->setChecked(subdirectories);
+    clickOk(dialog);
+  });
+  trigger("actSearchFileInFile");
+  QTRY_VERIFY(script_->Done());
+  TSearchResults* results = window_->SearchResults();
+  QCOMPARE(window_->controls().pcinfo->currentWidget()->objectName(),
+           QStringLiteral("tssearchresults"));
+  QTRY_VERIFY(!results->IsRunning());
+  QStringList found;
+  const THitModel* model = results->Model();
+  for (int file = 0; file < model->rowCount(); ++file) {
+    const QModelIndex fileIndex = model->index(file, 0);
+    for (int hit = 0; hit < model->rowCount(fileIndex); ++hit) {
+      found << model->Hit(model->index(hit, 0, fileIndex))->path;
+    }
+  }
+  found.sort();
+  for (QString& path : paths) {
+    path.replace(QStringLiteral("<dir>"), dir_->path());
+    path.replace(QStringLiteral("<doc>"), dir_->filePath(QStringLiteral("a.php")));
+  }
+  QCOMPARE(found, paths);
 }
 
 QTEST_MAIN(TstSearchCommands)
