@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -50,16 +49,19 @@ class TBytePrefilter {
 
   bool Active() const { return !needle_.isEmpty(); }
 
-  bool MayMatch(const char* data, size_t size) const {
+  // The first place in the bytes where the needle may match, or null.
+  const char* Find(const char* data, size_t size) const {
     if (caseSensitive_) {
-      return ::memmem(data, size, needle_.constData(), size_t(needle_.size())) != nullptr;
+      return static_cast<const char*>(
+          ::memmem(data, size, needle_.constData(), size_t(needle_.size())));
     }
-    return FoldedFind(reinterpret_cast<const uchar*>(data), size);
+    return FoldedFind(data, size);
   }
 
  private:
   // Horspool with a skip table that holds both cases of each needle byte.
-  bool FoldedFind(const uchar* text, size_t size) const {
+  const char* FoldedFind(const char* data, size_t size) const {
+    const auto* text = reinterpret_cast<const uchar*>(data);
     const size_t n = size_t(needle_.size());
     const auto* needle = reinterpret_cast<const uchar*>(needle_.constData());
     const uchar last = needle[n - 1];
@@ -68,11 +70,11 @@ class TBytePrefilter {
       if (Lower(c) == last) {
         size_t i = 0;
         while (i + 1 < n && Lower(text[pos + i]) == needle[i]) ++i;
-        if (i + 1 >= n) return true;
+        if (i + 1 >= n) return data + pos;
       }
       pos += size_t(skip_[c]);
     }
-    return false;
+    return nullptr;
   }
 
   QByteArray needle_;
@@ -99,18 +101,60 @@ QRegularExpression::PatternOptions OptionsOf(const TFindRequest& request) {
   return options;
 }
 
-QString DecodeFile(const char* data, size_t size) {
-  const QByteArrayView bytes(data, qsizetype(size));
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text;
+// Strict UTF-8: no overlong forms, surrogates or code points above U+10FFFF. Runs of ASCII,
+// most of a PHP file, go eight bytes at a time.
+bool IsUtf8(const char* data, size_t size) {
+  const auto* text = reinterpret_cast<const uchar*>(data);
+  size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      quint64 block;
+      std::memcpy(&block, text + i, 8);
+      if ((block & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const uchar c = text[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + size_t(extra) >= size) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const uchar next = text[i + size_t(k)];
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += size_t(extra) + 1;
+  }
+  return true;
 }
 
-// Every non-empty match in `text`, reported on the line it starts on.
+QString Decode(const char* data, size_t size, bool utf8) {
+  return utf8 ? QString::fromUtf8(data, qsizetype(size))
+              : QString::fromLatin1(data, qsizetype(size));
+}
+
+// Every non-empty match in `text`, reported on the line it starts on; the text's first line
+// is `firstLine`.
 void MatchText(const QRegularExpression& re, const QString& text, const QString& path,
-               TFindHits& hits) {
-  int line = 1;
+               TFindHits& hits, int firstLine = 1) {
+  int line = firstLine;
   qsizetype counted = 0;  // line breaks before this offset are counted in `line`
   qsizetype lineStart = 0;
   qsizetype shownStart = -1;
@@ -328,8 +372,33 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
   ::close(fd);
   if (size == 0) return;
   if (std::memchr(buffer.data(), 0, std::min(size, size_t(kBinaryProbe)))) return;
-  if (prefilter.Active() && !prefilter.MayMatch(buffer.data(), size)) return;
-  MatchText(re, DecodeFile(buffer.data(), size), QFile::decodeName(item.path), hits);
+  const char* data = buffer.data();
+  const char* candidate = prefilter.Active() ? prefilter.Find(data, size) : data;
+  if (!candidate) return;
+  const bool utf8 = IsUtf8(data, size);
+  const QString path = QFile::decodeName(item.path);
+  if (!prefilter.Active()) {
+    MatchText(re, Decode(data, size, utf8), path, hits);
+    return;
+  }
+  // A literal: only the lines that hold its bytes are decoded and matched, which spares
+  // decoding and scanning most of a file that has a few hits.
+  const char* end = data + size;
+  const char* counted = data;
+  int line = 1;
+  while (candidate) {
+    const char* lineStart = candidate;
+    while (lineStart > data && lineStart[-1] != '\n') --lineStart;
+    const auto* lineBreak =
+        static_cast<const char*>(std::memchr(candidate, '\n', size_t(end - candidate)));
+    const char* lineEnd = lineBreak ? lineBreak : end;
+    line += int(std::count(counted, lineStart, '\n'));
+    counted = lineStart;
+    const char* textEnd = lineEnd > lineStart && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    MatchText(re, Decode(lineStart, size_t(textEnd - lineStart), utf8), path, hits, line);
+    if (!lineBreak) break;
+    candidate = prefilter.Find(lineBreak + 1, size_t(end - lineBreak - 1));
+  }
 }
 
 void TFindInFiles::TRun::MaybeProgress() {

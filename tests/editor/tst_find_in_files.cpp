@@ -143,6 +143,8 @@ class TestFindInFiles : public QObject {
   void folderSearch_data();
   void folderSearch();
   void lineTexts();
+  void fileEncodingAndLineEnds_data();
+  void fileEncodingAndLineEnds();
   void skippedFilesCountButDoNotMatch();
   void linkLoopVisitedOnce();
   void openDocumentsUseTheirText();
@@ -246,6 +248,46 @@ void TestFindInFiles::lineTexts() {
   QCOMPARE(texts.value("latin.php:1"), QStringLiteral("caf\u00e9 foo"));
   QCOMPARE(texts.value("utf.php:1"), QStringLiteral("caf\u00e9 foo"));
   for (const TFindHit& hit : recorder.hits) QCOMPARE(QFileInfo(hit.path).isAbsolute(), true);
+}
+
+void TestFindInFiles::fileEncodingAndLineEnds_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QStringList>("hits");  // line:column:text
+  QTest::newRow("UTF-8") << QByteArray("x\ngr\xc3\xbc\xc3\x9f foo\n")
+                         << QStringList{"2:5:gr\u00fc\u00df foo"};
+  // One bad sequence anywhere makes the whole file Latin-1, also lines that would decode.
+  QTest::newRow("bad byte after the hit") << QByteArray("gr\xc3\xbc foo\n\xe9\n")
+                                          << QStringList{"1:5:gr\u00c3\u00bc foo"};
+  QTest::newRow("truncated sequence at the end") << QByteArray("foo\n\xc3")
+                                                 << QStringList{"1:0:foo"};
+  QTest::newRow("overlong form") << QByteArray("\xc0\xaf foo") << QStringList{"1:3:\u00c0\u00af foo"};
+  QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80" "foo")
+                             << QStringList{"1:3:\u00ed\u00a0\u0080foo"};
+  QTest::newRow("four-byte character") << QByteArray("\xf0\x9f\x98\x80 foo")
+                                       << QStringList{"1:3:\U0001F600 foo"};
+  QTest::newRow("CR LF, last line without a break")
+      << QByteArray("a foo\r\nb\r\nfoo foo") << QStringList{"1:2:a foo", "3:0:foo foo", "3:4:foo foo"};
+}
+
+void TestFindInFiles::fileEncodingAndLineEnds() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QStringList, hits);
+  QTemporaryDir dir;
+  QVERIFY(MakeTree(dir.path(), {{"f.php", bytes}}));
+  for (const bool regex : {false, true}) {
+    TFindInFiles finder;
+    TRecorder recorder(finder);
+    TFindRequest request = FolderRequest(dir.path(), QStringLiteral("foo"));
+    // The regular expression takes the path that decodes whole files.
+    request.regularExpression = regex;
+    QVERIFY(finder.Start(request));
+    QVERIFY(recorder.Wait());
+    QStringList found;
+    for (const TFindHit& hit : recorder.hits) {
+      found << QStringLiteral("%1:%2:%3").arg(hit.line).arg(hit.start).arg(hit.lineText);
+    }
+    QCOMPARE(found, hits);
+  }
 }
 
 void TestFindInFiles::skippedFilesCountButDoNotMatch() {
