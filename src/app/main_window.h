@@ -21,6 +21,7 @@ class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
 class TTreeList;
+class TUpdateCheck;
 class Tfdatam;
 
 // The program's one top-level window. Its constructor and destructor are the start-up and
@@ -64,6 +65,8 @@ class Tfmain final : public QMainWindow {
   TDebugServer* DebugServer() const { return sktDebugServer_; }
   TDebugCommands* DebugCommands() const { return debugCommands_; }
   TTreeList* Watches() const { return watches_; }
+  // The update check: "Get Latest Version ..." and the automatic check after start.
+  TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
   // The current project, or null; the tree that shows it and the commands on both.
   TProjectSettings* CurrentProject() const;
@@ -105,7 +108,6 @@ class Tfmain final : public QMainWindow {
   void logMessage(const QString& line);
 
   void OpenConfigurationDirectory1Click();
-  void OpenProductPage(const QString& page);
   void PHPManual1Click();
 
   std::unique_ptr<Tfdatam> fdatam_;
@@ -127,4 +129,5 @@ class Tfmain final : public QMainWindow {
   TTreeList* watches_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
+  TUpdateCheck* updateCheck_ = nullptr;
 };
