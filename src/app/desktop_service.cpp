@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+#include "app/product_site.h"
+
 namespace {
 
 class TSystemDesktop final : public TDesktopService {
@@ -18,4 +20,8 @@ TDesktopService& Desktop() { return *current; }
 
 void SetDesktopService(TDesktopService* service) {
   current = service ? service : &defaultService;
+}
+
+void OpenProductPage(const QString& page) {
+  Desktop().OpenUrl(QUrl(QLatin1String(kProductSiteUrl) + page));
 }

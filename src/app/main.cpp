@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/termination_signals.h"
+#include "app/update_check.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   QStringList files;
   for (const QString& argument : app.arguments().mid(1)) files << QFileInfo(argument).absoluteFilePath();
   window.OpenDroppedFiles(files);
+  // Armed here rather than by the window itself: only the running program checks for updates
+  // on its own, never a window that a test builds.
+  window.UpdateCheck()->StartTimer();
   app.exec();
   return 0;
 }

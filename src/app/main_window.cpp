@@ -18,12 +18,14 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/about_box.h"
 #include "app/config_dir.h"
 #include "app/desktop_service.h"
 #include "app/main_actions.h"
 #include "app/message_service.h"
 #include "app/product_site.h"
 #include "app/status_bar_texts.h"
+#include "app/update_check.h"
 #include "app/version_info.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
@@ -98,6 +100,7 @@ void Tfmain::FormCreate() {
                                   defaultProject_.get(), this);
   CreateDebugger();
   connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
+  updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);
@@ -239,12 +242,12 @@ void Tfmain::connectCommands() {
   connect(ui.OpenConfigurationDirectory1, &QAction::triggered, this,
           &Tfmain::OpenConfigurationDirectory1Click);
   connect(ui.OnlineHelp1, &QAction::triggered, this,
-          [this] { OpenProductPage(QStringLiteral("faqs4php.html")); });
-  connect(ui.Home1, &QAction::triggered, this, [this] { OpenProductPage(QString()); });
+          [] { OpenProductPage(QStringLiteral("faqs4php.html")); });
+  connect(ui.Home1, &QAction::triggered, this, [] { OpenProductPage(QString()); });
   connect(ui.Donate1, &QAction::triggered, this,
-          [this] { OpenProductPage(QStringLiteral("donate.html")); });
+          [] { OpenProductPage(QStringLiteral("donate.html")); });
   connect(ui.Support1, &QAction::triggered, this,
-          [this] { OpenProductPage(QStringLiteral("web-hosting.html")); });
+          [] { OpenProductPage(QStringLiteral("web-hosting.html")); });
   connect(ui.PHPManual1, &QAction::triggered, this, &Tfmain::PHPManual1Click);
 
   // Entries whose commands come with later parts of the program stay disabled until then.
@@ -258,9 +261,10 @@ void Tfmain::connectCommands() {
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
-  for (QAction* entry : {ui.HTML2JS1, ui.HTMLtoPHPConvertor1, ui.GetLatestVersion1, ui.MenuItem7}) {
-    entry->setEnabled(false);
-  }
+  connect(ui.GetLatestVersion1, &QAction::triggered, this,
+          [this] { updateCheck_->Run(TUpdateMode::Manual); });
+  connect(ui.MenuItem7, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+  for (QAction* entry : {ui.HTML2JS1, ui.HTMLtoPHPConvertor1}) entry->setEnabled(false);
 
   ui.pcmain->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui.pcmain->tabBar(), &QWidget::customContextMenuRequested, this,
@@ -477,11 +481,6 @@ void Tfmain::TerminateWithoutAsking() {
 
 void Tfmain::OpenConfigurationDirectory1Click() {
   Desktop().OpenUrl(QUrl::fromLocalFile(GetConfigDir()));
-}
-
-void Tfmain::OpenProductPage(const QString& page) {
-  // A page the desktop cannot open fails silently: there is nothing the user can do here.
-  Desktop().OpenUrl(QUrl(QLatin1String(kProductSiteUrl) + page));
 }
 
 void Tfmain::PHPManual1Click() {

@@ -21,6 +21,7 @@ class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
 class TTreeList;
+class TUpdateCheck;
 class Tfdatam;
 class TSearchResults;
 struct TFindHit;
@@ -67,6 +68,8 @@ class Tfmain final : public QMainWindow {
   TDebugServer* DebugServer() const { return sktDebugServer_; }
   TDebugCommands* DebugCommands() const { return debugCommands_; }
   TTreeList* Watches() const { return watches_; }
+  // The update check: "Get Latest Version ..." and the automatic check after start.
+  TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
   // Runs a Find in Files search on the page "Search Results", brought to the front with the
   // message pane shown. A request that cannot run (an invalid regular expression) is told to
@@ -119,7 +122,6 @@ class Tfmain final : public QMainWindow {
   void logMessage(const QString& line);
 
   void OpenConfigurationDirectory1Click();
-  void OpenProductPage(const QString& page);
   void PHPManual1Click();
 
   std::unique_ptr<Tfdatam> fdatam_;
@@ -141,4 +143,5 @@ class Tfmain final : public QMainWindow {
   TTreeList* watches_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
+  TUpdateCheck* updateCheck_ = nullptr;
 };

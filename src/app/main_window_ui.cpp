@@ -14,16 +14,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/object_name.h"
 #include "app/product_site.h"
 #include "editor/search_results.h"
 
 namespace {
-
-template <typename T>
-T* named(T* object, const char* name) {
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
 
 // A menu entry that is not an action of the action table: a named action in the menu.
 QAction* addEntry(QMenu* menu, const char* name, const QString& caption,

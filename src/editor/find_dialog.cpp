@@ -18,17 +18,12 @@
 #include "app/combo_history.h"
 #include "app/file_dialogs.h"
 #include "app/message_service.h"
+#include "app/object_name.h"
 #include "editor/search_state.h"
 
 namespace {
 
 constexpr int kStateHistory = 22;
-
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QComboBox* textBox(const char* name) {
   auto* box = named(new QComboBox, name);

@@ -14,17 +14,12 @@
 #include <QWindow>
 
 #include "app/combo_history.h"
+#include "app/object_name.h"
 #include "editor/search_state.h"
 
 namespace {
 
 constexpr int kDialogHistory = 10;
-
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QComboBox* historyBox(const char* name) {
   auto* box = named(new QComboBox, name);

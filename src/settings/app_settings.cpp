@@ -7,6 +7,8 @@
 
 TAppSettings appSettings;
 
+QString SettingsIniPath() { return GetConfigDir() + QStringLiteral("Settings.ini"); }
+
 TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   const TProfileFile ini(settingsIniPath);
   TAppSettings settings;
@@ -49,7 +51,7 @@ QString ReadXdebugHost(const QString& phpIniPath) {
 }
 
 void LoadAppSettings() {
-  appSettings = ReadAppSettings(GetConfigDir() + QStringLiteral("Settings.ini"));
+  appSettings = ReadAppSettings(SettingsIniPath());
   appSettings.xdebugPort = ReadXdebugPort(appSettings.phpIni);
   appSettings.xdebugHost = ReadXdebugHost(appSettings.phpIni);
 }
@@ -102,7 +104,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
 }
 
 bool SaveAppSettings(const TOptionsValues& values, QString* error) {
-  if (!WriteAppSettings(GetConfigDir() + QStringLiteral("Settings.ini"), values, error)) {
+  if (!WriteAppSettings(SettingsIniPath(), values, error)) {
     return false;
   }
   appSettings = AppSettingsFromOptions(values);

@@ -42,6 +42,11 @@ inline constexpr QLatin1String kSettingsKeyProjectExtensions("Project");
 inline constexpr QLatin1String kSettingsSectionWebBrowser("WebBrowser");
 inline constexpr QLatin1String kSettingsKeyWebBrowser("Selected");
 inline constexpr QLatin1String kSettingsKeyBrowserCommand("Command");
+// The update check's schedule; not part of the record, the check reads and writes it itself.
+inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
+inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");
+inline constexpr QLatin1String kSettingsKeyFrequency("frequency");
+inline constexpr QLatin1String kSettingsKeyFirstChecked("firstchecked");
 
 // Names in php.ini. Xdebug 3 reads client_port; remote_port is the Xdebug 2 key.
 inline constexpr QLatin1String kPhpIniSectionXdebug("Xdebug");
@@ -55,6 +60,9 @@ inline constexpr QLatin1String kDefaultXdebugHost("127.0.0.1");
 inline constexpr QLatin1String kDefaultPhpExtensions(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
 inline constexpr QLatin1String kDefaultProjectExtensions(
     ".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+
+// Settings.ini in the configuration folder.
+QString SettingsIniPath();
 
 // The record as Settings.ini at `settingsIniPath` gives it, each missing key (or integer key
 // that is not a number) at its default; a missing file gives all defaults. `xdebugPort` is

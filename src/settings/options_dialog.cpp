@@ -230,7 +230,7 @@ void Tfoptions::BuildFileExtensionsPage() {
 void Tfoptions::FormCreate() {
   // The dialog shows what the file says (a port of "abc" as typed), so it reads the file
   // itself rather than the record.
-  const TProfileFile ini(GetConfigDir() + QStringLiteral("Settings.ini"));
+  const TProfileFile ini(SettingsIniPath());
   edtphpexe->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpCli, QString()));
   edtphpini->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpIni, QString()));
   edtphpmanual->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpManual, QString()));
