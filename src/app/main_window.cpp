@@ -34,6 +34,9 @@
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
 #include "editor/search_commands.h"
+#include "html/font_commands.h"
+#include "html/html2js_window.h"
+#include "html/html2php_window.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -85,6 +88,7 @@ void Tfmain::FormCreate() {
                                             [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
+  fontCommands_ = new TFontCommands(ui.btnselectfont, ui.btncolor, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
@@ -252,7 +256,9 @@ void Tfmain::connectCommands() {
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
-  for (QAction* entry : {ui.HTML2JS1, ui.HTMLtoPHPConvertor1, ui.GetLatestVersion1, ui.MenuItem7}) {
+  connect(ui.HTML2JS1, &QAction::triggered, this, [this] { ShowHtml2JsWindow(this); });
+  connect(ui.HTMLtoPHPConvertor1, &QAction::triggered, this, [this] { ShowHtml2PhpWindow(this); });
+  for (QAction* entry : {ui.GetLatestVersion1, ui.MenuItem7}) {
     entry->setEnabled(false);
   }
 
@@ -276,6 +282,7 @@ void Tfmain::updateActions() {
   updateViewToggles();
   documentCommands_->UpdateActions();
   searchCommands_->UpdateActions();
+  fontCommands_->UpdateActions();
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
   projectCommands_->UpdateActions();

@@ -35,6 +35,8 @@ struct TMainWindowUi {
   QTabWidget* pcmain = nullptr;
   QWidget* plfastbar = nullptr;
   QPushButton* btnbookmarks = nullptr;
+  QPushButton* btnselectfont = nullptr;
+  QPushButton* btncolor = nullptr;
 
   QWidget* plmessage = nullptr;
   QTabWidget* pcinfo = nullptr;

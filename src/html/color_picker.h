@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+#include "app/color_helpers.h"
+
+// A colour value as Qt draws it, and back.
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& color);
+
+// Shows the colour dialog, centred on the screen, starting at `color` (its lowest 24 bits),
+// with the 16 custom colours of CustomColorsPath(). On OK sets `color` to the choice and
+// returns true; on Cancel leaves it and returns false. Either way the custom colours are
+// written back to their file.
+bool PickColor(TColor& color);
