@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 
+#include "app/message_service.h"
 #include "html/custom_colors.h"
 
 QColor ToQColor(TColor color) {
@@ -30,4 +31,19 @@ bool PickColor(TColor& color) {
   QString error;
   if (!WriteCustomColors(path, custom, &error)) qWarning("%s", qUtf8Printable(error));
   return chosen;
+}
+
+std::optional<TColor> PickColorFromText(const QString& text, QWidget* parent) {
+  TColor color = 0;
+  if (!text.isEmpty()) {
+    QString error;
+    const std::optional<TColor> start = HtmlColorToColor(text, &error);
+    if (!start) {
+      Messages().ShowMessage(parent, error);
+      return std::nullopt;
+    }
+    color = *start;
+  }
+  if (!PickColor(color)) return std::nullopt;
+  return color;
 }

@@ -3,7 +3,6 @@
 #include <QPushButton>
 
 #include "app/color_helpers.h"
-#include "app/message_service.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "html/color_picker.h"
@@ -36,16 +35,7 @@ void TFontCommands::btnselectfontClick() {
 void TFontCommands::btncolorClick() {
   Tfeditor* editor = files_->cEditor();
   if (!editor) return;
-  TColor color = 0;
-  const QString selected = editor->SelectedText();
-  if (!selected.isEmpty()) {
-    QString error;
-    const std::optional<TColor> start = HtmlColorToColor(selected, &error);
-    if (!start) {
-      Messages().ShowMessage(window_, error);
-      return;
-    }
-    color = *start;
+  if (const std::optional<TColor> color = PickColorFromText(editor->SelectedText(), window_)) {
+    editor->InsertText(ColorToHtmlColor(*color));
   }
-  if (PickColor(color)) editor->InsertText(ColorToHtmlColor(color));
 }

@@ -116,20 +116,10 @@ void Tfselectfont::FormDestroy() {
 }
 
 void Tfselectfont::btnselectcolorClick() {
-  TColor color = 0;
-  const QString text = cmbcolor->currentText();
-  if (!text.isEmpty()) {
-    QString error;
-    const std::optional<TColor> start = HtmlColorToColor(text, &error);
-    if (!start) {
-      Messages().ShowMessage(this, error);
-      return;
-    }
-    color = *start;
+  if (const std::optional<TColor> color = PickColorFromText(cmbcolor->currentText(), this)) {
+    cmbcolor->setEditText(ColorToHtmlColor(*color));
+    SetColorBoxBackground(*color);
   }
-  if (!PickColor(color)) return;
-  cmbcolor->setEditText(ColorToHtmlColor(color));
-  SetColorBoxBackground(color);
 }
 
 void Tfselectfont::cmbcolorCloseUp(int index) {

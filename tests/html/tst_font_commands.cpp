@@ -70,7 +70,7 @@ void TstFontCommands::cleanup() {
 void TstFontCommands::newDocument(const QString& text, const QString& selected) {
   window_->action(QStringLiteral("actFileNew"))->trigger();
   QVERIFY(editor());
-  editor()->SynEditor->setText(text);
+  editor()->SetText(text);
   const int at = int(text.indexOf(selected));
   editor()->SynEditor->setSelection(0, at, 0, at + int(selected.size()));
   QCOMPARE(editor()->SelectedText(), selected);

@@ -288,12 +288,12 @@ void TstHtmlConverters::editActionsFollowThePaneLastPressed() {
   QCOMPARE(actions->ActivePane(), window.mmjs);
   window.mmjs->setSelection(0, 0, 0, 5);
   QCOMPARE(enabledActions(actions),
-           (QStringList{"actUndo", "actCut", "actCopy", "actDelete", "actSelectAll"}));
+           (QStringList{"actCut", "actCopy", "actDelete", "actSelectAll"}));
   actions->actCopy->trigger();
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("right"));
   actions->actDelete->trigger();
   QCOMPARE(window.mmjs->text(), QStringLiteral(" pane"));
-  QVERIFY(enabledActions(actions).contains("actPaste"));
+  QCOMPARE(enabledActions(actions), (QStringList{"actUndo", "actPaste", "actSelectAll"}));
 
   pressOn(window.mmhtml);
   QCOMPARE(actions->ActivePane(), window.mmhtml);
