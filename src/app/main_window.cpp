@@ -39,6 +39,9 @@
 #include "editor/search_commands.h"
 #include "editor/search_results.h"
 #include "editor/search_state.h"
+#include "html/font_commands.h"
+#include "html/html2js_window.h"
+#include "html/html2php_window.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -92,6 +95,7 @@ void Tfmain::FormCreate() {
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
+  fontCommands_ = new TFontCommands(ui.btnselectfont, ui.btncolor, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
@@ -264,7 +268,8 @@ void Tfmain::connectCommands() {
   connect(ui.GetLatestVersion1, &QAction::triggered, this,
           [this] { updateCheck_->Run(TUpdateMode::Manual); });
   connect(ui.MenuItem7, &QAction::triggered, this, [this] { ShowAboutBox(this); });
-  for (QAction* entry : {ui.HTML2JS1, ui.HTMLtoPHPConvertor1}) entry->setEnabled(false);
+  connect(ui.HTML2JS1, &QAction::triggered, this, [this] { ShowHtml2JsWindow(this); });
+  connect(ui.HTMLtoPHPConvertor1, &QAction::triggered, this, [this] { ShowHtml2PhpWindow(this); });
 
   ui.pcmain->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui.pcmain->tabBar(), &QWidget::customContextMenuRequested, this,
@@ -286,6 +291,7 @@ void Tfmain::updateActions() {
   updateViewToggles();
   documentCommands_->UpdateActions();
   searchCommands_->UpdateActions();
+  fontCommands_->UpdateActions();
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
   projectCommands_->UpdateActions();

@@ -13,6 +13,7 @@ class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
 class TFileManager;
+class TFontCommands;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
@@ -138,6 +139,7 @@ class Tfmain final : public QMainWindow {
   TFileManager* fileManager_ = nullptr;
   TDocumentCommands* documentCommands_ = nullptr;
   TSearchCommands* searchCommands_ = nullptr;
+  TFontCommands* fontCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
   TTreeList* watches_ = nullptr;

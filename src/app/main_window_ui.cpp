@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -58,6 +59,22 @@ void addPage(QTabWidget* tabs, const char* name, const QString& caption, QWidget
   tabs->addTab(page, caption);
 }
 
+// A flat button of the HTML toolbar showing the theme's picture, or `caption` where the theme
+// has none.
+QPushButton* fastbarButton(const char* name, const char* icon, const QString& caption,
+                           const QString& hint) {
+  auto* button = named(new QPushButton, name);
+  const QIcon picture = QIcon::fromTheme(QLatin1String(icon));
+  if (picture.isNull()) {
+    button->setText(caption);
+  } else {
+    button->setIcon(picture);
+  }
+  button->setToolTip(hint);
+  button->setFlat(true);
+  return button;
+}
+
 }  // namespace
 
 void TMainWindowUi::setupUi(QMainWindow* window, const QHash<QString, QAction*>& actions) {
@@ -84,6 +101,12 @@ void TMainWindowUi::buildWorkArea(QMainWindow* window) {
   btnbookmarks->setToolTip(QStringLiteral("Bookmarks of the active document"));
   btnbookmarks->setFlat(true);
   fastbarLayout->addWidget(btnbookmarks);
+  btnselectfont = fastbarButton("btnselectfont", "preferences-desktop-font",
+                                QStringLiteral("Font"), QStringLiteral("Font Tag"));
+  fastbarLayout->addWidget(btnselectfont);
+  btncolor = fastbarButton("btncolor", "color-picker", QStringLiteral("Color"),
+                           QStringLiteral("Select Color"));
+  fastbarLayout->addWidget(btncolor);
 
   auto* editorArea = new QWidget;
   auto* editorLayout = new QVBoxLayout(editorArea);

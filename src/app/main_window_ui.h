@@ -36,6 +36,8 @@ struct TMainWindowUi {
   QTabWidget* pcmain = nullptr;
   QWidget* plfastbar = nullptr;
   QPushButton* btnbookmarks = nullptr;
+  QPushButton* btnselectfont = nullptr;
+  QPushButton* btncolor = nullptr;
 
   QWidget* plmessage = nullptr;
   QTabWidget* pcinfo = nullptr;
