@@ -9,11 +9,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -34,6 +34,8 @@
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
 #include "editor/search_commands.h"
+#include "html/html_commands.h"
+#include "html/often_commands.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -85,6 +87,8 @@ void Tfmain::FormCreate() {
                                             [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
+  htmlCommands_ = new THtmlCommands(ui, fileManager_, this);
+  oftenCommands_ = new TOftenCommands(ui.cmboften, ui.btnoften, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
@@ -246,7 +250,7 @@ void Tfmain::connectCommands() {
     fileManager_->CloseOthers();
     pcmainChange();
   });
-  connect(ui.btnbookmarks, &QPushButton::clicked, this, [this] {
+  connect(ui.btnbookmarks, &QToolButton::clicked, this, [this] {
     if (Tfeditor* editor = fileManager_->cEditor()) {
       editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
@@ -276,6 +280,7 @@ void Tfmain::updateActions() {
   updateViewToggles();
   documentCommands_->UpdateActions();
   searchCommands_->UpdateActions();
+  htmlCommands_->UpdateActions();
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
   projectCommands_->UpdateActions();

@@ -13,6 +13,8 @@ class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
 class TFileManager;
+class THtmlCommands;
+class TOftenCommands;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
@@ -122,6 +124,8 @@ class Tfmain final : public QMainWindow {
   TFileManager* fileManager_ = nullptr;
   TDocumentCommands* documentCommands_ = nullptr;
   TSearchCommands* searchCommands_ = nullptr;
+  THtmlCommands* htmlCommands_ = nullptr;
+  TOftenCommands* oftenCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
   TTreeList* watches_ = nullptr;
