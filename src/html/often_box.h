@@ -10,11 +10,10 @@ class TOftenBox final : public QComboBox {
  public:
   explicit TOftenBox(QWidget* parent = nullptr);
 
-  void hidePopup() override;
-
  signals:
-  // The list closed, with a new choice or without one. Sent once the box has taken the
-  // choice, so currentIndex() is the entry chosen, or the one still selected.
+  // The list closed: an entry was chosen, or the list was left with Escape or a click outside
+  // it. Sent once the box has taken the choice, so currentIndex() is the entry chosen or the
+  // one still selected.
   void closeUp();
   void doubleClicked();
 

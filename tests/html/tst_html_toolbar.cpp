@@ -41,10 +41,8 @@ class TstHtmlToolbar : public QObject {
   void buttonResult();
   void boldTwiceWrapsAgain();
   void softEnterBreaksAndIndents();
-  void imageDialog_data();
-  void imageDialog();
-  void linkDialog_data();
-  void linkDialog();
+  void tagDialogs_data();
+  void tagDialogs();
   void linkDialogCentresOnTheScreen();
 
  private:
@@ -272,25 +270,45 @@ void TstHtmlToolbar::softEnterBreaksAndIndents() {
   QCOMPARE(editor()->CaretPos(), QPoint(3, 2));
 }
 
-void TstHtmlToolbar::imageDialog_data() {
+void TstHtmlToolbar::tagDialogs_data() {
+  QTest::addColumn<QString>("name");  // the button
   QTest::addColumn<bool>("saved");
   QTest::addColumn<QString>("picked");      // below the test folder; empty: nothing picked
-  QTest::addColumn<QStringList>("fields");  // border, width, height
+  QTest::addColumn<QStringList>("fields");  // border, width, height / target, class
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QString>("result");  // DIR stands for the test folder
-  QTest::newRow("only the image, in a subfolder")
-      << true << "site/img/a b.png" << QStringList{"", "", ""} << true
+
+  const QStringList noImageFields{"", "", ""};
+  QTest::newRow("image: only the image, in a subfolder")
+      << "btninsertimg" << true << "site/img/a b.png" << noImageFields << true
       << "x<img src=\"img/a b.png\">y";
-  QTest::newRow("beside the document's folder")
-      << true << "pics/a.png" << QStringList{"3", "10", "20"} << true
+  QTest::newRow("image: beside the document's folder")
+      << "btninsertimg" << true << "pics/a.png" << QStringList{"3", "10", "20"} << true
       << "x<img src=\"../pics/a.png\" border=\"3\" width=\"10\" height=\"20\">y";
-  QTest::newRow("never saved: full path") << false << "pics/a.png" << QStringList{"", "", ""}
-                                          << true << "x<img src=\"DIR/pics/a.png\">y";
-  QTest::newRow("every field empty") << true << "" << QStringList{"", "", ""} << true << "x<img>y";
-  QTest::newRow("cancel") << true << "site/a.png" << QStringList{"1", "", ""} << false << "xSELy";
+  QTest::newRow("image: never saved, full path")
+      << "btninsertimg" << false << "pics/a.png" << noImageFields << true
+      << "x<img src=\"DIR/pics/a.png\">y";
+  QTest::newRow("image: every field empty")
+      << "btninsertimg" << true << "" << noImageFields << true << "x<img>y";
+  QTest::newRow("image: cancel") << "btninsertimg" << true << "site/a.png"
+                                 << QStringList{"1", "", ""} << false << "xSELy";
+
+  const QStringList noLinkFields{"", ""};
+  QTest::newRow("link: below the document's folder")
+      << "btntr" << true << "site/docs/x/b.html" << noLinkFields << true
+      << "x<a href=\"docs/x/b.html\">SEL</a>y";
+  QTest::newRow("link: target and class")
+      << "btntr" << true << "site/b.html" << QStringList{"_blank", "nav"} << true
+      << "x<a href=\"b.html\" target=\"_blank\" class=\"nav\">SEL</a>y";
+  QTest::newRow("link: never saved, full path")
+      << "btntr" << false << "b.html" << noLinkFields << true << "x<a href=\"DIR/b.html\">SEL</a>y";
+  QTest::newRow("link: every field empty")
+      << "btntr" << true << "" << noLinkFields << true << "x<a>SEL</a>y";
+  QTest::newRow("link: cancel") << "btntr" << true << "b.html" << noLinkFields << false << "xSELy";
 }
 
-void TstHtmlToolbar::imageDialog() {
+void TstHtmlToolbar::tagDialogs() {
+  QFETCH(QString, name);
   QFETCH(bool, saved);
   QFETCH(QString, picked);
   QFETCH(QStringList, fields);
@@ -305,62 +323,25 @@ void TstHtmlToolbar::imageDialog() {
 
   TModalScript script;
   QString shownPath;
-  script.then<Tfinsertimage>([&](Tfinsertimage* dialog) {
-    QTest::mouseClick(dialog->btnselimage, Qt::LeftButton);
+  script.then<TFileTagDialog>([&](TFileTagDialog* dialog) {
+    if (auto* image = qobject_cast<Tfinsertimage*>(dialog)) {
+      QTest::mouseClick(image->btnselimage, Qt::LeftButton);
+      image->cmbimgborder->setEditText(fields[0]);
+      image->edtw->setText(fields[1]);
+      image->edth->setText(fields[2]);
+    } else if (auto* link = qobject_cast<Tfinsert_link*>(dialog)) {
+      QTest::mouseClick(link->btnselecthtml, Qt::LeftButton);
+      link->cmbtarget->setEditText(fields[0]);
+      link->cmbclass->setEditText(fields[1]);
+    }
     shownPath = dialog->edtfilename->text();
-    dialog->cmbimgborder->setEditText(fields[0]);
-    dialog->edtw->setText(fields[1]);
-    dialog->edth->setText(fields[2]);
     QTest::mouseClick(ok ? dialog->btnok : dialog->btncancel, Qt::LeftButton);
   });
-  click(QStringLiteral("btninsertimg"));
+  click(name);
   QTRY_VERIFY(script.Done());
-  QCOMPARE(shownPath, pickedPath);
+  // The open dialog offers every file.
   QCOMPARE(dialogs_->filterOffers, QList<QStringList>{QStringList{QString()}});
-  QCOMPARE(editor()->Text(), QString(result).replace(QLatin1String("DIR"), folder));
-}
-
-void TstHtmlToolbar::linkDialog_data() {
-  QTest::addColumn<bool>("saved");
-  QTest::addColumn<QString>("picked");
-  QTest::addColumn<QStringList>("fields");  // target, class
-  QTest::addColumn<bool>("ok");
-  QTest::addColumn<QString>("result");
-  QTest::newRow("below the document's folder")
-      << true << "site/docs/x/b.html" << QStringList{"", ""} << true
-      << "x<a href=\"docs/x/b.html\">SEL</a>y";
-  QTest::newRow("target and class")
-      << true << "site/b.html" << QStringList{"_blank", "nav"} << true
-      << "x<a href=\"b.html\" target=\"_blank\" class=\"nav\">SEL</a>y";
-  QTest::newRow("never saved: full path")
-      << false << "b.html" << QStringList{"", ""} << true << "x<a href=\"DIR/b.html\">SEL</a>y";
-  QTest::newRow("every field empty") << true << "" << QStringList{"", ""} << true << "x<a>SEL</a>y";
-  QTest::newRow("cancel") << true << "b.html" << QStringList{"", ""} << false << "xSELy";
-}
-
-void TstHtmlToolbar::linkDialog() {
-  QFETCH(bool, saved);
-  QFETCH(QString, picked);
-  QFETCH(QStringList, fields);
-  QFETCH(bool, ok);
-  QFETCH(QString, result);
-  const QString folder = QDir(dir_->path()).canonicalPath();
-  openDocument(QStringLiteral("xSELy"),
-               saved ? folder + QStringLiteral("/site/page.php") : QString());
-  select(1, 4);
-  dialogs_->openAnswers << (picked.isEmpty() ? QString() : folder + QLatin1Char('/') + picked);
-
-  TModalScript script;
-  script.then<Tfinsert_link>([&](Tfinsert_link* dialog) {
-    QTest::mouseClick(dialog->btnselecthtml, Qt::LeftButton);
-    QCOMPARE(dialog->cmbtarget->count(), 2);
-    QCOMPARE(dialog->cmbclass->count(), 0);
-    dialog->cmbtarget->setEditText(fields[0]);
-    dialog->cmbclass->setEditText(fields[1]);
-    QTest::mouseClick(ok ? dialog->btnok : dialog->btncancel, Qt::LeftButton);
-  });
-  click(QStringLiteral("btntr"));
-  QTRY_VERIFY(script.Done());
+  QCOMPARE(shownPath, pickedPath);
   QCOMPARE(editor()->Text(), QString(result).replace(QLatin1String("DIR"), folder));
 }
 

@@ -51,7 +51,7 @@ class TstOftenTexts : public QObject {
   void newWindow();
   // A new document "[SEL]", all of it selected.
   void newDocument();
-  // Opens the box's list and clicks entry `index` in it, as a user chooses.
+  // Opens the box's list and picks entry `index` in it with the keyboard, as a user may.
   void chooseInList(int index);
 
   QString config_;
@@ -94,9 +94,8 @@ void TstOftenTexts::chooseInList(int index) {
   box()->showPopup();
   QAbstractItemView* list = box()->view();
   QTRY_VERIFY(list->isVisible());
-  const QModelIndex item = list->model()->index(index, 0);
-  list->scrollTo(item);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+  list->setCurrentIndex(list->model()->index(index, 0));
+  QTest::keyClick(list, Qt::Key_Return);
   QTRY_VERIFY(!list->isVisible());
 }
 
