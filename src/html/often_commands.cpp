@@ -31,9 +31,9 @@ void TOftenCommands::cmboftenCloseUp() {
   Tfeditor* editor = files_->cEditor();
   const int index = cmboften_->currentIndex();
   if (!editor || index < 0) return;
-  const QString entry = cmboften_->itemText(index);
-  if (entry.isEmpty()) return;
-  QString text = OftenEntryText(entry);
+  QString text = OftenEntryText(cmboften_->itemText(index));
+  // An empty entry, or a label with nothing after it, must not delete the selection.
+  if (text.isEmpty()) return;
   if (OftenTextNeedsReview(text)) {
     const std::optional<QString> edited = TfInsertText::Run(text, window_);
     if (!edited) return;

@@ -198,7 +198,7 @@ void TstHtmlToolbar::buttonResult_data() {
   };
   row("bold on a word", "btnbold", "a word b", 2, 6, false, "a <b>word</b> b", "<b>word</b>");
   row("bold, nothing selected", "btnbold", "ab", 1, 1, false, "a<b></b>b", "<b></b>");
-  row("bold on non-ASCII", "btnbold", "é ü", 0, 2, false, "<b>é</b> ü", "<b>é</b>");
+  row("bold on non-ASCII", "btnbold", "é ü", 0, 1, false, "<b>é</b> ü", "<b>é</b>");
   row("italic on a word", "btnitalic", "word", 0, 4, false, "<i>word</i>", "<i>word</i>");
   row("italic, nothing selected", "btnitalic", "", 0, 0, false, "<i></i>", "<i></i>");
   row("underline on a word", "btnunderline", "x word", 2, 6, false, "x <u>word</u>", "<u>word</u>");

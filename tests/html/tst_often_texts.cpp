@@ -125,6 +125,7 @@ void TstOftenTexts::choosingAnEntry_data() {
   QTest::newRow("label and colon") << "mail:  a@b.example  " << 0 << "a@b.example";
   QTest::newRow("second colon stays") << "t: 12:30" << 0 << "12:30";
   QTest::newRow("no colon: whole entry, trimmed") << "  <hr>  " << 0 << "<hr>";
+  QTest::newRow("label only: nothing, the selection stays") << "label:  " << 0 << "[SEL]";
   QTest::newRow("20 characters at once") << "n:" + twenty << 0 << twenty;
   QTest::newRow("21 characters, OK inserts the edited text")
       << "n: " + twenty + "1" << 1 << twenty + "1 edited";
