@@ -9,11 +9,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
@@ -42,6 +42,8 @@
 #include "html/font_commands.h"
 #include "html/html2js_window.h"
 #include "html/html2php_window.h"
+#include "html/html_commands.h"
+#include "html/often_commands.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -96,6 +98,8 @@ void Tfmain::FormCreate() {
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
   fontCommands_ = new TFontCommands(ui.btnselectfont, ui.btncolor, fileManager_, this);
+  htmlCommands_ = new THtmlCommands(ui, fileManager_, this);
+  oftenCommands_ = new TOftenCommands(ui.cmboften, ui.btnoften, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
@@ -259,7 +263,7 @@ void Tfmain::connectCommands() {
     fileManager_->CloseOthers();
     pcmainChange();
   });
-  connect(ui.btnbookmarks, &QPushButton::clicked, this, [this] {
+  connect(ui.btnbookmarks, &QToolButton::clicked, this, [this] {
     if (Tfeditor* editor = fileManager_->cEditor()) {
       editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
@@ -292,6 +296,7 @@ void Tfmain::updateActions() {
   documentCommands_->UpdateActions();
   searchCommands_->UpdateActions();
   fontCommands_->UpdateActions();
+  htmlCommands_->UpdateActions();
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
   projectCommands_->UpdateActions();

@@ -14,6 +14,8 @@ class TDocumentCommands;
 class TIDEDebugger;
 class TFileManager;
 class TFontCommands;
+class THtmlCommands;
+class TOftenCommands;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
@@ -140,6 +142,8 @@ class Tfmain final : public QMainWindow {
   TDocumentCommands* documentCommands_ = nullptr;
   TSearchCommands* searchCommands_ = nullptr;
   TFontCommands* fontCommands_ = nullptr;
+  THtmlCommands* htmlCommands_ = nullptr;
+  TOftenCommands* oftenCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
   TTreeList* watches_ = nullptr;

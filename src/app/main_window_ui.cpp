@@ -7,17 +7,18 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/object_name.h"
 #include "app/product_site.h"
 #include "editor/search_results.h"
+#include "html/often_box.h"
 
 namespace {
 
@@ -43,6 +44,23 @@ void addActions(QWidget* target, const QHash<QString, QAction*>& actions,
   }
 }
 
+// A button of the HTML toolbar: the theme's icon when the desktop has one, else a short
+// caption. It leaves the keyboard with the editor, so typing goes on after a click.
+QToolButton* fastButton(const char* name, const QString& hint, const QString& caption,
+                        const char* themeIcon) {
+  auto* button = named(new QToolButton, name);
+  const QIcon icon = themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon)) : QIcon();
+  if (icon.isNull()) {
+    button->setText(caption);
+  } else {
+    button->setIcon(icon);
+  }
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
 QPlainTextEdit* newMemo(const char* name) {
   auto* memo = named(new QPlainTextEdit, name);
   memo->setReadOnly(true);
@@ -57,22 +75,6 @@ void addPage(QTabWidget* tabs, const char* name, const QString& caption, QWidget
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(content);
   tabs->addTab(page, caption);
-}
-
-// A flat button of the HTML toolbar showing the theme's picture, or `caption` where the theme
-// has none.
-QPushButton* fastbarButton(const char* name, const char* icon, const QString& caption,
-                           const QString& hint) {
-  auto* button = named(new QPushButton, name);
-  const QIcon picture = QIcon::fromTheme(QLatin1String(icon));
-  if (picture.isNull()) {
-    button->setText(caption);
-  } else {
-    button->setIcon(picture);
-  }
-  button->setToolTip(hint);
-  button->setFlat(true);
-  return button;
 }
 
 }  // namespace
@@ -91,22 +93,7 @@ void TMainWindowUi::buildWorkArea(QMainWindow* window) {
   pcmain->setDocumentMode(true);
   pcmain->setMovable(true);
 
-  plfastbar = named(new QWidget, "plfastbar");
-  plfastbar->setFixedHeight(29);
-  plfastbar->setToolTip(QStringLiteral("HTML Toolbar"));
-  auto* fastbarLayout = new QHBoxLayout(plfastbar);
-  fastbarLayout->setContentsMargins(2, 1, 2, 1);
-  fastbarLayout->addStretch();
-  btnbookmarks = named(new QPushButton(QStringLiteral("Bookmarks")), "btnbookmarks");
-  btnbookmarks->setToolTip(QStringLiteral("Bookmarks of the active document"));
-  btnbookmarks->setFlat(true);
-  fastbarLayout->addWidget(btnbookmarks);
-  btnselectfont = fastbarButton("btnselectfont", "preferences-desktop-font",
-                                QStringLiteral("Font"), QStringLiteral("Font Tag"));
-  fastbarLayout->addWidget(btnselectfont);
-  btncolor = fastbarButton("btncolor", "color-picker", QStringLiteral("Color"),
-                           QStringLiteral("Select Color"));
-  fastbarLayout->addWidget(btncolor);
+  buildFastBar();
 
   auto* editorArea = new QWidget;
   auto* editorLayout = new QVBoxLayout(editorArea);
@@ -140,6 +127,66 @@ void TMainWindowUi::buildWorkArea(QMainWindow* window) {
   spmsg->setStretchFactor(1, 0);
   spmsg->setSizes({600, 175});
   window->setCentralWidget(spmsg);
+}
+
+void TMainWindowUi::buildFastBar() {
+  plfastbar = named(new QWidget, "plfastbar");
+  plfastbar->setFixedHeight(29);
+  plfastbar->setToolTip(QStringLiteral("HTML Toolbar"));
+  auto* layout = new QHBoxLayout(plfastbar);
+  layout->setContentsMargins(2, 1, 2, 1);
+  layout->setSpacing(1);
+  const auto add = [layout](const char* name, const QString& hint, const QString& caption,
+                            const char* themeIcon = nullptr) {
+    QToolButton* button = fastButton(name, hint, caption, themeIcon);
+    layout->addWidget(button);
+    return button;
+  };
+
+  btnbold = add("btnbold", QStringLiteral("Bold"), QStringLiteral("B"), "format-text-bold");
+  btnitalic =
+      add("btnitalic", QStringLiteral("Italic "), QStringLiteral("I"), "format-text-italic");
+  btnunderline = add("btnunderline", QStringLiteral("UnderLine"), QStringLiteral("U"),
+                     "format-text-underline");
+  btndotlist =
+      add("btndotlist", QStringLiteral("Dot List"), QStringLiteral("ul"), "format-list-unordered");
+  btnnumericlist = add("btnnumericlist", QStringLiteral("Numeric List"), QStringLiteral("ol"),
+                       "format-list-ordered");
+  btnalignleft = add("btnalignleft", QStringLiteral("Add Indent for html code"),
+                     QStringLiteral(">>"), "format-indent-more");
+  btnaligncenter = add("btnaligncenter", QStringLiteral("Remove Indent for html code"),
+                       QStringLiteral("<<"), "format-indent-less");
+  btnselectfont = add("btnselectfont", QStringLiteral("Font Tag"), QStringLiteral("Font"),
+                      "preferences-desktop-font");
+  btninsertimg =
+      add("btninsertimg", QStringLiteral("Insert Image"), QStringLiteral("Img"), "insert-image");
+  btntr = add("btntr", QStringLiteral("Insert Link"), QStringLiteral("Link"), "insert-link");
+  btntb = add("btntb", QStringLiteral("Insert Table"), QStringLiteral("Table"), "insert-table");
+  btntd = add("btntd", QStringLiteral("<td></td>"), QStringLiteral("td"));
+  btndiv = add("btndiv", QStringLiteral("<div></div>"), QStringLiteral("div"));
+  btnbr = add("btnbr", QStringLiteral("<br>"), QStringLiteral("<br>"));
+  btnspace = add("btnspace", QStringLiteral("&nbsp"), QStringLiteral(" "));
+  btncolor =
+      add("btncolor", QStringLiteral("Select Color"), QStringLiteral("Color"), "color-picker");
+
+  cmboften = named(new TOftenBox, "cmboften");
+  cmboften->setToolTip(QStringLiteral("Insert selected text"));
+  cmboften->setMaxVisibleItems(20);
+  cmboften->setMinimumWidth(160);
+  layout->addWidget(cmboften);
+  btnoften = add("btnoften", QStringLiteral("Edit Items"), QStringLiteral("..."));
+  btnenter = add("btnenter", QStringLiteral("Soft Enter"), QStringLiteral("<-"));
+  layout->addStretch();
+
+  for (size_t slot = 0; slot < btnbm.size(); ++slot) {
+    const QByteArray name = "btnbm" + QByteArray::number(qulonglong(slot));
+    btnbm[slot] =
+        add(name.constData(), QStringLiteral("Bookmark %1").arg(slot), QString::number(slot));
+    btnbm[slot]->setVisible(false);
+    btnbm[slot]->setEnabled(false);
+  }
+  btnbookmarks = add("btnbookmarks", QStringLiteral("Bookmarks of the active document"),
+                     QStringLiteral("Bookmarks"));
 }
 
 void TMainWindowUi::buildMessagePane() {
@@ -185,7 +232,8 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const QHash<QString, QAction
   addActions(fileNew, actions, {"actFileNew", "actProjectNew"});
   addActions(file, actions,
              {"actFileOpen", "actProjectOpen", "-", "actFileSave", "actFileSaveAs", "actFileMoveAs",
-              "actProjectSaveAs", "actFileSaveAll", "actFileClose", "actFileCloseAll", "actProjectClose", "-"});
+              "actProjectSaveAs", "actFileSaveAll", "actFileClose", "actFileCloseAll",
+              "actProjectClose", "-"});
   mnuRecentFiles = named(file->addMenu(QStringLiteral("&Recent Files")), "mnuRecentFiles");
   mmRecentProjects = named(file->addMenu(QStringLiteral("Recent Projects")), "mmRecentProjects");
   OpenConfigurationDirectory1 = addEntry(file, "OpenConfigurationDirectory1",
@@ -203,11 +251,26 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const QHash<QString, QAction
               "actSearchToggleBookmark", "actSearchPreviousBookmark", "actSearchNextBookmark",
               "actSearchClearBookmarks"});
   addActions(bar->addMenu(QStringLiteral("Selection")), actions,
-             {"actSelectionColumnMode", "-", "actEditSelectAll", "-", "actEditCut", "actEditCopy",
-              "actEditPaste", "actEditDelete", "-", "actSelectionAddIndents",
-              "actSelectionRemoveIndent", "-", "actSelectionTrimTrailingSpace", "-",
-              "actSelectionToUppercase", "actSelectionToLowerCase", "actSelectionCapitalize",
-              "actSelectionInvertCase", "-", "actSelectionCountWord"});
+             {"actSelectionColumnMode",
+              "-",
+              "actEditSelectAll",
+              "-",
+              "actEditCut",
+              "actEditCopy",
+              "actEditPaste",
+              "actEditDelete",
+              "-",
+              "actSelectionAddIndents",
+              "actSelectionRemoveIndent",
+              "-",
+              "actSelectionTrimTrailingSpace",
+              "-",
+              "actSelectionToUppercase",
+              "actSelectionToLowerCase",
+              "actSelectionCapitalize",
+              "actSelectionInvertCase",
+              "-",
+              "actSelectionCountWord"});
 
   QMenu* run = bar->addMenu(QStringLiteral("Run"));
   addActions(run, actions, {"actDebugRun", "actDebugRunWithoutDebug"});
@@ -216,9 +279,8 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const QHash<QString, QAction
   QAction* stopEntry = addEntry(run, "mmDebugStop", QStringLiteral("Stop debugging"));
   stopEntry->setIcon(stop->icon());
   stopEntry->setEnabled(stop->isEnabled());
-  QObject::connect(stop, &QAction::changed, stopEntry, [stop, stopEntry] {
-    stopEntry->setEnabled(stop->isEnabled());
-  });
+  QObject::connect(stop, &QAction::changed, stopEntry,
+                   [stop, stopEntry] { stopEntry->setEnabled(stop->isEnabled()); });
   QObject::connect(stopEntry, &QAction::triggered, stop, &QAction::trigger);
   addActions(run, actions,
              {"-", "actDebugStepOver", "actDebugStepInto", "actDebugStepOut", "-",
@@ -229,7 +291,8 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const QHash<QString, QAction
 
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
   HTML2JS1 = addEntry(tools, "HTML2JS1", QStringLiteral("HTML to JS Convertor"));
-  HTMLtoPHPConvertor1 = addEntry(tools, "HTMLtoPHPConvertor1", QStringLiteral("HTML to PHP Convertor"));
+  HTMLtoPHPConvertor1 =
+      addEntry(tools, "HTMLtoPHPConvertor1", QStringLiteral("HTML to PHP Convertor"));
 
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   OnlineHelp1 = addEntry(help, "OnlineHelp1", QStringLiteral("Online Help"), Qt::Key_F1);

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <array>
 
 class QAction;
@@ -11,14 +10,15 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
-class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class QWidget;
 class TSearchResults;
+class TOftenBox;
 
 // The controls of the main window, built in code the way a designer form would be. Every
 // control carries its given name as member name and objectName. The window owns them all.
@@ -34,10 +34,28 @@ struct TMainWindowUi {
   QWidget* pltemplate = nullptr;
   QTreeWidget* tvproject = nullptr;
   QTabWidget* pcmain = nullptr;
-  QWidget* plfastbar = nullptr;
-  QPushButton* btnbookmarks = nullptr;
-  QPushButton* btnselectfont = nullptr;
-  QPushButton* btncolor = nullptr;
+  QWidget* plfastbar = nullptr;  // the HTML toolbar
+  QToolButton* btnbookmarks = nullptr;
+  QToolButton* btnbold = nullptr;
+  QToolButton* btnitalic = nullptr;
+  QToolButton* btnunderline = nullptr;
+  QToolButton* btndotlist = nullptr;
+  QToolButton* btnnumericlist = nullptr;
+  QToolButton* btnalignleft = nullptr;
+  QToolButton* btnaligncenter = nullptr;
+  QToolButton* btnselectfont = nullptr;
+  QToolButton* btninsertimg = nullptr;
+  QToolButton* btntr = nullptr;
+  QToolButton* btntb = nullptr;
+  QToolButton* btntd = nullptr;
+  QToolButton* btndiv = nullptr;
+  QToolButton* btnbr = nullptr;
+  QToolButton* btnspace = nullptr;
+  QToolButton* btncolor = nullptr;
+  TOftenBox* cmboften = nullptr;
+  QToolButton* btnoften = nullptr;
+  QToolButton* btnenter = nullptr;
+  std::array<QToolButton*, 10> btnbm{};  // btnbm0 to btnbm9: hidden, without a command
 
   QWidget* plmessage = nullptr;
   QTabWidget* pcinfo = nullptr;
@@ -76,6 +94,7 @@ struct TMainWindowUi {
 
  private:
   void buildWorkArea(QMainWindow* window);
+  void buildFastBar();
   void buildMessagePane();
   void buildToolbar(QMainWindow* window, const QHash<QString, QAction*>& actions);
   void buildMenus(QMainWindow* window, const QHash<QString, QAction*>& actions);

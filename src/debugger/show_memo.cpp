@@ -1,9 +1,9 @@
 #include "debugger/show_memo.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "app/window_placement.h"
 
 Tfshowmemo::Tfshowmemo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fshowmemo"));
@@ -25,11 +25,7 @@ Tfshowmemo::Tfshowmemo(QWidget* parent) : QDialog(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(mmmsg);
   resize(480, 254);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CenterOnScreen(this);
 }
 
 void Tfshowmemo::SetContent(const QString& caption, const QString& text) {

@@ -56,16 +56,25 @@ QImage bookmarkImage(int slot) {
   return image;
 }
 
+QString lineBreakText(const QsciScintilla* editor) {
+  switch (editor->eolMode()) {
+    case QsciScintilla::EolWindows:
+      return QStringLiteral("\r\n");
+    case QsciScintilla::EolMac:
+      return QStringLiteral("\r");
+    case QsciScintilla::EolUnix:
+      break;
+  }
+  return QStringLiteral("\n");
+}
+
 // The text of a column selection is its pieces, top to bottom, each followed by the
 // document's line break. Replaces each piece by the matching line of `text` and keeps the
 // block selected; a plain replacement would drop the lines into the block's first line.
 // False, with nothing changed, when `text` does not have one line per piece.
 bool replaceColumnSelection(QsciScintilla* editor, const QString& text) {
   const int count = int(editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONS));
-  const long eolMode = editor->SendScintilla(QsciScintilla::SCI_GETEOLMODE);
-  const QString eol = eolMode == QsciScintilla::SC_EOL_CRLF ? QStringLiteral("\r\n")
-                      : eolMode == QsciScintilla::SC_EOL_CR ? QStringLiteral("\r")
-                                                            : QStringLiteral("\n");
+  const QString eol = lineBreakText(editor);
   QStringList pieces = text.split(eol);
   if (text.endsWith(eol)) pieces.removeLast();
   if (pieces.size() != count) return false;
@@ -254,6 +263,8 @@ void Tfeditor::ReplaceAllText(const QString& text) {
 }
 
 QString Tfeditor::Text() const { return SynEditor->text(); }
+
+QString Tfeditor::LineBreak() const { return lineBreakText(SynEditor); }
 
 void Tfeditor::SetLineBreak(TLineBreak lineBreak) {
   switch (lineBreak) {

@@ -45,6 +45,8 @@ class Tfeditor final : public QWidget {
   void SetFileName(const QString& fileName) { fileName_ = fileName; }
   // The break used for lines the user adds; the text keeps the breaks it has.
   void SetLineBreak(TLineBreak lineBreak);
+  // That break as text: "\r\n", "\n" or "\r".
+  QString LineBreak() const;
 
   bool IsModified() const;
   void SetModified(bool modified);

@@ -1,6 +1,6 @@
 #include "html/font_commands.h"
 
-#include <QPushButton>
+#include <QAbstractButton>
 
 #include "app/color_helpers.h"
 #include "editor/editor_window.h"
@@ -8,15 +8,15 @@
 #include "html/color_picker.h"
 #include "html/select_font_dialog.h"
 
-TFontCommands::TFontCommands(QPushButton* btnselectfont, QPushButton* btncolor, TFileManager* files,
-                             QWidget* window)
+TFontCommands::TFontCommands(QAbstractButton* btnselectfont, QAbstractButton* btncolor,
+                             TFileManager* files, QWidget* window)
     : QObject(window),
       btnselectfont_(btnselectfont),
       btncolor_(btncolor),
       files_(files),
       window_(window) {
-  connect(btnselectfont_, &QPushButton::clicked, this, &TFontCommands::btnselectfontClick);
-  connect(btncolor_, &QPushButton::clicked, this, &TFontCommands::btncolorClick);
+  connect(btnselectfont_, &QAbstractButton::clicked, this, &TFontCommands::btnselectfontClick);
+  connect(btncolor_, &QAbstractButton::clicked, this, &TFontCommands::btncolorClick);
 }
 
 void TFontCommands::UpdateActions() {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QPushButton;
+class QAbstractButton;
 class QWidget;
 class TFileManager;
 
@@ -13,7 +13,7 @@ class TFontCommands final : public QObject {
   Q_OBJECT
 
  public:
-  TFontCommands(QPushButton* btnselectfont, QPushButton* btncolor, TFileManager* files,
+  TFontCommands(QAbstractButton* btnselectfont, QAbstractButton* btncolor, TFileManager* files,
                 QWidget* window);
 
   // Enables both buttons exactly while an editor is active; run when the program is idle.
@@ -23,8 +23,8 @@ class TFontCommands final : public QObject {
   void btnselectfontClick();
   void btncolorClick();
 
-  QPushButton* btnselectfont_;
-  QPushButton* btncolor_;
+  QAbstractButton* btnselectfont_;
+  QAbstractButton* btncolor_;
   TFileManager* files_;
   QWidget* window_;
 };

@@ -27,49 +27,12 @@
 #include "editor/search_results.h"
 #include "editor/search_state.h"
 #include "support/file_bytes.h"
+#include "support/modal_script.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
 namespace {
-
-// Answers the modal dialogs the commands open, in order: each step gets the dialog that is
-// open and must close it.
-class TModalScript final : public QObject {
- public:
-  TModalScript() {
-    timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, &TModalScript::poll);
-    timer_.start();
-  }
-
-  template <typename TDialog>
-  void then(std::function<void(TDialog*)> step) {
-    steps_.append([step](QWidget* widget) {
-      auto* dialog = qobject_cast<TDialog*>(widget);
-      if (!dialog) {
-        qWarning("unexpected dialog %s", widget->metaObject()->className());
-        static_cast<QDialog*>(widget)->reject();
-        return;
-      }
-      step(dialog);
-    });
-  }
-
-  int opened = 0;
-  bool Done() const { return steps_.isEmpty(); }
-
- private:
-  void poll() {
-    QWidget* widget = QApplication::activeModalWidget();
-    if (!widget || !widget->isVisible() || steps_.isEmpty()) return;
-    ++opened;
-    steps_.takeFirst()(widget);
-  }
-
-  QTimer timer_;
-  QList<std::function<void(QWidget*)>> steps_;
-};
 
 void clickOk(TfTextFindDialog* dialog) { QTest::mouseClick(dialog->btnOK, Qt::LeftButton); }
 

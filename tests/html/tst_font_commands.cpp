@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -35,8 +36,8 @@ class TstFontCommands : public QObject {
   void colorButtonRefusesABadColorText();
 
  private:
-  QPushButton* button(const char* name) const {
-    return window_->findChild<QPushButton*>(QLatin1String(name));
+  QAbstractButton* button(const char* name) const {
+    return window_->findChild<QAbstractButton*>(QLatin1String(name));
   }
   Tfeditor* editor() const { return window_->FileManager()->cEditor(); }
   // A new document holding `text`, with `selected` (a part of it) selected.
@@ -90,8 +91,8 @@ void TstFontCommands::answerFontDialog(std::function<void(Tfselectfont*)> fill, 
 }
 
 void TstFontCommands::buttonsFollowTheActiveEditor() {
-  QPushButton* font = button("btnselectfont");
-  QPushButton* color = button("btncolor");
+  QAbstractButton* font = button("btnselectfont");
+  QAbstractButton* color = button("btncolor");
   QVERIFY(font && color);
   QCOMPARE(color->toolTip(), QStringLiteral("Select Color"));
   QCOMPARE(font->parentWidget(), window_->controls().plfastbar);
