@@ -19,37 +19,12 @@
 #include "app/file_dialogs.h"
 #include "app/message_service.h"
 #include "app/object_name.h"
+#include "editor/search_controls.h"
 #include "editor/search_state.h"
 
 namespace {
 
 constexpr int kStateHistory = 22;
-
-QComboBox* textBox(const char* name) {
-  auto* box = named(new QComboBox, name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->setMinimumWidth(300);
-  return box;
-}
-
-QCheckBox* checkBox(const QString& text, const char* name) {
-  return named(new QCheckBox(text), name);
-}
-
-// A group of two exclusive choices, the first one chosen.
-QGroupBox* radioGroup(const QString& title, const char* name, QRadioButton*& first,
-                      const QString& firstText, const char* firstName, QRadioButton*& second,
-                      const QString& secondText, const char* secondName) {
-  auto* group = named(new QGroupBox(title), name);
-  auto* layout = new QVBoxLayout(group);
-  first = named(new QRadioButton(firstText), firstName);
-  second = named(new QRadioButton(secondText), secondName);
-  first->setChecked(true);
-  layout->addWidget(first);
-  layout->addWidget(second);
-  return group;
-}
 
 QHBoxLayout* labelledTextBox(QComboBox* box) {
   auto* row = new QHBoxLayout;
@@ -73,15 +48,8 @@ void TfTextFindDialog::FormCreate() {
   pc->addTab(tsfind, QStringLiteral("Find"));
   pc->addTab(tsfindinfiles, QStringLiteral("Find in Files"));
 
-  btnOK = named(new QPushButton(QStringLiteral("OK")), "btnOK");
-  btnOK->setDefault(true);
-  btnCancel = named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
+  QHBoxLayout* buttons = OkCancelRow(this, btnOK, btnCancel);
   connect(btnOK, &QPushButton::clicked, this, &TfTextFindDialog::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pc);
@@ -95,25 +63,21 @@ void TfTextFindDialog::FormCreate() {
 
 QWidget* TfTextFindDialog::CreateFindPage() {
   auto* page = named(new QWidget, "tsfind");
-  cmbfindtext1 = textBox("cmbfindtext1");
-  auto* options = new QVBoxLayout;
-  cbSearchCaseSensitive = checkBox(QStringLiteral("C&ase sensitivity"), "cbSearchCaseSensitive");
-  cbSearchWholeWords = checkBox(QStringLiteral("&Whole words only"), "cbSearchWholeWords");
-  cbRegularExpression = checkBox(QStringLiteral("&Regular expression"), "cbRegularExpression");
-  options->addWidget(cbSearchCaseSensitive);
-  options->addWidget(cbSearchWholeWords);
-  options->addWidget(cbRegularExpression);
+  cmbfindtext1 = SearchTextBox("cmbfindtext1");
+  QVBoxLayout* options =
+      SearchOptionBoxes({"cbSearchCaseSensitive", "cbSearchWholeWords", "cbRegularExpression"},
+                        cbSearchCaseSensitive, cbSearchWholeWords, cbRegularExpression);
   options->addStretch();
 
-  gbdirection = radioGroup(QStringLiteral("Direction"), "gbdirection", rbForward,
-                           QStringLiteral("&Forward"), "rbForward", rbBackward,
-                           QStringLiteral("&Backward"), "rbBackward");
-  gbscope = radioGroup(QStringLiteral("Scope"), "gbscope", rbGlobal, QStringLiteral("Global"),
-                       "rbGlobal", rbSelectedText, QStringLiteral("Selected Text"),
-                       "rbSelectedText");
-  gborigin = radioGroup(QStringLiteral("Origin"), "gborigin", rbFromCursor,
-                        QStringLiteral("From Cursor"), "rbFromCursor", rbEntireScope,
-                        QStringLiteral("Entire Scope"), "rbEntireScope");
+  gbdirection = TwoChoiceGroup(QStringLiteral("Direction"), "gbdirection",
+                               {QStringLiteral("&Forward"), "rbForward"}, rbForward,
+                               {QStringLiteral("&Backward"), "rbBackward"}, rbBackward);
+  gbscope =
+      TwoChoiceGroup(QStringLiteral("Scope"), "gbscope", {QStringLiteral("Global"), "rbGlobal"},
+                     rbGlobal, {QStringLiteral("Selected Text"), "rbSelectedText"}, rbSelectedText);
+  gborigin = TwoChoiceGroup(QStringLiteral("Origin"), "gborigin",
+                            {QStringLiteral("From Cursor"), "rbFromCursor"}, rbFromCursor,
+                            {QStringLiteral("Entire Scope"), "rbEntireScope"}, rbEntireScope);
 
   auto* grid = new QGridLayout;
   grid->addLayout(options, 0, 0);
@@ -129,26 +93,22 @@ QWidget* TfTextFindDialog::CreateFindPage() {
 
 QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   auto* page = named(new QWidget, "tsfindinfiles");
-  cmbfindtext2 = textBox("cmbfindtext2");
-  auto* options = new QVBoxLayout;
-  ckbcs2 = checkBox(QStringLiteral("C&ase sensitivity"), "ckbcs2");
-  ckbwwo2 = checkBox(QStringLiteral("&Whole words only"), "ckbwwo2");
-  ckbre2 = checkBox(QStringLiteral("&Regular expression"), "ckbre2");
-  options->addWidget(ckbcs2);
-  options->addWidget(ckbwwo2);
-  options->addWidget(ckbre2);
+  cmbfindtext2 = SearchTextBox("cmbfindtext2");
+  QVBoxLayout* options =
+      SearchOptionBoxes({"ckbcs2", "ckbwwo2", "ckbre2"}, ckbcs2, ckbwwo2, ckbre2);
   options->addStretch();
 
-  gbwhere = radioGroup(QStringLiteral("Where"), "gbwhere", rbOpenFiles,
-                       QStringLiteral("Search all &open files"), "rbOpenFiles", rbDirectories,
-                       QStringLiteral("Search in &directories"), "rbDirectories");
+  gbwhere = TwoChoiceGroup(
+      QStringLiteral("Where"), "gbwhere", {QStringLiteral("Search all &open files"), "rbOpenFiles"},
+      rbOpenFiles, {QStringLiteral("Search in &directories"), "rbDirectories"}, rbDirectories);
   connect(rbDirectories, &QRadioButton::toggled, this, &TfTextFindDialog::gbwhereClick);
 
-  gbdirectoryoption = named(new QGroupBox(QStringLiteral("Directory Options")), "gbdirectoryoption");
+  gbdirectoryoption =
+      named(new QGroupBox(QStringLiteral("Directory Options")), "gbdirectoryoption");
   edtdir = named(new QLineEdit, "edtdir");
   Button1 = named(new QPushButton(QStringLiteral("Browse...")), "Button1");
   connect(Button1, &QPushButton::clicked, this, &TfTextFindDialog::Button1Click);
-  ckbsubdir = checkBox(QStringLiteral("Include &subdirectories"), "ckbsubdir");
+  ckbsubdir = named(new QCheckBox(QStringLiteral("Include &subdirectories")), "ckbsubdir");
   auto* directoryRow = new QHBoxLayout;
   auto* directoryLabel = new QLabel(QStringLiteral("Directory : "));
   directoryLabel->setBuddy(edtdir);
@@ -170,8 +130,7 @@ QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   return page;
 }
 
-void TfTextFindDialog::TakeState(const TSearchState& state, const QString& searchText,
-                                 TPage page) {
+void TfTextFindDialog::TakeState(const TSearchState& state, const QString& searchText, TPage page) {
   pc->setCurrentWidget(page == TPage::Find ? tsfind : tsfindinfiles);
 
   ckbwwo2->setChecked(state.FilesWholeWords);
@@ -254,9 +213,7 @@ void TfTextFindDialog::btnOKClick() {
   accept();
 }
 
-void TfTextFindDialog::gbwhereClick() {
-  gbdirectoryoption->setEnabled(rbDirectories->isChecked());
-}
+void TfTextFindDialog::gbwhereClick() { gbdirectoryoption->setEnabled(rbDirectories->isChecked()); }
 
 void TfTextFindDialog::Button1Click() {
   const QString current = edtdir->text();

@@ -15,19 +15,12 @@
 
 #include "app/combo_history.h"
 #include "app/object_name.h"
+#include "editor/search_controls.h"
 #include "editor/search_state.h"
 
 namespace {
 
 constexpr int kDialogHistory = 10;
-
-QComboBox* historyBox(const char* name) {
-  auto* box = named(new QComboBox, name);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
-  box->setMinimumWidth(260);
-  return box;
-}
 
 void SetHistory(QComboBox* box, const QString& history, const QString& text) {
   box->clear();
@@ -35,7 +28,9 @@ void SetHistory(QComboBox* box, const QString& history, const QString& text) {
   box->setEditText(text);
 }
 
-QString History(const QComboBox* box) { return JoinHistory(ComboItems(box).mid(0, kDialogHistory)); }
+QString History(const QComboBox* box) {
+  return JoinHistory(ComboItems(box).mid(0, kDialogHistory));
+}
 
 void MoveToTopUnlessEmpty(QComboBox* box) {
   const QString text = box->currentText();
@@ -49,43 +44,31 @@ TTextSearchDialog::TTextSearchDialog(QWidget* parent) : QDialog(parent) {
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
   textRows_ = new QFormLayout;
-  cbSearchText = historyBox("cbSearchText");
+  cbSearchText = SearchTextBox("cbSearchText");
   textRows_->addRow(QStringLiteral("&Search for:"), cbSearchText);
 
   auto* options = named(new QGroupBox(QStringLiteral("Options")), "gbSearchOptions");
-  auto* optionsLayout = new QVBoxLayout(options);
-  cbSearchCaseSensitive = named(new QCheckBox(QStringLiteral("C&ase sensitivity")), "cbSearchCaseSensitive");
-  cbSearchWholeWords = named(new QCheckBox(QStringLiteral("&Whole words only")), "cbSearchWholeWords");
-  cbSearchFromCursor = named(new QCheckBox(QStringLiteral("Search from &caret")), "cbSearchFromCursor");
-  cbSearchSelectedOnly = named(new QCheckBox(QStringLiteral("&Selected text only")), "cbSearchSelectedOnly");
-  cbRegularExpression = named(new QCheckBox(QStringLiteral("&Regular expression")), "cbRegularExpression");
-  for (QCheckBox* box : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchFromCursor,
-                         cbSearchSelectedOnly, cbRegularExpression}) {
-    optionsLayout->addWidget(box);
-  }
+  QVBoxLayout* optionsLayout =
+      SearchOptionBoxes({"cbSearchCaseSensitive", "cbSearchWholeWords", "cbRegularExpression"},
+                        cbSearchCaseSensitive, cbSearchWholeWords, cbRegularExpression);
+  cbSearchFromCursor =
+      named(new QCheckBox(QStringLiteral("Search from &caret")), "cbSearchFromCursor");
+  cbSearchSelectedOnly =
+      named(new QCheckBox(QStringLiteral("&Selected text only")), "cbSearchSelectedOnly");
+  optionsLayout->insertWidget(2, cbSearchFromCursor);
+  optionsLayout->insertWidget(3, cbSearchSelectedOnly);
+  options->setLayout(optionsLayout);
 
-  auto* direction = named(new QGroupBox(QStringLiteral("Direction")), "rgSearchDirection");
-  auto* directionLayout = new QVBoxLayout(direction);
-  rbForward = named(new QRadioButton(QStringLiteral("&Forward")), "rbForward");
-  rbBackward = named(new QRadioButton(QStringLiteral("&Backward")), "rbBackward");
-  rbForward->setChecked(true);
-  directionLayout->addWidget(rbForward);
-  directionLayout->addWidget(rbBackward);
-  directionLayout->addStretch();
+  QWidget* direction = TwoChoiceGroup(QStringLiteral("Direction"), "rgSearchDirection",
+                                      {QStringLiteral("&Forward"), "rbForward"}, rbForward,
+                                      {QStringLiteral("&Backward"), "rbBackward"}, rbBackward);
 
   auto* groups = new QHBoxLayout;
   groups->addWidget(options);
   groups->addWidget(direction);
 
-  btnOK = named(new QPushButton(QStringLiteral("OK")), "btnOK");
-  btnOK->setDefault(true);
-  btnCancel = named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
+  QHBoxLayout* buttons = OkCancelRow(this, btnOK, btnCancel);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(textRows_);
@@ -125,7 +108,7 @@ void TTextSearchDialog::accept() {
 
 TTextReplaceDialog::TTextReplaceDialog(QWidget* parent) : TTextSearchDialog(parent) {
   setWindowTitle(QStringLiteral("Replace text"));
-  cbReplaceText = historyBox("cbReplaceText");
+  cbReplaceText = SearchTextBox("cbReplaceText");
   textRows_->addRow(QStringLiteral("&Replace with:"), cbReplaceText);
 }
 
@@ -202,7 +185,8 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& AEditorRect, int X, int Y1,
   // the main window's, drawn by the same window manager, stands in for it.
   QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   if (frame.isNull() && parentWidget()) {
-    if (const QWindow* main = parentWidget()->window()->windowHandle()) frame = main->frameMargins();
+    if (const QWindow* main = parentWidget()->window()->windowHandle())
+      frame = main->frameMargins();
   }
   move(ConfirmReplacePosition(AEditorRect, size().grownBy(frame), X, Y1, Y2));
 }
