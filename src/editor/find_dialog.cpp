@@ -19,6 +19,7 @@
 #include "app/file_dialogs.h"
 #include "app/message_service.h"
 #include "app/object_name.h"
+#include "app/window_placement.h"
 #include "editor/search_controls.h"
 #include "editor/search_state.h"
 
@@ -59,6 +60,8 @@ void TfTextFindDialog::FormCreate() {
   const QStringList history = ReadSearchHistory();
   cmbfindtext1->addItems(history);
   cmbfindtext2->addItems(history);
+  adjustSize();
+  CenterOnScreen(this);
 }
 
 QWidget* TfTextFindDialog::CreateFindPage() {
