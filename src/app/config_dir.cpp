@@ -17,3 +17,5 @@ QString GetProgramDataDir() {
   if (QDir(installed).exists()) return installed + QLatin1Char('/');
   return exeDir + QLatin1Char('/');
 }
+
+QString UserDataDir() { return GetConfigDir() + QStringLiteral("UserData/"); }

@@ -1,6 +1,8 @@
 #include "app/text_list_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "app/atomic_file.h"
 
@@ -19,4 +21,13 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString* erro
   QByteArray bytes;
   for (const QString& line : lines) bytes += line.toUtf8() + '\n';
   return WriteFileAtomically(path, bytes, error);
+}
+
+bool WriteTextLinesCreatingFolder(const QString& path, const QStringList& lines, QString* error) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    if (error) *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+    return false;
+  }
+  return WriteTextLines(path, lines, error);
 }

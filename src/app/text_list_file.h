@@ -13,3 +13,7 @@ QStringList ReadTextLines(const QString& path);
 // one, so an interrupted write never leaves a half list. On failure returns false and, when
 // given, sets `error` to a readable reason.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// WriteTextLines, after creating the file's folder (and its parents) when it is missing.
+bool WriteTextLinesCreatingFolder(const QString& path, const QStringList& lines,
+                                  QString* error = nullptr);

@@ -1,11 +1,9 @@
 #include "html/custom_colors.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
+#include "app/config_dir.h"
 #include "app/text_list_file.h"
-#include "html/font_tag.h"
 
 QString CustomColorsPath() { return UserDataDir() + QStringLiteral("CustomColors.dat"); }
 
@@ -26,6 +24,5 @@ bool WriteCustomColors(const QString& path, const TCustomColors& colors, QString
   for (TColor color : colors) {
     if (color != 0) lines << QString::number(color);
   }
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  return WriteTextLines(path, lines, error);
+  return WriteTextLinesCreatingFolder(path, lines, error);
 }

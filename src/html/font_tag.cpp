@@ -1,6 +1,5 @@
 #include "html/font_tag.h"
 
-#include "app/config_dir.h"
 
 QString BuildFontTag(const TFontTagValues& values) {
   const std::pair<const char*, const QString&> attributes[] = {
@@ -19,7 +18,6 @@ QStringList RememberFontHistoryEntry(QStringList items, const QString& text) {
   return items;
 }
 
-QString UserDataDir() { return GetConfigDir() + QStringLiteral("UserData/"); }
 
 TColor ReadableTextColor(TColor background) {
   const int red = int(background & 0xFF);

@@ -27,8 +27,5 @@ inline constexpr int kFontHistoryLimit = 10;
 // remain. An item already there keeps its place.
 QStringList RememberFontHistoryEntry(QStringList items, const QString& text);
 
-// "UserData/" in the configuration folder, where the HTML aids keep their histories.
-QString UserDataDir();
-
 // The colour that keeps text readable on `background`: white on dark colours, black on light.
 TColor ReadableTextColor(TColor background);

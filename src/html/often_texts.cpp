@@ -1,12 +1,11 @@
 #include "html/often_texts.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/config_dir.h"
 #include "app/text_list_file.h"
 
-QString OftenTextsPath() { return GetConfigDir() + QStringLiteral("UserData/often.txt"); }
+QString OftenTextsPath() { return UserDataDir() + QStringLiteral("often.txt"); }
 
 std::optional<QStringList> ReadOftenTexts() {
   const QString path = OftenTextsPath();
@@ -15,13 +14,7 @@ std::optional<QStringList> ReadOftenTexts() {
 }
 
 bool WriteOftenTexts(const QStringList& entries, QString* error) {
-  const QString path = OftenTextsPath();
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    if (error) *error = QStringLiteral("Cannot create the folder %1").arg(folder);
-    return false;
-  }
-  return WriteTextLines(path, entries, error);
+  return WriteTextLinesCreatingFolder(OftenTextsPath(), entries, error);
 }
 
 QString OftenEntryText(const QString& entry) {

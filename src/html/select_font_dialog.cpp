@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/combo_history.h"
+#include "app/config_dir.h"
 #include "app/message_service.h"
 #include "app/text_list_file.h"
 #include "html/color_picker.h"
@@ -102,14 +103,14 @@ void Tfselectfont::done(int result) {
 }
 
 void Tfselectfont::FormDestroy() {
-  QDir().mkpath(UserDataDir());
   for (const THistoryBox& each : historyBoxes()) {
     const QStringList items =
         RememberFontHistoryEntry(ComboItems(each.box), each.box->currentText());
     if (items.isEmpty()) continue;
     QString error;
     // A history that cannot be written only forgets entries; the tag is still wanted.
-    if (!WriteTextLines(UserDataDir() + QLatin1String(each.fileName), items, &error)) {
+    if (!WriteTextLinesCreatingFolder(UserDataDir() + QLatin1String(each.fileName), items,
+                                      &error)) {
       qWarning("%s", qUtf8Printable(error));
     }
   }

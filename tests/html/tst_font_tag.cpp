@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/config_dir.h"
 #include "app/text_list_file.h"
 #include "html/color_picker.h"
 #include "html/custom_colors.h"
