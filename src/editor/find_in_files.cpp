@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -101,8 +102,9 @@ QRegularExpression::PatternOptions OptionsOf(const TFindRequest& request) {
   return options;
 }
 
-// Strict UTF-8: no overlong forms, surrogates or code points above U+10FFFF. Runs of ASCII,
-// most of a PHP file, go eight bytes at a time.
+// Whether a file is UTF-8 without decoding it, for the literal search that decodes only some
+// of its lines; as strict as Qt's decoder: no overlong forms, surrogates or code points above
+// U+10FFFF. Runs of ASCII, most of a PHP file, go eight bytes at a time.
 bool IsUtf8(const char* data, size_t size) {
   const auto* text = reinterpret_cast<const uchar*>(data);
   size_t i = 0;
@@ -143,6 +145,14 @@ bool IsUtf8(const char* data, size_t size) {
     i += size_t(extra) + 1;
   }
   return true;
+}
+
+// A whole file in one pass: the decoder itself tells whether the bytes were UTF-8.
+QString DecodeFile(const char* data, size_t size) {
+  const QByteArrayView bytes(data, qsizetype(size));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 QString Decode(const char* data, size_t size, bool utf8) {
@@ -375,12 +385,12 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
   const char* data = buffer.data();
   const char* candidate = prefilter.Active() ? prefilter.Find(data, size) : data;
   if (!candidate) return;
-  const bool utf8 = IsUtf8(data, size);
   const QString path = QFile::decodeName(item.path);
   if (!prefilter.Active()) {
-    MatchText(re, Decode(data, size, utf8), path, hits);
+    MatchText(re, DecodeFile(data, size), path, hits);
     return;
   }
+  const bool utf8 = IsUtf8(data, size);
   // A literal: only the lines that hold its bytes are decoded and matched, which spares
   // decoding and scanning most of a file that has a few hits.
   const char* end = data + size;
