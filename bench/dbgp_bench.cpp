@@ -1,8 +1,12 @@
 // In-process DBGp figures: break responses through the framer and the engine, and a large
 // context_get through the engine against pugixml's bare parse of the same bytes (the floor).
+// The engine takes only answers to the commands it sent, so each response answers one.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QIODevice>
+#include <QUrl>
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include "debugger/dbgp_framer.h"
@@ -17,10 +21,45 @@ QByteArray Framed(const QByteArray& xml) {
   return QByteArray::number(xml.size()) + '\0' + xml + '\0';
 }
 
+// The engine's connection: takes the commands it sends.
+class TDiscard final : public QIODevice {
+ public:
+  TDiscard() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+// Writes `id` into the packet's transaction_id, which holds ten digits, in place.
+void SetTransactionId(QByteArray& xml, int id) {
+  const QByteArray attribute = "transaction_id=\"";
+  const QByteArray digits = QByteArray::number(id).rightJustified(10, '0');
+  std::copy(digits.begin(), digits.end(), xml.begin() + xml.indexOf(attribute) + attribute.size());
+}
+
+// The captured break, at a file that exists (the fixture itself: only files are shown), with a
+// transaction id of ten digits.
+QByteArray BreakResponse() {
+  const QString path = QStringLiteral(DBGP_FIXTURES "/run_break.xml");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+  return file.readAll()
+      .replace("transaction_id=\"38\"", "transaction_id=\"0000000000\"")
+      .replace("file:///tmp/xdbgprobe/dir%20with%20space/test.php",
+               QUrl::fromLocalFile(path).toEncoded());
+}
+
+// The breaks answering the "run" commands of a fresh engine that sends one before each: run
+// gets the odd ids, the context_get each break asks for the even ones.
 QByteArray BreakStream() {
-  QFile file(QStringLiteral(DBGP_FIXTURES "/run_break.xml"));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
-  return Framed(file.readAll()).repeated(kBreaks);
+  QByteArray stream;
+  QByteArray xml = BreakResponse();
+  for (int i = 0; i < kBreaks; ++i) {
+    SetTransactionId(xml, 2 * i + 1);
+    stream += Framed(xml);
+  }
+  return stream;
 }
 
 QByteArray Cdata(const QByteArray& text) { return "<![CDATA[" + text + "]]>"; }
@@ -41,7 +80,7 @@ QByteArray ContextResponse() {
       "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
       "<response xmlns=\"urn:debugger_protocol_v1\" "
       "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\" "
-      "command=\"context_get\" transaction_id=\"7\" context=\"0\">";
+      "command=\"context_get\" transaction_id=\"0000000000\" context=\"0\">";
   for (int group = 0; group < kProperties / 5; ++group) {
     const QByteArray n = QByteArray::number(group);
     const QString text = QStringLiteral("Grüße € %1").arg(group);
@@ -70,26 +109,49 @@ void SetCounters(benchmark::State& state, qsizetype bytes, int items) {
 
 void BM_BreakResponses(benchmark::State& state) {
   const QByteArray stream = BreakStream();
-  TDbgpFramer framer;
-  TIDEDebugger engine;
   QByteArray xml;
+  int breaks = 0;
   for (auto _ : state) {
+    TDiscard connection;
+    TIDEDebugger engine;
+    QObject::connect(&engine, &TIDEDebugger::OnCurrentLineChange, [&] { ++breaks; });
+    engine.SetConnection(&connection);
+    TDbgpFramer framer;
     framer.Append(stream);
-    while (framer.TakePacket(xml) == TDbgpFramer::TResult::Packet) engine.ProcessPacket(xml);
+    engine.Run();
+    while (framer.TakePacket(xml) == TDbgpFramer::TResult::Packet) {
+      engine.ProcessPacket(xml);
+      engine.Run();
+    }
   }
-  if (engine.CurrentLine() != 5) state.SkipWithError("the break was not read");
+  if (breaks != state.iterations() * kBreaks) state.SkipWithError("the breaks were not read");
   SetCounters(state, stream.size(), kBreaks);
 }
 BENCHMARK(BM_BreakResponses);
 
 void BM_ContextGet(benchmark::State& state) {
-  const QByteArray xml = ContextResponse();
+  QByteArray xml = ContextResponse();
+  QByteArray breakXml = BreakResponse();
+  TDiscard connection;
   TIDEDebugger engine;
+  engine.SetConnection(&connection);
   qsizetype received = 0;
-  QObject::connect(&engine, &TIDEDebugger::OnContext,
-                   [&](const QList<TxProperty>& properties) { received = properties.size(); });
-  for (auto _ : state) engine.ProcessPacket(xml);
-  if (received != kProperties / 5 * 3) state.SkipWithError("the context was not read");
+  int contexts = 0;
+  QObject::connect(&engine, &TIDEDebugger::OnContext, [&](const QList<TxProperty>& properties) {
+    received = properties.size();
+    ++contexts;
+  });
+  for (auto _ : state) {
+    // A break (a small packet next to this one), whose context_get the large one answers.
+    SetTransactionId(breakXml, engine.TransactionCounter() + 1);
+    engine.Run();
+    engine.ProcessPacket(breakXml);
+    SetTransactionId(xml, engine.TransactionCounter());
+    engine.ProcessPacket(xml);
+  }
+  if (received != kProperties / 5 * 3 || contexts != state.iterations()) {
+    state.SkipWithError("the context was not read");
+  }
   SetCounters(state, xml.size(), kProperties);
 }
 BENCHMARK(BM_ContextGet)->Unit(benchmark::kMillisecond);

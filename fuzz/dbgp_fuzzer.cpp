@@ -1,10 +1,14 @@
 // libFuzzer target: arbitrary bytes as the stream a broken or hostile DBGp peer could send.
 // Input: one byte that picks the read sizes, kOps two-byte breakpoint edits, then the stream.
 // The stream is framed at several read sizes, which must all give the same packets, and each
-// packet goes to the session engine with one of the edits before it. The engine has no
-// connection, so the commands it would send are dropped; an init packet still starts a session,
-// which is what puts the breakpoint list into its pending-change states.
+// packet goes to the session engine with one of the edits before it. The engine's connection
+// only takes the commands it sends; a response that names a command the engine has sent gets
+// that command's transaction id, so it answers it (the engine takes nothing else), and a second
+// one of that name answers it again (which the engine must drop). An init packet starts a
+// session, which is what puts the breakpoint list into its pending-change states.
 #include <QByteArray>
+#include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -25,6 +29,46 @@ const QString& File(int which) {
                                   QStringLiteral("/tmp/other.php")};
   return files[which & 1];
 }
+
+// Takes the engine's commands in place of a socket and remembers the last transaction id sent
+// for each command name.
+class TCommandSink final : public QIODevice {
+ public:
+  TCommandSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+  // The packet as the answer to the last command of the name in its command attribute, or
+  // unchanged when there is none.
+  QByteArray Answering(QByteArray xml) const {
+    const QByteArray commandAttribute = "command=\"";
+    const QByteArray idAttribute = "transaction_id=\"";
+    const qsizetype command = xml.indexOf(commandAttribute) + commandAttribute.size();
+    const qsizetype commandEnd = xml.indexOf('"', command);
+    const qsizetype id = xml.indexOf(idAttribute) + idAttribute.size();
+    const qsizetype idEnd = xml.indexOf('"', id);
+    if (command < commandAttribute.size() || commandEnd < 0 || id < idAttribute.size() ||
+        idEnd < 0) {
+      return xml;
+    }
+    const auto sent = ids_.constFind(xml.mid(command, commandEnd - command));
+    return sent == ids_.cend() ? xml : xml.replace(id, idEnd - id, QByteArray::number(*sent));
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  // One whole command per call: "name -i ID ...".
+  qint64 writeData(const char* data, qint64 size) override {
+    const QByteArray command(data, qsizetype(size));
+    const qsizetype nameEnd = command.indexOf(' ');
+    const qsizetype option = command.indexOf(" -i ");
+    if (nameEnd > 0 && option > 0) {
+      ids_.insert(command.left(nameEnd), std::atoi(command.constData() + option + 4));
+    }
+    return size;
+  }
+
+ private:
+  QHash<QByteArray, int> ids_;
+};
 
 QList<QByteArray> Frame(const QByteArray& stream, qsizetype readSize, qsizetype maxPacketSize) {
   TDbgpFramer framer(maxPacketSize);
@@ -97,11 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "framing depends on the read sizes");
   Frame(stream, 1 + seed % 64, 64);  // a small cap, to overflow
 
+  TCommandSink connection;
   TIDEDebugger engine;
+  engine.SetConnection(&connection);
   for (qsizetype i = 0; i < packets.size(); ++i) {
     const size_t op = size_t(i) % kOps;
     Edit(engine, edits[2 * op], edits[2 * op + 1]);
-    engine.ProcessPacket(packets[i]);
+    engine.ProcessPacket(connection.Answering(packets[i]));
   }
   for (size_t op = 0; op < kOps; ++op) Edit(engine, edits[2 * op], edits[2 * op + 1]);
   for (const TBreakPoint& breakpoint : engine.Breakpoints()) {

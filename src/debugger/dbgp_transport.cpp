@@ -1,43 +1,61 @@
 #include "debugger/dbgp_transport.h"
 
+#include <QAbstractSocket>
+
 TDbgpTransport::TDbgpTransport(QObject* parent, qsizetype maxPacketSize)
     : QObject(parent), maxPacketSize_(maxPacketSize), framer_(maxPacketSize) {}
 
-void TDbgpTransport::SetConnection(QTcpSocket* socket) {
-  if (socket_) disconnect(socket_, nullptr, this, nullptr);
+void TDbgpTransport::SetConnection(QIODevice* connection) {
+  if (connection_) disconnect(connection_, nullptr, this, nullptr);
   framer_.Clear();
-  socket_ = socket;
-  if (!socket_) return;
-  connect(socket_, &QIODevice::readyRead, this, &TDbgpTransport::readAvailable);
-  if (socket_->bytesAvailable() > 0) readAvailable();
+  waiting_.clear();
+  connection_ = connection;
+  if (!connection_) return;
+  connect(connection_, &QIODevice::readyRead, this, &TDbgpTransport::readAvailable);
+  if (connection_->bytesAvailable() > 0) readAvailable();
 }
 
 int TDbgpTransport::Send(const std::function<QByteArray(int id)>& command) {
-  if (!socket_) return 0;
+  if (!connection_) return 0;
   ++transactionCounter_;
   QByteArray bytes = command(transactionCounter_);
+  // A command's name is its first word.
+  waiting_.insert(transactionCounter_, QString::fromLatin1(bytes.left(bytes.indexOf(' '))));
   bytes.append('\0');
-  socket_->write(bytes);  // buffered by the socket: a long command still goes out whole
+  connection_->write(bytes);  // buffered by the socket: a long command still goes out whole
   return transactionCounter_;
 }
 
+bool TDbgpTransport::TakeWaiting(int id, const QString& command) {
+  const auto waiting = waiting_.constFind(id);
+  if (waiting == waiting_.cend() || *waiting != command) return false;
+  waiting_.erase(waiting);
+  return true;
+}
+
 void TDbgpTransport::Close() {
-  QTcpSocket* socket = socket_;
+  QIODevice* connection = connection_;
   SetConnection(nullptr);
-  if (socket) socket->disconnectFromHost();
+  if (connection) connection->close();
 }
 
 void TDbgpTransport::readAvailable() {
-  QTcpSocket* socket = socket_;
-  framer_.Append(socket->readAll());
+  QIODevice* connection = connection_;
+  framer_.Append(connection->readAll());
   QByteArray xml;
-  while (socket_ == socket) {
+  while (connection_ == connection) {
     switch (framer_.TakePacket(xml)) {
       case TDbgpFramer::TResult::NeedMore:
         return;
       case TDbgpFramer::TResult::Overflow:
         SetConnection(nullptr);
-        socket->abort();
+        // A peer that floods may not read either: waiting for what was written to go out
+        // could keep the connection open for good.
+        if (auto* socket = qobject_cast<QAbstractSocket*>(connection)) {
+          socket->abort();
+        } else {
+          connection->close();
+        }
         emit failed(QStringLiteral("A DBGp packet was larger than %1 bytes; the connection "
                                    "was dropped.")
                         .arg(maxPacketSize_));

@@ -43,6 +43,7 @@ TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebu
           [this](TDebuggerState, TDebuggerState newState) { emit stateTextChanged(StateText(newState)); });
   connect(server_, &TDebugServer::connectionChanged, this, &TDebugCommands::connectionChanged);
   connect(server_, &TDebugServer::listeningChanged, this, &TDebugCommands::listeningChanged);
+  connect(server_, &TDebugServer::message, this, &TDebugCommands::message);
 }
 
 QAction* TDebugCommands::action(const char* name) const {

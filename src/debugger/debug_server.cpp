@@ -45,6 +45,7 @@ void TDebugServer::Close() {
     socket->deleteLater();
     emit connectionChanged();
   }
+  logCountedLines();
   if (wasListening) emit listeningChanged(false);
 }
 
@@ -54,15 +55,47 @@ QHostAddress TDebugServer::Address() const { return server_->serverAddress(); }
 
 quint16 TDebugServer::Port() const { return server_->serverPort(); }
 
+qint64 TDebugServer::WaitingBytes() const {
+  qint64 bytes = 0;
+  for (const QTcpSocket* socket : waiting_) bytes += socket->bytesAvailable();
+  return bytes;
+}
+
 void TDebugServer::acceptConnections() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     socket->setParent(this);
+    if (active_ && waiting_.size() >= kMaxWaitingConnections) {
+      refuse(socket);
+      continue;
+    }
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionClosed(socket); });
     if (active_) {
+      // Nothing has been read yet: Qt reads from the event loop, not before.
+      socket->setReadBufferSize(kWaitingReadBufferSize);
       waiting_.append(socket);
     } else {
       handOver(socket);
     }
+  }
+}
+
+void TDebugServer::refuse(QTcpSocket* socket) {
+  socket->abort();
+  socket->deleteLater();
+  if (const std::optional<QString> line = log_.Admit(
+          QStringLiteral("A debug connection was refused: %1 connections already wait for the "
+                         "running session.")
+              .arg(kMaxWaitingConnections))) {
+    emit message(*line);
+  }
+}
+
+void TDebugServer::logCountedLines() {
+  const qint64 counted = log_.TakeCount();
+  if (counted == 1) {
+    emit message(QStringLiteral("1 more debug connection was refused."));
+  } else if (counted > 1) {
+    emit message(QStringLiteral("%1 more debug connections were refused.").arg(counted));
   }
 }
 
@@ -75,6 +108,7 @@ void TDebugServer::connectionClosed(QTcpSocket* socket) {
   active_.clear();
   engine_->SetConnection(nullptr);
   emit connectionChanged();
+  logCountedLines();
   // The engine may be closing the socket from inside its own packet handling: the next
   // session starts from the event loop, not inside that call.
   QMetaObject::invokeMethod(this, &TDebugServer::handOverNext, Qt::QueuedConnection);
@@ -93,6 +127,8 @@ void TDebugServer::handOverNext() {
 }
 
 void TDebugServer::handOver(QTcpSocket* socket) {
+  // The engine's framer bounds what it keeps of the connection it serves.
+  socket->setReadBufferSize(0);
   active_ = socket;
   engine_->SetConnection(socket);
   emit connectionChanged();

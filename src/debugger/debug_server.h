@@ -5,18 +5,26 @@
 #include <QObject>
 #include <QPointer>
 
+#include "debugger/bounded_log.h"
+
 class QTcpServer;
 class QTcpSocket;
 class TIDEDebugger;
 
 // The socket Xdebug connects back to. Hands one connection at a time to the engine: a
-// connection that arrives while another is in use waits, unread, until the one in use
-// closes (one debug session at a time; the waiting script simply pauses at its start).
+// connection that arrives while another is in use waits until the one in use closes (one
+// debug session at a time; the waiting script simply pauses at its start). A waiting
+// connection is read only into a small buffer (Xdebug's init packet fits), so a peer that
+// streams cannot grow the IDE; past kMaxWaitingConnections, new ones are refused.
 // Owns the listening socket and every client socket. UI thread only.
 class TDebugServer final : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr int kMaxWaitingConnections = 8;
+  // What is read of each waiting connection before it is served.
+  static constexpr qint64 kWaitingReadBufferSize = 64 * 1024;
+
   explicit TDebugServer(TIDEDebugger* engine, QObject* parent = nullptr);
   ~TDebugServer() override;
 
@@ -30,21 +38,28 @@ class TDebugServer final : public QObject {
   QHostAddress Address() const;
   quint16 Port() const;
   int WaitingConnections() const { return int(waiting_.size()); }
+  // The bytes read from waiting connections and held until they are served.
+  qint64 WaitingBytes() const;
 
  signals:
   // The engine got a new connection, or lost the one it had.
   void connectionChanged();
   // Listening started (true) or stopped (false).
   void listeningChanged(bool listening);
+  // A line for the log: a connection was refused. Bounded like the engine's (TBoundedLog).
+  void message(const QString& line);
 
  private:
   void acceptConnections();
   void connectionClosed(QTcpSocket* socket);
   void handOver(QTcpSocket* socket);
   void handOverNext();
+  void refuse(QTcpSocket* socket);
+  void logCountedLines();
 
   TIDEDebugger* engine_;
   QTcpServer* server_;
   QPointer<QTcpSocket> active_;
   QList<QTcpSocket*> waiting_;
+  TBoundedLog log_;
 };

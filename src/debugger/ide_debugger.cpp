@@ -1,6 +1,6 @@
 #include "debugger/ide_debugger.h"
 
-#include <QTcpSocket>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <pugixml.hpp>
@@ -11,20 +11,37 @@
 #include "debugger/dbgp_transport.h"
 #include "debugger/dbgp_xml.h"
 
+namespace {
+
+// Why the editor must not open `path` as an execution point, or an empty text when it may:
+// only regular files can be shown, and reading a device or a FIFO never ends.
+QString BreakLocationProblem(const QString& path) {
+  const QFileInfo file(path);
+  const QString why = !file.exists()  ? QStringLiteral("does not exist")
+                      : file.isDir()  ? QStringLiteral("is a folder")
+                      : !file.isFile() ? QStringLiteral("is not a regular file (a device, FIFO or socket)")
+                                       : QString();
+  return why.isEmpty() ? why
+                       : QStringLiteral("The break location %1 %2; it is not shown.").arg(path, why);
+}
+
+}  // namespace
+
 TIDEDebugger::TIDEDebugger(QObject* parent, qsizetype maxPacketSize)
     : QObject(parent), transport_(new TDbgpTransport(this, maxPacketSize)) {
   connect(transport_, &TDbgpTransport::packetReceived, this, &TIDEDebugger::ProcessPacket);
-  connect(transport_, &TDbgpTransport::failed, this, &TIDEDebugger::OnLoge);
+  connect(transport_, &TDbgpTransport::failed, this, &TIDEDebugger::Log);
 }
 
 TIDEDebugger::~TIDEDebugger() = default;
 
-void TIDEDebugger::SetConnection(QTcpSocket* socket) {
-  if (!socket && (debugging_ || state_ != dsStopped)) EndSession(QString());
-  transport_->SetConnection(socket);
+void TIDEDebugger::SetConnection(QIODevice* connection) {
+  if (!connection && (debugging_ || state_ != dsStopped)) EndSession(QString());
+  LogCountedLines();
+  transport_->SetConnection(connection);
 }
 
-QTcpSocket* TIDEDebugger::Connection() const { return transport_->Connection(); }
+QIODevice* TIDEDebugger::Connection() const { return transport_->Connection(); }
 
 int TIDEDebugger::TransactionCounter() const { return transport_->TransactionCounter(); }
 
@@ -49,51 +66,63 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
     }
     // "stream" and "notify" packets carry nothing the engine acts on.
   } catch (const TDbgpParseError& error) {
-    emit OnLoge(QString::fromUtf8(error.what()));
+    Log(QString::fromUtf8(error.what()));
+  }
+}
+
+void TIDEDebugger::Log(const QString& line) {
+  if (const std::optional<QString> shown = log_.Admit(line)) emit OnLoge(*shown);
+}
+
+void TIDEDebugger::LogCountedLines() {
+  const qint64 counted = log_.TakeCount();
+  if (counted == 1) {
+    emit OnLoge(QStringLiteral("1 more DBGp error of that connection was not shown."));
+  } else if (counted > 1) {
+    emit OnLoge(QStringLiteral("%1 more DBGp errors of that connection were not shown.").arg(counted));
   }
 }
 
 void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
   const QString command = RequiredAttribute(element, "command");
-  const auto handle = [&](const auto& response, auto handler) {
-    (this->*handler)(response);
-    AfterResponse(response);
-  };
+  // Xdebug names the transaction in its error answers too (all but the one to a command
+  // without an id, which is never sent).
+  const int transactionId = IntAttributeOrDefault(element, "transaction_id", 0);
+  if (!transport_->TakeWaiting(transactionId, command)) {
+    Log(QStringLiteral("A DBGp response to \"%1\" (transaction %2) answers no waiting command; "
+                       "it was dropped.")
+            .arg(command)
+            .arg(transactionId));
+    return;
+  }
   if (command == QLatin1String("context_get")) {
-    handle(TxContextGet(element), &TIDEDebugger::HandleContextGetResponse);
+    HandleContextGetResponse(TxContextGet(element));
   } else if (command == QLatin1String("breakpoint_set")) {
-    handle(TxBreakPointSet(element), &TIDEDebugger::HandleBreakpointSetResponse);
-  } else if (command == QLatin1String("breakpoint_remove")) {
-    AfterResponse(TxBreakPointRemove(element));
-    FlushPendingChange();
-  } else if (command == QLatin1String("breakpoint_update")) {
-    AfterResponse(TxBreakPointUpdate(element));
+    HandleBreakpointSetResponse(TxBreakPointSet(element));
+  } else if (command == QLatin1String("breakpoint_remove") ||
+             command == QLatin1String("breakpoint_update")) {
+    const TxBreakPointUpdate answer(element);  // a malformed one sends nothing more
     FlushPendingChange();
   } else if (command == QLatin1String("run") || command == QLatin1String("step_into") ||
              command == QLatin1String("step_over") || command == QLatin1String("step_out") ||
              command == QLatin1String("stop")) {
-    handle(TxRun(element), &TIDEDebugger::HandleRunResponse);
+    HandleRunResponse(TxRun(element));
   } else if (command == QLatin1String("property_get")) {
-    handle(TxPropertyGet(element), &TIDEDebugger::HandlePropertyGetResponse);
+    HandlePropertyGetResponse(TxPropertyGet(element));
   } else if (command == QLatin1String("feature_set")) {
-    AfterResponse(TxFeatureSet(element));
+    const TxFeatureSet answer(element);
   } else if (command == QLatin1String("feature_get")) {
-    handle(TxFeatureGet(element), &TIDEDebugger::HandleFeatureGetResponse);
+    HandleFeatureGetResponse(TxFeatureGet(element));
   }
+  AfterResponse(transactionId);
 }
 
-void TIDEDebugger::AfterResponse(const TxCmdResponse& response) {
-  // An error answer carries no transaction id; it is still the answer to the one command of
-  // its kind that is waiting.
-  const auto answers = [&](int id, const QString& command) {
-    return id != 0 && response.Command == command &&
-           (response.IsError || response.TransactionId == id);
-  };
-  if (initStep_ != TInitStep::Done && answers(awaitedId_, awaitedCommand_)) {
+void TIDEDebugger::AfterResponse(int transactionId) {
+  if (initStep_ != TInitStep::Done && transactionId == awaitedId_) {
     awaitedId_ = 0;
     ContinueInit();
   }
-  if (answers(runAfterId_, QStringLiteral("breakpoint_set"))) {
+  if (transactionId == runAfterId_) {
     runAfterId_ = 0;
     Run();
   }
@@ -116,21 +145,18 @@ void TIDEDebugger::ContinueInit() {
         return;
       case TInitStep::MultipleSessions:
         initStep_ = TInitStep::ExtendedProperties;
-        awaitedCommand_ = QStringLiteral("feature_set");
         id = transport_->Send([](int id) {
           return FeatureSetCommand(id, QStringLiteral("multiple_sessions"), QStringLiteral("1"));
         });
         break;
       case TInitStep::ExtendedProperties:
         initStep_ = TInitStep::SupportsAsync;
-        awaitedCommand_ = QStringLiteral("feature_set");
         id = transport_->Send([](int id) {
           return FeatureSetCommand(id, QStringLiteral("extended_properties"), QStringLiteral("1"));
         });
         break;
       case TInitStep::SupportsAsync:
         initStep_ = TInitStep::Breakpoints;
-        awaitedCommand_ = QStringLiteral("feature_get");
         id = transport_->Send(
             [](int id) { return FeatureGetCommand(id, QStringLiteral("supports_async")); });
         break;
@@ -143,7 +169,6 @@ void TIDEDebugger::ContinueInit() {
           initStep_ = TInitStep::RunToCursorTarget;
           continue;
         }
-        awaitedCommand_ = QStringLiteral("breakpoint_set");
         id = SendBreakpointSet(*unsent);
         break;
       }
@@ -151,7 +176,6 @@ void TIDEDebugger::ContinueInit() {
         initStep_ = TInitStep::Run;
         if (!runToCursorWaiting_) continue;
         runToCursorWaiting_ = false;
-        awaitedCommand_ = QStringLiteral("breakpoint_set");
         id = SendTemporaryBreakpoint();
         break;
       case TInitStep::Run:
@@ -172,7 +196,15 @@ void TIDEDebugger::HandleRunResponse(const TxRun& response) {
     currentLine_ = response.MessageLineNo;
     currentFile_ = fileName;
     transport_->Send([](int id) { return PlainCommand("context_get", id); });
-    emit OnCurrentLineChange();
+    // The script waits at the break whether or not its place can be shown: the session goes
+    // on, and its variables still arrive.
+    if (fileName.isEmpty()) return;
+    const QString problem = BreakLocationProblem(fileName);
+    if (problem.isEmpty()) {
+      emit OnCurrentLineChange();
+    } else {
+      Log(problem);
+    }
   } else if (response.Status == QLatin1String("stopping")) {
     SetState(dsStopping);
     currentLine_ = -1;

@@ -4,11 +4,12 @@
 #include <QObject>
 #include <QString>
 
+#include "debugger/bounded_log.h"
 #include "debugger/breakpoint.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/dbgp_responses.h"
 
-class QTcpSocket;
+class QIODevice;
 class TDbgpTransport;
 
 enum TDebuggerState { dsStarting, dsStopping, dsStopped, dsRunning, dsBreak };
@@ -20,6 +21,12 @@ enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 // one session at a time over the connection it is given, keeps the execution point and the
 // session state, and reports changes through its signals. Used on the user-interface thread
 // only; it never blocks and never runs a nested event loop.
+//
+// A response is taken only as the answer to a command the engine sent over the connection and
+// that still waits: the same transaction id and the same command name. Anything else is
+// dropped with a log line, so a peer cannot move the execution point by itself. The execution
+// point is shown (OnCurrentLineChange) only when it is a regular file. Log lines are bounded
+// per connection (see TBoundedLog).
 //
 // A session starts with Xdebug's init packet and ends with the status "stopped" or when the
 // connection closes. At its start the engine sends, each after the previous one's answer:
@@ -38,11 +45,12 @@ class TIDEDebugger final : public QObject {
 
   // The accepted connection to talk over (not owned), or nullptr when it has closed. Losing
   // the connection ends a running session as a "stopped" status would.
-  void SetConnection(QTcpSocket* socket);
-  QTcpSocket* Connection() const;
+  void SetConnection(QIODevice* connection);
+  QIODevice* Connection() const;
 
   // Parses one packet's XML text and hands it to its handler. An empty text is ignored; a
-  // packet that cannot be parsed is reported through OnLoge and otherwise ignored.
+  // packet that cannot be parsed, and a response that answers no waiting command, are
+  // reported through OnLoge and otherwise ignored.
   void ProcessPacket(const QByteArray& xml);
 
   int CurrentLine() const { return currentLine_; }        // -1 when there is none
@@ -101,7 +109,9 @@ class TIDEDebugger final : public QObject {
   // A session started or ended.
   void OnRunningStateChange();
   void OnStateChange(TDebuggerState oldState, TDebuggerState newState);
-  // Something went wrong with what Xdebug sent; `msg` says what.
+  // Something went wrong with what Xdebug sent; `msg` says what. At most
+  // TBoundedLog::kDefaultMaxLines different lines per connection; when it ends, one more line
+  // counts those that were not shown.
   void OnLoge(const QString& msg);
   // The variables of the current context, after every break.
   void OnContext(const QList<TxProperty>& properties);
@@ -116,13 +126,15 @@ class TIDEDebugger final : public QObject {
   void Dispatch(const pugi::xml_node& response);
   void HandleInit(const TxInitResponse& init);
   void ContinueInit();
-  void AfterResponse(const TxCmdResponse& response);
+  void AfterResponse(int transactionId);
   void HandleRunResponse(const TxRun& response);
   void HandleContextGetResponse(const TxContextGet& response);
   void HandlePropertyGetResponse(const TxPropertyGet& response);
   void HandleFeatureGetResponse(const TxFeatureGet& response);
   void HandleBreakpointSetResponse(const TxBreakPointSet& response);
   void EndSession(const QString& fileName);
+  void Log(const QString& line);
+  void LogCountedLines();
 
   int SendBreakpointSet(TBreakPoint& breakpoint);
   int SendTemporaryBreakpoint();
@@ -140,10 +152,11 @@ class TIDEDebugger final : public QObject {
   int session_ = 0;  // counts init packets
   TInitStep initStep_ = TInitStep::Done;
   int awaitedId_ = 0;  // the init command whose answer continues the start
-  QString awaitedCommand_;
 
   int runToCursorLine_ = 0;
   QString runToCursorFile_;
   bool runToCursorWaiting_ = false;  // to be set at the next session's start
   int runAfterId_ = 0;               // the temporary breakpoint whose answer sends "run"
+
+  TBoundedLog log_;
 };

@@ -58,6 +58,24 @@ class TestDbgpFramer : public QObject {
     QCOMPARE(framer.Buffered(), 4);
   }
 
+  // The search for a packet's end resumes where the last read left off; after a packet it must
+  // start over, or a short packet behind a long one has its end skipped and joins the next.
+  void shortPacketsAfterALongSplitOneStayApart() {
+    const QByteArray longXml(2000, 'L');
+    const QByteArray shortXml = "<response command=\"run\"/>";
+    const QByteArray nextXml(1500, 'N');
+    const QByteArray longPacket = frame(longXml);
+    TDbgpFramer framer;
+    QByteArray xml;
+    framer.Append(longPacket.left(1000));
+    QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::NeedMore);
+    framer.Append(longPacket.mid(1000) + frame(shortXml) + frame(nextXml));
+    QList<QByteArray> packets;
+    while (framer.TakePacket(xml) == TDbgpFramer::TResult::Packet) packets << xml;
+    QCOMPARE(packets, (QList<QByteArray>{longXml, shortXml, nextXml}));
+    QCOMPARE(framer.Buffered(), 0);
+  }
+
   void oversizedPacketIsDropped() {
     TDbgpFramer framer(1000);
     QByteArray xml;

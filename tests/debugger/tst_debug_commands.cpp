@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -82,6 +84,28 @@ class TestDebugCommands : public QObject {
     QVERIFY(window->Debugger()->IsRunning());
     window->DebugCommands()->DebugRun();
     QVERIFY(xdebug.Silent());
+  }
+
+  // Reading a FIFO as a document would never end: the place is named in the messages pane,
+  // and the session goes on.
+  void aBreakAtAFifoIsNotOpened() {
+    const QString fifo = folder.filePath(QStringLiteral("fifo.php"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TDbgpPeer xdebug;
+    startDebugRun();
+    startSession(xdebug);
+    const QByteArray run = "run -i " + QByteArray::number(window->Debugger()->TransactionCounter());
+    xdebug.SendPacket(BreakAnswer(run, fifo, 3));
+    const QByteArray command = xdebug.NextCommand();
+    QVERIFY(command.startsWith("context_get"));
+    xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
+    QTRY_COMPARE(window->Debugger()->State(), dsBreak);
+    QVERIFY(window->controls().mmmsg->toPlainText().contains(
+        "The break location " + fifo + " is not a regular file"));
+    QCOMPARE(window->FileManager()->Documents().size(), 1);
+    update();
+    window->action("actDebugStepOver")->trigger();
+    QVERIFY(xdebug.NextCommand().startsWith("step_over -i "));
   }
 
   void runWithoutDebuggingIsRefusedDuringASession() {

@@ -1,10 +1,13 @@
+#include <QDir>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "support/dbgp_peer.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -19,6 +22,14 @@ class TestIdeDebugger : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // Where the captured traffic breaks, as a file that exists: only those are shown.
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir with space")));
+    localScript = folder.filePath(QStringLiteral("dir with space/test.php"));
+    QVERIFY(WriteBytes(localScript, "<?php\n"));
+  }
+
   void init() {
     engine = std::make_unique<TIDEDebugger>(nullptr, 4096);
     server = std::make_unique<TDebugServer>(engine.get());
@@ -146,12 +157,13 @@ class TestIdeDebugger : public QObject {
     startSession(xdebug);
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
     QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
-    xdebug.SendPacket(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()));
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    xdebug.SendPacket(AtFile(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()), localScript));
     QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("context_get -i 5"));
     QCOMPARE(engine->State(), dsBreak);
     QCOMPARE(engine->CurrentLine(), 5);
-    QCOMPARE(engine->CurrentFile(), kScript);  // the URI decoded
+    QCOMPARE(engine->CurrentFile(), localScript);  // the URI decoded
     QCOMPARE(moved.size(), 1);
     xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
     QTRY_COMPARE(context.size(), 1);
@@ -161,9 +173,10 @@ class TestIdeDebugger : public QObject {
     engine->StepOver();
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("step_over -i 6"));
-    xdebug.SendPacket(FixtureAnswer("step_over.xml", command));
+    xdebug.SendPacket(AtFile(FixtureAnswer("step_over.xml", command), localScript));
     QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 7"));
     QCOMPARE(engine->CurrentLine(), 23);
+    QCOMPARE(moved.size(), 2);
 
     // A stop at a break is answered twice; the late "stopping" must not start a new stop.
     QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);
@@ -182,6 +195,7 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->CurrentLine(), -1);
     QCOMPARE(running.size(), 1);
     QCOMPARE(engine->TransactionCounter(), 8);
+    QCOMPARE(log.size(), 0);
   }
 
   void pagesOfChildrenAreFetchedAtABreakOnly() {
@@ -339,10 +353,16 @@ class TestIdeDebugger : public QObject {
   }
 
   void deeplyNestedPropertiesAreRefused() {
+    TDbgpPeer xdebug;
+    startSession(xdebug);
+    xdebug.SendPacket(AtFile(WithTransactionId(DbgpFixture("run_break.xml"), 4), localScript));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
     QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
     QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
+    // The answer to that context_get, given straight to the engine: it is larger than the
+    // packets this engine takes from a connection.
     const int depth = 100000;
-    engine->ProcessPacket("<response command=\"context_get\" transaction_id=\"1\" context=\"0\">" +
+    engine->ProcessPacket("<response command=\"context_get\" transaction_id=\"5\" context=\"0\">" +
                           QByteArray("<property>").repeated(depth) +
                           QByteArray("</property>").repeated(depth) + "</response>");
     QCOMPARE(log.size(), 1);
@@ -366,7 +386,7 @@ class TestIdeDebugger : public QObject {
     QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
     engine->ProcessPacket(QByteArray());
     engine->ProcessPacket(DbgpFixture("stream.xml"));
-    engine->ProcessPacket("<response command=\"status\" transaction_id=\"3\" status=\"break\"/>");
+    engine->ProcessPacket(DbgpFixture("notify_breakpoint_resolved.xml"));
     QCOMPARE(log.size(), 0);
     QCOMPARE(engine->State(), dsStopped);
   }
@@ -404,6 +424,8 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->State(), dsRunning);
   }
 
+  QTemporaryDir folder;
+  QString localScript;
   std::unique_ptr<TIDEDebugger> engine;
   std::unique_ptr<TDebugServer> server;
 };

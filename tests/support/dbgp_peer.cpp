@@ -94,9 +94,13 @@ QByteArray SessionAnswer(const QByteArray& command) {
   return FixtureAnswer(fixture, command);
 }
 
+QByteArray AtFile(QByteArray xml, const QString& file) {
+  return xml.replace("file:///tmp/xdbgprobe/dir%20with%20space/test.php",
+                     QUrl::fromLocalFile(file).toEncoded());
+}
+
 QByteArray BreakAnswer(const QByteArray& command, const QString& file, int line) {
-  return FixtureAnswer("run_break.xml", command)
-      .replace("file:///tmp/xdbgprobe/dir%20with%20space/test.php", QUrl::fromLocalFile(file).toEncoded())
+  return AtFile(FixtureAnswer("run_break.xml", command), file)
       .replace("lineno=\"5\"", "lineno=\"" + QByteArray::number(line) + '"');
 }
 

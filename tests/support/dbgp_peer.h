@@ -50,6 +50,9 @@ QByteArray FixtureAnswer(const char* fixture, const QByteArray& command);
 // Xdebug's captured answer to a feature_set, feature_get, breakpoint_remove or breakpoint_set.
 QByteArray SessionAnswer(const QByteArray& command);
 
+// The captured packet `xml` with the captured script's file URI replaced by the URI of `file`.
+QByteArray AtFile(QByteArray xml, const QString& file);
+
 // The captured break (run_break.xml) answering `command`, moved to `line` of `file`.
 QByteArray BreakAnswer(const QByteArray& command, const QString& file, int line);
 

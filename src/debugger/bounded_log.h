@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// Keeps a peer that sends nothing but bad data from flooding the log: a line is admitted
+// unless the same line was already admitted, or the limit of lines was reached, since the last
+// count was taken; every line kept out is counted instead. Lines are cut to a readable length, since
+// they may quote what the peer sent. Used on one thread only.
+class TBoundedLog {
+ public:
+  static constexpr int kDefaultMaxLines = 20;
+  static constexpr qsizetype kMaxLineLength = 300;
+
+  explicit TBoundedLog(int maxLines = kDefaultMaxLines);
+
+  // The line to write, cut to kMaxLineLength characters; nothing when it is only counted.
+  std::optional<QString> Admit(const QString& line);
+
+  // How many lines were only counted since the last call; the count and the lines admitted
+  // so far start over.
+  qint64 TakeCount();
+
+ private:
+  int maxLines_;
+  QSet<QString> admitted_;
+  qint64 counted_ = 0;
+};
