@@ -2,13 +2,12 @@
 
 #include <QSet>
 #include <QString>
-
 #include <optional>
 
 // Keeps a peer that sends nothing but bad data from flooding the log: a line is admitted
 // unless the same line was already admitted, or the limit of lines was reached, since the last
-// count was taken; every line kept out is counted instead. Lines are cut to a readable length, since
-// they may quote what the peer sent. Used on one thread only.
+// count was taken; every line kept out is counted instead. Lines are cut to a readable length,
+// since they may quote what the peer sent. Used on one thread only.
 class TBoundedLog {
  public:
   static constexpr int kDefaultMaxLines = 20;

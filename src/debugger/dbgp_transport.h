@@ -4,7 +4,6 @@
 #include <QIODevice>
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 
 #include "debugger/dbgp_framer.h"

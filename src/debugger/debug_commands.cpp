@@ -24,9 +24,8 @@ TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebu
   connect(action("actDebugStepInto"), &QAction::triggered, engine_, &TIDEDebugger::StepInto);
   connect(action("actDebugStepOver"), &QAction::triggered, engine_, &TIDEDebugger::StepOver);
   connect(action("actDebugStepOut"), &QAction::triggered, engine_, &TIDEDebugger::StepOut);
-  connect(action("actDebugGotoCursor"), &QAction::triggered, this, [this] {
-    engine_->RunToCursor(files_->ActiveCaretLine(), files_->ActiveFileName());
-  });
+  connect(action("actDebugGotoCursor"), &QAction::triggered, this,
+          [this] { engine_->RunToCursor(files_->ActiveCaretLine(), files_->ActiveFileName()); });
   connect(action("actDebugPause"), &QAction::triggered, engine_, &TIDEDebugger::Pause);
   connect(action("actDebugStop"), &QAction::triggered, this, &TDebugCommands::Stop);
   connect(action("actToggleBreakpoint"), &QAction::triggered, files_,
@@ -40,7 +39,9 @@ TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebu
           [this] { files_->ShowExecutionPoint(engine_->CurrentFile()); });
   connect(engine_, &TIDEDebugger::OnRunningStateChange, files_, &TFileManager::RepaintAllGutters);
   connect(engine_, &TIDEDebugger::OnStateChange, this,
-          [this](TDebuggerState, TDebuggerState newState) { emit stateTextChanged(StateText(newState)); });
+          [this](TDebuggerState, TDebuggerState newState) {
+            emit stateTextChanged(StateText(newState));
+          });
   connect(server_, &TDebugServer::connectionChanged, this, &TDebugCommands::connectionChanged);
   connect(server_, &TDebugServer::listeningChanged, this, &TDebugCommands::listeningChanged);
   connect(server_, &TDebugServer::message, this, &TDebugCommands::message);
@@ -117,9 +118,7 @@ void TDebugCommands::Stop() {
   files_->RefreshActive();
 }
 
-void TDebugCommands::connectionChanged() {
-  debugSessionActive_ = engine_->Connection() != nullptr;
-}
+void TDebugCommands::connectionChanged() { debugSessionActive_ = engine_->Connection() != nullptr; }
 
 void TDebugCommands::listeningChanged(bool listening) {
   if (listening) emit message(QStringLiteral("Debugger Ready."));

@@ -1,7 +1,6 @@
 #include "debugger/ide_debugger.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <pugixml.hpp>
 #include <string_view>
@@ -17,12 +16,17 @@ namespace {
 // only regular files can be shown, and reading a device or a FIFO never ends.
 QString BreakLocationProblem(const QString& path) {
   const QFileInfo file(path);
-  const QString why = !file.exists()  ? QStringLiteral("does not exist")
-                      : file.isDir()  ? QStringLiteral("is a folder")
-                      : !file.isFile() ? QStringLiteral("is not a regular file (a device, FIFO or socket)")
-                                       : QString();
-  return why.isEmpty() ? why
-                       : QStringLiteral("The break location %1 %2; it is not shown.").arg(path, why);
+  QString why;
+  if (!file.exists()) {
+    why = QStringLiteral("does not exist");
+  } else if (file.isDir()) {
+    why = QStringLiteral("is a folder");
+  } else if (!file.isFile()) {
+    why = QStringLiteral("is not a regular file (a device, FIFO or socket)");
+  } else {
+    return {};
+  }
+  return QStringLiteral("The break location %1 %2; it is not shown.").arg(path, why);
 }
 
 }  // namespace
@@ -79,7 +83,8 @@ void TIDEDebugger::LogCountedLines() {
   if (counted == 1) {
     emit OnLoge(QStringLiteral("1 more DBGp error of that connection was not shown."));
   } else if (counted > 1) {
-    emit OnLoge(QStringLiteral("%1 more DBGp errors of that connection were not shown.").arg(counted));
+    emit OnLoge(
+        QStringLiteral("%1 more DBGp errors of that connection were not shown.").arg(counted));
   }
 }
 
@@ -228,7 +233,8 @@ void TIDEDebugger::EndSession(const QString& fileName) {
   runAfterId_ = 0;
   // The next session sends every breakpoint at its current line; what was still to be told
   // to this one is settled here.
-  breakpoints_.removeIf([](const TBreakPoint& breakpoint) { return breakpoint.PendingChange == pcRemove; });
+  breakpoints_.removeIf(
+      [](const TBreakPoint& breakpoint) { return breakpoint.PendingChange == pcRemove; });
   for (TBreakPoint& breakpoint : breakpoints_) breakpoint.PendingChange = pcNone;
   emit OnRunningStateChange();
 }
@@ -331,7 +337,8 @@ int TIDEDebugger::SendTemporaryBreakpoint() {
 }
 
 void TIDEDebugger::SendBreakpointRemove(const TBreakPoint& breakpoint) {
-  transport_->Send([&breakpoint](int id) { return BreakpointRemoveCommand(id, breakpoint.BreakpointId); });
+  transport_->Send(
+      [&breakpoint](int id) { return BreakpointRemoveCommand(id, breakpoint.BreakpointId); });
 }
 
 void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
@@ -429,11 +436,11 @@ bool TIDEDebugger::IsCurrentLine(int line, const QString& file) const {
 }
 
 bool TIDEDebugger::HasBreakpointAt(int line, const QString& file) const {
-  return line > 0 && std::any_of(breakpoints_.begin(), breakpoints_.end(),
-                                 [&](const TBreakPoint& breakpoint) {
-                                   return breakpoint.Line == line && breakpoint.FileName == file &&
-                                          breakpoint.PendingChange != pcRemove;
-                                 });
+  return line > 0 &&
+         std::any_of(breakpoints_.begin(), breakpoints_.end(), [&](const TBreakPoint& breakpoint) {
+           return breakpoint.Line == line && breakpoint.FileName == file &&
+                  breakpoint.PendingChange != pcRemove;
+         });
 }
 
 bool TIDEDebugger::IsCodeLine(const QString& lineText) {

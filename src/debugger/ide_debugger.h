@@ -53,7 +53,7 @@ class TIDEDebugger final : public QObject {
   // reported through OnLoge and otherwise ignored.
   void ProcessPacket(const QByteArray& xml);
 
-  int CurrentLine() const { return currentLine_; }        // -1 when there is none
+  int CurrentLine() const { return currentLine_; }             // -1 when there is none
   const QString& CurrentFile() const { return currentFile_; }  // local path
   bool Debugging() const { return debugging_; }
   TDebuggerState State() const { return state_; }
@@ -119,8 +119,15 @@ class TIDEDebugger final : public QObject {
   void OnPropertyPage(const QString& fullname, const QList<TxProperty>& children);
 
  private:
-  enum class TInitStep { Done, MultipleSessions, ExtendedProperties, SupportsAsync, Breakpoints,
-                         RunToCursorTarget, Run };
+  enum class TInitStep {
+    Done,
+    MultipleSessions,
+    ExtendedProperties,
+    SupportsAsync,
+    Breakpoints,
+    RunToCursorTarget,
+    Run
+  };
 
   void SetState(TDebuggerState newState);
   void Dispatch(const pugi::xml_node& response);

@@ -5,7 +5,9 @@
 
 namespace {
 
-QByteArray frame(const QByteArray& xml) { return QByteArray::number(xml.size()) + '\0' + xml + '\0'; }
+QByteArray frame(const QByteArray& xml) {
+  return QByteArray::number(xml.size()) + '\0' + xml + '\0';
+}
 
 // Feeds `stream` in chunks of `chunk` bytes and collects every packet.
 QList<QByteArray> packetsOf(const QByteArray& stream, qsizetype chunk) {
@@ -32,16 +34,19 @@ class TestDbgpFramer : public QObject {
     const QByteArray b = "<init fileuri=\"file:///a%20b.php\">Grüße</init>";
     const QByteArray big(300000, 'x');
     QTest::newRow("one") << frame(a) << QList<QByteArray>{a};
-    QTest::newRow("three coalesced") << frame(a) + frame(b) + frame(a) << QList<QByteArray>{a, b, a};
+    QTest::newRow("three coalesced")
+        << frame(a) + frame(b) + frame(a) << QList<QByteArray>{a, b, a};
     QTest::newRow("wrong length field") << QByteArray("3\0", 2) + a + '\0' << QList<QByteArray>{a};
     QTest::newRow("empty length field") << QByteArray("\0", 1) + a + '\0' << QList<QByteArray>{a};
-    QTest::newRow("empty xml") << frame(QByteArray()) + frame(a) << QList<QByteArray>{QByteArray(), a};
+    QTest::newRow("empty xml") << frame(QByteArray()) + frame(a)
+                               << QList<QByteArray>{QByteArray(), a};
     QTest::newRow("large") << frame(b) + frame(big) << QList<QByteArray>{b, big};
   }
   void packetsSurviveAnySplit() {
     QFETCH(QByteArray, stream);
     QFETCH(QList<QByteArray>, packets);
-    for (const qsizetype chunk : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4096), stream.size()}) {
+    for (const qsizetype chunk :
+         {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4096), stream.size()}) {
       QCOMPARE(packetsOf(stream, chunk), packets);
     }
   }
@@ -51,7 +56,10 @@ class TestDbgpFramer : public QObject {
     QByteArray xml;
     framer.Append(QByteArray("5\0<a/", 5));
     QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::NeedMore);
-    framer.Append(QByteArray(">\0" "9\0<b", 6));
+    framer.Append(
+        QByteArray(">\0"
+                   "9\0<b",
+                   6));
     QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::Packet);
     QCOMPARE(xml, QByteArray("<a/>"));
     QCOMPARE(framer.TakePacket(xml), TDbgpFramer::TResult::NeedMore);
@@ -100,24 +108,28 @@ class TestDbgpFramer : public QObject {
                                  << QByteArray("feature_set -i 1 -n multiple_sessions -v 1");
     QTest::newRow("feature_get names first") << FeatureGetCommand(2, "supports_async")
                                              << QByteArray("feature_get -n supports_async -i 2");
-    QTest::newRow("breakpoint_set") << BreakpointSetCommand(3, "/srv/a.php", 12)
-                                    << QByteArray("breakpoint_set -i 3 -t line -f file:///srv/a.php -n 12");
-    QTest::newRow("space and percent") << BreakpointSetCommand(4, "/srv/my site/100%.php", 5)
-                                       << QByteArray("breakpoint_set -i 4 -t line -f file:///srv/my%20site/100%25.php -n 5");
+    QTest::newRow("breakpoint_set")
+        << BreakpointSetCommand(3, "/srv/a.php", 12)
+        << QByteArray("breakpoint_set -i 3 -t line -f file:///srv/a.php -n 12");
+    QTest::newRow("space and percent")
+        << BreakpointSetCommand(4, "/srv/my site/100%.php", 5)
+        << QByteArray("breakpoint_set -i 4 -t line -f file:///srv/my%20site/100%25.php -n 5");
     QTest::newRow("encoded bytes are not placeholders")
         << BreakpointSetCommand(4, "/srv/a\x1F.php", 5)
         << QByteArray("breakpoint_set -i 4 -t line -f file:///srv/a%1F.php -n 5");
     QTest::newRow("temporary") << BreakpointSetCommand(5, "/a.php", 7, true)
-                               << QByteArray("breakpoint_set -i 5 -t line -f file:///a.php -n 7 -r 1");
-    QTest::newRow("breakpoint_remove") << BreakpointRemoveCommand(6, "170001")
-                                       << QByteArray("breakpoint_remove -i 6 -d 170001");
-    QTest::newRow("property_get page") << PropertyGetCommand(9, "$arr", 1)
-                                       << QByteArray("property_get -i 9 -n \"$arr\" -p 1");
+                               << QByteArray(
+                                      "breakpoint_set -i 5 -t line -f file:///a.php -n 7 -r 1");
+    QTest::newRow("breakpoint_remove")
+        << BreakpointRemoveCommand(6, "170001") << QByteArray("breakpoint_remove -i 6 -d 170001");
+    QTest::newRow("property_get page")
+        << PropertyGetCommand(9, "$arr", 1) << QByteArray("property_get -i 9 -n \"$arr\" -p 1");
     QTest::newRow("property_get quoted key")
         << PropertyGetCommand(10, "$a[\"x \\\" %1\"]", 0)
         << QByteArray("property_get -i 10 -n \"$a[\\\"x \\\\\\\" %1\\\"]\" -p 0");
     QTest::newRow("run") << PlainCommand("run", 7) << QByteArray("run -i 7");
-    QTest::newRow("context_get") << PlainCommand("context_get", 8) << QByteArray("context_get -i 8");
+    QTest::newRow("context_get") << PlainCommand("context_get", 8)
+                                 << QByteArray("context_get -i 8");
   }
   void commandTexts() {
     QFETCH(QByteArray, command);
@@ -125,7 +137,8 @@ class TestDbgpFramer : public QObject {
   }
 
   void longCommandIsWhole() {
-    const QString path = QStringLiteral("/srv/") + QString(3000, QLatin1Char('d')) + QStringLiteral("/a.php");
+    const QString path =
+        QStringLiteral("/srv/") + QString(3000, QLatin1Char('d')) + QStringLiteral("/a.php");
     const QByteArray command = BreakpointSetCommand(9, path, 1);
     QVERIFY(command.size() > 3000);
     QVERIFY(command.endsWith("/a.php -n 1"));

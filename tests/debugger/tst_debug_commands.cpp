@@ -69,7 +69,8 @@ class TestDebugCommands : public QObject {
 
     breakAt(xdebug);
     update();
-    for (const char* step : {"actDebugStepInto", "actDebugStepOver", "actDebugStepOut", "actDebugRun"}) {
+    for (const char* step :
+         {"actDebugStepInto", "actDebugStepOver", "actDebugStepOut", "actDebugRun"}) {
       QVERIFY2(window->action(QLatin1String(step))->isEnabled(), step);
     }
     QCOMPARE(window->StateText(), QString("Program is break"));
@@ -94,14 +95,13 @@ class TestDebugCommands : public QObject {
     TDbgpPeer xdebug;
     startDebugRun();
     startSession(xdebug);
-    const QByteArray run = "run -i " + QByteArray::number(window->Debugger()->TransactionCounter());
     xdebug.SendPacket(BreakAnswer(run, fifo, 3));
     const QByteArray command = xdebug.NextCommand();
     QVERIFY(command.startsWith("context_get"));
     xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
     QTRY_COMPARE(window->Debugger()->State(), dsBreak);
-    QVERIFY(window->controls().mmmsg->toPlainText().contains(
-        "The break location " + fifo + " is not a regular file"));
+    QVERIFY(window->controls().mmmsg->toPlainText().contains("The break location " + fifo +
+                                                             " is not a regular file"));
     QCOMPARE(window->FileManager()->Documents().size(), 1);
     update();
     window->action("actDebugStepOver")->trigger();
@@ -251,14 +251,14 @@ class TestDebugCommands : public QObject {
   // Connects as Xdebug and answers the start of the session; the script then runs.
   void startSession(TDbgpPeer& xdebug) {
     QVERIFY(xdebug.Connect(window->DebugServer()->Port()));
-    QVERIFY(!xdebug.AnswerSessionStart().isEmpty());
+    run = xdebug.AnswerSessionStart();
+    QVERIFY(!run.isEmpty());
     QTRY_COMPARE(window->Debugger()->State(), dsRunning);
   }
 
   // A break at line 3 of the open script.
   void breakAt(TDbgpPeer& xdebug) {
-    // Answers the last command the engine sent: its "run".
-    const QByteArray run = "run -i " + QByteArray::number(window->Debugger()->TransactionCounter());
+    // Answers the "run" that started the script: the engine takes nothing else.
     xdebug.SendPacket(BreakAnswer(run, script, 3));
     const QByteArray command = xdebug.NextCommand();
     QVERIFY(command.startsWith("context_get"));
@@ -269,6 +269,7 @@ class TestDebugCommands : public QObject {
   QTemporaryDir folder;
   QString script;
   std::unique_ptr<Tfmain> window;
+  QByteArray run;  // the command that ended the start of the session
 };
 
 QTEST_MAIN(TestDebugCommands)

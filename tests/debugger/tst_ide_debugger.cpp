@@ -128,10 +128,12 @@ class TestIdeDebugger : public QObject {
     QVERIFY(engine->Debugging());
     QCOMPARE(running.size(), 1);
     QVERIFY(xdebug.Silent());  // nothing more before the answer
-    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
+    xdebug.SendPacket(
+        FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("feature_set -i 2 -n extended_properties -v 1"));
-    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
+    xdebug.SendPacket(
+        FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
     command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("feature_get -n supports_async -i 3"));
     xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_get_supports_async.xml", command));
@@ -158,7 +160,9 @@ class TestIdeDebugger : public QObject {
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
     QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
     QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
-    xdebug.SendPacket(AtFile(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()), localScript));
+    xdebug.SendPacket(
+        AtFile(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()),
+               localScript));
     QByteArray command = xdebug.NextCommand();
     QCOMPARE(command, QByteArray("context_get -i 5"));
     QCOMPARE(engine->State(), dsBreak);
@@ -203,7 +207,8 @@ class TestIdeDebugger : public QObject {
     startSession(xdebug);
     engine->FetchPropertyPage("$arr", 1);  // running: nothing to ask
     QVERIFY(xdebug.Silent());
-    xdebug.SendPacket(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()));
+    xdebug.SendPacket(
+        WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()));
     xdebug.SendPacket(FixtureAnswer("context_get.xml", xdebug.NextCommand()));
 
     QSignalSpy pages(engine.get(), &TIDEDebugger::OnPropertyPage);
@@ -339,8 +344,8 @@ class TestIdeDebugger : public QObject {
     QTest::addColumn<QByteArray>("xml");
     QTest::newRow("truncated") << QByteArray("<response command=\"run\" status=\"br");
     QTest::newRow("no command") << QByteArray("<response transaction_id=\"1\"/>");
-    QTest::newRow("init without idekey")
-        << QByteArray("<init fileuri=\"file:///a\" language=\"PHP\" protocol_version=\"1.0\" appid=\"1\"/>");
+    QTest::newRow("init without idekey") << QByteArray(
+        "<init fileuri=\"file:///a\" language=\"PHP\" protocol_version=\"1.0\" appid=\"1\"/>");
   }
   void badPacketsAreLoggedAndIgnored() {
     QFETCH(QByteArray, xml);
@@ -411,8 +416,8 @@ class TestIdeDebugger : public QObject {
     for (int i = 0; i < 3; ++i) {
       const QByteArray command = xdebug.NextCommand();
       QByteArray reply = FixtureAnswer(i < 2 ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-                                      : "sessions/cli-full/feature_get_supports_async.xml",
-                                command);
+                                             : "sessions/cli-full/feature_get_supports_async.xml",
+                                       command);
       xdebug.SendPacket(reply.replace("<![CDATA[0]]>", "<![CDATA[" + async + "]]>"));
     }
   }

@@ -65,8 +65,9 @@ class TestUntrustedPeer : public QObject {
                          "feature_get -n supports_async -i 3")
                .replace("<![CDATA[0]]>", "<![CDATA[1]]>");
     QTest::newRow("no id") << BreakAt("run", 4, fifo).replace("transaction_id=\"4\"", "");
-    QTest::newRow("status") << QByteArray("<response command=\"status\" transaction_id=\"4\" "
-                                          "status=\"break\" reason=\"ok\"/>");
+    QTest::newRow("status") << QByteArray(
+        "<response command=\"status\" transaction_id=\"4\" "
+        "status=\"break\" reason=\"ok\"/>");
   }
   void unrequestedResponsesAreDropped() {
     QFETCH(QByteArray, packet);
@@ -122,7 +123,10 @@ class TestUntrustedPeer : public QObject {
       QCOMPARE(log.size(), 0);
     } else {
       QCOMPARE(moved.size(), 0);
-      QCOMPARE(Lines(log), QStringList{QStringLiteral("The break location %1 %2; it is not shown.").arg(location, why)});
+      QCOMPARE(
+          Lines(log),
+          QStringList{
+              QStringLiteral("The break location %1 %2; it is not shown.").arg(location, why)});
     }
     // The session goes on.
     xdebug.SendPacket(FixtureAnswer("context_get.xml", "context_get -i 5"));

@@ -87,8 +87,8 @@ QByteArray FixtureAnswer(const char* fixture, const QByteArray& command) {
 
 QByteArray SessionAnswer(const QByteArray& command) {
   const char* fixture =
-      command.startsWith("feature_set")         ? "sessions/cli-full/feature_set_multiple_sessions.xml"
-      : command.startsWith("feature_get")       ? "sessions/cli-full/feature_get_supports_async.xml"
+      command.startsWith("feature_set")   ? "sessions/cli-full/feature_set_multiple_sessions.xml"
+      : command.startsWith("feature_get") ? "sessions/cli-full/feature_get_supports_async.xml"
       : command.startsWith("breakpoint_remove") ? "sessions/cli-full/breakpoint_remove.xml"
                                                 : "breakpoint_set.xml";
   return FixtureAnswer(fixture, command);
