@@ -55,6 +55,7 @@ case "${1:-}" in
     "$build/bench/dbgp_bench" --benchmark_min_time=0.5
     "$build/bench/init_to_run"
     "$root/bench/documents.sh" "$build"
+    "$build/bench/document_memory"
     "$build/bench/step_watches"
     ;;
   fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;

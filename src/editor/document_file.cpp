@@ -1,14 +1,16 @@
 #include "editor/document_file.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "app/atomic_file.h"
+#include "app/regular_file.h"
+#include "editor/utf8_scan.h"
 #include "editor/windows1252.h"
 
 namespace {
@@ -17,23 +19,29 @@ constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
 constexpr QByteArrayView kUtf16LEMark("\xFF\xFE");
 constexpr QByteArrayView kUtf16BEMark("\xFE\xFF");
 
-// Strict decoding: the lax test lets through forms that a decoder replaces, and a replaced
-// byte would be written back as something else. Stateless: a sequence cut short at the end is
-// an error too. A U+FEFF right after the mark is text, not a second mark to drop.
-bool DecodeUtf8(QByteArrayView bytes, QString& text) {
-  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                     QStringConverter::Flag::ConvertInitialBom);
-  QString decoded = decoder.decode(bytes);
-  if (decoder.hasError()) return false;
-  text = std::move(decoded);
-  return true;
+// Bytes read, decoded or encoded at a time: large enough to be fast, small beside any text
+// worth bounding the memory for. Even, so UTF-16 code units are never cut.
+constexpr qsizetype kPieceSize = 1 << 20;
+// A NUL among this many first bytes makes a file look binary.
+constexpr qsizetype kBinaryProbeSize = 8192;
+
+bool StoresUtf8(const TDocumentFormat& format) {
+  return format.encoding == TTextEncoding::Utf8 ||
+         (format.encoding == TTextEncoding::Ansi && format.utf8NoBom);
 }
 
-QByteArray EncodeUtf8(const QString& text, bool& lost) {
-  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QByteArray bytes = encoder.encode(text);
-  lost = encoder.hasError();
-  return bytes;
+QByteArrayView MarkOf(const TDocumentFormat& format) {
+  switch (format.encoding) {
+    case TTextEncoding::Utf8:
+      return kUtf8Mark;
+    case TTextEncoding::Utf16LE:
+      return kUtf16LEMark;
+    case TTextEncoding::Utf16BE:
+      return kUtf16BEMark;
+    case TTextEncoding::Ansi:
+      break;
+  }
+  return {};
 }
 
 // Code units are copied as they are, so unpaired surrogates survive a round trip.
@@ -45,30 +53,221 @@ QString DecodeUtf16(QByteArrayView bytes, bool littleEndian) {
   } else {
     qFromBigEndian<char16_t>(bytes.data(), units, text.data());
   }
-  if (bytes.size() % 2 != 0) text += QChar::ReplacementCharacter;
   return text;
 }
 
-QByteArray EncodeUtf16(const QString& text, QByteArrayView mark, bool littleEndian) {
-  QByteArray bytes(mark.size() + 2 * text.size(), Qt::Uninitialized);
-  std::copy(mark.begin(), mark.end(), bytes.begin());
+QByteArray EncodeUtf16(QStringView text, bool littleEndian) {
+  QByteArray bytes(2 * text.size(), Qt::Uninitialized);
   if (littleEndian) {
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data() + mark.size());
+    qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
   } else {
-    qToBigEndian<char16_t>(text.utf16(), text.size(), bytes.data() + mark.size());
+    qToBigEndian<char16_t>(text.utf16(), text.size(), bytes.data());
   }
   return bytes;
 }
 
-TLineBreak FirstLineBreak(const QString& text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') return TLineBreak::Lf;
-    if (text[i] == u'\r') {
-      return i + 1 < text.size() && text[i + 1] == u'\n' ? TLineBreak::CrLf : TLineBreak::Cr;
+// The bytes of `text` in `format`, without the mark.
+QByteArray EncodeText(QStringView text, const TDocumentFormat& format, bool& lost) {
+  switch (format.encoding) {
+    case TTextEncoding::Ansi:
+      if (!format.utf8NoBom) return EncodeWindows1252(text, &lost);
+      [[fallthrough]];
+    case TTextEncoding::Utf8: {
+      QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+      QByteArray bytes = encoder.encode(text);
+      lost = lost || encoder.hasError();
+      return bytes;
+    }
+    case TTextEncoding::Utf16LE:
+      return EncodeUtf16(text, true);
+    case TTextEncoding::Utf16BE:
+      break;
+  }
+  return EncodeUtf16(text, false);
+}
+
+// Calls `use` with the text of `utf8` in pieces of whole characters, until it returns false.
+template <typename Use>
+bool ForEachTextPiece(QByteArrayView utf8, Use&& use) {
+  while (!utf8.isEmpty()) {
+    qsizetype size = std::min(utf8.size(), kPieceSize);
+    // Back to the start of a character; only bytes that are no UTF-8 at all could stop this.
+    const qsizetype cut = size;
+    while (size > 0 && size < utf8.size() && (uchar(utf8[size]) & 0xC0) == 0x80) --size;
+    if (size == 0) size = cut;
+    if (!use(TextOfUtf8(utf8.first(size)))) return false;
+    utf8 = utf8.sliced(size);
+  }
+  return true;
+}
+
+// Finds the first line break of a text that comes in pieces.
+class TFirstLineBreak {
+ public:
+  template <typename Units>
+  void Feed(const Units& units) {
+    for (const auto unit : units) {
+      if (found_) return;
+      if (afterCr_) {
+        lineBreak_ = unit == u'\n' ? TLineBreak::CrLf : TLineBreak::Cr;
+        found_ = true;
+      } else if (unit == u'\n') {
+        found_ = true;
+      } else if (unit == u'\r') {
+        afterCr_ = true;
+        lineBreak_ = TLineBreak::Cr;
+      }
     }
   }
-  return TLineBreak::Lf;
+  // LF when the text has no break.
+  TLineBreak Result() const { return lineBreak_; }
+
+ private:
+  TLineBreak lineBreak_ = TLineBreak::Lf;
+  bool found_ = false;
+  bool afterCr_ = false;
+};
+
+// The decoder's way to the sink, watching for the first line break on the way.
+class TDecodedText {
+ public:
+  explicit TDecodedText(TTextSink& sink) : sink_(sink) {}
+  void Reserve(qint64 bytes) {
+    if (bytes > 0) sink_.Reserve(bytes);
+  }
+  void AppendUtf8(QByteArrayView text) {
+    if (text.isEmpty()) return;
+    lineBreak_.Feed(text);
+    sink_.AppendUtf8(text);
+  }
+  void AppendText(QStringView text) {
+    if (text.isEmpty()) return;
+    lineBreak_.Feed(QStringView(text));
+    sink_.AppendText(text);
+  }
+  void Clear() {
+    lineBreak_ = {};
+    sink_.Clear();
+  }
+  TLineBreak LineBreak() const { return lineBreak_.Result(); }
+
+ private:
+  TTextSink& sink_;
+  TFirstLineBreak lineBreak_;
+};
+
+// Reads a source into one buffer, piece by piece; the bytes of a piece the decoder could not
+// use yet (a character cut by the piece's end) are kept in front of the next piece.
+class TPieceReader {
+ public:
+  explicit TPieceReader(TByteSource& source)
+      : source_(source), buffer_(kPieceSize, Qt::Uninitialized) {}
+
+  // The next piece, after the last `keep` bytes of the current one. False when reading failed.
+  bool Next(qsizetype keep) {
+    std::memmove(buffer_.data(), buffer_.constData() + size_ - keep, size_t(keep));
+    const qint64 got = source_.Read(buffer_.data() + keep, kPieceSize - keep);
+    if (got < 0) return false;
+    size_ = keep + got;
+    atEnd_ = got < kPieceSize - keep;
+    return true;
+  }
+  QByteArrayView Piece() const { return QByteArrayView(buffer_.constData(), size_); }
+  // Whether the source holds nothing after the current piece.
+  bool AtEnd() const { return atEnd_; }
+
+ private:
+  TByteSource& source_;
+  QByteArray buffer_;
+  qsizetype size_ = 0;
+  bool atEnd_ = false;
+};
+
+enum class TPass { Done, Failed, NotUtf8 };
+
+// UTF-8 text goes to the sink as it is, once it is known to be valid. `skip`: the mark's bytes.
+TPass PassUtf8(TPieceReader& reader, qsizetype skip, TDecodedText& text, bool& nonAscii) {
+  for (;;) {
+    const QByteArrayView bytes = reader.Piece().sliced(skip);
+    skip = 0;
+    const TUtf8Scan scan = ScanUtf8(bytes);
+    if (scan.invalid) return TPass::NotUtf8;
+    nonAscii = nonAscii || scan.nonAscii;
+    text.AppendUtf8(bytes.first(scan.valid));
+    const qsizetype rest = bytes.size() - scan.valid;
+    // A sequence cut short by the end of the file is no UTF-8.
+    if (reader.AtEnd()) return rest == 0 ? TPass::Done : TPass::NotUtf8;
+    if (!reader.Next(rest)) return TPass::Failed;
+  }
 }
+
+TPass PassUtf16(TPieceReader& reader, bool littleEndian, TDecodedText& text) {
+  qsizetype skip = 2;  // the mark
+  for (;;) {
+    const QByteArrayView bytes = reader.Piece().sliced(skip);
+    skip = 0;
+    qsizetype units = bytes.size() / 2;
+    const QString decoded = DecodeUtf16(bytes.first(2 * units), littleEndian);
+    // A pair of surrogates cut by the piece's end stays together for the sink.
+    if (!reader.AtEnd() && units > 0 && decoded.back().isHighSurrogate()) --units;
+    text.AppendText(QStringView(decoded).first(units));
+    if (reader.AtEnd()) {
+      if (bytes.size() % 2 != 0) text.AppendText(QStringView(u"\uFFFD"));
+      return TPass::Done;
+    }
+    if (!reader.Next(bytes.size() - 2 * units)) return TPass::Failed;
+  }
+}
+
+TPass PassAnsi(TByteSource& source, TDecodedText& text) {
+  qint64 utf8Size = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!source.Rewind()) return TPass::Failed;
+    TPieceReader reader(source);
+    do {
+      if (!reader.Next(0)) return TPass::Failed;
+      if (pass == 0) {
+        utf8Size += Windows1252Utf8Size(reader.Piece());
+      } else {
+        text.AppendText(DecodeWindows1252(reader.Piece()));
+      }
+    } while (!reader.AtEnd());
+    if (pass == 0) text.Reserve(utf8Size);
+  }
+  return TPass::Done;
+}
+
+// Collects the whole text in a string.
+class TStringSink final : public TTextSink {
+ public:
+  void Reserve(qint64) override {}
+  void AppendUtf8(QByteArrayView bytes) override { text += TextOfUtf8(bytes); }
+  void AppendText(QStringView piece) override { text += piece; }
+  void Clear() override { text.clear(); }
+
+  QString text;
+};
+
+// Bytes in memory as a source.
+class TMemorySource final : public TByteSource {
+ public:
+  explicit TMemorySource(QByteArrayView bytes) : bytes_(bytes) {}
+  qint64 Size() const override { return bytes_.size(); }
+  qint64 Read(char* buffer, qint64 size) override {
+    const qint64 count = std::min(size, qint64(bytes_.size() - position_));
+    std::memcpy(buffer, bytes_.data() + position_, size_t(count));
+    position_ += count;
+    return count;
+  }
+  bool Rewind() override {
+    position_ = 0;
+    return true;
+  }
+
+ private:
+  QByteArrayView bytes_;
+  qsizetype position_ = 0;
+};
 
 }  // namespace
 
@@ -129,62 +328,112 @@ bool PassesUtf8Test(const QByteArray& bytes) {
 }
 
 TDecodedDocument DecodeDocument(const QByteArray& bytes) {
+  TMemorySource source(bytes);
+  TStringSink sink;
   TDecodedDocument document;
-  TDocumentFormat& format = document.format;
-  format.utf8NoBom = false;
-  if (bytes.startsWith(kUtf8Mark) && DecodeUtf8(QByteArrayView(bytes).sliced(3), document.text)) {
-    format.encoding = TTextEncoding::Utf8;
-  } else if (bytes.startsWith(kUtf16LEMark)) {
-    format.encoding = TTextEncoding::Utf16LE;
-    document.text = DecodeUtf16(QByteArrayView(bytes).sliced(2), true);
-  } else if (bytes.startsWith(kUtf16BEMark)) {
-    format.encoding = TTextEncoding::Utf16BE;
-    document.text = DecodeUtf16(QByteArrayView(bytes).sliced(2), false);
-  } else if (PassesUtf8Test(bytes) && DecodeUtf8(bytes, document.text)) {
-    format.utf8NoBom = true;
-  } else {
-    document.text = DecodeWindows1252(bytes);
-  }
-  format.lineBreak = FirstLineBreak(document.text);
+  DecodeDocumentStream(source, sink, document.format);  // memory never fails to read
+  document.text = std::move(sink.text);
   return document;
 }
 
 QByteArray EncodeDocument(const QString& text, const TDocumentFormat& format, bool* lossy) {
   bool lost = false;
-  QByteArray bytes;
-  switch (format.encoding) {
-    case TTextEncoding::Ansi:
-      bytes = format.utf8NoBom ? EncodeUtf8(text, lost) : EncodeWindows1252(text, &lost);
-      break;
-    case TTextEncoding::Utf8:
-      bytes = kUtf8Mark.toByteArray() + EncodeUtf8(text, lost);
-      break;
-    case TTextEncoding::Utf16LE:
-      bytes = EncodeUtf16(text, kUtf16LEMark, true);
-      break;
-    case TTextEncoding::Utf16BE:
-      bytes = EncodeUtf16(text, kUtf16BEMark, false);
-      break;
-  }
+  const QByteArray bytes = MarkOf(format).toByteArray() + EncodeText(text, format, lost);
   if (lossy) *lossy = lost;
   return bytes;
 }
 
 bool ReadDocumentFile(const QString& path, TDecodedDocument& document, QString* error) {
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    // readAll stops at a failed read and keeps what came before: never take that part.
-    if (file.error() == QFileDevice::NoError) {
-      document = DecodeDocument(bytes);
-      return true;
-    }
+  TRegularFile file;
+  TStringSink sink;
+  TDocumentFormat format;
+  if (file.Open(path) && DecodeDocumentStream(file, sink, format)) {
+    document = {std::move(sink.text), format};
+    return true;
   }
-  if (error) *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+  if (error) *error = file.ErrorText();
   return false;
 }
 
 bool WriteDocumentFile(const QString& path, const QString& text, const TDocumentFormat& format,
                        QString* error) {
   return WriteFileAtomically(path, EncodeDocument(text, format), error);
+}
+
+bool DecodeDocumentStream(TByteSource& source, TTextSink& sink, TDocumentFormat& format) {
+  TPieceReader reader(source);
+  if (!reader.Next(0)) return false;
+  const QByteArrayView head = reader.Piece();
+  TDecodedText text(sink);
+  TDocumentFormat found;
+  found.utf8NoBom = false;
+  TPass pass = TPass::Done;
+  if (head.startsWith(kUtf16LEMark) || head.startsWith(kUtf16BEMark)) {
+    const bool littleEndian = head.startsWith(kUtf16LEMark);
+    found.encoding = littleEndian ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
+    // Each code unit takes one to three bytes in UTF-8; most text is ASCII.
+    text.Reserve(source.Size() / 2);
+    pass = PassUtf16(reader, littleEndian, text);
+  } else {
+    const bool marked = head.startsWith(kUtf8Mark);
+    bool nonAscii = false;
+    text.Reserve(source.Size() - (marked ? kUtf8Mark.size() : 0));
+    pass = PassUtf8(reader, marked ? kUtf8Mark.size() : 0, text, nonAscii);
+    if (pass == TPass::NotUtf8) {
+      text.Clear();
+      pass = PassAnsi(source, text);
+    } else if (marked) {
+      found.encoding = TTextEncoding::Utf8;
+    } else {
+      // Strictly valid UTF-8 passes PassesUtf8Test when it holds more than 7-bit ASCII. 7-bit
+      // text is ANSI, whose text has the same bytes.
+      found.utf8NoBom = nonAscii;
+    }
+  }
+  if (pass == TPass::Failed) return false;
+  found.lineBreak = text.LineBreak();
+  format = found;
+  return true;
+}
+
+QString TextOfUtf8(QByteArrayView text) {
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(text);
+}
+
+std::optional<bool> LooksBinary(TByteSource& source) {
+  QByteArray head(kBinaryProbeSize, Qt::Uninitialized);
+  const qint64 size = source.Read(head.data(), head.size());
+  if (size < 0 || !source.Rewind()) return std::nullopt;
+  head.truncate(size);
+  if (head.startsWith(kUtf16LEMark) || head.startsWith(kUtf16BEMark)) return false;
+  return head.contains('\0');
+}
+
+bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format) {
+  if (StoresUtf8(format)) return true;  // written as it is
+  bool lost = false;
+  ForEachTextPiece(text, [&](const QString& piece) {
+    EncodeText(piece, format, lost);
+    return !lost;
+  });
+  return !lost;
+}
+
+bool WriteUtf8DocumentFile(const QString& path, QByteArrayView text, const TDocumentFormat& format,
+                           QString* error) {
+  TAtomicFile file(path);
+  bool written = file.Open() && file.Write(MarkOf(format));
+  if (written && StoresUtf8(format)) {
+    written = file.Write(text);
+  } else if (written) {
+    written = ForEachTextPiece(text, [&](const QString& piece) {
+      bool lost = false;
+      return file.Write(EncodeText(piece, format, lost));
+    });
+  }
+  if (written && file.Commit()) return true;
+  if (error) *error = file.ErrorText();
+  return false;
 }

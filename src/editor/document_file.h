@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
+
+#include "app/byte_source.h"
 
 // How a document's text is stored on disk: the encoding, its byte-order mark and the line
 // break. Widget-free, so the editor and the tests share it.
@@ -55,7 +60,8 @@ struct TDecodedDocument {
 //  - an odd last byte of a UTF-16 file, half a code unit, becomes U+FFFD (so the user sees it)
 //    and is written back as that character.
 // Unpaired surrogates of a UTF-16 file are kept as they are. Line breaks are not converted;
-// format.lineBreak is the first break of the text, LF when it has none.
+// format.lineBreak is the first break of the text, LF when it has none. NUL bytes are text
+// like any other.
 TDecodedDocument DecodeDocument(const QByteArray& bytes);
 
 // The bytes of a file holding `text` in `format` (mark first), line breaks as they are.
@@ -65,7 +71,7 @@ QByteArray EncodeDocument(const QString& text, const TDocumentFormat& format,
                           bool* lossy = nullptr);
 
 // Reads and decodes the whole file. On failure `document` is left as it was and `error`, when
-// given, names the file and the system's reason.
+// given, names the file and the system's reason. Only a regular file is read (TRegularFile).
 bool ReadDocumentFile(const QString& path, TDecodedDocument& document, QString* error = nullptr);
 
 // Writes `text` in `format` to a temporary file that then replaces `path`, keeping the old
@@ -74,3 +80,43 @@ bool ReadDocumentFile(const QString& path, TDecodedDocument& document, QString* 
 // is told by EncodeDocument, for a warning before saving.
 bool WriteDocumentFile(const QString& path, const QString& text, const TDocumentFormat& format,
                        QString* error = nullptr);
+
+// The same for large documents, which are never copied whole.
+
+// Receives a document's text piece by piece while it is decoded.
+class TTextSink {
+ public:
+  virtual ~TTextSink() = default;
+  // About `bytes` bytes of UTF-8 text are to come: room for them may be made at once.
+  virtual void Reserve(qint64 bytes) = 0;
+  // Whole characters, as UTF-8.
+  virtual void AppendUtf8(QByteArrayView text) = 0;
+  virtual void AppendText(QStringView text) = 0;
+  // Drops all that was appended: the text comes again from its start.
+  virtual void Clear() = 0;
+};
+
+// Decodes the bytes of `source` into `sink` by the rules of DecodeDocument, a bounded piece at a
+// time: text that is UTF-8 already passes as it is, other text is converted piece by piece.
+// The source is read once, or again from its start when bytes taken for UTF-8 turn out not to
+// be (the sink is then cleared), and once more to count the size of ANSI text, which the sink
+// is told before the text comes. False when reading fails; `format` is set only on success.
+bool DecodeDocumentStream(TByteSource& source, TTextSink& sink, TDocumentFormat& format);
+
+// Text given as UTF-8 (as the editor holds it) as a string. A U+FEFF at its start is text, not
+// a byte-order mark to drop.
+QString TextOfUtf8(QByteArrayView text);
+
+// Whether the file that `source` reads looks like a binary file rather than text: a NUL among
+// its first 8 KB, unless a UTF-16 byte-order mark starts it (UTF-16 text is full of NULs).
+// Reads those bytes, then goes back to the start; nullopt when reading fails.
+std::optional<bool> LooksBinary(TByteSource& source);
+
+// Whether `text`, given as UTF-8, can be stored in `format` without losing a character (see
+// EncodeDocument's `lossy`).
+bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format);
+
+// WriteDocumentFile for `text` given as UTF-8, which is written as it is when `format` is
+// UTF-8 and converted piece by piece otherwise.
+bool WriteUtf8DocumentFile(const QString& path, QByteArrayView text, const TDocumentFormat& format,
+                           QString* error = nullptr);

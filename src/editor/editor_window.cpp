@@ -148,6 +148,27 @@ bool startsLine(QsciScintilla* editor, long position) {
   return true;
 }
 
+// Appends to the editor's document with explicit lengths, so NUL bytes are text like any other.
+class TEditorSink final : public TTextSink {
+ public:
+  explicit TEditorSink(QsciScintilla* editor) : editor_(editor) {}
+
+  void Reserve(qint64 bytes) override {
+    // One byte more: reading the text as one block (Utf8Text) adds a NUL after it, which
+    // without room would copy the whole text into a larger block.
+    editor_->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(bytes + 1));
+  }
+  void AppendUtf8(QByteArrayView text) override {
+    editor_->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                           text.data());
+  }
+  void AppendText(QStringView text) override { AppendUtf8(text.toUtf8()); }
+  void Clear() override { editor_->SendScintilla(QsciScintilla::SCI_CLEARALL); }
+
+ private:
+  QsciScintilla* editor_;
+};
+
 }  // namespace
 
 Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
@@ -250,19 +271,44 @@ void Tfeditor::defineBookmarkMarkers() {
   for (int slot = 0; slot < 10; ++slot) SynEditor->markerDefine(bookmarkImage(slot), slot);
 }
 
-void Tfeditor::SetText(const QString& text) {
+bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
   const QScopedValueRollback loading(loading_, true);
-  SynEditor->setText(text);
+  // The undo history would keep a second copy of the whole text.
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+  SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
+  TEditorSink sink(SynEditor);
+  const bool loaded = read(sink);
+  if (!loaded) SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
   SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   SynEditor->setModified(false);
+  return loaded;
+}
+
+void Tfeditor::SetText(const QString& text) {
+  LoadText([&text](TTextSink& sink) {
+    sink.AppendText(text);
+    return true;
+  });
 }
 
 void Tfeditor::ReplaceAllText(const QString& text) {
-  SynEditor->selectAll();
-  SynEditor->replaceSelectedText(text);
+  const QByteArray bytes = text.toUtf8();
+  SynEditor->beginUndoAction();
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, 0UL, long(SynEditor->length()));
+  SynEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+  SynEditor->endUndoAction();
+  SynEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, long(bytes.size()));
 }
 
-QString Tfeditor::Text() const { return SynEditor->text(); }
+QString Tfeditor::Text() const { return TextOfUtf8(Utf8Text()); }
+
+QByteArrayView Tfeditor::Utf8Text() const {
+  // One block without a copy: QScintilla's text() would copy it and cut it at the first NUL.
+  const auto* text = static_cast<const char*>(
+      SynEditor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
+  return QByteArrayView(text, SynEditor->length());
+}
 
 QString Tfeditor::LineBreak() const { return lineBreakText(SynEditor); }
 

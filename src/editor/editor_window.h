@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/status_bar_texts.h"
@@ -34,12 +35,18 @@ class Tfeditor final : public QWidget {
 
   QsciScintilla* SynEditor = nullptr;
 
-  // Replaces the whole text; clears undo history and the modified flag. A load, not an edit:
-  // the document's breakpoints keep their lines.
+  // Replaces the whole text with what `read` appends to the sink it is given, in as many
+  // pieces as it likes; false when `read` fails, leaving the editor empty. A load, not an edit:
+  // it is not in the undo history (which is cleared), the document is unmodified afterwards,
+  // and the document's breakpoints keep their lines.
+  bool LoadText(const std::function<bool(TTextSink&)>& read);
+  // LoadText with all of `text`.
   void SetText(const QString& text);
   // Replaces the whole text as an edit: it can be undone and marks the document modified.
   void ReplaceAllText(const QString& text);
   QString Text() const;
+  // The text as the editor holds it, UTF-8, NUL bytes included; valid until the next change.
+  QByteArrayView Utf8Text() const;
   // The document's path as the editor knows it; empty for a document never saved.
   const QString& FileName() const { return fileName_; }
   void SetFileName(const QString& fileName) { fileName_ = fileName; }

@@ -8,6 +8,7 @@
 #include "app/file_dialogs.h"
 #include "app/message_service.h"
 #include "app/path_helpers.h"
+#include "app/regular_file.h"
 #include "editor/editor_window.h"
 #include "editor/recovery_store.h"
 
@@ -59,13 +60,19 @@ TOpenFileInfo* TFileManager::find(const QString& path) {
   return nullptr;
 }
 
-Tfeditor* TFileManager::createEditor(const QString& caption) {
+Tfeditor* TFileManager::newEditor() {
   auto* editor = new Tfeditor(hints_);
   editor->ReleaseKeys(reservedKeys_);
   editor->SetDebugger(debugger_, watches_);
   connect(editor, &Tfeditor::stateChanged, this, &TFileManager::changed);
-  pcmain_->setCurrentIndex(pcmain_->addTab(editor, caption));
   return editor;
+}
+
+void TFileManager::addDocument(const TOpenFileInfo& document, const QString& caption) {
+  pcmain_->setCurrentIndex(pcmain_->addTab(document.Editor, caption));
+  documents_.append(document);
+  document.Editor->setFocus();
+  emit changed();
 }
 
 void TFileManager::NewFile() {
@@ -73,11 +80,9 @@ void TFileManager::NewFile() {
   TOpenFileInfo document;
   document.FileName = QStringLiteral("Untitled%1.php").arg(untitledCounter_);
   document.IsNew = true;
-  document.Editor = createEditor(document.FileName);
+  document.Editor = newEditor();
   document.Editor->SetText(QString::fromLatin1(kTemplate));
-  documents_.append(document);
-  document.Editor->setFocus();
-  emit changed();
+  addDocument(document, document.FileName);
 }
 
 bool TFileManager::OpenFile(const QString& path) {
@@ -90,24 +95,36 @@ bool TFileManager::OpenFile(const QString& path) {
     Messages().ShowMessage(window_, QStringLiteral("File dosen't exist"));
     return false;
   }
-  // Read before any tab exists, so a file that cannot be read leaves nothing half-made.
-  TDecodedDocument decoded;
-  QString error;
-  if (!ReadDocumentFile(path, decoded, &error)) {
-    Messages().ShowMessage(window_, error);
+  // Every way of opening a document comes here, and only a regular file gets past this: a FIFO
+  // or a device would block the program or never end.
+  TRegularFile file;
+  std::optional<bool> binary;
+  if (!file.Open(path) || !(binary = LooksBinary(file))) {
+    Messages().ShowMessage(window_, file.ErrorText());
     return false;
   }
+  if (*binary && Messages().Ask(window_,
+                               QStringLiteral("%1 looks like a binary file: it holds NUL bytes. "
+                                              "Open it anyway?")
+                                   .arg(path),
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return false;
+  }
+  // Read in full before the tab exists, so a file that cannot be read leaves nothing half-made.
   TOpenFileInfo document;
   document.FileName = path;
-  document.Format = decoded.format;
-  document.Editor = createEditor(baseName(path));
-  document.Editor->SetText(decoded.text);
-  document.Editor->SetLineBreak(decoded.format.lineBreak);
+  document.Editor = newEditor();
+  if (!document.Editor->LoadText([&](TTextSink& sink) {
+        return DecodeDocumentStream(file, sink, document.Format);
+      })) {
+    delete document.Editor;
+    Messages().ShowMessage(window_, file.ErrorText());
+    return false;
+  }
+  document.Editor->SetLineBreak(document.Format.lineBreak);
   document.Editor->SetFileName(path);
-  documents_.append(document);
   recentFiles_.Add(path);
-  document.Editor->setFocus();
-  emit changed();
+  addDocument(document, baseName(path));
   return true;
 }
 
@@ -162,20 +179,16 @@ bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move) {
 
 bool TFileManager::writeDocument(TOpenFileInfo& document, const QString& path,
                                  const TDocumentFormat& format) {
-  const QString text = document.Editor->Text();
-  if (format.encoding == TTextEncoding::Ansi && !format.utf8NoBom) {
-    bool lossy = false;
-    EncodeDocument(text, format, &lossy);
-    if (lossy && Messages().Ask(window_,
-                                QStringLiteral("Some characters of %1 cannot be stored as ANSI and "
-                                               "would be written as '?'. Save anyway?")
-                                    .arg(baseName(path)),
-                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-      return false;
-    }
+  if (!FitsDocumentFormat(document.Editor->Utf8Text(), format) &&
+      Messages().Ask(window_,
+                     QStringLiteral("Some characters of %1 cannot be stored as ANSI and "
+                                    "would be written as '?'. Save anyway?")
+                         .arg(baseName(path)),
+                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return false;
   }
   QString error;
-  if (!WriteDocumentFile(path, text, format, &error)) {
+  if (!WriteUtf8DocumentFile(path, document.Editor->Utf8Text(), format, &error)) {
     Messages().ShowMessage(window_, error);
     return false;
   }
@@ -293,8 +306,8 @@ int TFileManager::WriteRecoveryCopies() {
   for (const TOpenFileInfo& document : documents_) {
     if (!document.Editor->IsModified()) continue;
     QString error;
-    if (SaveRecoveryCopy(document.IsNew ? QString() : document.FileName, document.Editor->Text(),
-                         &error)) {
+    if (SaveRecoveryCopy(document.IsNew ? QString() : document.FileName,
+                         document.Editor->Utf8Text(), &error)) {
       ++written;
     } else {
       qWarning("%s", qUtf8Printable(error));

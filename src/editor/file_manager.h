@@ -46,7 +46,9 @@ class TFileManager final : public QObject {
   // A new document "UntitledN.php" from the template, made active.
   void NewFile();
   // Opens the file, or activates it when it is open already. False (after telling the user)
-  // when it does not exist or cannot be read; no tab is left behind then.
+  // when it does not exist, is not a regular file (a FIFO, device or socket: nothing is read,
+  // so nothing blocks) or cannot be read; no tab is left behind then. A file that looks binary
+  // (LooksBinary) opens only when the user says so; its bytes come back as they were on save.
   bool OpenFile(const QString& path);
   bool SaveActive();
   // Asks for a name and an encoding and saves; with `move` the old file is deleted.
@@ -107,7 +109,10 @@ class TFileManager final : public QObject {
  private:
   TOpenFileInfo* find(const QString& path);
   int indexOfEditor(const Tfeditor* editor) const;
-  Tfeditor* createEditor(const QString& caption);
+  // An editor for a document, not yet in a tab.
+  Tfeditor* newEditor();
+  // Shows the document in a new tab, made active.
+  void addDocument(const TOpenFileInfo& document, const QString& caption);
   bool saveDocument(TOpenFileInfo& document);
   bool saveDocumentAs(TOpenFileInfo& document, bool move);
   bool writeDocument(TOpenFileInfo& document, const QString& path, const TDocumentFormat& format);

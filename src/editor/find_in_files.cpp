@@ -1,9 +1,7 @@
 #include "editor/find_in_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "app/regular_file.h"
+#include "editor/utf8_scan.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -100,51 +100,6 @@ QRegularExpression::PatternOptions OptionsOf(const TFindRequest& request) {
   QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
   if (!request.caseSensitive) options |= QRegularExpression::CaseInsensitiveOption;
   return options;
-}
-
-// Whether a file is UTF-8 without decoding it, for the literal search that decodes only some
-// of its lines; as strict as Qt's decoder: no overlong forms, surrogates or code points above
-// U+10FFFF. Runs of ASCII, most of a PHP file, go eight bytes at a time.
-bool IsUtf8(const char* data, size_t size) {
-  const auto* text = reinterpret_cast<const uchar*>(data);
-  size_t i = 0;
-  while (i < size) {
-    if (i + 8 <= size) {
-      quint64 block;
-      std::memcpy(&block, text + i, 8);
-      if ((block & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const uchar c = text[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    uchar low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + size_t(extra) >= size) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const uchar next = text[i + size_t(k)];
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += size_t(extra) + 1;
-  }
-  return true;
 }
 
 // A whole file in one pass: the decoder itself tells whether the bytes were UTF-8.
@@ -367,20 +322,13 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
     MatchText(re, document.text, document.path, hits);
     return;
   }
-  const int fd = ::open(item.path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat info;
-  size_t size = 0;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    buffer.resize(size_t(info.st_size));
-    while (size < buffer.size()) {
-      const ssize_t got = ::read(fd, buffer.data() + size, buffer.size() - size);
-      if (got <= 0) break;
-      size += size_t(got);
-    }
-  }
-  ::close(fd);
-  if (size == 0) return;
+  // The walk took regular files only, but a path may be swapped for a FIFO since.
+  TRegularFile file;
+  if (!file.OpenNative(item.path) || file.Size() <= 0) return;
+  buffer.resize(size_t(file.Size()));
+  const qint64 got = file.Read(buffer.data(), qint64(buffer.size()));
+  if (got <= 0) return;
+  const size_t size = size_t(got);
   if (std::memchr(buffer.data(), 0, std::min(size, size_t(kBinaryProbe)))) return;
   const char* data = buffer.data();
   const char* candidate = prefilter.Active() ? prefilter.Find(data, size) : data;
@@ -390,7 +338,7 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
     MatchText(re, DecodeFile(data, size), path, hits);
     return;
   }
-  const bool utf8 = IsUtf8(data, size);
+  const bool utf8 = IsUtf8(QByteArrayView(data, qsizetype(size)));
   // A literal: only the lines that hold its bytes are decoded and matched, which spares
   // decoding and scanning most of a file that has a few hits.
   const char* end = data + size;

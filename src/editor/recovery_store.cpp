@@ -15,13 +15,13 @@ QString indexPath() { return recoveryDir() + QStringLiteral("index.txt"); }
 
 }  // namespace
 
-bool SaveRecoveryCopy(const QString& originalPath, const QString& text, QString* error) {
+bool SaveRecoveryCopy(const QString& originalPath, QByteArrayView text, QString* error) {
   QDir().mkpath(recoveryDir());
   QStringList index = ReadTextLines(indexPath());
   const QString name = originalPath.isEmpty() ? QStringLiteral("Untitled.php")
                                               : QFileInfo(originalPath).fileName();
   const QString copyPath = recoveryDir() + QStringLiteral("%1-%2").arg(index.size() + 1).arg(name);
-  if (!WriteFileAtomically(copyPath, text.toUtf8(), error)) return false;
+  if (!WriteFileAtomically(copyPath, text, error)) return false;
   index << QFileInfo(copyPath).fileName() + QLatin1Char('\t') + originalPath;
   return WriteTextLines(indexPath(), index, error);
 }

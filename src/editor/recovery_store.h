@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -12,9 +13,9 @@ struct TRecoveryEntry {
   QString originalPath;  // the document's file; empty for a document never saved
 };
 
-// Keeps `text` of the document `originalPath` (empty when it has no file). False with `error`
-// set when the copy cannot be written.
-bool SaveRecoveryCopy(const QString& originalPath, const QString& text, QString* error = nullptr);
+// Keeps `text` (UTF-8, as the editor holds it) of the document `originalPath` (empty when it
+// has no file). False with `error` set when the copy cannot be written.
+bool SaveRecoveryCopy(const QString& originalPath, QByteArrayView text, QString* error = nullptr);
 
 // The kept copies, in the order they were written; copies whose file is gone are left out.
 QList<TRecoveryEntry> RecoveryCopies();

@@ -32,6 +32,15 @@ QString DecodeWindows1252(QByteArrayView bytes) {
   return text;
 }
 
+qint64 Windows1252Utf8Size(QByteArrayView bytes) {
+  qint64 size = 0;
+  for (const char byte : bytes) {
+    const char16_t unit = CharOfByte(static_cast<unsigned char>(byte));
+    size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+  }
+  return size;
+}
+
 QByteArray EncodeWindows1252(QStringView text, bool* lossy) {
   QByteArray bytes;
   bytes.reserve(text.size());

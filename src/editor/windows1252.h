@@ -12,6 +12,9 @@
 
 QString DecodeWindows1252(QByteArrayView bytes);
 
+// The number of bytes that DecodeWindows1252(bytes) takes in UTF-8.
+qint64 Windows1252Utf8Size(QByteArrayView bytes);
+
 // A character that Windows-1252 cannot hold (a pair of surrogates counts as one) is written
 // as '?'; `lossy`, when given, tells whether that happened at least once.
 QByteArray EncodeWindows1252(QStringView text, bool* lossy = nullptr);

@@ -22,8 +22,10 @@
 #include "app/version_info.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "editor/find_in_files.h"
 #include "editor/goto_dialog.h"
 #include "editor/recovery_store.h"
+#include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
@@ -60,6 +62,8 @@ class TstDocumentCommands : public QObject {
 
   void captionNamesTheActiveDocument();
   void openCommandUsesTheExtensionFilter();
+  void everyWayOfOpeningRefusesAFifo_data();
+  void everyWayOfOpeningRefusesAFifo();
   void recentFilesMenuShowsTheListOfStartUp();
   void closeAllOthersEntry();
   void closingTheWindowAsksAboutModifiedDocuments();
@@ -564,6 +568,36 @@ void TstDocumentCommands::openCommandUsesTheExtensionFilter() {
   action("actFileOpen")->trigger();
   QCOMPARE(dialogs_->openCount, 3);
   QCOMPARE(files()->Documents().size(), 1);
+}
+
+void TstDocumentCommands::everyWayOfOpeningRefusesAFifo_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("open dialog") << "dialog";
+  QTest::newRow("dropped or named on the command line") << "dropped";
+  QTest::newRow("Find in Files hit") << "hit";
+  QTest::newRow("debug break") << "break";
+}
+
+void TstDocumentCommands::everyWayOfOpeningRefusesAFifo() {
+  QFETCH(QString, way);
+  const QString pipe = path(QStringLiteral("pipe.php"));
+  const TFifoWatch fifo(pipe);
+  QVERIFY(fifo.IsValid());
+  if (way == QLatin1String("dialog")) {
+    dialogs_->openAnswers << pipe;
+    action("actFileOpen")->trigger();
+  } else if (way == QLatin1String("dropped")) {
+    window_->OpenDroppedFiles({pipe});
+  } else if (way == QLatin1String("hit")) {
+    window_->ShowFindHit(TFindHit{pipe, 1, QStringLiteral("foo"), 0, 3});
+  } else {
+    files()->ShowExecutionPoint(pipe);
+  }
+  QCOMPARE(messages_->shown,
+           QStringList{QStringLiteral("Cannot read %1: it is a named pipe (FIFO), not a regular file")
+                           .arg(pipe)});
+  QVERIFY(files()->Documents().isEmpty());
+  QCOMPARE(fifo.Readers(), 0);
 }
 
 void TstDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {

@@ -1,12 +1,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
+#include "app/regular_file.h"
+#include "app/sys_error.h"
 #include "editor/document_file.h"
+#include "editor/utf8_scan.h"
+#include "editor/windows1252.h"
+#include "support/fifo_watch.h"
 #include "support/file_bytes.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -85,6 +94,16 @@ class TestDocumentFile : public QObject {
   void writeKeepsPermissions_data();
   void writeKeepsPermissions();
   void writeThroughSymbolicLinkKeepsTheLink();
+  void onlyRegularFilesAreRead_data();
+  void onlyRegularFilesAreRead();
+  void streamedTextKeepsCharactersWhole_data();
+  void streamedTextKeepsCharactersWhole();
+  void binaryLook_data();
+  void binaryLook();
+  void utf8TextIsWrittenAsItIsOrConverted_data();
+  void utf8TextIsWrittenAsItIsOrConverted();
+  void fullDiskTellsTheReason_data();
+  void fullDiskTellsTheReason();
 };
 
 void TestDocumentFile::fileRoundTripsByteForByte_data() {
@@ -498,6 +517,236 @@ void TestDocumentFile::writeThroughSymbolicLinkKeepsTheLink() {
            qPrintable(error));
   QVERIFY(QFileInfo(link).isSymLink());
   QCOMPARE(ReadBytes(target), QByteArray("new"));
+}
+
+void TestDocumentFile::onlyRegularFilesAreRead_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("what");
+  QTest::newRow("FIFO") << "fifo" << "a named pipe (FIFO)";
+  QTest::newRow("link to a FIFO") << "link" << "a named pipe (FIFO)";
+  QTest::newRow("socket") << "socket" << "a socket";
+  QTest::newRow("character device") << "/dev/null" << "a character device";
+}
+
+void TestDocumentFile::onlyRegularFilesAreRead() {
+  QFETCH(QString, kind);
+  QFETCH(QString, what);
+
+  QTemporaryDir dir;
+  const QString fifoPath = dir.filePath(QStringLiteral("pipe.php"));
+  const TFifoWatch fifo(fifoPath);
+  QVERIFY(fifo.IsValid());
+  QLocalServer socket;
+  QString path = fifoPath;
+  if (kind == QLatin1String("link")) {
+    path = dir.filePath(QStringLiteral("link.php"));
+    QVERIFY(QFile::link(fifoPath, path));
+  } else if (kind == QLatin1String("socket")) {
+    path = dir.filePath(QStringLiteral("socket.php"));
+    QVERIFY(socket.listen(path));
+  } else if (kind.startsWith(QLatin1Char('/'))) {
+    path = kind;
+  }
+
+  TDecodedDocument document{QStringLiteral("kept"), Format(TTextEncoding::Utf16BE, false)};
+  QString error;
+  QVERIFY(!ReadDocumentFile(path, document, &error));
+  QCOMPARE(error, ErrorPrefix("read", path) + QStringLiteral("it is %1, not a regular file").arg(what));
+  QCOMPARE(document.text, QStringLiteral("kept"));
+  QCOMPARE(fifo.Readers(), 0);
+}
+
+namespace {
+
+// Records what a decoder hands over, checking that no piece cuts a character.
+class TRecordingSink final : public TTextSink {
+ public:
+  void Reserve(qint64 bytes) override { reserved = bytes; }
+  void AppendUtf8(QByteArrayView piece) override {
+    if (!IsUtf8(piece)) wholeCharacters = false;
+    text += TextOfUtf8(piece);
+  }
+  void AppendText(QStringView piece) override {
+    // Only the text's very end may hold half a pair of surrogates.
+    if (!piece.isEmpty() && piece.back().isHighSurrogate()) ++piecesEndingInHighSurrogate;
+    text += piece;
+  }
+  void Clear() override {
+    text.clear();
+    ++clears;
+  }
+
+  QString text;
+  qint64 reserved = -1;
+  bool wholeCharacters = true;
+  int piecesEndingInHighSurrogate = 0;
+  int clears = 0;
+};
+
+QByteArray Repeated(const QByteArray& piece, qsizetype bytes) {
+  QByteArray all;
+  while (all.size() < bytes) all += piece;
+  return all;
+}
+
+// Three bytes each: pieces of a power-of-two size cut them.
+const QByteArray kEuros = Repeated("\xE2\x82\xAC", 3 * 1024 * 1024);
+// Four bytes each after the two of the mark: pieces of a power-of-two size cut the pairs.
+const QByteArray kLaughingPairsLE = Repeated(QByteArray::fromHex("3dd800de"), 3 * 1024 * 1024);
+
+}  // namespace
+
+void TestDocumentFile::streamedTextKeepsCharactersWhole_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<TDocumentFormat>("format");
+  QTest::addColumn<int>("clears");
+
+  const auto utf16 = [](const QByteArray& bytes, bool littleEndian) {
+    QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::ConvertInitialBom);
+    return QString(decoder.decode(bytes));
+  };
+  QTest::newRow("UTF-8 without mark") << kEuros << QString::fromUtf8(kEuros)
+                                      << Format(TTextEncoding::Ansi, true) << 0;
+  QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + kEuros << QString::fromUtf8(kEuros)
+                                   << Format(TTextEncoding::Utf8, false) << 0;
+  QTest::newRow("UTF-16 LE") << "\xFF\xFE" + kLaughingPairsLE << utf16(kLaughingPairsLE, true)
+                             << Format(TTextEncoding::Utf16LE, false) << 0;
+  QByteArray bigEndian = kLaughingPairsLE;
+  for (qsizetype i = 0; i + 1 < bigEndian.size(); i += 2) std::swap(bigEndian[i], bigEndian[i + 1]);
+  QTest::newRow("UTF-16 BE") << "\xFE\xFF" + bigEndian << utf16(bigEndian, false)
+                             << Format(TTextEncoding::Utf16BE, false) << 0;
+  QTest::newRow("UTF-16 LE, odd last byte")
+      << "\xFF\xFE" + kLaughingPairsLE + "A" << utf16(kLaughingPairsLE, true) + QChar(0xFFFD)
+      << Format(TTextEncoding::Utf16LE, false) << 0;
+  QTest::newRow("invalid byte after megabytes of UTF-8")
+      << kEuros + "\xFF" << DecodeWindows1252(kEuros + "\xFF") << Format(TTextEncoding::Ansi, false)
+      << 1;
+  QTest::newRow("UTF-8 cut short at the very end")
+      << kEuros + "\xE2\x82" << DecodeWindows1252(kEuros + "\xE2\x82")
+      << Format(TTextEncoding::Ansi, false) << 1;
+  const QByteArray crLfAcross = QByteArray(1024 * 1024 - 1, 'a') + "\r\nb";
+  QTest::newRow("CR LF across the pieces of 1 MiB")
+      << crLfAcross << QString::fromLatin1(crLfAcross) << Format(TTextEncoding::Ansi, false, TLineBreak::CrLf)
+      << 0;
+}
+
+void TestDocumentFile::streamedTextKeepsCharactersWhole() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QFETCH(TDocumentFormat, format);
+  QFETCH(int, clears);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.php"));
+  QVERIFY(WriteBytes(path, bytes));
+  TRegularFile file;
+  QVERIFY2(file.Open(path), qPrintable(file.ErrorText()));
+  TRecordingSink sink;
+  TDocumentFormat found;
+  QVERIFY2(DecodeDocumentStream(file, sink, found), qPrintable(file.ErrorText()));
+  QCOMPARE(found, format);
+  QVERIFY(sink.text == text);
+  QVERIFY(sink.wholeCharacters);
+  QCOMPARE(sink.piecesEndingInHighSurrogate, 0);
+  QCOMPARE(sink.clears, clears);
+  // Room for ANSI text is made at its exact size in UTF-8; UTF-8 text takes its file's size.
+  if (format.encoding == TTextEncoding::Ansi || format.encoding == TTextEncoding::Utf8) {
+    QCOMPARE(sink.reserved, qint64(text.toUtf8().size()));
+  }
+}
+
+void TestDocumentFile::binaryLook_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("binary");
+
+  QTest::newRow("empty") << QByteArray() << false;
+  QTest::newRow("text") << QByteArray("<?php echo 1;\n") << false;
+  QTest::newRow("NUL at the start") << QByteArray("\0ELF", 4) << true;
+  QTest::newRow("NUL as the 8192nd byte") << QByteArray(8191, 'a') + '\0' << true;
+  QTest::newRow("NUL as the 8193rd byte") << QByteArray(8192, 'a') + '\0' << false;
+  QTest::newRow("UTF-16 LE") << Hex("fffe6100620063000a00") << false;
+  QTest::newRow("UTF-16 BE") << Hex("feff00610062") << false;
+  QTest::newRow("UTF-8 mark and a NUL") << Hex("efbbbf6100") << true;
+}
+
+void TestDocumentFile::binaryLook() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, binary);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("file.php"));
+  QVERIFY(WriteBytes(path, bytes));
+  TRegularFile file;
+  QVERIFY(file.Open(path));
+  const std::optional<bool> looksBinary = LooksBinary(file);
+  QVERIFY(looksBinary.has_value());
+  QCOMPARE(*looksBinary, binary);
+  // The file is read from its start again afterwards.
+  QByteArray again(bytes.size() + 1, Qt::Uninitialized);
+  QCOMPARE(file.Read(again.data(), again.size()), qint64(bytes.size()));
+  QCOMPARE(again.left(bytes.size()), bytes);
+}
+
+void TestDocumentFile::utf8TextIsWrittenAsItIsOrConverted_data() {
+  QTest::addColumn<TDocumentFormat>("format");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("fits");
+
+  // Euros over several pieces, a NUL and a character outside Windows-1252 at the end.
+  const QByteArray text = kEuros + QByteArray("\0z\xE4\xB8\xAD", 5);
+  const QString decoded = QString::fromUtf8(text);
+  QTest::newRow("UTF-8 without mark") << Format(TTextEncoding::Ansi, true) << text << true;
+  QTest::newRow("UTF-8") << Format(TTextEncoding::Utf8, false) << "\xEF\xBB\xBF" + text << true;
+  QTest::newRow("ANSI") << Format(TTextEncoding::Ansi, false)
+                        << QByteArray(kEuros.size() / 3, '\x80') + QByteArray("\0z?", 3) << false;
+  QTest::newRow("UTF-16 LE") << Format(TTextEncoding::Utf16LE, false)
+                             << EncodeDocument(decoded, Format(TTextEncoding::Utf16LE, false))
+                             << true;
+  QTest::newRow("UTF-16 BE") << Format(TTextEncoding::Utf16BE, false)
+                             << EncodeDocument(decoded, Format(TTextEncoding::Utf16BE, false))
+                             << true;
+}
+
+void TestDocumentFile::utf8TextIsWrittenAsItIsOrConverted() {
+  QFETCH(TDocumentFormat, format);
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, fits);
+
+  const QByteArray text = kEuros + QByteArray("\0z\xE4\xB8\xAD", 5);
+  QCOMPARE(FitsDocumentFormat(text, format), fits);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("doc.php"));
+  QString error;
+  QVERIFY2(WriteUtf8DocumentFile(path, text, format, &error), qPrintable(error));
+  QVERIFY(ReadBytes(path) == bytes);
+}
+
+void TestDocumentFile::fullDiskTellsTheReason_data() {
+  QTest::addColumn<TDocumentFormat>("format");
+  QTest::addColumn<bool>("fromUtf8");
+  QTest::newRow("whole text") << Format(TTextEncoding::Ansi, true) << false;
+  QTest::newRow("UTF-8 written as it is") << Format(TTextEncoding::Ansi, true) << true;
+  QTest::newRow("UTF-8 converted in pieces") << Format(TTextEncoding::Utf16LE, false) << true;
+}
+
+void TestDocumentFile::fullDiskTellsTheReason() {
+  QFETCH(TDocumentFormat, format);
+  QFETCH(bool, fromUtf8);
+
+  const TSmallDisk disk(64 * 1024);
+  if (!disk.IsMounted()) QSKIP(qPrintable(disk.Error()));
+  const QString path = disk.FilePath(QStringLiteral("doc.php"));
+  QVERIFY(WriteBytes(path, "old"));
+  const QByteArray text(256 * 1024, 'x');
+  QString error;
+  QVERIFY(!(fromUtf8 ? WriteUtf8DocumentFile(path, text, format, &error)
+                     : WriteDocumentFile(path, QString::fromLatin1(text), format, &error)));
+  QCOMPARE(error, ErrorPrefix("write", path) + SysErrorText(ENOSPC));
+  QCOMPARE(ReadBytes(path), QByteArray("old"));
+  QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+           QStringList(QStringLiteral("doc.php")));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFile)

@@ -4,22 +4,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
 #include "app/config_dir.h"
+#include "app/sys_error.h"
 #include "app/text_list_file.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/recovery_store.h"
+#include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
+#include "support/small_disk.h"
 #include "support/test_environment.h"
 
 using TSaveChoice = TFileDialogs::TSaveChoice;
@@ -68,6 +73,16 @@ class TstFileManager : public QObject {
   void renameDocumentsUnderTakesWholeComponents_data();
   void renameDocumentsUnderTakesWholeComponents();
   void recoveryCopiesComeBackModified();
+
+  void nulBytesSurviveEditingAndSaving_data();
+  void nulBytesSurviveEditingAndSaving();
+  void binaryFileOpensOnlyWhenWanted_data();
+  void binaryFileOpensOnlyWhenWanted();
+  void loadingIsNoEdit();
+  void recoveryCopiesKeepNulBytes();
+  void specialFilesAreRefused_data();
+  void specialFilesAreRefused();
+  void fullDiskSaveTellsTheReason();
 
  private:
   QString path(const QString& name) const { return dir_->filePath(name); }
@@ -725,6 +740,191 @@ void TstFileManager::recoveryCopiesComeBackModified() {
   tabs_->setCurrentIndex(0);
   QVERIFY(files_->SaveActive());
   QCOMPARE(ReadBytes(kept), encodeAs("utf16le", "one two"));
+}
+
+namespace {
+
+// The example of a PHP file with a NUL byte in its middle.
+const QByteArray kNulPhp("<?php\n// a\n\0\n// b\necho 2;\n", 26);
+
+QString binaryQuestion(const QString& path) {
+  return path + QStringLiteral(" looks like a binary file: it holds NUL bytes. Open it anyway?");
+}
+
+}  // namespace
+
+void TstFileManager::nulBytesSurviveEditingAndSaving_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("asks");
+  QTest::addColumn<bool>("typeAndRemove");
+  QTest::addColumn<bool>("saveAs");
+
+  QFile ls(QStringLiteral("/usr/bin/ls"));
+  const QByteArray program = ls.open(QIODevice::ReadOnly) ? ls.readAll() : QByteArray();
+  QTest::newRow("PHP with a NUL, one character typed") << kNulPhp << true << false << false;
+  QTest::newRow("PHP with a NUL, saved as") << kNulPhp << true << false << true;
+  QTest::newRow("NUL after 8 KB of UTF-8")
+      << QByteArray(8192, ' ') + "\xC3\xA9" + QByteArray("\0\0", 2) << false << false << false;
+  QTest::newRow("a program, a character typed and removed") << program << true << true << false;
+  QTest::newRow("a program, a character typed") << program << true << false << false;
+  QTest::newRow("a program, saved as") << program << true << false << true;
+}
+
+void TstFileManager::nulBytesSurviveEditingAndSaving() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, asks);
+  QFETCH(bool, typeAndRemove);
+  QFETCH(bool, saveAs);
+  QVERIFY(!bytes.isEmpty());
+
+  messages_->answers << QMessageBox::Yes;
+  const QString file = openWith(QStringLiteral("x.php"), bytes);
+  QCOMPARE(messages_->shown, asks ? QStringList{binaryQuestion(file)} : QStringList());
+  QVERIFY(!files_->IsActiveModified());
+  QCOMPARE(active()->Utf8Text().size(), active()->SynEditor->length());
+  QTest::keyClick(active()->SynEditor, 'x');
+  if (typeAndRemove) QTest::keyClick(active()->SynEditor, Qt::Key_Backspace);
+  QVERIFY(files_->IsActiveModified());
+  const QByteArray expected = typeAndRemove ? bytes : "x" + bytes;
+  QString target = file;
+  if (saveAs) {
+    target = path(QStringLiteral("copy.php"));
+    dialogs_->saveAnswers << TSaveChoice{target, EncodingIndex(files_->ActiveDocument()->Format)};
+    QVERIFY(files_->SaveActiveAs(false));
+  } else {
+    QVERIFY(files_->SaveActive());
+  }
+  QCOMPARE(messages_->shown.size(), asks ? 1 : 0);
+  // Byte for byte; QCOMPARE would print megabytes.
+  QCOMPARE(ReadBytes(target).size(), expected.size());
+  QVERIFY(ReadBytes(target) == expected);
+}
+
+void TstFileManager::binaryFileOpensOnlyWhenWanted_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("answer");  // 0: no question
+  QTest::addColumn<bool>("opened");
+
+  QTest::newRow("open anyway") << kNulPhp << int(QMessageBox::Yes) << true;
+  QTest::newRow("not opened") << kNulPhp << int(QMessageBox::No) << false;
+  QTest::newRow("UTF-16 is full of NULs") << encodeAs("utf16le", "<?php echo 1;") << 0 << true;
+  QTest::newRow("no NUL") << QByteArray("<?php echo 1;") << 0 << true;
+}
+
+void TstFileManager::binaryFileOpensOnlyWhenWanted() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, answer);
+  QFETCH(bool, opened);
+
+  const QString file = path(QStringLiteral("x.php"));
+  writeFile(file, bytes);
+  if (answer != 0) messages_->answers << QMessageBox::StandardButton(answer);
+  QCOMPARE(files_->OpenFile(file), opened);
+  QCOMPARE(messages_->shown, answer != 0 ? QStringList{binaryQuestion(file)} : QStringList());
+  QCOMPARE(tabs_->count(), opened ? 1 : 0);
+  QCOMPARE(files_->RecentFiles(), opened ? QStringList{file} : QStringList());
+}
+
+void TstFileManager::loadingIsNoEdit() {
+  openWith(QStringLiteral("a.php"), "<?php echo 1;\n");
+  QVERIFY(!active()->IsModified());
+  QVERIFY(!active()->CanUndo());
+  QTest::keyClick(active()->SynEditor, 'x');
+  QVERIFY(active()->CanUndo());
+  active()->Undo();
+  // Undoing the edit goes back to the file's text, and no further.
+  QVERIFY(!active()->CanUndo());
+  QVERIFY(!active()->IsModified());
+  QCOMPARE(active()->Text(), QStringLiteral("<?php echo 1;\n"));
+}
+
+void TstFileManager::recoveryCopiesKeepNulBytes() {
+  messages_->answers << QMessageBox::Yes;
+  const QString file = openWith(QStringLiteral("nul.php"), kNulPhp);
+  QTest::keyClick(active()->SynEditor, 'x');
+  files_->NewFile();
+  active()->ReplaceAllText(QString::fromLatin1(kNulPhp));
+  QCOMPARE(files_->WriteRecoveryCopies(), 2);
+
+  newManager();
+  messages_->answers << QMessageBox::Yes;
+  for (const TRecoveryEntry& entry : RecoveryCopies()) files_->OpenRecovered(entry);
+  QCOMPARE(documentNames(), (QStringList{file, "Untitled1.php"}));
+  QCOMPARE(files_->Documents()[0].Editor->Text(), QString::fromLatin1("x" + kNulPhp));
+  QCOMPARE(files_->Documents()[1].Editor->Text(), QString::fromLatin1(kNulPhp));
+  tabs_->setCurrentIndex(0);
+  QVERIFY(files_->SaveActive());
+  QVERIFY(ReadBytes(file) == "x" + kNulPhp);
+}
+
+void TstFileManager::specialFilesAreRefused_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("what");
+
+  const QString fifo = QStringLiteral("a named pipe (FIFO)");
+  QTest::newRow("FIFO") << "fifo"
+                        << "open" << fifo;
+  QTest::newRow("link to a FIFO") << "link"
+                                  << "open" << fifo;
+  QTest::newRow("socket") << "socket"
+                          << "open"
+                          << "a socket";
+  QTest::newRow("character device") << "/dev/null"
+                                    << "open"
+                                    << "a character device";
+  QTest::newRow("FIFO at a debug break") << "fifo"
+                                         << "break" << fifo;
+  QTest::newRow("FIFO as a recovery copy") << "fifo"
+                                           << "recovery" << fifo;
+}
+
+void TstFileManager::specialFilesAreRefused() {
+  QFETCH(QString, kind);
+  QFETCH(QString, entry);
+  QFETCH(QString, what);
+
+  const QString fifoPath = path(QStringLiteral("pipe.php"));
+  const TFifoWatch fifo(fifoPath);
+  QVERIFY(fifo.IsValid());
+  QLocalServer socket;
+  QString target = fifoPath;
+  if (kind == QLatin1String("link")) {
+    target = path(QStringLiteral("link.php"));
+    QVERIFY(QFile::link(fifoPath, target));
+  } else if (kind == QLatin1String("socket")) {
+    target = path(QStringLiteral("socket.php"));
+    QVERIFY(socket.listen(target));
+  } else if (kind.startsWith(QLatin1Char('/'))) {
+    target = kind;
+  }
+
+  if (entry == QLatin1String("break")) {
+    files_->ShowExecutionPoint(target);
+  } else if (entry == QLatin1String("recovery")) {
+    files_->OpenRecovered(TRecoveryEntry{target, QString()});
+  } else {
+    QVERIFY(!files_->OpenFile(target));
+  }
+  QCOMPARE(messages_->shown,
+           QStringList{QStringLiteral("Cannot read %1: it is %2, not a regular file").arg(target, what)});
+  QCOMPARE(tabs_->count(), 0);
+  QVERIFY(files_->RecentFiles().isEmpty());
+  QCOMPARE(fifo.Readers(), 0);
+}
+
+void TstFileManager::fullDiskSaveTellsTheReason() {
+  const TSmallDisk disk(64 * 1024);
+  if (!disk.IsMounted()) QSKIP(qPrintable(disk.Error()));
+  const QString file = disk.FilePath(QStringLiteral("doc.php"));
+  writeFile(file, "<?php echo 'kept';");
+  QVERIFY(files_->OpenFile(file));
+  active()->ReplaceAllText(QString(256 * 1024, QLatin1Char('x')));
+  QVERIFY(!files_->SaveActive());
+  QCOMPARE(messages_->shown,
+           QStringList{QStringLiteral("Cannot write %1: %2").arg(file, SysErrorText(ENOSPC))});
+  QVERIFY(files_->IsActiveModified());
+  QCOMPARE(ReadBytes(file), QByteArray("<?php echo 'kept';"));
 }
 
 QTEST_MAIN(TstFileManager)

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "editor/find_in_files.h"
+#include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -147,6 +149,7 @@ class TestFindInFiles : public QObject {
   void fileEncodingAndLineEnds();
   void skippedFilesCountButDoNotMatch();
   void linkLoopVisitedOnce();
+  void specialFilesAreSkipped();
   void openDocumentsUseTheirText();
   void invalidRequestsStartNothing_data();
   void invalidRequestsStartNothing();
@@ -321,6 +324,25 @@ void TestFindInFiles::linkLoopVisitedOnce() {
   QVERIFY(finder.Start(FolderRequest(root, QStringLiteral("foo"))));
   QVERIFY(recorder.Wait());
   QCOMPARE(recorder.Dump(root), (QStringList{"out/o.php:1:0:3", "r.php:1:0:3", "x/f.php:1:0:3"}));
+}
+
+void TestFindInFiles::specialFilesAreSkipped() {
+  QTemporaryDir dir;
+  QVERIFY(MakeTree(dir.path(), {{"a.php", "foo\n"},
+                                {"link.php", "-> pipe.php"},
+                                {"null.php", "-> /dev/null"},
+                                {"zero.php", "-> /dev/zero"}}));
+  const TFifoWatch fifo(dir.filePath("pipe.php"));
+  QVERIFY(fifo.IsValid());
+  QLocalServer socket;
+  QVERIFY(socket.listen(dir.filePath("socket.php")));
+  TFindInFiles finder;
+  TRecorder recorder(finder);
+  QVERIFY(finder.Start(FolderRequest(dir.path(), QStringLiteral("foo"))));
+  QVERIFY(recorder.Wait());
+  QCOMPARE(recorder.Dump(dir.path()), QStringList{"a.php:1:0:3"});
+  QCOMPARE(recorder.found, 1);
+  QCOMPARE(fifo.Readers(), 0);
 }
 
 void TestFindInFiles::openDocumentsUseTheirText() {
