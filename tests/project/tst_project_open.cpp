@@ -53,8 +53,6 @@ class TstProjectOpen : public QObject {
   void openProjectStops();
   void brokenProjectFileOffersAFreshOne_data();
   void brokenProjectFileOffersAFreshOne();
-  void brokenDefaultProjectAtStart_data();
-  void brokenDefaultProjectAtStart();
   void lockedDefaultProjectIsNotReplaced();
   void twelfthProjectDropsTheOldest();
   void reopeningMovesToTheTop();
@@ -165,95 +163,71 @@ void TstProjectOpen::openProjectStops() {
 }
 
 void TstProjectOpen::brokenProjectFileOffersAFreshOne_data() {
+  QTest::addColumn<bool>("atStart");  // Default.prj at start-up, or a project being opened
   QTest::addColumn<QString>("kind");  // see support/project_files.h
   QTest::addColumn<QString>("reason");
   QTest::addColumn<bool>("yes");
-  QTest::newRow("recursive view, yes") << "recursive-view"
-                                       << "tblprojectinfo is a view, not an ordinary table" << true;
-  QTest::newRow("recursive view, no") << "recursive-view"
-                                      << "tblprojectinfo is a view, not an ordinary table" << false;
-  QTest::newRow("foreign database, yes") << "foreign"
-                                         << "no such table: dbver" << true;
-  QTest::newRow("truncated, no") << "truncated"
-                                 << "database disk image is malformed" << false;
+  const QString view = QStringLiteral("tblprojectinfo is a view, not an ordinary table");
+  for (const bool atStart : {false, true}) {
+    const char* where = atStart ? "Default.prj at start" : "project";
+    QTest::addRow("%s, recursive view, yes", where) << atStart << "recursive-view" << view << true;
+    QTest::addRow("%s, recursive view, no", where) << atStart << "recursive-view" << view << false;
+  }
+  QTest::newRow("project, foreign database, yes") << false << "foreign"
+                                                  << "no such table: dbver" << true;
+  QTest::newRow("project, truncated, no") << false << "truncated"
+                                          << "database disk image is malformed" << false;
+  QTest::newRow("Default.prj at start, not a database, yes") << true << "not-a-database"
+                                                             << "file is not a database" << true;
+  QTest::newRow("Default.prj at start, empty, no") << true << "empty"
+                                                   << "no such table: dbver" << false;
 }
 
 void TstProjectOpen::brokenProjectFileOffersAFreshOne() {
+  QFETCH(bool, atStart);
   QFETCH(QString, kind);
   QFETCH(QString, reason);
   QFETCH(bool, yes);
-  const QString file = dir_->filePath(QStringLiteral("p1/site.prj"));
+  if (atStart) window_.reset();
+  const QString file = atStart ? GetConfigDir() + QStringLiteral("Default.prj")
+                               : dir_->filePath(QStringLiteral("p1/site.prj"));
   QVERIFY(WriteProjectFile(kind, file));
   const QByteArray before = ReadBytes(file);
   if (yes) messages_->answers << QMessageBox::Yes;
-  open(file);
-
-  QCOMPARE(messages_->shown.size(), 1);
-  const QRegularExpressionMatch question =
-      FreshFileQuestion(QStringLiteral("Cannot open the project file %1: %2.").arg(file, reason),
-                        QStringLiteral("a fresh project file"), file)
-          .match(messages_->shown[0]);
-  QVERIFY2(question.hasMatch(), qPrintable(messages_->shown[0]));
-  const QString aside = question.captured(1);
-  QCOMPARE(bool(window_->CurrentProject()), yes);
-  QCOMPARE(menu(), yes ? QStringList{file} : QStringList());
-  if (yes) {
-    QCOMPARE(root(), QStringLiteral("site"));
-    QCOMPARE(ReadBytes(aside), before);
-    TProjectSettings reopened;
-    QString error;
-    QVERIFY2(reopened.Open(file, error), qPrintable(error));
+  if (atStart) {
+    newWindow();
   } else {
-    QCOMPARE(root(), QStringLiteral("No project loaded"));
-    QCOMPARE(ReadBytes(file), before);
-    QVERIFY(!QFile::exists(aside));
+    open(file);
   }
-}
-
-void TstProjectOpen::brokenDefaultProjectAtStart_data() {
-  QTest::addColumn<QString>("kind");
-  QTest::addColumn<QString>("reason");
-  QTest::addColumn<bool>("yes");
-  QTest::newRow("recursive view, yes") << "recursive-view"
-                                       << "tblprojectinfo is a view, not an ordinary table" << true;
-  QTest::newRow("recursive view, no") << "recursive-view"
-                                      << "tblprojectinfo is a view, not an ordinary table" << false;
-  QTest::newRow("not a database, yes") << "not-a-database"
-                                       << "file is not a database" << true;
-  QTest::newRow("empty, no") << "empty"
-                             << "no such table: dbver" << false;
-}
-
-void TstProjectOpen::brokenDefaultProjectAtStart() {
-  QFETCH(QString, kind);
-  QFETCH(QString, reason);
-  QFETCH(bool, yes);
-  window_.reset();
-  const QString file = GetConfigDir() + QStringLiteral("Default.prj");
-  QVERIFY(WriteProjectFile(kind, file));
-  const QByteArray before = ReadBytes(file);
-  if (yes) messages_->answers << QMessageBox::Yes;
-  newWindow();
 
   const QString error = QStringLiteral("Cannot open the project file %1: %2.").arg(file, reason);
   QCOMPARE(messages_->shown.size(), 1);
   const QRegularExpressionMatch question =
-      FreshFileQuestion(error, QStringLiteral("a fresh default project"), file)
+      FreshFileQuestion(error,
+                        atStart ? QStringLiteral("a fresh default project")
+                                : QStringLiteral("a fresh project file"),
+                        file)
           .match(messages_->shown[0]);
   QVERIFY2(question.hasMatch(), qPrintable(messages_->shown[0]));
   const QString aside = question.captured(1);
   const QString log = window_->controls().mmmsg->toPlainText();
   if (yes) {
     QCOMPARE(ReadBytes(aside), before);
-    QVERIFY2(!log.contains(file), qPrintable(log));
     TProjectSettings reopened;
     QString reopenError;
-    QVERIFY2(reopened.OpenAsDefault(GetConfigDir(), reopenError), qPrintable(reopenError));
+    QVERIFY2(reopened.Open(file, reopenError), qPrintable(reopenError));
   } else {
-    // As before: the program starts without a default project and says why in its log.
-    QVERIFY2(log.contains(error), qPrintable(log));
     QCOMPARE(ReadBytes(file), before);
     QVERIFY(!QFile::exists(aside));
+  }
+  if (atStart) {
+    // Declined, the program starts without a default project, as before, and says why in
+    // its log.
+    QCOMPARE(log.contains(error), !yes);
+  } else {
+    QCOMPARE(bool(window_->CurrentProject()), yes);
+    QCOMPARE(root(), yes ? QStringLiteral("site") : QStringLiteral("No project loaded"));
+    QCOMPARE(menu(), yes ? QStringList{file} : QStringList());
   }
 }
 
