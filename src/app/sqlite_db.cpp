@@ -112,8 +112,6 @@ void TSQLiteDB::SetBusyRetry(int attempts, std::chrono::milliseconds wait) {
   busyWait_ = wait;
 }
 
-void TSQLiteDB::SetStepLimit(qint64 steps) { stepLimit_ = steps; }
-
 int TSQLiteDB::OnProgress(void* self) {
   auto* db = static_cast<TSQLiteDB*>(self);
   if (--db->progressCallsLeft_ > 0) return 0;
@@ -124,7 +122,7 @@ int TSQLiteDB::OnProgress(void* self) {
 int TSQLiteDB::Prepare(const QString& sql, const QVariantList& values, sqlite3_stmt** statement) {
   *statement = nullptr;
   // Each statement gets the whole budget, its preparation included.
-  progressCallsLeft_ = stepLimit_ / kStepsPerProgressCall;
+  progressCallsLeft_ = kStepLimit / kStepsPerProgressCall;
   stepLimitReached_ = false;
   const QByteArray text = sql.toUtf8();
   const char* rest = nullptr;
@@ -212,7 +210,7 @@ void TSQLiteDB::SetLastErrorFromConnection() {
   // SQLite's own text would only say "interrupted".
   if (code == SQLITE_INTERRUPT && stepLimitReached_) {
     SetLastError(
-        QStringLiteral("a statement took more than %1 steps and was stopped").arg(stepLimit_),
+        QStringLiteral("a statement took more than %1 steps and was stopped").arg(kStepLimit),
         code);
     return;
   }

@@ -38,7 +38,7 @@ class TSQLiteDB {
   // Reading a row of a table scan takes about three: a project file would need millions of
   // run configurations to come near it, while a runaway statement reaches it in a fraction of
   // a second.
-  static constexpr qint64 kDefaultStepLimit = 10'000'000;
+  static constexpr qint64 kStepLimit = 10'000'000;
 
   // Opens the file for reading and writing, creating it when missing. On an object that is
   // already open returns true and changes nothing. On failure LastError() holds SQLite's
@@ -71,9 +71,6 @@ class TSQLiteDB {
   // the first one included.
   void SetBusyRetry(int attempts, std::chrono::milliseconds wait);
 
-  // How many virtual-machine steps one statement may take (see kDefaultStepLimit).
-  void SetStepLimit(qint64 steps);
-
  private:
   friend class TSQLiteQuery;  // records its field errors here as well
 
@@ -93,7 +90,6 @@ class TSQLiteDB {
   int lastErrorCode_ = 0;
   int busyAttempts_ = 30;
   std::chrono::milliseconds busyWait_{1000};
-  qint64 stepLimit_ = kDefaultStepLimit;
   qint64 progressCallsLeft_ = 0;  // for the statement being run
   bool stepLimitReached_ = false;
 };

@@ -450,7 +450,7 @@ void TstSqlite::runawayStatementIsStopped() {
     QVERIFY(db.Query(sql) == nullptr);
   }
   QCOMPARE(db.LastError(), QStringLiteral("a statement took more than %1 steps and was stopped")
-                               .arg(TSQLiteDB::kDefaultStepLimit));
+                               .arg(TSQLiteDB::kStepLimit));
   QVERIFY(db.LastErrorBlamesContent());
   // The next statement has a budget of its own.
   QVERIFY(db.Query(QStringLiteral("select 1")) != nullptr);
