@@ -5,8 +5,10 @@
 #   ./build.sh deps    only install the missing Debian packages
 #   ./build.sh build   only configure and build (into ./build)
 #   ./build.sh bench   build and run the benchmarks
-#   ./build.sh fuzz [SECONDS]   build the DBGp fuzzer (clang, sanitizers) into ./build-fuzz and
-#                      run it for SECONDS (default 60); fails when it finds a crash
+#   ./build.sh fuzz [SECONDS]   build the fuzzers (DBGp input, project files; clang, sanitizers)
+#                      into ./build-fuzz and run each for SECONDS (default 60) from the corpus
+#                      in fuzz/corpus; fails when one finds a crash
+#   ./build.sh fuzz-merge   minimise what fuzzing found into fuzz/corpus, for committing
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build=${TALVENIX_BUILD_DIR:-$root/build}
@@ -59,5 +61,6 @@ case "${1:-}" in
     "$build/bench/step_watches"
     ;;
   fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;
-  *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  fuzz-merge) deps; "$root/fuzz/run.sh" --merge ;;
+  *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

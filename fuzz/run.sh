@@ -1,31 +1,73 @@
 #!/usr/bin/env bash
-# Builds the DBGp fuzzer with clang and the sanitizers, then runs it in process (no sockets) for
-# SECONDS (default 60). Exits non-zero when it finds a crash, a leak or an input slower than
-# 10 s; the input that failed is kept in BUILD/fuzz-artifacts/.
-# Usage: fuzz/run.sh [SECONDS]   (build folder: TALVENIX_FUZZ_DIR, default ./build-fuzz)
+# Builds the fuzz targets with clang and the sanitizers and runs each in process (no sockets,
+# no windows) for SECONDS (default 60); fails when one finds a crash, a leak, undefined
+# behaviour or an input slower than 10 s, keeping that input in BUILD/fuzz-artifacts/.
+#
+#   fuzz/run.sh [SECONDS] [TARGET...]   fuzz each target (dbgp, project; default both)
+#   fuzz/run.sh --merge [TARGET...]     minimise what the runs found into fuzz/corpus/TARGET,
+#                                       for committing, and empty the grown folder
+#
+# Each target starts from three folders: what earlier runs on this machine found (GROWN, where
+# new inputs go), the minimised corpus kept in the repository (fuzz/corpus/TARGET) and seeds
+# made afresh from the shared DBGp captures and the project files the program writes.
+# Folders: build TALVENIX_FUZZ_DIR (default ./build-fuzz), GROWN TALVENIX_FUZZ_CACHE/TARGET
+# (default ${XDG_CACHE_HOME:-~/.cache}/talvenix-fuzz/TARGET).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVENIX_FUZZ_DIR:-$root/build-fuzz}
-seconds=${1:-60}
+cache=${TALVENIX_FUZZ_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvenix-fuzz}
 fixtures=$root/../shared/fixtures/dbgp
+
+merge=false
+if [ "${1:-}" = --merge ]; then
+  merge=true
+  shift
+else
+  seconds=${1:-60}
+  [ $# -gt 0 ] && shift
+fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(dbgp project)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVENIX_FUZZ=ON >/dev/null
-cmake --build "$build" --target dbgp_fuzzer
+cmake --build "$build" --target "${targets[@]/%/_fuzzer}" project_seeds
 
-# Seeds: each captured packet framed as Xdebug frames it, and one whole session in order,
+# DBGp seeds: each captured packet framed as Xdebug frames it, and one whole session in order,
 # behind the fuzzer's header (read sizes, then edits: toggle line 5 and line 11 of the
 # captured script, insert a line above 3, flush).
-corpus=$build/fuzz-corpus
-mkdir -p "$corpus" "$build/fuzz-artifacts"
-frame() { for f in "$@"; do printf '%d\0' "$(stat -c %s "$f")"; cat "$f"; printf '\0'; done; }
-header() { printf '\003\000\007\000\015\001\005\003\000'; }
-if [ -d "$fixtures" ]; then
-  for f in "$fixtures"/*.xml; do { header; frame "$f"; } >"$corpus/seed-$(basename "$f" .xml)"; done
-  session=(init breakpoint_set run_break context_get step_over property_get_page0
-           run_to_end_stopping stop)
-  { header; for name in "${session[@]}"; do frame "$fixtures/$name.xml"; done; } >"$corpus/seed-session"
-fi
+seed_dbgp() {
+  [ -d "$fixtures" ] || return 0
+  frame() { for f in "$@"; do printf '%d\0' "$(stat -c %s "$f")"; cat "$f"; printf '\0'; done; }
+  header() { printf '\003\000\007\000\015\001\005\003\000'; }
+  for f in "$fixtures"/*.xml; do { header; frame "$f"; } >"$1/seed-$(basename "$f" .xml)"; done
+  local session=(init breakpoint_set run_break context_get step_over property_get_page0
+                 run_to_end_stopping stop)
+  { header; for name in "${session[@]}"; do frame "$fixtures/$name.xml"; done; } >"$1/seed-session"
+}
 
-"$build/fuzz/dbgp_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-  -artifact_prefix="$build/fuzz-artifacts/" "$corpus"
+# Project seeds: the project files the program writes and the broken ones of the tests.
+seed_project() { "$build/fuzz/project_seeds" "$1"; }
+
+status=0
+for target in "${targets[@]}"; do
+  committed=$root/fuzz/corpus/$target
+  grown=$cache/$target
+  seeds=$build/fuzz-seeds/$target
+  rm -rf "$seeds"
+  mkdir -p "$committed" "$grown" "$seeds" "$build/fuzz-artifacts"
+  "seed_$target" "$seeds"
+  fuzzer=$build/fuzz/${target}_fuzzer
+  if $merge; then
+    merged=$(mktemp -d)
+    "$fuzzer" -merge=1 "$merged" "$committed" "$grown" "$seeds"
+    rm -rf "$committed" && mv "$merged" "$committed" && chmod 755 "$committed"
+    find "$grown" -mindepth 1 -delete
+    echo "$target: $(find "$committed" -type f | wc -l) inputs in ${committed#"$root"/}"
+  else
+    echo "== $target: $seconds s from ${committed#"$root"/}, $grown and fresh seeds"
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$build/fuzz-artifacts/$target-" "$grown" "$committed" "$seeds" || status=$?
+  fi
+done
+exit "$status"

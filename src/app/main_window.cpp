@@ -44,6 +44,7 @@
 #include "html/html2php_window.h"
 #include "html/html_commands.h"
 #include "html/often_commands.h"
+#include "project/fresh_project_file.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -320,9 +321,15 @@ void Tfmain::updateViewToggles() {
 
 void Tfmain::OpenDefaultProject() {
   QString error;
-  // Without its database the default project only forgets run configurations; say why in
-  // the log instead of interrupting the start.
-  if (!defaultProject_->OpenAsDefault(GetConfigDir(), error)) logMessage(error);
+  const auto open = [this](QString& text) {
+    return defaultProject_->OpenAsDefault(GetConfigDir(), text);
+  };
+  // Without its database the default project only forgets run configurations: when no fresh
+  // file takes the place of a broken one, say why in the log and start all the same.
+  if (OpenOfferingFreshFile(*defaultProject_, open, QStringLiteral("a fresh default project"),
+                            this, error) != TProjectOpenResult::Opened) {
+    logMessage(error);
+  }
 }
 
 void Tfmain::logMessage(const QString& line) { ui.mmmsg->appendPlainText(line); }

@@ -9,6 +9,9 @@
 
 namespace {
 
+// How often SQLite reports progress; the step limit counts in these units.
+constexpr int kStepsPerProgressCall = 1000;
+
 // Finalises a statement when the scope ends, whatever way it ends.
 struct TStatementGuard {
   sqlite3_stmt* statement = nullptr;
@@ -36,12 +39,20 @@ bool TSQLiteDB::Open(const QString& path) {
   if (connection_) return true;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &connection_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) return true;
-  // Without a handle SQLite could not even allocate one; its text for the code says so.
-  SetLastError(connection_ ? QString::fromUtf8(sqlite3_errmsg(connection_))
-                           : QString::fromUtf8(sqlite3_errstr(rc)));
-  Close();
-  return false;
+  if (rc != SQLITE_OK) {
+    // Without a handle SQLite could not even allocate one; its text for the code says so.
+    SetLastError(connection_ ? QString::fromUtf8(sqlite3_errmsg(connection_))
+                             : QString::fromUtf8(sqlite3_errstr(rc)),
+                 rc);
+    Close();
+    return false;
+  }
+  // Before the first statement, which is when SQLite reads the file's schema.
+  sqlite3_db_config(connection_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(connection_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_limit(connection_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+  sqlite3_progress_handler(connection_, kStepsPerProgressCall, &TSQLiteDB::OnProgress, this);
+  return true;
 }
 
 void TSQLiteDB::Close() {
@@ -78,13 +89,41 @@ std::unique_ptr<TSQLiteQuery> TSQLiteDB::Query(const QString& sql, const QVarian
 
 QString TSQLiteDB::LastError() const { return lastError_; }
 
+bool TSQLiteDB::LastErrorBlamesContent() const {
+  switch (lastErrorCode_) {
+    case SQLITE_ERROR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_RANGE:
+    case SQLITE_INTERRUPT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TSQLiteDB::SetBusyRetry(int attempts, std::chrono::milliseconds wait) {
   busyAttempts_ = attempts;
   busyWait_ = wait;
 }
 
+int TSQLiteDB::OnProgress(void* self) {
+  auto* db = static_cast<TSQLiteDB*>(self);
+  if (--db->progressCallsLeft_ > 0) return 0;
+  db->stepLimitReached_ = true;
+  return 1;
+}
+
 int TSQLiteDB::Prepare(const QString& sql, const QVariantList& values, sqlite3_stmt** statement) {
   *statement = nullptr;
+  // Each statement gets the whole budget, its preparation included.
+  progressCallsLeft_ = kStepLimit / kStepsPerProgressCall;
+  stepLimitReached_ = false;
   const QByteArray text = sql.toUtf8();
   const char* rest = nullptr;
   TStatementGuard first;
@@ -95,7 +134,7 @@ int TSQLiteDB::Prepare(const QString& sql, const QVariantList& values, sqlite3_s
     return rc;
   }
   if (!first.statement) {
-    SetLastError(QStringLiteral("No SQL statement in \"%1\".").arg(sql));
+    SetLastError(QStringLiteral("No SQL statement in \"%1\".").arg(sql), SQLITE_MISUSE);
     return SQLITE_MISUSE;
   }
   // Whatever follows the first statement must be blank or comments: running only part of
@@ -105,7 +144,7 @@ int TSQLiteDB::Prepare(const QString& sql, const QVariantList& values, sqlite3_s
   if (sqlite3_prepare_v2(connection_, rest, int(restSize), &second.statement, nullptr) !=
           SQLITE_OK ||
       second.statement) {
-    SetLastError(QStringLiteral("More than one SQL statement in \"%1\".").arg(sql));
+    SetLastError(QStringLiteral("More than one SQL statement in \"%1\".").arg(sql), SQLITE_MISUSE);
     return SQLITE_MISUSE;
   }
   if (!Bind(first.statement, values)) return SQLITE_MISUSE;
@@ -118,7 +157,8 @@ bool TSQLiteDB::Bind(sqlite3_stmt* statement, const QVariantList& values) {
   if (expected != values.size()) {
     SetLastError(QStringLiteral("The statement takes %1 values but %2 were given.")
                      .arg(expected)
-                     .arg(values.size()));
+                     .arg(values.size()),
+                 SQLITE_MISUSE);
     return false;
   }
   for (int i = 0; i < expected; ++i) {
@@ -136,7 +176,8 @@ bool TSQLiteDB::Bind(sqlite3_stmt* statement, const QVariantList& values) {
     } else {
       SetLastError(QStringLiteral("Value %1 has the type %2, which cannot be stored.")
                        .arg(position)
-                       .arg(QString::fromLatin1(value.typeName())));
+                       .arg(QString::fromLatin1(value.typeName())),
+                   SQLITE_MISUSE);
       return false;
     }
     if (rc != SQLITE_OK) {
@@ -159,8 +200,19 @@ int TSQLiteDB::ExecOnce(const QString& sql, const QVariantList& values) {
   return rc;
 }
 
-void TSQLiteDB::SetLastError(const QString& error) { lastError_ = error; }
+void TSQLiteDB::SetLastError(const QString& error, int code) {
+  lastError_ = error;
+  lastErrorCode_ = code;
+}
 
 void TSQLiteDB::SetLastErrorFromConnection() {
-  SetLastError(QString::fromUtf8(sqlite3_errmsg(connection_)));
+  const int code = sqlite3_errcode(connection_) & 0xff;
+  // SQLite's own text would only say "interrupted".
+  if (code == SQLITE_INTERRUPT && stepLimitReached_) {
+    SetLastError(
+        QStringLiteral("a statement took more than %1 steps and was stopped").arg(kStepLimit),
+        code);
+    return;
+  }
+  SetLastError(QString::fromUtf8(sqlite3_errmsg(connection_)), code);
 }

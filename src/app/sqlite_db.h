@@ -18,6 +18,12 @@ class TSQLiteQuery;
 // Errors are values: operations return false or null, and LastError() keeps the message of
 // the most recent failure. Later successes do not clear it.
 //
+// Every file is treated as untrusted (a project file may come from anywhere): the connection
+// runs in SQLite's defensive mode, does not trust functions named in the file's schema
+// (views, triggers, defaults), limits a single value to kMaxValueBytes, and stops any
+// statement that runs past a budget of virtual-machine steps, so a hostile file (a recursive
+// view, say) fails with a reason instead of spinning for ever.
+//
 // Not thread-safe: one thread uses an object at a time.
 class TSQLiteDB {
  public:
@@ -26,9 +32,18 @@ class TSQLiteDB {
   TSQLiteDB(const TSQLiteDB&) = delete;
   TSQLiteDB& operator=(const TSQLiteDB&) = delete;
 
+  // The most a text or blob value (or a row) may hold.
+  static constexpr int kMaxValueBytes = 64 * 1024 * 1024;
+  // The steps a statement may take, preparing and every row together, before it is stopped.
+  // Reading a row of a table scan takes about three: a project file would need millions of
+  // run configurations to come near it, while a runaway statement reaches it in a fraction of
+  // a second.
+  static constexpr qint64 kStepLimit = 10'000'000;
+
   // Opens the file for reading and writing, creating it when missing. On an object that is
   // already open returns true and changes nothing. On failure LastError() holds SQLite's
-  // message and the object stays closed.
+  // message and the object stays closed. SQLite reads a file lazily: a file that is not a
+  // database opens, and the first statement fails with "file is not a database".
   bool Open(const QString& path);
   void Close();
 
@@ -46,6 +61,11 @@ class TSQLiteDB {
   std::unique_ptr<TSQLiteQuery> Query(const QString& sql, const QVariantList& values = {});
 
   QString LastError() const;
+  // True when the last failure lies in what the file holds: not a database, damaged, a
+  // missing table or column, a value too big, a statement past its step limit. False when
+  // it lies in the file's place or use (it cannot be opened, is locked or read-only, the
+  // disk is full), when this class refused a statement, and while nothing failed.
+  bool LastErrorBlamesContent() const;
 
   // How often and how far apart Exec retries a busy database. `attempts` counts every try,
   // the first one included.
@@ -59,11 +79,17 @@ class TSQLiteDB {
   int Prepare(const QString& sql, const QVariantList& values, sqlite3_stmt** statement);
   bool Bind(sqlite3_stmt* statement, const QVariantList& values);
   int ExecOnce(const QString& sql, const QVariantList& values);
-  void SetLastError(const QString& error);
+  void SetLastError(const QString& error, int code);
   void SetLastErrorFromConnection();
+  // SQLite calls this every kStepsPerProgressCall steps of a statement; a non-zero answer
+  // stops the statement.
+  static int OnProgress(void* self);
 
   sqlite3* connection_ = nullptr;
   QString lastError_;
+  int lastErrorCode_ = 0;
   int busyAttempts_ = 30;
   std::chrono::milliseconds busyWait_{1000};
+  qint64 progressCallsLeft_ = 0;  // for the statement being run
+  bool stepLimitReached_ = false;
 };

@@ -21,7 +21,7 @@ int TSQLiteQuery::FieldIndex(const QString& name) {
   const int index = int(columnNames_.indexOf(lowered));
   if (index < 0) {
     error_ = QStringLiteral("Field ") + lowered + QStringLiteral(" dose not exist.");
-    database_->SetLastError(error_);
+    database_->SetLastError(error_, SQLITE_ERROR);
   }
   return index;
 }

@@ -6,9 +6,10 @@
 
 #include "app/file_dialogs.h"
 #include "app/message_service.h"
-#include "editor/file_manager.h"
 #include "app/path_helpers.h"
+#include "editor/file_manager.h"
 #include "project/copy_dialog.h"
+#include "project/fresh_project_file.h"
 #include "project/project_dialog_checks.h"
 #include "project/project_dialogs.h"
 #include "project/project_settings.h"
@@ -30,7 +31,8 @@ TProjectCommands::TProjectCommands(const TActions& actions, QMenu* mmRecentProje
       files_(files),
       window_(window),
       recent_(QStringLiteral("recently_projects.txt"), kRecentProjectCapacity) {
-  connect(actions_.actProjectNew, &QAction::triggered, this, &TProjectCommands::actProjectNewExecute);
+  connect(actions_.actProjectNew, &QAction::triggered, this,
+          &TProjectCommands::actProjectNewExecute);
   connect(actions_.actProjectOpen, &QAction::triggered, this,
           &TProjectCommands::actProjectOpenExecute);
   connect(actions_.actProjectSaveAs, &QAction::triggered, this,
@@ -74,12 +76,18 @@ bool TProjectCommands::ConfirmClose() {
 
 bool TProjectCommands::OpenProject(const QString& path) {
   current_ = std::make_unique<TProjectSettings>();
+  return OpenCurrent([this, path](QString& error) { return current_->Open(path, error); });
+}
+
+bool TProjectCommands::OpenCurrent(const std::function<bool(QString&)>& open) {
   QString error;
-  if (!current_->Open(path, error)) {
-    current_.reset();
+  const TProjectOpenResult result = OpenOfferingFreshFile(
+      *current_, open, QStringLiteral("a fresh project file"), window_, error);
+  if (result != TProjectOpenResult::Opened) {
     // The tree must not go on showing a project that is no longer loaded.
-    tree_->ShowNoProject();
-    Messages().ShowMessage(window_, error);
+    CloseProject();
+    // A declined question has told the user already.
+    if (result == TProjectOpenResult::Failed) Messages().ShowMessage(window_, error);
     return false;
   }
   tree_->ShowProject(current_->Name(), current_->Directory());
@@ -130,14 +138,7 @@ void TProjectCommands::UpdateActions() {
 
 bool TProjectCommands::OpenAsCurrent(std::unique_ptr<TProjectSettings> project) {
   current_ = std::move(project);
-  QString error;
-  if (!current_->OpenFromLocation(error)) {
-    CloseProject();
-    Messages().ShowMessage(window_, error);
-    return false;
-  }
-  tree_->ShowProject(current_->Name(), current_->Directory());
-  return true;
+  return OpenCurrent([this](QString& error) { return current_->OpenFromLocation(error); });
 }
 
 void TProjectCommands::actProjectNewExecute() {
@@ -178,8 +179,8 @@ bool TProjectCommands::RenameProjectFile(const TProjectSettings& renamed) {
   // project would silently take them over.
   QString error;
   if (!MovePath(oldFile, newFile, error)) {
-    Messages().ShowMessage(window_, QStringLiteral("Cannot rename %1 to %2: %3")
-                                        .arg(oldFile, newFile, error));
+    Messages().ShowMessage(
+        window_, QStringLiteral("Cannot rename %1 to %2: %3").arg(oldFile, newFile, error));
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/recent_list.h"
@@ -78,6 +79,10 @@ class TProjectCommands final : public QObject {
   // Makes `project` (name and directory set) current, opens its file and shows it; tells the
   // user and leaves no project current when that fails.
   bool OpenAsCurrent(std::unique_ptr<TProjectSettings> project);
+  // Opens the current project with `open` and shows it. A project file that cannot be used
+  // may be replaced by a fresh one when the user agrees; otherwise the user is told why and
+  // no project is left current.
+  bool OpenCurrent(const std::function<bool(QString&)>& open);
   // Gives the project file in an unchanged directory the project's new name.
   bool RenameProjectFile(const TProjectSettings& renamed);
 

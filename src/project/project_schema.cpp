@@ -22,6 +22,11 @@ constexpr std::array kSteps{
                        "fileid integer, function text(50), params text(150), file text(100))"},
 };
 
+constexpr std::array<const char*, 5> kTables{"dbver", "tblprojectinfo", "tblrunas", "tblfiles",
+                                             "tblfilefunctions"};
+
 }  // namespace
 
 std::span<const TProjectSchemaStep> ProjectSchemaSteps() { return kSteps; }
+
+std::span<const char* const> ProjectTableNames() { return kTables; }

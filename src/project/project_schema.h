@@ -12,3 +12,8 @@ struct TProjectSchemaStep {
 // The steps in the order they run. A step runs when its target version is greater than
 // the file's version (the `vernum` of `dbver`, 0 for a new file).
 std::span<const TProjectSchemaStep> ProjectSchemaSteps();
+
+// The tables the steps create. In a file that is opened, an object with one of these names
+// must be an ordinary table without triggers or generated columns: the program reads and
+// writes them as plain stored rows.
+std::span<const char* const> ProjectTableNames();

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 
 #include "app/name_value_list.h"
 #include "app/path_helpers.h"
@@ -28,19 +29,91 @@ QString NameOf(const QString& path) {
   return path.mid(start, ExtensionStart(path) - start);
 }
 
-// The schema version of an existing file; false when `dbver` cannot be read.
-bool ReadVersion(TSQLiteDB& db, qint64& version) {
-  const auto query = db.Query(QStringLiteral("select * from dbver"));
-  if (!query) return false;
-  version = query->AtEnd() ? 0 : query->FieldAsInteger(QStringLiteral("vernum"));
-  return true;
+// Why a file cannot serve as a project file.
+struct TFileFault {
+  QString reason;
+  bool inContent;  // what the file holds is at fault, not where it is or how it is locked
+};
+
+TFileFault DatabaseFault(const TSQLiteDB& db) {
+  return {db.LastError(), db.LastErrorBlamesContent()};
 }
 
-bool RunUpgradeSteps(TSQLiteDB& db, qint64 version) {
-  for (const TProjectSchemaStep& step : ProjectSchemaSteps()) {
-    if (step.targetVersion > version && !db.Exec(QString::fromUtf8(step.statement))) return false;
+// What keeps the object named `table` from being read and written as plain stored rows: a
+// view (which may run any query, a recursive one too), a virtual table, triggers, generated
+// columns. A missing table is left to the statement that needs it.
+std::optional<TFileFault> TableFault(TSQLiteDB& db, const QString& table) {
+  const auto kind = db.Query(QStringLiteral("select type from pragma_table_list(?)"), {table});
+  if (!kind) return DatabaseFault(db);
+  if (kind->AtEnd()) return std::nullopt;
+  const QString type = kind->FieldAsText(QStringLiteral("type"));  // SQLite's word for it
+  if (type != QLatin1String("table")) {
+    const QString what = type == QLatin1String("view") ? type : type + QStringLiteral(" table");
+    return TFileFault{QStringLiteral("%1 is a %2, not an ordinary table").arg(table, what), true};
   }
-  return true;
+  const auto triggers =
+      db.Query(QStringLiteral("select count(*) as n from sqlite_master where type = 'trigger' "
+                              "and tbl_name = ? collate nocase"),
+               {table});
+  if (!triggers) return DatabaseFault(db);
+  if (triggers->FieldAsInteger(QStringLiteral("n")) > 0) {
+    return TFileFault{QStringLiteral("the table %1 has triggers").arg(table), true};
+  }
+  const auto generated = db.Query(
+      QStringLiteral("select count(*) as n from pragma_table_xinfo(?) where hidden <> 0"), {table});
+  if (!generated) return DatabaseFault(db);
+  if (generated->FieldAsInteger(QStringLiteral("n")) > 0) {
+    return TFileFault{QStringLiteral("the table %1 has generated columns").arg(table), true};
+  }
+  return std::nullopt;
+}
+
+std::optional<TFileFault> TablesFault(TSQLiteDB& db) {
+  for (const char* table : ProjectTableNames()) {
+    if (auto fault = TableFault(db, QString::fromLatin1(table))) return fault;
+  }
+  return std::nullopt;
+}
+
+// The schema version of an existing file (0 when `dbver` has no row).
+std::optional<TFileFault> ReadVersion(TSQLiteDB& db, qint64& version) {
+  const auto query = db.Query(QStringLiteral("select vernum from dbver"));
+  if (!query) return DatabaseFault(db);
+  version = query->AtEnd() ? 0 : query->FieldAsInteger(QStringLiteral("vernum"));
+  return std::nullopt;
+}
+
+std::optional<TFileFault> RunUpgradeSteps(TSQLiteDB& db, qint64 version) {
+  for (const TProjectSchemaStep& step : ProjectSchemaSteps()) {
+    if (step.targetVersion > version && !db.Exec(QString::fromUtf8(step.statement))) {
+      return DatabaseFault(db);
+    }
+  }
+  return std::nullopt;
+}
+
+// The project-wide run settings from the first row of `tblprojectinfo`.
+std::optional<TFileFault> ReadProjectInformation(TSQLiteDB& db, TRunSettings& settings) {
+  const auto query = db.Query(QStringLiteral("select information from tblprojectinfo"));
+  if (!query) return DatabaseFault(db);
+  // Only the first row counts; a file without one gets the defaults of every key.
+  const QStringList lines = query->AtEnd()
+                                ? QStringList()
+                                : query->FieldAsText(QStringLiteral("information"))
+                                      .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  QString error;
+  const std::optional<int> runMode = ListIntValue(lines, QStringLiteral("runMode"), 0, &error);
+  if (!runMode) return TFileFault{error, true};
+  const std::optional<int> serverType =
+      ListIntValue(lines, QStringLiteral("runServerType"), 0, &error);
+  if (!serverType) return TFileFault{error, true};
+  settings.runMode = *runMode;
+  settings.serverType = *serverType;
+  settings.urlServer = ListValueOrDefault(lines, QStringLiteral("runStartURLServer"), {});
+  settings.urlFile = ListValueOrDefault(lines, QStringLiteral("runStartURLFile"), {});
+  settings.remember = ListBoolValue(lines, QStringLiteral("runRemeber"), false);
+  settings.allOthers = ListBoolValue(lines, QStringLiteral("runOthersSame"), false);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -50,41 +123,46 @@ TProjectSettings::TProjectSettings() = default;
 TProjectSettings::~TProjectSettings() = default;
 
 bool TProjectSettings::PrepareFile(const QString& path, QString& error) {
+  unusableFile_.clear();
   const QString file = ProjectFileOf(path);
-  const bool existed = QFileInfo::exists(file);
+  const QFileInfo info(file);
+  const bool existed = info.exists();
+  // SQLite would wait for ever on a FIFO and read a device without end.
+  if (existed && !info.isFile()) {
+    return Fail(file, QStringLiteral("it is not a regular file"), false, error);
+  }
   TSQLiteDB db;
   if (!db.Open(file)) {
-    error = (existed ? QStringLiteral("Faild to open project, error=")
-                     : QStringLiteral("Faild to create project, error=")) +
-            db.LastError();
+    if (existed) return Fail(file, db.LastError(), false, error);
+    error = QStringLiteral("Cannot create the project file %1: %2.").arg(file, db.LastError());
     return false;
   }
   qint64 version = 0;
-  if (existed && !ReadVersion(db, version)) {
-    error = QStringLiteral("Failed to get version number.");
-    return false;
-  }
-  if (!RunUpgradeSteps(db, version)) {
-    error = QStringLiteral("Error occurs when open /create project file, Error=") + db.LastError();
-    return false;
-  }
-  return true;
+  std::optional<TFileFault> fault;
+  if (existed) fault = TablesFault(db);
+  if (existed && !fault) fault = ReadVersion(db, version);
+  if (!fault) fault = RunUpgradeSteps(db, version);
+  if (!fault) return true;
+  // A file this call created is not the user's: a fault in it lies elsewhere (a full disk).
+  return Fail(file, fault->reason, fault->inContent && existed, error);
 }
 
 bool TProjectSettings::Open(const QString& path, QString& error) {
   CloseDatabase();
   runSettings_ = TRunSettings();
   if (!PrepareFile(path, error)) return false;
+  const QString file = ProjectFileOf(path);
   database_ = std::make_unique<TSQLiteDB>();
-  if (!database_->Open(ProjectFileOf(path))) {
-    error = QStringLiteral("Failed to open project, error=") + database_->LastError();
+  if (!database_->Open(file)) {
+    Fail(file, database_->LastError(), database_->LastErrorBlamesContent(), error);
     CloseDatabase();
     return false;
   }
   directory_ = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
   name_ = NameOf(path);
   filePath_ = path;
-  if (!ReadProjectInformation(error)) {
+  if (const std::optional<TFileFault> fault = ReadProjectInformation(*database_, runSettings_)) {
+    Fail(file, fault->reason, fault->inContent, error);
     CloseDatabase();
     return false;
   }
@@ -198,27 +276,11 @@ void TProjectSettings::SetRunSettings(const TRunSettings& settings) { runSetting
 
 TSQLiteDB* TProjectSettings::Database() const { return database_.get(); }
 
-bool TProjectSettings::ReadProjectInformation(QString& error) {
-  const auto query = database_->Query(QStringLiteral("select * from tblprojectinfo"));
-  if (!query) {
-    error = QStringLiteral("Failed to get project information, error=") + database_->LastError();
-    return false;
-  }
-  // Only the first row counts; a file without one gets the defaults of every key.
-  const QStringList lines = query->AtEnd()
-                                ? QStringList()
-                                : query->FieldAsText(QStringLiteral("information"))
-                                      .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  const std::optional<int> runMode = ListIntValue(lines, QStringLiteral("runMode"), 0, &error);
-  if (!runMode) return false;
-  const std::optional<int> serverType =
-      ListIntValue(lines, QStringLiteral("runServerType"), 0, &error);
-  if (!serverType) return false;
-  runSettings_.runMode = *runMode;
-  runSettings_.serverType = *serverType;
-  runSettings_.urlServer = ListValueOrDefault(lines, QStringLiteral("runStartURLServer"), {});
-  runSettings_.urlFile = ListValueOrDefault(lines, QStringLiteral("runStartURLFile"), {});
-  runSettings_.remember = ListBoolValue(lines, QStringLiteral("runRemeber"), false);
-  runSettings_.allOthers = ListBoolValue(lines, QStringLiteral("runOthersSame"), false);
-  return true;
+const QString& TProjectSettings::UnusableFile() const { return unusableFile_; }
+
+bool TProjectSettings::Fail(const QString& file, const QString& reason, bool inContent,
+                            QString& error) {
+  error = QStringLiteral("Cannot open the project file %1: %2.").arg(file, reason);
+  if (inContent) unusableFile_ = file;
+  return false;
 }

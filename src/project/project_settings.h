@@ -25,7 +25,10 @@ class TProjectSettings {
   TProjectSettings& operator=(const TProjectSettings&) = delete;
 
   // Creates the project file for `path` (its extension replaced by ".prj") when missing and
-  // brings its schema up to date. Leaves this object unchanged.
+  // brings its schema up to date. An existing file is treated as untrusted: it must be a
+  // regular file whose tables named like the program's are ordinary tables (see
+  // ProjectTableNames). Failures name the file and the reason. Changes nothing in this object
+  // but UnusableFile().
   bool PrepareFile(const QString& path, QString& error);
 
   // Prepares the file, opens its connection and reads the project-wide run settings. Name,
@@ -39,6 +42,13 @@ class TProjectSettings {
   // Opens the default project "Default" from folder + "Default.prj", leaving its directory
   // empty so that it contains no file and keys every file by its whole path.
   bool OpenAsDefault(const QString& folder, QString& error);
+
+  // After a failed open or PrepareFile: the project file when it exists but what it holds
+  // cannot serve as a project file (not a database, damaged, foreign, a wrong or hostile
+  // schema, unreadable settings), so a fresh file could take its place. Empty when the fault
+  // lies elsewhere (the folder cannot be written, the file is locked or not a regular file)
+  // and after a success.
+  const QString& UnusableFile() const;
 
   // Releases the connection (for example while the project directory is copied); name and
   // directory stay.
@@ -76,9 +86,12 @@ class TProjectSettings {
   TSQLiteDB* Database() const;
 
  private:
-  bool ReadProjectInformation(QString& error);
+  // Sets `error` to the message naming `file` and the reason, and UnusableFile() when the
+  // file's content is at fault. Returns false.
+  bool Fail(const QString& file, const QString& reason, bool inContent, QString& error);
 
   QString filePath_;
+  QString unusableFile_;
   std::unique_ptr<TSQLiteDB> database_;
   TRunSettings runSettings_;
   QString name_;

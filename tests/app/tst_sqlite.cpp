@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -43,6 +45,14 @@ class TstSqlite : public QObject {
   void makerStoresTextUnchanged();
   void busyDatabaseIsRetried();
   void busyDatabaseGivesUpAtLimit();
+  void runawayStatementIsStopped_data();
+  void runawayStatementIsStopped();
+  void longStatementWithinStepLimit();
+  void schemaFunctionsAreNotTrusted();
+  void schemaCannotBeWritten();
+  void valueSizeIsLimited();
+  void errorBlamesContent_data();
+  void errorBlamesContent();
 
  private:
   // A database in a fresh temporary folder, with table t(id integer primary key, name text).
@@ -398,8 +408,132 @@ void TstSqlite::busyDatabaseGivesUpAtLimit() {
   db->SetBusyRetry(3, std::chrono::milliseconds(1));
   QVERIFY(!db->Exec(QStringLiteral("insert into t (name) values ('x')")));
   QCOMPARE(db->LastError(), QStringLiteral("database is locked"));
+  // A lock says nothing about what the file holds.
+  QVERIFY(!db->LastErrorBlamesContent());
   QVERIFY(holder.Exec(QStringLiteral("commit")));
   QVERIFY(db->Exec(QStringLiteral("insert into t (name) values ('x')")));
+}
+
+namespace {
+
+// A query that never ends: the recursion has no stop and the count waits for its end.
+constexpr const char* kRunaway =
+    "with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) as n from r";
+
+// Runs statements through SQLite alone, without the settings of TSQLiteDB, as another
+// program that made the file would.
+bool ExecPlain(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) qWarning() << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace
+
+void TstSqlite::runawayStatementIsStopped_data() {
+  QTest::addColumn<bool>("exec");
+  QTest::newRow("query") << false;
+  QTest::newRow("exec") << true;
+}
+
+void TstSqlite::runawayStatementIsStopped() {
+  QFETCH(bool, exec);
+  TSQLiteDB db;
+  QVERIFY(db.Open(path_));
+  const QString sql = QString::fromLatin1(kRunaway);
+  if (exec) {
+    QVERIFY(!db.Exec(sql));
+  } else {
+    QVERIFY(db.Query(sql) == nullptr);
+  }
+  QCOMPARE(db.LastError(), QStringLiteral("a statement took more than %1 steps and was stopped")
+                               .arg(TSQLiteDB::kStepLimit));
+  QVERIFY(db.LastErrorBlamesContent());
+  // The next statement has a budget of its own.
+  QVERIFY(db.Query(QStringLiteral("select 1")) != nullptr);
+}
+
+void TstSqlite::longStatementWithinStepLimit() {
+  const auto db = OpenWithTable();
+  QVERIFY(db);
+  // A hundred thousand rows, far more than a project file holds, are written in one statement
+  // and scanned in full twice: each statement starts with the whole budget.
+  QVERIFY2(db->Exec(QStringLiteral(
+               "insert into t (name) with recursive r(n) as (select 1 union all select n + 1 "
+               "from r where n < 100000) select 'file' || n || '.php' from r")),
+           qPrintable(db->LastError()));
+  for (int i = 0; i < 2; ++i) {
+    const auto query =
+        db->Query(QStringLiteral("select count(*) as n from t where name like ?"), {"%.php"});
+    QVERIFY2(query, qPrintable(db->LastError()));
+    QCOMPARE(query->FieldAsInteger(QStringLiteral("n")), qint64(100000));
+  }
+}
+
+void TstSqlite::schemaFunctionsAreNotTrusted() {
+  // A view that calls what only a trusted schema may call (here a table-valued pragma).
+  QVERIFY(ExecPlain(path_,
+                    "create table t (a); create view v as select name from "
+                    "pragma_table_info('t')"));
+  QVERIFY(ExecPlain(path_, "select * from v"));
+  TSQLiteDB db;
+  QVERIFY(db.Open(path_));
+  QVERIFY(db.Query(QStringLiteral("select * from v")) == nullptr);
+  QCOMPARE(db.LastError(), QStringLiteral("unsafe use of virtual table \"pragma_table_info\""));
+}
+
+void TstSqlite::schemaCannotBeWritten() {
+  const auto db = OpenWithTable();
+  QVERIFY(db);
+  QVERIFY(db->Exec(QStringLiteral("pragma writable_schema = on")));
+  QVERIFY(!db->Exec(QStringLiteral("update sqlite_master set sql = 'create table t (x)'")));
+  QCOMPARE(db->LastError(), QStringLiteral("table sqlite_master may not be modified"));
+}
+
+void TstSqlite::valueSizeIsLimited() {
+  TSQLiteDB db;
+  QVERIFY(db.Open(path_));
+  const auto fits =
+      db.Query(QStringLiteral("select length(zeroblob(?)) as n"), {TSQLiteDB::kMaxValueBytes});
+  QVERIFY(fits);
+  QCOMPARE(fits->FieldAsInteger(QStringLiteral("n")), qint64(TSQLiteDB::kMaxValueBytes));
+  QVERIFY(db.Query(QStringLiteral("select zeroblob(?)"), {TSQLiteDB::kMaxValueBytes + 1}) ==
+          nullptr);
+  QCOMPARE(db.LastError(), QStringLiteral("string or blob too big"));
+}
+
+void TstSqlite::errorBlamesContent_data() {
+  QTest::addColumn<QByteArray>("bytes");  // the file's content before opening
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QString>("error");
+  QTest::addColumn<bool>("blamesContent");
+  QTest::newRow("not a database") << QByteArray(4096, 'x') << "select * from sqlite_master"
+                                  << "file is not a database" << true;
+  QTest::newRow("missing table") << QByteArray() << "select * from nowhere"
+                                 << "no such table: nowhere" << true;
+  QTest::newRow("refused statement")
+      << QByteArray() << "select 1; select 2"
+      << "More than one SQL statement in \"select 1; select 2\"." << false;
+}
+
+void TstSqlite::errorBlamesContent() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, sql);
+  QFETCH(QString, error);
+  QFETCH(bool, blamesContent);
+  QFile file(path_);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+  file.close();
+  TSQLiteDB db;
+  QVERIFY(!db.LastErrorBlamesContent());
+  QVERIFY(db.Open(path_));
+  QVERIFY(!db.Exec(sql));
+  QCOMPARE(db.LastError(), error);
+  QCOMPARE(db.LastErrorBlamesContent(), blamesContent);
 }
 
 QTEST_GUILESS_MAIN(TstSqlite)

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -10,14 +12,32 @@
 
 #include "app/config_dir.h"
 #include "app/main_window.h"
+#include "app/sqlite_db.h"
 #include "app/text_list_file.h"
 #include "editor/file_manager.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
+#include "support/file_bytes.h"
+#include "support/project_files.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
+
+namespace {
+
+// The question before a fresh project file takes the place of `file`: the error, what the
+// user gets, and the name the old file is kept under, which the first group captures.
+QRegularExpression FreshFileQuestion(const QString& error, const QString& fresh,
+                                     const QString& file) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(
+          error + QStringLiteral("\n\nStart %1? The old file is kept as ").arg(fresh)) +
+      QStringLiteral("(") + QRegularExpression::escape(file + QStringLiteral(".broken-")) +
+      QStringLiteral("\\d{8}-\\d{6}(?:-\\d+)?)\\.")));
+}
+
+}  // namespace
 
 // Which project is current: Open Project, the Recent Projects list and menu, the question
 // before a project command, Close Project and Close All Files.
@@ -31,6 +51,9 @@ class TstProjectOpen : public QObject {
   void openProjectShowsAndRemembersIt();
   void openProjectStops_data();
   void openProjectStops();
+  void brokenProjectFileOffersAFreshOne_data();
+  void brokenProjectFileOffersAFreshOne();
+  void lockedDefaultProjectIsNotReplaced();
   void twelfthProjectDropsTheOldest();
   void reopeningMovesToTheTop();
   void recentEntryOpens_data();
@@ -112,7 +135,7 @@ void TstProjectOpen::openProjectStops_data() {
   QTest::newRow("not a project file") << "p1/notes.txt"
                                       << "";
   QTest::newRow("not a database") << "p1/bad.prj"
-                                  << "Failed to get version number.";
+                                  << "Cannot open the project file %1: file is not a database.";
 }
 
 void TstProjectOpen::openProjectStops() {
@@ -125,8 +148,101 @@ void TstProjectOpen::openProjectStops() {
   open(chosen.isEmpty() ? QString() : dir_->filePath(chosen));
   QVERIFY(!window_->CurrentProject());
   QCOMPARE(root(), QStringLiteral("No project loaded"));
-  QCOMPARE(messages_->shown, message.isEmpty() ? QStringList() : QStringList{message});
+  if (message.isEmpty()) {
+    QCOMPARE(messages_->shown, QStringList());
+  } else {
+    // Asked whether to start afresh; the scripted answer is no.
+    QCOMPARE(messages_->shown.size(), 1);
+    QVERIFY2(FreshFileQuestion(message.arg(bad.fileName()), QStringLiteral("a fresh project file"),
+                               bad.fileName())
+                 .match(messages_->shown[0])
+                 .hasMatch(),
+             qPrintable(messages_->shown[0]));
+  }
   QVERIFY(menu().isEmpty());
+}
+
+void TstProjectOpen::brokenProjectFileOffersAFreshOne_data() {
+  QTest::addColumn<bool>("atStart");  // Default.prj at start-up, or a project being opened
+  QTest::addColumn<QString>("kind");  // see support/project_files.h
+  QTest::addColumn<QString>("reason");
+  QTest::addColumn<bool>("yes");
+  const QString view = QStringLiteral("tblprojectinfo is a view, not an ordinary table");
+  for (const bool atStart : {false, true}) {
+    const char* where = atStart ? "Default.prj at start" : "project";
+    QTest::addRow("%s, recursive view, yes", where) << atStart << "recursive-view" << view << true;
+    QTest::addRow("%s, recursive view, no", where) << atStart << "recursive-view" << view << false;
+  }
+  QTest::newRow("project, foreign database, yes") << false << "foreign"
+                                                  << "no such table: dbver" << true;
+  QTest::newRow("project, truncated, no") << false << "truncated"
+                                          << "database disk image is malformed" << false;
+  QTest::newRow("Default.prj at start, not a database, yes") << true << "not-a-database"
+                                                             << "file is not a database" << true;
+  QTest::newRow("Default.prj at start, empty, no") << true << "empty"
+                                                   << "no such table: dbver" << false;
+}
+
+void TstProjectOpen::brokenProjectFileOffersAFreshOne() {
+  QFETCH(bool, atStart);
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  QFETCH(bool, yes);
+  if (atStart) window_.reset();
+  const QString file = atStart ? GetConfigDir() + QStringLiteral("Default.prj")
+                               : dir_->filePath(QStringLiteral("p1/site.prj"));
+  QVERIFY(WriteProjectFile(kind, file));
+  const QByteArray before = ReadBytes(file);
+  if (yes) messages_->answers << QMessageBox::Yes;
+  if (atStart) {
+    newWindow();
+  } else {
+    open(file);
+  }
+
+  const QString error = QStringLiteral("Cannot open the project file %1: %2.").arg(file, reason);
+  QCOMPARE(messages_->shown.size(), 1);
+  const QRegularExpressionMatch question =
+      FreshFileQuestion(error,
+                        atStart ? QStringLiteral("a fresh default project")
+                                : QStringLiteral("a fresh project file"),
+                        file)
+          .match(messages_->shown[0]);
+  QVERIFY2(question.hasMatch(), qPrintable(messages_->shown[0]));
+  const QString aside = question.captured(1);
+  const QString log = window_->controls().mmmsg->toPlainText();
+  if (yes) {
+    QCOMPARE(ReadBytes(aside), before);
+    TProjectSettings reopened;
+    QString reopenError;
+    QVERIFY2(reopened.Open(file, reopenError), qPrintable(reopenError));
+  } else {
+    QCOMPARE(ReadBytes(file), before);
+    QVERIFY(!QFile::exists(aside));
+  }
+  if (atStart) {
+    // Declined, the program starts without a default project, as before, and says why in
+    // its log.
+    QCOMPARE(log.contains(error), !yes);
+  } else {
+    QCOMPARE(bool(window_->CurrentProject()), yes);
+    QCOMPARE(root(), yes ? QStringLiteral("site") : QStringLiteral("No project loaded"));
+    QCOMPARE(menu(), yes ? QStringList{file} : QStringList());
+  }
+}
+
+void TstProjectOpen::lockedDefaultProjectIsNotReplaced() {
+  window_.reset();
+  const QString file = GetConfigDir() + QStringLiteral("Default.prj");
+  QVERIFY(WriteProjectFile(QStringLiteral("new"), file));
+  TSQLiteDB holder;
+  QVERIFY(holder.Open(file));
+  QVERIFY(holder.Exec(QStringLiteral("begin exclusive")));
+  newWindow();
+  QCOMPARE(messages_->shown, QStringList());
+  QVERIFY(window_->controls().mmmsg->toPlainText().contains(
+      QStringLiteral("Cannot open the project file %1: database is locked.").arg(file)));
+  QVERIFY(holder.Exec(QStringLiteral("commit")));
 }
 
 void TstProjectOpen::twelfthProjectDropsTheOldest() {

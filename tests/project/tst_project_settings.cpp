@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +11,8 @@
 #include "app/sqlite_db.h"
 #include "app/sqlite_query.h"
 #include "project/project_settings.h"
+#include "support/file_bytes.h"
+#include "support/project_files.h"
 #include "support/run_settings_dump.h"
 
 namespace {
@@ -46,6 +50,12 @@ class TstProjectSettings : public QObject {
   void schemaColumns();
   void openFailures_data();
   void openFailures();
+  void untrustedFilesAreRefused_data();
+  void untrustedFilesAreRefused();
+  void usableFilesOpen_data();
+  void usableFilesOpen();
+  void specialFileIsNotOpened();
+  void lockedFileIsNotUnusable();
   void currentVersionRunsNoStep_data();
   void currentVersionRunsNoStep();
   void openUsesPrjBesidePath_data();
@@ -133,31 +143,37 @@ void TstProjectSettings::openFailures_data() {
   QTest::addColumn<QString>("relative");
   QTest::addColumn<QStringList>("setup");    // statements run on the file before opening
   QTest::addColumn<QString>("information");  // the value of a '?' in the setup
-  QTest::addColumn<QString>("error");
+  QTest::addColumn<QString>("error");        // %1 stands for the project file
+  QTest::addColumn<bool>("unusable");        // a fresh file could take its place
   const QStringList withInfo = {QStringLiteral("create table dbver (vernum integer)"),
                                 QStringLiteral("insert into dbver values (1)"),
                                 QStringLiteral("create table tblprojectinfo (information text)"),
                                 QStringLiteral("insert into tblprojectinfo values (?)")};
   QTest::newRow("unwritable place")
       << "missing/folder/p.prj" << QStringList() << QString()
-      << "Faild to create project, error=unable to open database file";
-  QTest::newRow("existing file that cannot be opened")
+      << "Cannot create the project file %1: unable to open database file." << false;
+  QTest::newRow("a folder named like the file")
       << "folder.prj" << QStringList() << QString()
-      << "Faild to open project, error=unable to open database file";
-  QTest::newRow("empty dbver")
-      << "p.prj" << withInfo.mid(0, 1) << QString()
-      << "Error occurs when open /create project file, Error=table dbver already exists";
+      << "Cannot open the project file %1: it is not a regular file." << false;
+  QTest::newRow("empty dbver") << "p.prj" << withInfo.mid(0, 1) << QString()
+                               << "Cannot open the project file %1: table dbver already exists."
+                               << true;
   QTest::newRow("no dbver table") << "p.prj"
                                   << QStringList{QStringLiteral("create table other (a)")}
-                                  << QString() << "Failed to get version number.";
+                                  << QString()
+                                  << "Cannot open the project file %1: no such table: dbver."
+                                  << true;
   QTest::newRow("no tblprojectinfo")
       << "p.prj" << withInfo.mid(0, 2) << QString()
-      << "Failed to get project information, error=no such table: tblprojectinfo";
+      << "Cannot open the project file %1: no such table: tblprojectinfo." << true;
   QTest::newRow("runMode not a number")
-      << "p.prj" << withInfo << "runMode=abc" << NotAnIntegerError(QStringLiteral("abc"));
+      << "p.prj" << withInfo << "runMode=abc"
+      << "Cannot open the project file %1: " + NotAnIntegerError(QStringLiteral("abc")) + "."
+      << true;
   QTest::newRow("runServerType not a number")
       << "p.prj" << withInfo << "runMode=1\nrunServerType=1.5"
-      << NotAnIntegerError(QStringLiteral("1.5"));
+      << "Cannot open the project file %1: " + NotAnIntegerError(QStringLiteral("1.5")) + "."
+      << true;
 }
 
 void TstProjectSettings::openFailures() {
@@ -165,6 +181,7 @@ void TstProjectSettings::openFailures() {
   QFETCH(QStringList, setup);
   QFETCH(QString, information);
   QFETCH(QString, error);
+  QFETCH(bool, unusable);
   const QString file = root_ + relative;
   if (relative == QStringLiteral("folder.prj")) QVERIFY(QDir(root_).mkdir(relative));
   if (!setup.isEmpty()) QVERIFY(ExecOn(file, setup, {information}));
@@ -172,8 +189,114 @@ void TstProjectSettings::openFailures() {
   TProjectSettings project;
   QString actual;
   QVERIFY(!project.Open(file, actual));
-  QCOMPARE(actual, error);
+  QCOMPARE(actual, error.arg(file));
   QVERIFY(!project.Database());
+  QCOMPARE(project.UnusableFile(), unusable ? file : QString());
+}
+
+void TstProjectSettings::untrustedFilesAreRefused_data() {
+  QTest::addColumn<QString>("kind");    // see support/project_files.h
+  QTest::addColumn<QString>("reason");  // what the message says after the file's name
+  QTest::newRow("recursive view as tblprojectinfo")
+      << "recursive-view"
+      << "tblprojectinfo is a view, not an ordinary table";
+  QTest::newRow("view instead of a table") << "view"
+                                           << "dbver is a view, not an ordinary table";
+  QTest::newRow("triggers") << "triggers"
+                            << "the table tblrunas has triggers";
+  QTest::newRow("virtual table") << "virtual-table"
+                                 << "tblfiles is a virtual table, not an ordinary table";
+  QTest::newRow("generated column") << "generated-column"
+                                    << "the table tblprojectinfo has generated columns";
+  QTest::newRow("wrong schema") << "wrong-schema"
+                                << "no such column: vernum";
+  QTest::newRow("not a database") << "not-a-database"
+                                  << "file is not a database";
+  QTest::newRow("empty file") << "empty"
+                              << "no such table: dbver";
+  QTest::newRow("foreign database") << "foreign"
+                                    << "no such table: dbver";
+  QTest::newRow("truncated") << "truncated"
+                             << "database disk image is malformed";
+}
+
+void TstProjectSettings::untrustedFilesAreRefused() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  const QString file = root_ + QStringLiteral("site.prj");
+  QVERIFY(WriteProjectFile(kind, file));
+  const QByteArray before = ReadBytes(file);
+
+  TProjectSettings project;
+  QString error;
+  QVERIFY(!project.Open(file, error));
+  QCOMPARE(error, QStringLiteral("Cannot open the project file %1: %2.").arg(file, reason));
+  QCOMPARE(project.UnusableFile(), file);
+  QVERIFY(!project.Database());
+  // Refusing a file leaves it as it was, for the user to keep or replace.
+  QCOMPARE(ReadBytes(file), before);
+}
+
+void TstProjectSettings::usableFilesOpen_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("settings");  // Dump() of the project-wide settings
+  QTest::addColumn<QString>("stored");    // Dump() of the configuration of admin/index.php
+  QTest::newRow("written now") << "new"
+                               << "mode=1 server=1 urlServer=http://localhost urlFile=admin/ "
+                                  "remember=true all=false"
+                               << "mode=1 server=1 urlServer=http://localhost urlFile=admin/ "
+                                  "remember=true all=false";
+  QTest::newRow("written before") << "old"
+                                  << "mode=1 server=0 urlServer=http://localhost:8080 urlFile= "
+                                     "remember=true all=false"
+                                  << "mode=1 server=1 urlServer=http://h urlFile=admin/ "
+                                     "remember=true all=false";
+}
+
+void TstProjectSettings::usableFilesOpen() {
+  QFETCH(QString, kind);
+  QFETCH(QString, settings);
+  QFETCH(QString, stored);
+  const QString file = root_ + QStringLiteral("site.prj");
+  QVERIFY(WriteProjectFile(kind, file));
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QVERIFY(project.UnusableFile().isEmpty());
+  QCOMPARE(Dump(project.RunSettings()), settings);
+  TRunSettings read;
+  const QString script = root_ + QStringLiteral("admin/index.php");
+  QCOMPARE(project.GetRunSettings(script, read), 1);
+  QCOMPARE(Dump(read), stored);
+  QVERIFY2(project.SaveRunSettings(script, read, &error), qPrintable(error));
+}
+
+void TstProjectSettings::specialFileIsNotOpened() {
+  const QString file = root_ + QStringLiteral("fifo.prj");
+  QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  TProjectSettings project;
+  QString error;
+  QVERIFY(!project.Open(file, error));
+  QCOMPARE(error,
+           QStringLiteral("Cannot open the project file %1: it is not a regular file.").arg(file));
+  // Not offered for replacement: it is no file SQLite wrote.
+  QVERIFY(project.UnusableFile().isEmpty());
+}
+
+void TstProjectSettings::lockedFileIsNotUnusable() {
+  const QString file = root_ + QStringLiteral("site.prj");
+  QVERIFY(WriteProjectFile(QStringLiteral("new"), file));
+  TSQLiteDB holder;
+  QVERIFY(holder.Open(file));
+  QVERIFY(holder.Exec(QStringLiteral("begin exclusive")));
+  TProjectSettings project;
+  QString error;
+  QVERIFY(!project.Open(file, error));
+  QCOMPARE(error, QStringLiteral("Cannot open the project file %1: database is locked.").arg(file));
+  // Another program is using it: it must never be moved aside.
+  QVERIFY(project.UnusableFile().isEmpty());
+  QVERIFY(holder.Exec(QStringLiteral("commit")));
+  QVERIFY2(project.Open(file, error), qPrintable(error));
 }
 
 void TstProjectSettings::currentVersionRunsNoStep_data() {

@@ -1,0 +1,127 @@
+#include "support/project_files.h"
+
+#include <QFile>
+#include <QtDebug>
+#include <array>
+
+#include "app/sqlite_db.h"
+#include "project/project_schema.h"
+#include "project/project_settings.h"
+#include "running/run_configuration.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+struct TBuiltFile {
+  const char* kind;
+  QStringList statements;
+};
+
+// The statements every project file of schema version 1 was made by, then `more`.
+QStringList Version1(const QStringList& more = {}) {
+  QStringList statements;
+  for (const TProjectSchemaStep& step : ProjectSchemaSteps()) {
+    statements << QString::fromUtf8(step.statement);
+  }
+  return statements + more;
+}
+
+// Files made by statements alone.
+const std::array<TBuiltFile, 9>& BuiltFiles() {
+  static const std::array<TBuiltFile, 9> files{{
+      // Written by an earlier build: Windows line breaks and configurations of other days.
+      {"old", Version1({"insert into tblprojectinfo (information) values ('runMode=1\r\n"
+                        "runServerType=0\r\nrunStartURLServer=http://localhost:8080\r\n"
+                        "runStartURLFile=\r\nrunRemeber=true\r\nrunOthersSame=false')",
+                        "insert into tblrunas (filename, openmode, servertype, urlserver, urlfile, "
+                        "remeber) values ('/admin/index.php', 1, 1, 'http://h', 'admin/', 1)"})},
+      // Selecting from it never ends: the recursion yields no row and never stops.
+      {"recursive-view",
+       {"create table dbver (vernum integer)", "insert into dbver values (1)",
+        "create view tblprojectinfo as with recursive r(n) as (select 1 union all select n + 1 "
+        "from r) select n as information from r where n = 0"}},
+      {"view",
+       {"create view dbver as select 1 as vernum",
+        "create table tblprojectinfo (information text)"}},
+      {"triggers",
+       Version1({"create trigger wipe after insert on tblrunas begin delete from tblrunas; end"})},
+      {"virtual-table",
+       Version1({"drop table tblfiles",
+                 "create virtual table tblfiles using fts4(filename, lastmodify)"})},
+      {"generated-column",
+       {"create table dbver (vernum integer)", "insert into dbver values (1)",
+        "create table tblprojectinfo (seed text, information text as (printf('%.*c', 1000, seed)))",
+        "insert into tblprojectinfo (seed) values ('x')"}},
+      {"wrong-schema",
+       {"create table dbver (version integer)", "insert into dbver values (1)",
+        "create table tblprojectinfo (information text)"}},
+      {"foreign",
+       {"create table customers (id integer primary key, name text)",
+        "insert into customers (name) values ('Ada')"}},
+      {"empty-version", Version1({"delete from dbver"})},
+  }};
+  return files;
+}
+
+bool Fail(const QString& path, const QString& why) {
+  qWarning() << "cannot write" << path << why;
+  return false;
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+  return WriteBytes(path, bytes) || Fail(path, QStringLiteral("the bytes"));
+}
+
+bool WriteStatements(const QStringList& statements, const QString& path) {
+  if (!WriteFileBytes(path, {})) return false;
+  TSQLiteDB db;
+  if (!db.Open(path)) return Fail(path, db.LastError());
+  for (const QString& statement : statements) {
+    if (!db.Exec(statement)) return Fail(path, statement + QStringLiteral(": ") + db.LastError());
+  }
+  return true;
+}
+
+// As the program writes one: made by opening, with a file's configuration and the
+// project-wide settings stored.
+bool WriteNewProject(const QString& path) {
+  QFile::remove(path);
+  TProjectSettings project;
+  QString error;
+  TRunSettings settings{1,    1,    QStringLiteral("http://localhost"), QStringLiteral("admin/"),
+                        true, false};
+  const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+  if (!project.Open(path, error) ||
+      !project.SaveRunSettings(folder + QStringLiteral("admin/index.php"), settings, &error) ||
+      !SaveProjectRunSettings(project, settings, &error)) {
+    return Fail(path, error);
+  }
+  return true;
+}
+
+}  // namespace
+
+QStringList ProjectFileKinds() {
+  QStringList kinds{QStringLiteral("new"), QStringLiteral("not-a-database"),
+                    QStringLiteral("empty"), QStringLiteral("truncated")};
+  for (const TBuiltFile& file : BuiltFiles()) kinds << QString::fromLatin1(file.kind);
+  return kinds;
+}
+
+bool WriteProjectFile(const QString& kind, const QString& path) {
+  if (kind == QLatin1String("new")) return WriteNewProject(path);
+  if (kind == QLatin1String("not-a-database")) {
+    return WriteFileBytes(path, QByteArray("<?php echo 'not a project';\n").repeated(100));
+  }
+  if (kind == QLatin1String("empty")) return WriteFileBytes(path, {});
+  if (kind == QLatin1String("truncated")) {
+    // The first page and half of the second: the schema names pages the file no longer has.
+    if (!WriteNewProject(path)) return false;
+    QFile file(path);
+    return file.resize(4096 + 2048) || Fail(path, file.errorString());
+  }
+  for (const TBuiltFile& file : BuiltFiles()) {
+    if (kind == QLatin1String(file.kind)) return WriteStatements(file.statements, path);
+  }
+  return Fail(path, QStringLiteral("unknown kind ") + kind);
+}
