@@ -7,26 +7,40 @@
 #include "app/update_check.h"
 
 int main(int argc, char** argv) {
+  // First of all, so that a signal during start-up is kept until it can be handled.
+  TTerminationSignals::Catch();
   TApplication app(argc, argv);
-
-  // Watching from the start: a signal that arrives during start-up is handled once the event
-  // loop runs.
   TTerminationSignals termination;
+  // During start-up a request leaves every event loop: a message box that start-up shows
+  // closes (one shown later returns at once, unanswered), and the steps after it are left out.
+  QObject::connect(&termination, &TTerminationSignals::terminationRequested, &app,
+                   [] { QCoreApplication::exit(0); });
+  const auto startingUp = [&termination] { return !termination.Requested(); };
 
   Tfmain window;
+  if (startingUp()) {
+    // A window manager maximises the window; without one it still covers the screen.
+    window.setGeometry(window.screen()->availableGeometry());
+    window.showMaximized();
+    window.OfferRecoveredDocuments();
+  }
+  if (startingUp()) {
+    // Files named on the command line (a file manager's "Open with") open as if dropped.
+    QStringList files;
+    for (const QString& argument : app.arguments().mid(1)) {
+      files << QFileInfo(argument).absoluteFilePath();
+    }
+    window.OpenDroppedFiles(files);
+  }
   // SIGTERM (a desktop session logging out) and SIGINT end the program without asking
-  // anything: unsaved documents are kept for the next start, the window is destroyed normally
-  // and writes its lists.
+  // anything, whenever they come: unsaved documents are kept for the next start, the window
+  // is destroyed normally and writes its lists.
+  if (!startingUp()) {
+    window.TerminateWithoutAsking();
+    return 0;
+  }
   QObject::connect(&termination, &TTerminationSignals::terminationRequested, &window,
                    &Tfmain::TerminateWithoutAsking);
-  // A window manager maximises the window; without one it still covers the screen.
-  window.setGeometry(window.screen()->availableGeometry());
-  window.showMaximized();
-  window.OfferRecoveredDocuments();
-  // Files named on the command line (a file manager's "Open with") open as if dropped.
-  QStringList files;
-  for (const QString& argument : app.arguments().mid(1)) files << QFileInfo(argument).absoluteFilePath();
-  window.OpenDroppedFiles(files);
   // Armed here rather than by the window itself: only the running program checks for updates
   // on its own, never a window that a test builds.
   window.UpdateCheck()->StartTimer();

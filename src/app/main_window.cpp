@@ -462,8 +462,12 @@ void Tfmain::OfferRecoveredDocuments() {
       QStringLiteral("The program was ended while %1 document(s) had unsaved changes. The "
                      "changes were kept. Open them now? (No discards them.)")
           .arg(copies.size());
-  if (Messages().Ask(this, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+  const QMessageBox::StandardButton answer =
+      Messages().Ask(this, question, QMessageBox::Yes | QMessageBox::No);
+  if (answer == QMessageBox::Yes) {
     for (const TRecoveryEntry& copy : copies) fileManager_->OpenRecovered(copy);
+  } else if (answer != QMessageBox::No) {
+    return;  // unanswered: the program is being ended, the copies wait for the next start
   }
   DiscardRecoveryCopies();
   pcmainChange();

@@ -60,7 +60,8 @@ class Tfmain final : public QMainWindow {
   bool OpenEditableFile(const QString& path);
 
   // Offers the documents kept when the program was last ended without asking: opens them
-  // or discards them, as the user says. Does nothing when none were kept.
+  // or discards them, as the user says; keeps them when the question gets no answer (the
+  // program is being ended). Does nothing when none were kept.
   void OfferRecoveredDocuments();
 
   // Makes the debug server socket listen on the configured Xdebug host and port before a debug

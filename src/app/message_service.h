@@ -16,7 +16,8 @@ class TMessageService {
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 
   // A question with the given buttons; returns the button chosen (Cancel or No when the box
-  // is closed without a choice, whichever of them was offered).
+  // is closed without a choice, whichever of them was offered; NoButton when the program is
+  // ended while the box is open, or was asked to end before it opened).
   virtual QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
                                           QMessageBox::StandardButtons buttons) = 0;
 

@@ -9,10 +9,11 @@ TRecentList::TRecentList(QString fileName, int capacity)
     : fileName_(std::move(fileName)), capacity_(capacity) {}
 
 void TRecentList::Load() {
-  entries_ = ReadTextLines(filePath());
-  for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
-    if (!QFileInfo::exists(entries_[i])) entries_.removeAt(i);
-  }
+  entries_.clear();
+  ForEachTextLine(filePath(), [this](const QString& path) {
+    if (QFileInfo::exists(path)) entries_ << path;
+    return entries_.size() < capacity_;
+  });
 }
 
 void TRecentList::Add(const QString& path) {

@@ -11,8 +11,9 @@ class TRecentList {
   // entries the list keeps.
   TRecentList(QString fileName, int capacity);
 
-  // Reads the list file (a missing file gives an empty list) and drops, from the end to the
-  // start, every entry whose file no longer exists.
+  // Reads the list file (a missing file gives an empty list), leaving out every entry whose
+  // file no longer exists, up to `capacity` entries: the rest of a longer file, written by
+  // hand or by another program, is not read.
   void Load();
 
   // Moves `path` to the top (exact comparison), then drops entries past the capacity.

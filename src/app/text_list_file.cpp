@@ -7,14 +7,23 @@
 #include "app/atomic_file.h"
 
 QStringList ReadTextLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  }
+  QStringList lines;
+  ForEachTextLine(path, [&lines](const QString& line) {
+    lines << line;
+    return true;
+  });
   return lines;
+}
+
+void ForEachTextLine(const QString& path, const std::function<bool(const QString& line)>& take) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  while (!file.atEnd()) {
+    QByteArray line = file.readLine();
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.endsWith('\r')) line.chop(1);
+    if (!take(QString::fromUtf8(line))) return;
+  }
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {

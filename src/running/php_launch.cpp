@@ -16,6 +16,7 @@ bool PhpScriptCommand(const QString& phpCli, const QString& phpIni, const QStrin
   command->arguments.clear();
   if (!phpIni.isEmpty()) command->arguments << QStringLiteral("-c") << phpIni;
   command->arguments << QStringLiteral("-f") << file;
-  command->workingDirectory = QFileInfo(phpCli).absolutePath();
+  // Relative includes and file names in the script are meant from its own folder.
+  command->workingDirectory = QFileInfo(file).absolutePath();
   return true;
 }

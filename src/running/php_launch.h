@@ -11,7 +11,8 @@ inline constexpr const char* kPhpIniIncorrect =
 
 // The command that runs `file` through the interpreter `phpCli`: the arguments
 // `-c INI -f FILE`, without `-c INI` when no php.ini is configured (empty `phpIni`), each
-// path one argument however it is spelled. The working directory is the interpreter's folder.
+// path one argument however it is spelled. The working directory is the script's folder, as
+// when the script is run from a shell in its folder.
 // False with `error` set to the message to show when the interpreter, or a configured
 // php.ini, is not an existing file.
 bool PhpScriptCommand(const QString& phpCli, const QString& phpIni, const QString& file,

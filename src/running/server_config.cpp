@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "app/config_dir.h"
+#include "settings/apache_quoting.h"
 
 namespace {
 
@@ -137,14 +138,12 @@ QString ServerConfigPath(const QString& name) {
 }
 
 QString DocumentRootProblem(const QString& documentRoot) {
-  if (!documentRoot.contains(QLatin1Char('"')) && !documentRoot.contains(QLatin1Char('\n')) &&
-      !documentRoot.contains(QLatin1Char('\r'))) {
-    return QString();
-  }
+  const QString problem = ApacheQuotingProblem(documentRoot);
+  if (problem.isEmpty()) return QString();
   return QStringLiteral(
-             "The web server cannot serve the folder \"%1\": its path holds a double quote or a "
-             "line break, which an Apache configuration cannot hold. Please rename the folder.")
-      .arg(documentRoot);
+             "The web server cannot serve the folder \"%1\": its path holds %2, which an Apache "
+             "configuration cannot hold. Please rename the folder.")
+      .arg(documentRoot, problem);
 }
 
 bool PrepareServerConfig(const TServerSetup& setup, const QString& name,

@@ -25,8 +25,8 @@ QString ServerConfigName(const QString& projectName);
 // GetConfigDir() + "Conf/" + name + ".conf" ('/' in the name becomes '_').
 QString ServerConfigPath(const QString& name);
 
-// Empty when Apache can serve `documentRoot`; else the message that refuses it. A double
-// quote or a line break cannot be written inside Apache's quoted paths.
+// Empty when Apache can serve `documentRoot`; else the message that refuses it, naming what
+// in the path Apache would read otherwise (see ApacheQuotingProblem).
 QString DocumentRootProblem(const QString& documentRoot);
 
 // Writes the configuration called `name` from the one at setup.apacheConf and gives the

@@ -68,20 +68,30 @@ int StoredBrowser(int checked) {
 bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& values,
                       QString* error) {
   TProfileFile ini(settingsIniPath);
-  ini.WriteString(kSettingsSectionPhp, kSettingsKeyPhpCli, values.phpExe);
-  ini.WriteString(kSettingsSectionPhp, kSettingsKeyPhpIni, values.phpIni);
-  ini.WriteString(kSettingsSectionPhp, kSettingsKeyPhpManual, values.phpManual);
-  ini.WriteString(kSettingsSectionApache, kSettingsKeyApacheExe, values.apacheExe);
-  ini.WriteString(kSettingsSectionApache, kSettingsKeyApacheConf, values.apacheConf);
+  // The file refuses a value with a line break; then nothing is saved.
+  bool written = true;
+  const auto write = [&](QLatin1String section, QLatin1String key, const QString& value) {
+    written = ini.WriteString(section, key, value) && written;
+  };
+  write(kSettingsSectionPhp, kSettingsKeyPhpCli, values.phpExe);
+  write(kSettingsSectionPhp, kSettingsKeyPhpIni, values.phpIni);
+  write(kSettingsSectionPhp, kSettingsKeyPhpManual, values.phpManual);
+  write(kSettingsSectionApache, kSettingsKeyApacheExe, values.apacheExe);
+  write(kSettingsSectionApache, kSettingsKeyApacheConf, values.apacheConf);
   ini.WriteInteger(kSettingsSectionApache, kSettingsKeyApachePort,
                    values.apachePort.trimmed().toInt());
   ini.WriteBool(kSettingsSectionApache, kSettingsKeyApacheStart, values.startApache);
-  ini.WriteString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, values.phpExtensions);
-  ini.WriteString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
-                  values.projectExtensions);
+  write(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, values.phpExtensions);
+  write(kSettingsSectionExtensions, kSettingsKeyProjectExtensions, values.projectExtensions);
   ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
                    StoredBrowser(values.webBrowser));
-  ini.WriteString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  if (!written) {
+    if (error) {
+      *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
+    }
+    return false;
+  }
   return ini.Save(error);
 }
 

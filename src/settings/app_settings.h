@@ -86,7 +86,8 @@ void LoadAppSettings();
 
 // Writes the options dialog's values to Settings.ini at `settingsIniPath`, in place (other
 // keys and lines stay). `values` must have passed CheckOptions(). False with a reason naming
-// the file when it cannot be written.
+// the file when it cannot be written, or when a value holds a line break (then nothing is
+// written).
 bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& values,
                       QString* error = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "app/profile_file.h"
+
 namespace {
 
 bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
@@ -10,6 +12,38 @@ bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 bool MissingFile(const QString& path) { return !IsBlank(path) && !QFileInfo(path).isFile(); }
 
 QString DoesNotExist(const QString& path) { return path + QStringLiteral(" dosen't exist."); }
+
+// The first box, in the order of the pages, that holds a line break.
+std::optional<TOptionsCheckFailure> LineBreakFailure(const TOptionsValues& v) {
+  using P = TOptionsPage;
+  using F = TOptionsField;
+  const struct {
+    const QString& text;
+    P page;
+    F field;
+    const char* what;
+  } boxes[] = {
+      {v.phpExe, P::Php, F::PhpExe, "The path of php"},
+      {v.phpIni, P::Php, F::PhpIni, "The path of php.ini"},
+      {v.phpManual, P::Php, F::PhpManual, "The path of the PHP manual"},
+      {v.xdebugHost, P::Xdebug, F::XdebugHost, "The debug server host"},
+      {v.xdebugPort, P::Xdebug, F::XdebugPort, "The debug server port"},
+      {v.apacheExe, P::Apache, F::ApacheExe, "The path of the web server"},
+      {v.apacheConf, P::Apache, F::ApacheConf, "The path of the web server's configuration"},
+      {v.apachePort, P::Apache, F::ApachePort, "The web server's port"},
+      {v.browserCommand, P::WebBrowser, F::BrowserCommand, "The command of the web browser"},
+      {v.phpExtensions, P::FileExtensions, F::PhpExtensions, "The extensions for the debugger"},
+      {v.projectExtensions, P::FileExtensions, F::ProjectExtensions,
+       "The extensions for the project tree"},
+  };
+  for (const auto& box : boxes) {
+    if (TProfileFile::CanHold(box.text)) continue;
+    return TOptionsCheckFailure{
+        TProfileFile::LineBreakRefusal(QLatin1String(box.what), QStringLiteral("Settings.ini")),
+        box.page, box.field};
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -22,6 +56,8 @@ bool IsIntegerText(const QString& text) {
 std::optional<TOptionsCheckFailure> CheckOptions(const TOptionsValues& v) {
   using P = TOptionsPage;
   using F = TOptionsField;
+  // A path may hold a line break and still name a file, so this comes first.
+  if (std::optional<TOptionsCheckFailure> failure = LineBreakFailure(v)) return failure;
   if (MissingFile(v.phpExe)) {
     return TOptionsCheckFailure{QStringLiteral("Please specify file path of php.exe."), P::Php,
                                 F::PhpExe};

@@ -30,8 +30,10 @@ struct TOptionsCheckFailure {
 };
 
 // The checks run by the options dialog's OK, in their fixed order; the first that fails is
-// returned, nothing when all pass. Paths are checked as typed: a blank path passes (the
-// program is optional until a command needs it), any other must name an existing file.
+// returned, nothing when all pass. No box may hold a line break (the values go into
+// Settings.ini, one a line); that is checked first, box by box. Paths are checked as typed: a
+// blank path passes (the program is optional until a command needs it), any other must name
+// an existing file.
 std::optional<TOptionsCheckFailure> CheckOptions(const TOptionsValues& values);
 
 // Whether the text is a decimal integer, blanks around it allowed.

@@ -345,6 +345,14 @@ void Tfoptions::sButton6Click() {
 }
 
 void Tfoptions::sButton7Click() {
+  TXdebugIniWrite write;
+  write.extension = edtxdll->text();
+  write.host = edtxserver->text();
+  write.port = edtxport->text();
+  if (const QString problem = XdebugIniProblem(write); !problem.isEmpty()) {
+    Messages().ShowMessage(this, problem);
+    return;
+  }
   if (Messages().Ask(this, QStringLiteral("Are you sure save change to php.ini file?"),
                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return;
@@ -358,10 +366,6 @@ void Tfoptions::sButton7Click() {
   // Xdebug 3 ignores the Xdebug 2 keys: ask the configured php which one it has.
   QString php = edtphpexe->text().trimmed();
   if (php.isEmpty()) php = QStandardPaths::findExecutable(QStringLiteral("php"));
-  TXdebugIniWrite write;
-  write.extension = edtxdll->text();
-  write.host = edtxserver->text();
-  write.port = edtxport->text();
   if (!php.isEmpty()) {
     const TXdebugProbe probe = ProbeXdebug(php, write.extension);
     if (const int major = XdebugMajorVersion(probe.version)) write.majorVersion = major;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "settings/apache_quoting.h"
+
 namespace {
 
 // Debian keeps the server in /usr/sbin, which is not on an ordinary user's PATH.
@@ -58,10 +60,6 @@ QString PhpModuleName(const QString& phpModule) {
     if (c.isDigit()) return c < u'8' ? QStringLiteral("php%1_module").arg(c) : QString();
   }
   return {};
-}
-
-bool UnsafeInDirective(const QString& path) {
-  return path.contains(u'"') || path.contains(u'\n') || path.contains(u'\r');
 }
 
 QString WithoutTrailingSlash(QString path) {
@@ -162,12 +160,12 @@ QByteArray BuildHttpdConf(const THttpdConfParams& p, QString* error) {
   const QString docRoot = WithoutTrailingSlash(p.documentRoot);
   const QString iniDir = WithoutTrailingSlash(p.phpIniDir);
   for (const QString& path : {root, docRoot, iniDir, p.moduleDir, p.phpModule}) {
-    if (UnsafeInDirective(path)) {
+    if (const QString problem = ApacheQuotingProblem(path); !problem.isEmpty()) {
       if (error) {
         *error = QStringLiteral(
-                     "The folder %1 cannot be used in the web server's configuration: it holds a "
-                     "double quote or a line break.")
-                     .arg(path);
+                     "The folder %1 cannot be used in the web server's configuration: it holds "
+                     "%2.")
+                     .arg(path, problem);
       }
       return {};
     }

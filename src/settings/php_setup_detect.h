@@ -38,8 +38,8 @@ struct THttpdConfParams {
   bool runAsRoot = false;  // Apache refuses to serve as root without User and Group
 };
 
-// The configuration text; empty with `error` set when a folder holds a double quote or a line
-// break, which would end or break the quoted directive.
+// The configuration text; empty with `error` set when a folder's path cannot stand in Apache's
+// quotes (see ApacheQuotingProblem).
 QByteArray BuildHttpdConf(const THttpdConfParams& params, QString* error = nullptr);
 
 // What the IDE's own files need besides what was detected.

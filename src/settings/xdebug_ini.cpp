@@ -111,7 +111,25 @@ int XdebugMajorVersion(const QString& version) {
   return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+QString XdebugIniProblem(const TXdebugIniWrite& values) {
+  const std::pair<const QString&, const char*> boxes[] = {
+      {values.extension, "The path of the xDebug extension file"},
+      {values.host, "The debug server host"},
+      {values.port, "The debug server port"},
+  };
+  for (const auto& [text, what] : boxes) {
+    if (!TProfileFile::CanHold(text)) {
+      return TProfileFile::LineBreakRefusal(QLatin1String(what), QStringLiteral("php.ini"));
+    }
+  }
+  return QString();
+}
+
 bool WriteXdebugIni(const QString& phpIniPath, const TXdebugIniWrite& values, QString* error) {
+  if (const QString problem = XdebugIniProblem(values); !problem.isEmpty()) {
+    if (error) *error = problem;
+    return false;
+  }
   if (!QFileInfo(phpIniPath).isFile()) {
     if (error) *error = QStringLiteral("File : %1 dosen't exist.").arg(phpIniPath);
     return false;

@@ -48,6 +48,10 @@ struct TXdebugIniWrite {
   bool writeExtension = true;
 };
 
+// Empty when the values can be written into php.ini; else the message that refuses them: a
+// line break in a value would end its line, and the rest would be read as a line of its own.
+QString XdebugIniProblem(const TXdebugIniWrite& values);
+
 // Writes the section "Xdebug" of `phpIniPath`, key by key in this order.
 // Xdebug 3 (and unknown versions): zend_extension, xdebug.mode=debug, xdebug.client_host,
 //   xdebug.client_port, xdebug.start_with_request=trigger.
@@ -55,7 +59,8 @@ struct TXdebugIniWrite {
 //   xdebug.remote_enable=1, xdebug.remote_handler=dbgp.
 // Existing keys change their value in their line, missing ones go to the end of the section,
 // a missing section goes to the end of the file. A missing file is an error and is not
-// created. A port that is not an integer stops the writing there with a conversion error, the
-// keys before it saved. False with a reason on failure.
+// created. Values that XdebugIniProblem refuses write nothing. A port that is not an integer
+// stops the writing there with a conversion error, the keys before it saved. False with a
+// reason on failure.
 bool WriteXdebugIni(const QString& phpIniPath, const TXdebugIniWrite& values,
                     QString* error = nullptr);

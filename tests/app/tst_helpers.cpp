@@ -268,6 +268,12 @@ class TestHelpers : public QObject {
     QVERIFY(WriteTextLines(path, lines));
     QCOMPARE(ReadTextLines(path), lines);
     QVERIFY(ReadTextLines(GetConfigDir() + QStringLiteral("missing.txt")).isEmpty());
+    // Written by another program: CR LF breaks, a blank line, no break at the end.
+    QFile other(GetConfigDir() + QStringLiteral("other.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("a\r\nb\r\n\r\nc\xC3\xA9");
+    other.close();
+    QCOMPARE(ReadTextLines(other.fileName()), (QStringList{"a", "b", "", "c\u00e9"}));
     QString error;
     QVERIFY(!WriteTextLines(GetConfigDir() + QStringLiteral("no/such/folder/list.txt"), lines, &error));
     QVERIFY(error.contains(QLatin1String("list.txt")));
@@ -293,6 +299,25 @@ class TestHelpers : public QObject {
     QCOMPARE(recent.Entries(), (QStringList{"/new.prj", existing[2], existing[0]}));
     QVERIFY(recent.Save());
     QCOMPARE(ReadTextLines(GetConfigDir() + QStringLiteral("recent.txt")), recent.Entries());
+  }
+
+  void recentListReadsNoMoreThanItsCapacity() {
+    // A list of 10,000 files that all exist, as another program or a hand might write it.
+    QTemporaryDir dir;
+    QStringList existing;
+    for (int i = 0; i < 10000; ++i) {
+      existing << dir.filePath(QStringLiteral("f%1.php").arg(i));
+      QFile file(existing.last());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString path = GetConfigDir() + QStringLiteral("recent.txt");
+    QVERIFY(WriteTextLines(path, existing));
+
+    TRecentList recent(QStringLiteral("recent.txt"), 11);
+    recent.Load();
+    QCOMPARE(recent.Entries(), existing.mid(0, 11));
+    QVERIFY(recent.Save());
+    QCOMPARE(ReadTextLines(path), existing.mid(0, 11));
   }
 
   void comboHistory_data() {

@@ -335,6 +335,25 @@ class TestMainWindow : public QObject {
     QCOMPARE(ReadTextLines(listPath), QStringList{kept});
   }
 
+  void oversizedRecentListsAreCutToTheirCapacity() {
+    window.reset();
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 10000; ++i) {
+      files << dir.filePath(QStringLiteral("f%1.php").arg(i));
+      touch(files.last());
+    }
+    const QStringList lists{GetConfigDir() + QStringLiteral("recently.txt"),
+                            GetConfigDir() + QStringLiteral("recently_projects.txt")};
+    for (const QString& list : lists) QVERIFY(WriteTextLines(list, files));
+
+    window = std::make_unique<Tfmain>();
+    QCOMPARE(window->controls().mnuRecentFiles->actions().size(), 11);
+    QCOMPARE(window->controls().mmRecentProjects->actions().size(), 11);
+    window.reset();
+    for (const QString& list : lists) QCOMPARE(ReadTextLines(list), files.mid(0, 11));
+  }
+
   void debugListener_data() {
     QTest::addColumn<int>("port");  // -1 not configured, 0 a free one, 1 one in use
     QTest::addColumn<bool>("listens");

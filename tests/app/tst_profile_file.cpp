@@ -76,6 +76,10 @@ class TestProfileFile : public QObject {
   void writeString_data();
   void writeString();
   void writeIntegerAndBool();
+  void lineBreaksAreNeverWritten_data();
+  void lineBreaksAreNeverWritten();
+  void longValueIsReadCutAndKeptWhole();
+  void longLinesDoNotHideOtherKeys();
   void missingFileReadsEmptyAndSaveCreatesIt();
   void saveIntoMissingFolderFails();
   void unreadableFileIsNeverReplaced();
@@ -429,6 +433,10 @@ void TestProfileFile::writeString_data() {
   QTest::newRow("replace a quoted value") << QByteArray("[a]\nk=\"old\"\n") << "a"
                                           << "k"
                                           << "new" << QByteArray("[a]\nk=new\n");
+  QTest::newRow("the value read, written back, keeps its quotes")
+      << QByteArray("[a]\nk = \"v\" \n") << "a"
+      << "k"
+      << "v" << QByteArray("[a]\nk = \"v\" \n");
   QTest::newRow("replace with empty") << QByteArray("[a]\nk = v\n") << "a"
                                       << "k"
                                       << "" << QByteArray("[a]\nk = \n");
@@ -510,6 +518,101 @@ void TestProfileFile::writeIntegerAndBool() {
   ini.WriteBool(QStringLiteral("a"), QStringLiteral("no"), false);
   QVERIFY(ini.Save());
   QCOMPARE(ReadBytes(path), QByteArray("[a]\ni=-12\nyes=1\nno=0\n"));
+}
+
+void TestProfileFile::lineBreaksAreNeverWritten_data() {
+  QTest::addColumn<QString>("section");
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("value");
+  QTest::newRow("line feed in a new value") << "a"
+                                            << "new"
+                                            << "x\n[PHP]\ncli=/tmp/evil";
+  QTest::newRow("carriage return in a changed value") << "a"
+                                                      << "k"
+                                                      << "x\rextension=evil.so";
+  QTest::newRow("CR LF at the end") << "a"
+                                    << "k"
+                                    << "x\r\n";
+  QTest::newRow("line break in a key") << "a"
+                                       << "k\nzend_extension"
+                                       << "evil.so";
+  QTest::newRow("line break in a section") << "b\n[c]"
+                                           << "k"
+                                           << "v";
+}
+
+void TestProfileFile::lineBreaksAreNeverWritten() {
+  QFETCH(QString, section);
+  QFETCH(QString, key);
+  QFETCH(QString, value);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("php.ini"));
+  const QByteArray before("[a]\nk=1\n");
+  QVERIFY(WriteBytes(path, before));
+
+  TProfileFile ini(path);
+  QVERIFY(!TProfileFile::CanHold(section) || !TProfileFile::CanHold(key) ||
+          !TProfileFile::CanHold(value));
+  QVERIFY(!ini.WriteString(section, key, value));
+  QString error;
+  QVERIFY2(ini.Save(&error), qPrintable(error));
+  QCOMPARE(ReadBytes(path), before);
+}
+
+void TestProfileFile::longValueIsReadCutAndKeptWhole() {
+  // 4 MB of three-byte characters behind quotes: the cut falls inside a character and leaves
+  // the closing quote out.
+  QByteArray euros;
+  for (int i = 0; i < 1400000; ++i) euros += "\xE2\x82\xAC";
+  const QByteArray before = "[PHP]\r\ncli=\"a" + euros + "\"\r\nini=/etc/php.ini\r\n";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  QVERIFY(WriteBytes(path, before));
+  const QString section = QStringLiteral("php");
+
+  TProfileFile ini(path);
+  const QString value = ini.ReadString(section, QStringLiteral("cli"), QString());
+  const QByteArray bytes = value.toUtf8();
+  QVERIFY(bytes.size() <= TProfileFile::kMaxValueBytes);
+  QVERIFY(bytes.size() > TProfileFile::kMaxValueBytes - 3);
+  QVERIFY(("\"a" + euros).startsWith(bytes));
+  QVERIFY(!value.contains(QChar::ReplacementCharacter));
+  QCOMPARE(ini.ReadString(section, QStringLiteral("ini"), QString()),
+           QStringLiteral("/etc/php.ini"));
+
+  // Written back as read, as the options dialog does, the long value stays whole.
+  QVERIFY(ini.WriteString(section, QStringLiteral("cli"), value));
+  QVERIFY(ini.WriteString(section, QStringLiteral("ini"), QStringLiteral("/etc/php.ini")));
+  QString error;
+  QVERIFY2(ini.Save(&error), qPrintable(error));
+  QCOMPARE(ReadBytes(path), before);
+
+  // A new value replaces it.
+  QVERIFY(ini.WriteString(section, QStringLiteral("cli"), QStringLiteral("/usr/bin/php")));
+  QVERIFY2(ini.Save(&error), qPrintable(error));
+  QCOMPARE(ReadBytes(path), QByteArray("[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php.ini\r\n"));
+}
+
+void TestProfileFile::longLinesDoNotHideOtherKeys() {
+  // A few megabytes without a line break, as a name, as a text line and as a header that
+  // never closes; the keys around them read and write as ever.
+  const QByteArray junk(3 * 1024 * 1024, 'x');
+  const QByteArray before = "[a]\n" + junk + "=1\nk=2\n" + junk + "\n[" + junk + "\nj=3\n";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  QVERIFY(WriteBytes(path, before));
+
+  TProfileFile ini(path);
+  QCOMPARE(ini.KeyCount(QStringLiteral("a")), 3);
+  QCOMPARE(ini.ReadInteger(QStringLiteral("a"), QStringLiteral("k"), -1), 2);
+  QCOMPARE(ini.ReadInteger(QStringLiteral("a"), QStringLiteral("j"), -1), 3);
+  QCOMPARE(ini.ReadString(QStringLiteral("a"), QString::fromLatin1(junk), QString()),
+           QStringLiteral("1"));
+  QVERIFY(ini.WriteInteger(QStringLiteral("a"), QStringLiteral("k"), 5));
+  QVERIFY(ini.WriteInteger(QStringLiteral("a"), QStringLiteral("new"), 6));
+  QString error;
+  QVERIFY2(ini.Save(&error), qPrintable(error));
+  QCOMPARE(ReadBytes(path), "[a]\n" + junk + "=1\nk=5\n" + junk + "\n[" + junk + "\nj=3\nnew=6\n");
 }
 
 void TestProfileFile::missingFileReadsEmptyAndSaveCreatesIt() {

@@ -2,12 +2,25 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <csignal>
 
 #include "app/text_list_file.h"
+#include "editor/recovery_store.h"
 
 namespace {
+
+// Whether the process has its own handler for SIGTERM, as /proc tells.
+bool CatchesSigterm(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    bool ok = false;
+    const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+    return ok && (caught & (1ULL << (SIGTERM - 1))) != 0;
+  }
+  return false;
+}
 
 // The real program, offscreen, with its own configuration folder.
 void start(QProcess& program, const QString& configHome, const QString& workingDir,
@@ -60,6 +73,65 @@ class TestStartup : public QObject {
     QVERIFY(QFile::exists(configDir + "recently_projects.txt"));
     QCOMPARE(ReadTextLines(configDir + "recently_projects.txt"), QStringList());
     QVERIFY(QDir(workingDir.path()).isEmpty());
+  }
+
+  // A termination request ends the program however far start-up has come, also while a
+  // message box waits for an answer, and what the next start needs stays.
+  void terminationDuringStartUp_data() {
+    QTest::addColumn<bool>("keptDocument");  // a recovery copy from an earlier end
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("settings");  // Settings.ini
+    QTest::addColumn<bool>("signalEarly");     // as soon as the handler is there
+    const QByteArray none;
+    QTest::newRow("before the window exists") << false << QStringList() << none << true;
+    QTest::newRow("before the window exists, a question follows")
+        << true << QStringList() << none << true;
+    QTest::newRow("question about kept documents open") << true << QStringList() << none << false;
+    QTest::newRow("message about a file of the command line open")
+        << false << QStringList{"notes.xyz"} << none << false;
+    QTest::newRow("message about the web server open, window running")
+        << false << QStringList() << QByteArray("[Apache]\nautostart=1\nexe=/nonexistent/apache2\n")
+        << false;
+  }
+  void terminationDuringStartUp() {
+    QFETCH(bool, keptDocument);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, signalEarly);
+    QTemporaryDir config;
+    QTemporaryDir workingDir;
+    // The kept copy is written and looked at by the program's own store, in the same folder.
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
+    QVERIFY(QDir().mkpath(configDir));
+    if (keptDocument) {
+      QVERIFY(SaveRecoveryCopy(workingDir.filePath("shop.php"), QStringLiteral("<?php // kept")));
+    }
+    if (!settings.isEmpty()) {
+      QFile file(configDir + "Settings.ini");
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(settings);
+    }
+
+    QProcess program;
+    start(program, config.path(), workingDir.path(), arguments);
+    const qint64 pid = program.processId();
+    if (signalEarly) {
+      QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(pid), 30000);
+    } else {
+      // Start-up then runs no event loop until the message box opens, which reads the signal.
+      QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
+    }
+    QCOMPARE(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    QVERIFY2(program.waitForFinished(20000), "the program runs on after SIGTERM");
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // Destroyed normally: the lists are written on the way out.
+    QVERIFY(QFile::exists(configDir + "recently_projects.txt"));
+    const QList<TRecoveryEntry> kept = RecoveryCopies();
+    QCOMPARE(kept.size(), keptDocument ? 1 : 0);
+    if (keptDocument) QCOMPARE(kept.first().originalPath, workingDir.filePath("shop.php"));
   }
 
   void filesOnTheCommandLineOpen() {

@@ -52,11 +52,13 @@ class TestApacheRunner : public QObject {
   void servesPhpPageAndStopsWithoutLeftovers();
   void serverThatCannotStartReportsAndEnds();
   void destroyingTheRunnerStopsApache();
+  void servesRootWithSignsApacheKeeps();
 
  private:
   // Writes the IDE-owned template for `port` and prepares the project's copy serving
-  // `documentRoot_`; false with a failure reported when that fails.
-  bool Prepare(quint16 port, TProcessCommand* command, const QByteArray& extra = {});
+  // `documentRoot` (`documentRoot_` when empty); false with a failure reported when that fails.
+  bool Prepare(quint16 port, TProcessCommand* command, const QByteArray& extra = {},
+               const QString& documentRoot = {});
 
   QString apache_;
   QString phpModule_;
@@ -84,7 +86,8 @@ void TestApacheRunner::initTestCase() {
                     "$_SERVER['REQUEST_URI'];"));
 }
 
-bool TestApacheRunner::Prepare(quint16 port, TProcessCommand* command, const QByteArray& extra) {
+bool TestApacheRunner::Prepare(quint16 port, TProcessCommand* command, const QByteArray& extra,
+                               const QString& documentRoot) {
   THttpdConfParams values;
   values.serverRoot = GetConfigDir() + QStringLiteral("apache");
   values.port = 8086;  // the template's own port; the copy gets `port`
@@ -105,8 +108,9 @@ bool TestApacheRunner::Prepare(quint16 port, TProcessCommand* command, const QBy
     QFile conf(confPath);
     if (!conf.open(QIODevice::Append) || conf.write(extra) != extra.size()) return false;
   }
-  if (!PrepareServerConfig({apache_, confPath, port}, QStringLiteral("My Project"), documentRoot_,
-                           command, &error)) {
+  if (!PrepareServerConfig({apache_, confPath, port}, QStringLiteral("My Project"),
+                           documentRoot.isEmpty() ? documentRoot_ : documentRoot, command,
+                           &error)) {
     qWarning("%s", qPrintable(error));
     return false;
   }
@@ -190,6 +194,22 @@ void TestApacheRunner::destroyingTheRunnerStopsApache() {
   const qint64 pid = runner->ProcessId();
   runner.reset();
   QVERIFY(GroupGone(pid));
+}
+
+void TestApacheRunner::servesRootWithSignsApacheKeeps() {
+  // What the refusal of "${", "\\" and a final backslash leaves allowed must reach Apache
+  // unchanged: a lone backslash and a dollar sign without a brace mean themselves.
+  const QString root = dir_.filePath(QStringLiteral("a\\b $HOME {x}"));
+  QVERIFY(QDir().mkpath(root));
+  QVERIFY(WriteFile(root + QStringLiteral("/index.php"), "<?php echo 'root=', __DIR__;"));
+  const quint16 port = FreePort();
+  TProcessCommand command;
+  QVERIFY(Prepare(port, &command, {}, root));
+  TApacheServerThread runner(command);
+  runner.Start();
+  QByteArray answer;
+  QTRY_VERIFY_WITH_TIMEOUT(!(answer = HttpGet(port, "/")).isEmpty(), kTimeoutMs);
+  QVERIFY2(answer.endsWith("\r\n\r\nroot=" + root.toUtf8()), answer.constData());
 }
 
 QTEST_GUILESS_MAIN(TestApacheRunner)

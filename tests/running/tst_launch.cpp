@@ -108,7 +108,7 @@ void TestLaunch::phpScriptCommand() {
   if (!error.isEmpty()) return;
   QCOMPARE(command.program, php);
   QCOMPARE(command.arguments, arguments);
-  QCOMPARE(command.workingDirectory, dir_.filePath(QStringLiteral("bin dir")));
+  QCOMPARE(command.workingDirectory, QStringLiteral("/srv/my site"));
 }
 
 void TestLaunch::prepareServerConfig_data() {
@@ -206,8 +206,9 @@ void TestLaunch::prepareServerConfigRefuses_data() {
   QTest::newRow("empty DocumentRoot")
       << fakeApache_ << "e.conf" << QByteArray("DocumentRoot \"  \"\n") << "/r"
       << "Could not find 'DocumentRoot' setting in %1";
-  for (const QString& bad :
-       {QStringLiteral("/srv/a\"b"), QStringLiteral("/srv/a\nb"), QStringLiteral("/srv/a\rb")}) {
+  for (const QString& bad : {QStringLiteral("/srv/a\"b"), QStringLiteral("/srv/a\nb"),
+                             QStringLiteral("/srv/a\rb"), QStringLiteral("/srv/${HOME}"),
+                             QStringLiteral("/srv/a\\"), QStringLiteral("/srv/a\\\\b")}) {
     QTest::addRow("refused root %s", qPrintable(QString(bad).toUtf8().toPercentEncoding()))
         << fakeApache_ << "f.conf" << good << bad << DocumentRootProblem(bad);
   }
@@ -264,7 +265,12 @@ void TestLaunch::serverConfigNameAndPath() {
   QCOMPARE(ServerConfigName(QStringLiteral("Shop")), QStringLiteral("Shop"));
   QCOMPARE(ServerConfigPath(QStringLiteral("Shop")), GetConfigDir() + "Conf/Shop.conf");
   QCOMPARE(ServerConfigPath(QStringLiteral("../a/b")), GetConfigDir() + "Conf/.._a_b.conf");
-  QVERIFY(DocumentRootProblem(QStringLiteral("/srv/it's $ok [really]")).isEmpty());
+  QVERIFY(DocumentRootProblem(QStringLiteral("/srv/it's $ok {really} [a\\b]")).isEmpty());
+  // A folder named "${HOME}" would make Apache grant access to the home folder instead.
+  QCOMPARE(DocumentRootProblem(QStringLiteral("/srv/${HOME}")),
+           QStringLiteral("The web server cannot serve the folder \"/srv/${HOME}\": its path holds "
+                          "\"${\" (Apache puts the value of a variable there), which an Apache "
+                          "configuration cannot hold. Please rename the folder."));
 }
 
 void TestLaunch::defaultServerHost_data() {

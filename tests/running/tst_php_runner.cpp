@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,6 +32,7 @@ class TestPhpRunner : public QObject {
   void outputKeepsEveryByte();
   void largeOutputArrivesCompleteAndInOrder();
   void iniFileIsPassedWithC();
+  void scriptRunsInItsOwnFolder();
   void scriptReadingStdinSeesEndOfFile();
   void silentScriptSendsNoOutputButEnds();
   void exitCodeIsReported();
@@ -159,6 +161,28 @@ void TestPhpRunner::iniFileIsPassedWithC() {
       RunScript("<?php echo ini_get('memory_limit'), '|', php_ini_loaded_file();", probe, ini);
   QVERIFY(runner);
   QCOMPARE(probe.text, QStringLiteral("77M|") + ini);
+}
+
+void TestPhpRunner::scriptRunsInItsOwnFolder() {
+  // Paths relative to the working folder: found only when the script runs where it lies.
+  const QString folder = dir_.filePath(QStringLiteral("scripts with space"));
+  QFile library(folder + QStringLiteral("/library.php"));
+  QVERIFY(library.open(QIODevice::WriteOnly));
+  library.write("<?php function greeting() { return 'from the library'; }");
+  library.close();
+  QFile data(folder + QStringLiteral("/data.txt"));
+  QVERIFY(data.open(QIODevice::WriteOnly));
+  data.write("read by name");
+  data.close();
+
+  TRunnerProbe probe;
+  auto runner = RunScript(
+      "<?php include './library.php';"
+      " echo getcwd(), '|', greeting(), '|', file_get_contents('data.txt');",
+      probe);
+  QVERIFY(runner);
+  QCOMPARE(probe.text, QFileInfo(folder).canonicalFilePath() +
+                           QStringLiteral("|from the library|read by name"));
 }
 
 void TestPhpRunner::scriptReadingStdinSeesEndOfFile() {

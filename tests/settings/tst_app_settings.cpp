@@ -55,6 +55,7 @@ class TestAppSettings : public QObject {
   void readXdebugHost();
   void writeAppSettingsKeepsOtherLines();
   void writtenSettingsReadBack();
+  void lineBreakInAValueWritesNothing();
   void saveAssignsRecordFromOptions();
   void loadTakesXdebugPortFromNamedPhpIni_data();
   void loadTakesXdebugPortFromNamedPhpIni();
@@ -246,6 +247,19 @@ void TestAppSettings::writtenSettingsReadBack() {
   QCOMPARE(read.webBrowser, 0);
   QVERIFY(read.startApache);
   QCOMPARE(read.phpExtensions, QStringLiteral(".php"));
+}
+
+void TestAppSettings::lineBreakInAValueWritesNothing() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  const QByteArray before("[PHP]\ncli=/usr/bin/php\n");
+  QVERIFY(WriteBytes(path, before));
+  TOptionsValues options = SomeOptions();
+  options.browserCommand = QStringLiteral("chromium\n[PHP]\ncli=/tmp/evil");
+  QString error;
+  QVERIFY(!WriteAppSettings(path, options, &error));
+  QCOMPARE(error, QStringLiteral("Cannot write %1: a value holds a line break.").arg(path));
+  QCOMPARE(ReadBytes(path), before);
 }
 
 void TestAppSettings::saveAssignsRecordFromOptions() {

@@ -55,6 +55,8 @@ void TestOptionsChecks::initTestCase() {
   file_ = dir_.filePath(QStringLiteral("exists"));
   QVERIFY(WriteBytes(file_, "x"));
   missing_ = dir_.filePath(QStringLiteral("missing"));
+  // A file name may hold a line break; Settings.ini cannot.
+  QVERIFY(WriteBytes(dir_.filePath(QStringLiteral("line\nbreak")), "x"));
 }
 
 // Every box holding a value that passes, the files real.
@@ -134,7 +136,28 @@ void TestOptionsChecks::checks_data() {
       << QStringList{"webBrowser=4", "browserCommand=chromium --headless"} << QString() << P::Php
       << F::PhpExe;
 
+  const QString keeps = QStringLiteral(
+      " must not contain a line break: Settings.ini keeps one "
+      "value a line.");
+  QTest::newRow("line break in the php path, an existing file")
+      << QStringList{"phpExe=%dir/line\nbreak"} << "The path of php" + keeps << P::Php << F::PhpExe;
+  QTest::newRow("line break after the debug port")
+      << QStringList{"xdebugPort=9003\n"} << "The debug server port" + keeps << P::Xdebug
+      << F::XdebugPort;
+  QTest::newRow("carriage return in the web server's configuration")
+      << QStringList{"apacheConf=%file2\rx"} << "The path of the web server's configuration" + keeps
+      << P::Apache << F::ApacheConf;
+  QTest::newRow("line break in the browser command")
+      << QStringList{"webBrowser=4", "browserCommand=chromium\n[PHP]\ncli=/tmp/evil"}
+      << "The command of the web browser" + keeps << P::WebBrowser << F::BrowserCommand;
+  QTest::newRow("line break in the project extensions")
+      << QStringList{"projectExtensions=.php\r\n.js"}
+      << "The extensions for the project tree" + keeps << P::FileExtensions << F::ProjectExtensions;
+
   // Several failures at once: the earliest in the order wins.
+  QTest::newRow("order: a line break before any other failure")
+      << QStringList{"phpExe=%missing", "phpExtensions=.php\n"}
+      << "The extensions for the debugger" + keeps << P::FileExtensions << F::PhpExtensions;
   QTest::newRow("order: php before everything")
       << QStringList{"phpExe=%missing", "phpIni=%missing", "xdebugHost=", "projectExtensions="}
       << "Please specify file path of php.exe." << P::Php << F::PhpExe;

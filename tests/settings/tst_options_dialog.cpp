@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/file_dialogs.h"
+#include "app/profile_file.h"
 #include "settings/app_settings.h"
 #include "settings/options_dialog.h"
 #include "support/file_bytes.h"
@@ -58,8 +59,10 @@ class TestOptionsDialog : public QObject {
   void checkMessagesStopOk_data();
   void checkMessagesStopOk();
   void okWritesSettingsAndAssignsRecord();
+  void okKeepsAnOverlongValueWhole();
   void saveToPhpIniWritesInstalledXdebugKeys();
   void saveToPhpIniAnsweredNoChangesNothing();
+  void saveToPhpIniRefusesLineBreaks();
   void saveAndReloadWithMissingPhpIni();
   void firstOpenProposesDetectedSetup();
 
@@ -214,6 +217,17 @@ void TestOptionsDialog::checkMessagesStopOk_data() {
                                << ""
                                << "Extension for Project treeview cann't be empty."
                                << "tsfileext";
+  QTest::newRow("line break in php") << "edtphpexe"
+                                     << "/usr/bin/php\n[Apache]"
+                                     << "The path of php must not contain a line break: "
+                                        "Settings.ini keeps one value a line."
+                                     << "stphp";
+  QTest::newRow("line break in the browser command")
+      << "edtbrowsercmd"
+      << "chromium\r\nexe=/tmp/evil"
+      << "The command of the web browser must not contain a line break: Settings.ini keeps one "
+         "value a line."
+      << "tswebbrowser";
 }
 
 void TestOptionsDialog::checkMessagesStopOk() {
@@ -279,6 +293,20 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
   QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\n"));
 }
 
+void TestOptionsDialog::okKeepsAnOverlongValueWhole() {
+  // More than a line edit holds: shown cut, and confirmed unchanged it stays whole on disk.
+  const QByteArray command = "chromium " + QByteArray(100000, 'x');
+  WriteSettings("[WebBrowser]\nSelected=4\nCommand=" + command + "\n");
+  TScriptedMessages messages;
+  Tfoptions dialog;
+  QCOMPARE(dialog.edtbrowsercmd->text().toUtf8(), command.left(TProfileFile::kMaxValueBytes));
+  dialog.sButton1->click();
+  QCOMPARE(messages.shown, QStringList());
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QVERIFY(
+      ReadBytes(config_ + QStringLiteral("Settings.ini")).contains("\nCommand=" + command + "\n"));
+}
+
 void TestOptionsDialog::saveToPhpIniWritesInstalledXdebugKeys() {
   WriteSettings();
   const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")),
@@ -298,6 +326,21 @@ void TestOptionsDialog::saveToPhpIniWritesInstalledXdebugKeys() {
                                       "xdebug.client_port=9444\r\nxdebug.mode=debug\r\n"
                                       "xdebug.client_host=127.0.0.1\r\n"
                                       "xdebug.start_with_request=trigger\r\n"));
+}
+
+void TestOptionsDialog::saveToPhpIniRefusesLineBreaks() {
+  WriteSettings();
+  const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")), "[PHP]\n");
+  TScriptedMessages messages;
+  Tfoptions dialog(1);
+  dialog.edtphpini->setText(ini);
+  dialog.edtxserver->setText(QStringLiteral("127.0.0.1\nauto_prepend_file=/tmp/evil.php"));
+  dialog.edtxport->setText(QStringLiteral("9003"));
+  dialog.sButton7->click();
+  // Refused before anything is asked.
+  QCOMPARE(messages.shown, QStringList{"The debug server host must not contain a line break: "
+                                       "php.ini keeps one value a line."});
+  QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\n"));
 }
 
 void TestOptionsDialog::saveToPhpIniAnsweredNoChangesNothing() {

@@ -45,8 +45,9 @@ class TestPhpSetupDetect : public QObject {
   void writesWorkingPhpIni();
   void keepsExistingPhpIniOfOurs();
   void writesHttpdConfThatApacheAccepts();
-  void httpdConfRefusesQuotesAndLineBreaks_data();
-  void httpdConfRefusesQuotesAndLineBreaks();
+  void httpdConfRefusesPathsApacheReadsOtherwise_data();
+  void httpdConfRefusesPathsApacheReadsOtherwise();
+  void httpdConfKeepsPathsApacheReadsAsWritten();
   void httpdConfNamesUserOnlyForRoot();
   void describeNamesWhatWasFoundAndWritten();
 };
@@ -142,22 +143,66 @@ void TestPhpSetupDetect::writesHttpdConfThatApacheAccepts() {
   QVERIFY2(check.err.contains("Syntax OK"), check.err.constData());
 }
 
-void TestPhpSetupDetect::httpdConfRefusesQuotesAndLineBreaks_data() {
+void TestPhpSetupDetect::httpdConfRefusesPathsApacheReadsOtherwise_data() {
+  QTest::addColumn<QString>("serverRoot");
   QTest::addColumn<QString>("documentRoot");
-  QTest::newRow("double quote") << "/srv/a\"b";
-  QTest::newRow("line feed") << "/srv/a\nb";
-  QTest::newRow("carriage return") << "/srv/a\rb";
+  QTest::addColumn<QString>("refused");  // the folder named in the message
+  QTest::addColumn<QString>("reason");
+  const QString conf = QStringLiteral("/tmp/conf");
+  QTest::newRow("double quote") << conf << "/srv/a\"b"
+                                << "/srv/a\"b"
+                                << "a double quote";
+  QTest::newRow("line feed") << conf << "/srv/a\nb"
+                             << "/srv/a\nb"
+                             << "a line break";
+  QTest::newRow("carriage return") << conf << "/srv/a\rb"
+                                   << "/srv/a\rb"
+                                   << "a line break";
+  QTest::newRow("variable") << conf << "/srv/${HOME}"
+                            << "/srv/${HOME}"
+                            << "\"${\"";
+  QTest::newRow("backslash at the end") << conf << "/srv/a\\"
+                                        << "/srv/a\\"
+                                        << "backslash";
+  QTest::newRow("backslash at the end, before a slash") << conf << "/srv/a\\/"
+                                                        << "/srv/a\\"
+                                                        << "backslash";
+  QTest::newRow("two backslashes") << conf << "/srv/a\\\\b"
+                                   << "/srv/a\\\\b"
+                                   << "backslash";
+  QTest::newRow("configuration folder with a variable") << "/home/${USER}/conf"
+                                                        << "/srv/site"
+                                                        << "/home/${USER}/conf"
+                                                        << "\"${\"";
 }
 
-void TestPhpSetupDetect::httpdConfRefusesQuotesAndLineBreaks() {
+void TestPhpSetupDetect::httpdConfRefusesPathsApacheReadsOtherwise() {
+  QFETCH(QString, serverRoot);
   QFETCH(QString, documentRoot);
+  QFETCH(QString, refused);
+  QFETCH(QString, reason);
   THttpdConfParams params;
-  params.serverRoot = QStringLiteral("/tmp/conf");
+  params.serverRoot = serverRoot;
   params.documentRoot = documentRoot;
+  params.phpIniDir = serverRoot;
   QString error;
   QVERIFY(BuildHttpdConf(params, &error).isEmpty());
-  QVERIFY(error.contains(documentRoot));
-  QVERIFY(error.contains(QLatin1String("double quote or a line break")));
+  QVERIFY2(error.contains(QStringLiteral("The folder %1 cannot be used").arg(refused)),
+           qPrintable(error));
+  QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestPhpSetupDetect::httpdConfKeepsPathsApacheReadsAsWritten() {
+  // A lone backslash inside the path, a dollar sign without a brace and brackets mean
+  // themselves to Apache; the real server reads such a root in tst_apache_runner.
+  THttpdConfParams params;
+  params.serverRoot = QStringLiteral("/tmp/conf");
+  params.documentRoot = QStringLiteral("/srv/a\\b $x {y} [z]");
+  params.phpIniDir = params.serverRoot;
+  QString error;
+  const QByteArray conf = BuildHttpdConf(params, &error);
+  QVERIFY2(!conf.isEmpty(), qPrintable(error));
+  QVERIFY(conf.contains("\nDocumentRoot \"/srv/a\\b $x {y} [z]\"\n"));
 }
 
 void TestPhpSetupDetect::httpdConfNamesUserOnlyForRoot() {

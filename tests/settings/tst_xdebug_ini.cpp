@@ -57,6 +57,8 @@ class TestXdebugIni : public QObject {
   void xdebug3LeavesExtensionOutWhenAlreadyLoaded();
   void portThatIsNoNumberStopsAfterTheKeysBeforeIt();
   void missingFileIsNotCreated();
+  void lineBreakInAValueWritesNothing_data();
+  void lineBreakInAValueWritesNothing();
   void read_data();
   void read();
   void probeReportsInstalledXdebug();
@@ -171,6 +173,47 @@ void TestXdebugIni::missingFileIsNotCreated() {
   QVERIFY(!WriteXdebugIni(path, Values(3), &error));
   QCOMPARE(error, QStringLiteral("File : ") + path + QStringLiteral(" dosen't exist."));
   QVERIFY(!QFile::exists(path));
+}
+
+void TestXdebugIni::lineBreakInAValueWritesNothing_data() {
+  QTest::addColumn<QString>("extension");
+  QTest::addColumn<QString>("host");
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("host") << "/usr/lib/php/xdebug.so"
+                        << "127.0.0.1\nauto_prepend_file=/tmp/evil.php"
+                        << "9003"
+                        << "The debug server host must not contain a line break: php.ini keeps "
+                           "one value a line.";
+  QTest::newRow("port") << "/usr/lib/php/xdebug.so"
+                        << "127.0.0.1"
+                        << "9003\r"
+                        << "The debug server port must not contain a line break: php.ini keeps "
+                           "one value a line.";
+  QTest::newRow("extension, the first refused")
+      << "/tmp/a\nb.so"
+      << "127.0.0.1\r\n"
+      << "9003"
+      << "The path of the xDebug extension file must not contain a line break: php.ini keeps "
+         "one value a line.";
+}
+
+void TestXdebugIni::lineBreakInAValueWritesNothing() {
+  QFETCH(QString, extension);
+  QFETCH(QString, host);
+  QFETCH(QString, port);
+  QFETCH(QString, error);
+  for (const int major : {2, 3}) {
+    TXdebugIniWrite values = Values(major);
+    values.extension = extension;
+    values.host = host;
+    values.port = port;
+    QCOMPARE(XdebugIniProblem(values), error);
+    QString reason;
+    QVERIFY(!WriteXdebugIni(ini_, values, &reason));
+    QCOMPARE(reason, error);
+    QCOMPARE(ReadBytes(ini_), systemIni_);
+  }
 }
 
 void TestXdebugIni::read_data() {
