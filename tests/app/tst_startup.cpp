@@ -105,7 +105,7 @@ class TestStartup : public QObject {
     const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
     QVERIFY(QDir().mkpath(configDir));
     if (keptDocument) {
-      QVERIFY(SaveRecoveryCopy(workingDir.filePath("shop.php"), QStringLiteral("<?php // kept")));
+      QVERIFY(SaveRecoveryCopy(workingDir.filePath("shop.php"), "<?php // kept"));
     }
     if (!settings.isEmpty()) {
       QFile file(configDir + "Settings.ini");
