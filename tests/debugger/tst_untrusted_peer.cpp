@@ -201,7 +201,7 @@ class TestUntrustedPeer : public QObject {
     // Far more than the kernel buffers of both ends hold: the flood cannot all be written
     // unless the IDE reads it.
     const QByteArray megabyte(1024 * 1024, 'x');
-    for (int i = 0; i < 32; ++i) flood.socket.write(megabyte);
+    for (int i = 0; i < 64; ++i) flood.socket.write(megabyte);
     QTRY_VERIFY(server->WaitingBytes() >= TDebugServer::kWaitingReadBufferSize);
     for (int round = 0; round < 20; ++round) {
       flood.socket.flush();
