@@ -84,7 +84,8 @@ QList<QByteArray> Frame(const QByteArray& stream, qsizetype readSize, qsizetype 
   return packets;
 }
 
-// Edits as the editor makes them: a deletion never reaches above line 1.
+// Edits and commands as the editor and the user make them: a deletion never reaches above
+// line 1.
 void Edit(TIDEDebugger& engine, uint8_t kind, uint8_t arg) {
   const QString& file = File(kind >> 3);
   const int line = arg % 40 - 2;  // a few lines <= 0, which toggling must ignore
@@ -115,6 +116,8 @@ void Edit(TIDEDebugger& engine, uint8_t kind, uint8_t arg) {
       break;
     case 7:
       engine.GetLineFlags(line, QStringLiteral("$x = 1;"), file);
+      // Opening a page of a variable's children: the one way the engine sends property_get.
+      engine.FetchPropertyPage(QStringLiteral("$arr"), count - 1);
       break;
   }
 }

@@ -4,11 +4,19 @@
 
 namespace {
 
+// One line of at most kMaxLineLength characters (and an ellipsis): a quoted line break or
+// control character would let a peer write lines of its own.
 QString Shortened(const QString& line) {
-  if (line.size() <= TBoundedLog::kMaxLineLength) return line;
-  qsizetype length = TBoundedLog::kMaxLineLength;
-  if (line.at(length - 1).isHighSurrogate()) --length;  // never half a character
-  return line.left(length) + QStringLiteral("…");
+  qsizetype length = line.size();
+  if (length > TBoundedLog::kMaxLineLength) {
+    length = TBoundedLog::kMaxLineLength;
+    if (line.at(length - 1).isHighSurrogate()) --length;  // never half a character
+  }
+  QString shown = line.left(length);
+  for (QChar& character : shown) {
+    if (character.unicode() < 0x20 || character.unicode() == 0x7F) character = QChar(0xFFFD);
+  }
+  return length < line.size() ? shown + QStringLiteral("…") : shown;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 // Keeps a peer that sends nothing but bad data from flooding the log: a line is admitted
 // unless the same line was already admitted, or the limit of lines was reached, since the last
-// count was taken; every line kept out is counted instead. Lines are cut to a readable length,
-// since they may quote what the peer sent. Used on one thread only.
+// count was taken; every line kept out is counted instead. Lines are cut to a readable
+// length and kept to one line, since they may quote what the peer sent. Used on one thread only.
 class TBoundedLog {
  public:
   static constexpr int kDefaultMaxLines = 20;
@@ -15,7 +15,8 @@ class TBoundedLog {
 
   explicit TBoundedLog(int maxLines = kDefaultMaxLines);
 
-  // The line to write, cut to kMaxLineLength characters; nothing when it is only counted.
+  // The line to write, cut to kMaxLineLength characters, with control characters (line
+  // breaks included) shown as U+FFFD; nothing when it is only counted.
   std::optional<QString> Admit(const QString& line);
 
   // How many lines were only counted since the last call; the count and the lines admitted

@@ -134,6 +134,12 @@ void TIDEDebugger::AfterResponse(int transactionId) {
 }
 
 void TIDEDebugger::HandleInit(const TxInitResponse&) {
+  // Xdebug opens a connection with one init packet; another would restart the session's
+  // start, each time with one more command waiting.
+  if (debugging_) {
+    Log(QStringLiteral("A DBGp init packet arrived during a session; it was dropped."));
+    return;
+  }
   debugging_ = true;
   ++session_;
   supportsAsync_ = false;

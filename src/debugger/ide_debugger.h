@@ -28,12 +28,12 @@ enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 // point is shown (OnCurrentLineChange) only when it is a regular file. Log lines are bounded
 // per connection (see TBoundedLog).
 //
-// A session starts with Xdebug's init packet and ends with the status "stopped" or when the
-// connection closes. At its start the engine sends, each after the previous one's answer:
-// feature_set multiple_sessions, feature_set extended_properties (so keys and values holding
-// NUL bytes arrive as base64 instead of as XML that is not well-formed), feature_get
-// supports_async, one breakpoint_set per breakpoint, the run-to-cursor target if one waits,
-// and run.
+// A session starts with Xdebug's init packet (another one during the session is dropped)
+// and ends with the status "stopped" or when the connection closes. At its start the engine
+// sends, each after the previous one's answer: feature_set multiple_sessions, feature_set
+// extended_properties (so keys and values holding NUL bytes arrive as base64 instead of as
+// XML that is not well-formed), feature_get supports_async, one breakpoint_set per
+// breakpoint, the run-to-cursor target if one waits, and run.
 class TIDEDebugger final : public QObject {
   Q_OBJECT
 

@@ -155,20 +155,41 @@ class TestUntrustedPeer : public QObject {
       stream += QByteArray::number(xml.size()) + '\0' + xml + '\0';
     }
     xdebug.SendRaw(stream);
-    // A response nobody asked for with a name too long to read is cut.
-    xdebug.SendPacket("<response command=\"" + QByteArray(3000, 'x') + "\" transaction_id=\"4\"/>");
+    // A response nobody asked for, with a name that is too long to read and holds a line
+    // break of its own, is cut to one line.
+    xdebug.SendPacket("<response command=\"forged&#10;" + QByteArray(3000, 'x') +
+                      "\" transaction_id=\"4\"/>");
     xdebug.SendPacket(BreakAnswer("run -i 4", script, 3));
     QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
 
     const int shown = alike ? 2 : TBoundedLog::kDefaultMaxLines;
     QCOMPARE(log.size(), shown);
-    for (const QString& line : Lines(log)) QVERIFY(line.size() <= TBoundedLog::kMaxLineLength + 1);
+    for (const QString& line : Lines(log)) {
+      QVERIFY(line.size() <= TBoundedLog::kMaxLineLength + 1);
+      QVERIFY(!line.contains('\n'));
+    }
     xdebug.socket.disconnectFromHost();
     QTRY_COMPARE(engine->State(), dsStopped);
     QCOMPARE(log.size(), shown + 1);
     QCOMPARE(log.last().first().toString(),
              QStringLiteral("%1 more DBGp errors of that connection were not shown.")
                  .arg(kPackets + 1 - shown));
+  }
+
+  void aSecondInitDuringASessionIsDropped() {
+    TDbgpPeer xdebug;
+    startSession(xdebug);
+    QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    for (int i = 0; i < 3; ++i) xdebug.SendPacket(DbgpFixture("init.xml"));
+    QTRY_COMPARE(log.size(), 1);
+    QCOMPARE(log.first().first().toString(),
+             QString("A DBGp init packet arrived during a session; it was dropped."));
+    QVERIFY(xdebug.Silent());  // the start is not sent again
+    QCOMPARE(running.size(), 0);
+    QCOMPARE(engine->State(), dsRunning);
+    xdebug.SendPacket(BreakAnswer("run -i 4", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
   }
 
   void aWaitingConnectionIsNotReadWhileASessionRuns() {
@@ -180,7 +201,7 @@ class TestUntrustedPeer : public QObject {
     // Far more than the kernel buffers of both ends hold: the flood cannot all be written
     // unless the IDE reads it.
     const QByteArray megabyte(1024 * 1024, 'x');
-    for (int i = 0; i < 32; ++i) flood.socket.write(megabyte);
+    for (int i = 0; i < 64; ++i) flood.socket.write(megabyte);
     QTRY_VERIFY(server->WaitingBytes() >= TDebugServer::kWaitingReadBufferSize);
     for (int round = 0; round < 20; ++round) {
       flood.socket.flush();
