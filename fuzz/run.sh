@@ -4,8 +4,8 @@
 # behaviour or an input slower than 10 s, keeping that input in BUILD/fuzz-artifacts/.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]   fuzz each target (dbgp, project; default both)
-#   fuzz/run.sh --merge [TARGET...]     minimise what the runs found into fuzz/corpus/TARGET,
-#                                       for committing, and empty the grown folder
+#   fuzz/run.sh --merge [TARGET...]     minimise all three folders into fuzz/corpus/TARGET, for
+#                                       committing: the fewest inputs that reach every edge
 #
 # Each target starts from three folders: what earlier runs on this machine found (GROWN, where
 # new inputs go), the minimised corpus kept in the repository (fuzz/corpus/TARGET) and seeds
@@ -59,10 +59,11 @@ for target in "${targets[@]}"; do
   "seed_$target" "$seeds"
   fuzzer=$build/fuzz/${target}_fuzzer
   if $merge; then
+    # Edges only (no hit counts): a few hundred inputs instead of thousands. The grown folder
+    # keeps the rest for this machine's next runs.
     merged=$(mktemp -d)
-    "$fuzzer" -merge=1 "$merged" "$committed" "$grown" "$seeds"
+    "$fuzzer" -merge=1 -use_counters=0 "$merged" "$committed" "$grown" "$seeds"
     rm -rf "$committed" && mv "$merged" "$committed" && chmod 755 "$committed"
-    find "$grown" -mindepth 1 -delete
     echo "$target: $(find "$committed" -type f | wc -l) inputs in ${committed#"$root"/}"
   else
     echo "== $target: $seconds s from ${committed#"$root"/}, $grown and fresh seeds"

@@ -326,8 +326,8 @@ void Tfmain::OpenDefaultProject() {
   };
   // Without its database the default project only forgets run configurations: when no fresh
   // file takes the place of a broken one, say why in the log and start all the same.
-  if (OpenOfferingFreshFile(*defaultProject_, open, QStringLiteral("a fresh default project"),
-                            this, error) != TProjectOpenResult::Opened) {
+  if (OpenOfferingFreshFile(*defaultProject_, open, QStringLiteral("a fresh default project"), this,
+                            error) != TProjectOpenResult::Opened) {
     logMessage(error);
   }
 }

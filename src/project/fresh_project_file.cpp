@@ -2,32 +2,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include "app/message_service.h"
 #include "project/aside_name.h"
 #include "project/file_transfer.h"
 #include "project/project_settings.h"
-
-namespace {
-
-// Moves the file and whatever SQLite keeps beside it: a journal left behind would otherwise
-// be rolled into the fresh file.
-bool MoveAside(const QString& file, const QString& aside, QString& error) {
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    const QString from = file + QLatin1String(suffix);
-    if (*suffix && !QFileInfo::exists(from)) continue;
-    const QString to = aside + QLatin1String(suffix);
-    QString reason;
-    if (!MoveEntry(QFile::encodeName(from), QFile::encodeName(to), reason)) {
-      error = QStringLiteral("Cannot rename %1 to %2: %3.").arg(from, to, reason);
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 TProjectOpenResult OpenOfferingFreshFile(TProjectSettings& project,
                                          const std::function<bool(QString&)>& open,
@@ -41,6 +20,10 @@ TProjectOpenResult OpenOfferingFreshFile(TProjectSettings& project,
   if (Messages().Ask(parent, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return TProjectOpenResult::Declined;
   }
-  if (!MoveAside(file, aside, error)) return TProjectOpenResult::Failed;
+  QString reason;
+  if (!MoveEntry(QFile::encodeName(file), QFile::encodeName(aside), reason)) {
+    error = QStringLiteral("Cannot rename %1 to %2: %3.").arg(file, aside, reason);
+    return TProjectOpenResult::Failed;
+  }
   return open(error) ? TProjectOpenResult::Opened : TProjectOpenResult::Failed;
 }

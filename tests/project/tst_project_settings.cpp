@@ -10,6 +10,7 @@
 #include "app/path_helpers.h"
 #include "app/sqlite_db.h"
 #include "app/sqlite_query.h"
+#include "project/aside_name.h"
 #include "project/project_settings.h"
 #include "support/file_bytes.h"
 #include "support/project_files.h"
@@ -56,6 +57,8 @@ class TstProjectSettings : public QObject {
   void usableFilesOpen();
   void specialFileIsNotOpened();
   void lockedFileIsNotUnusable();
+  void asideNameTakesNoExistingName_data();
+  void asideNameTakesNoExistingName();
   void currentVersionRunsNoStep_data();
   void currentVersionRunsNoStep();
   void openUsesPrjBesidePath_data();
@@ -297,6 +300,30 @@ void TstProjectSettings::lockedFileIsNotUnusable() {
   QVERIFY(project.UnusableFile().isEmpty());
   QVERIFY(holder.Exec(QStringLiteral("commit")));
   QVERIFY2(project.Open(file, error), qPrintable(error));
+}
+
+void TstProjectSettings::asideNameTakesNoExistingName_data() {
+  QTest::addColumn<QStringList>("taken");  // entries beside the file, "@" for a dangling link
+  QTest::addColumn<QString>("name");
+  const QString base = QStringLiteral("Default.prj.broken-20240229-070809");
+  QTest::newRow("free") << QStringList() << base;
+  QTest::newRow("a file") << QStringList{base} << base + "-2";
+  QTest::newRow("two files") << QStringList{base, base + "-2"} << base + "-3";
+  QTest::newRow("a dangling link") << QStringList{"@" + base} << base + "-2";
+}
+
+void TstProjectSettings::asideNameTakesNoExistingName() {
+  QFETCH(QStringList, taken);
+  QFETCH(QString, name);
+  for (const QString& entry : taken) {
+    if (entry.startsWith(QLatin1Char('@'))) {
+      QVERIFY(QFile::link(root_ + QStringLiteral("nowhere"), root_ + entry.mid(1)));
+    } else {
+      QVERIFY(WriteBytes(root_ + entry, "x"));
+    }
+  }
+  const QDateTime when(QDate(2024, 2, 29), QTime(7, 8, 9));
+  QCOMPARE(AsideName(root_ + QStringLiteral("Default.prj"), when), root_ + name);
 }
 
 void TstProjectSettings::currentVersionRunsNoStep_data() {
