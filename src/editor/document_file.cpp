@@ -142,7 +142,7 @@ class TDecodedText {
   }
   void AppendText(QStringView text) {
     if (text.isEmpty()) return;
-    lineBreak_.Feed(QStringView(text));
+    lineBreak_.Feed(text);
     sink_.AppendText(text);
   }
   void Clear() {
