@@ -14,12 +14,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdio>
 #include <optional>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "php_source.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ int Probe(const QString& mode, const QString& path, int argc, char** argv) {
     if (!save) return 1;
     save->trigger();
   }
-  std::printf("%lld %lld\n", static_cast<long long>(PeakRssKiB()),
-              static_cast<long long>(openMs));
+  std::printf("%lld %lld\n", static_cast<long long>(PeakRssKiB()), static_cast<long long>(openMs));
   return 0;
 }
 
@@ -89,16 +88,7 @@ std::optional<TFigure> Measure(const QString& mode, const QString& path, const Q
 // `size` bytes of PHP source; with `ansi` the non-ASCII letters are Windows-1252 bytes, so the
 // file is read as ANSI and converted, otherwise it is UTF-8.
 bool WriteSource(const QString& path, qint64 size, bool ansi) {
-  const QByteArray letters = ansi ? QByteArray("Gr\xFC\xDF" "e") : QByteArray("Gr\xC3\xBC\xC3\x9F" "e");
-  const QByteArray block =
-      "<?php\n"
-      "function total_of(array $items, float $rate = 0.2): float {\n"
-      "    $sum = 0; // the net sum\n"
-      "    foreach ($items as $item) { $sum += $item['price'] * $item['qty']; }\n"
-      "    return round($sum * (1 + $rate), 2);\n"
-      "}\n"
-      "echo \"" + letters + ": \", total_of([['price' => 9.5, 'qty' => 3]]), \"\\n\";\n"
-      "?>\n";
+  const QByteArray block = PhpSourceBlock(ansi);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray piece;
@@ -116,8 +106,8 @@ double MiB(qint64 kib) { return double(kib) / 1024.0; }
 
 int main(int argc, char** argv) {
   if (argc >= 3 && qstrcmp(argv[1], "--probe") == 0) {
-    return Probe(QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(),
-                 argc, argv);
+    return Probe(QString::fromLocal8Bit(argv[2]),
+                 argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), argc, argv);
   }
   QCoreApplication app(argc, argv);
   QTemporaryDir folder;
@@ -130,20 +120,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("empty program: peak %.1f MiB\n\n", MiB(empty->peakKiB));
-  std::printf("| file | size | action | peak | above empty | goal (3x size + empty) | ratio | open |\n");
+  std::printf(
+      "| file | size | action | peak | above empty | goal (3x size + empty) | ratio | open |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   struct TCase {
     const char* name;
     qint64 size;
     bool ansi;
   };
-  const TCase cases[] = {{"UTF-8", 20 * kMiB, false},
-                         {"UTF-8", 200 * kMiB, false},
-                         {"ANSI", 200 * kMiB, true}};
+  const TCase cases[] = {
+      {"UTF-8", 20 * kMiB, false}, {"UTF-8", 200 * kMiB, false}, {"ANSI", 200 * kMiB, true}};
   bool allWithinGoal = true;
   for (const TCase& source : cases) {
-    const QString path =
-        folder.filePath(QStringLiteral("%1-%2.php").arg(QLatin1String(source.name)).arg(source.size));
+    const QString path = folder.filePath(
+        QStringLiteral("%1-%2.php").arg(QLatin1String(source.name)).arg(source.size));
     if (!WriteSource(path, source.size, source.ansi)) return 1;
     for (const QString& mode : {QStringLiteral("open"), QStringLiteral("save")}) {
       const std::optional<TFigure> figure = Measure(mode, path, config.path());
@@ -162,7 +152,7 @@ int main(int argc, char** argv) {
     }
     QFile::remove(path);
   }
-  std::printf("\n%s\n", allWithinGoal ? "every peak is within the goal"
-                                      : "some peaks are above the goal");
+  std::printf("\n%s\n",
+              allWithinGoal ? "every peak is within the goal" : "some peaks are above the goal");
   return 0;
 }

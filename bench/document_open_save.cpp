@@ -14,6 +14,7 @@
 
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "php_source.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ constexpr qsizetype kFileSize = 20 * 1024 * 1024;
 constexpr int kRuns = 5;
 
 QByteArray phpSource() {
-  const QByteArray block =
-      "<?php\n"
-      "function total_of(array $items, float $rate = 0.2): float {\n"
-      "    $sum = 0; // the net sum\n"
-      "    foreach ($items as $item) { $sum += $item['price'] * $item['qty']; }\n"
-      "    return round($sum * (1 + $rate), 2);\n"
-      "}\n"
-      "echo \"Grüße: \", total_of([['price' => 9.5, 'qty' => 3]]), \"\\n\";\n"
-      "?>\n";
+  const QByteArray block = PhpSourceBlock();
   QByteArray source;
   source.reserve(kFileSize + block.size());
   while (source.size() < kFileSize) source += block;

@@ -94,20 +94,6 @@ bool TRegularFile::Rewind() {
   return false;
 }
 
-bool TRegularFile::ReadToEnd(QByteArray& bytes) {
-  QByteArray read;
-  for (;;) {
-    const qsizetype start = read.size();
-    read.resize(start + kReadPiece);
-    const qint64 got = Read(read.data() + start, kReadPiece);
-    if (got < 0) return false;
-    read.resize(start + got);
-    if (got < kReadPiece) break;
-  }
-  bytes = std::move(read);
-  return true;
-}
-
 void TRegularFile::fail(const QString& reason) {
   error_ = QStringLiteral("Cannot read %1: %2").arg(QFile::decodeName(path_), reason);
 }

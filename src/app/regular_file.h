@@ -28,9 +28,6 @@ class TRegularFile final : public TByteSource {
   // Reads until `size` bytes are in or the file ends. -1 (ErrorText() set) when a read fails.
   qint64 Read(char* buffer, qint64 size) override;
   bool Rewind() override;
-  // Everything from the current position to the end; false (ErrorText() set) on failure.
-  bool ReadToEnd(QByteArray& bytes);
-
   // "Cannot read PATH: reason" for the last failure.
   const QString& ErrorText() const { return error_; }
 

@@ -142,7 +142,7 @@ class TDecodedText {
   }
   void AppendText(QStringView text) {
     if (text.isEmpty()) return;
-    lineBreak_.Feed(QStringView(text));
+    lineBreak_.Feed(text);
     sink_.AppendText(text);
   }
   void Clear() {
@@ -186,13 +186,21 @@ class TPieceReader {
 enum class TPass { Done, Failed, NotUtf8 };
 
 // UTF-8 text goes to the sink as it is, once it is known to be valid. `skip`: the mark's bytes.
-TPass PassUtf8(TPieceReader& reader, qsizetype skip, TDecodedText& text, bool& nonAscii) {
+TPass PassUtf8(TPieceReader& reader, qint64 size, qsizetype skip, TDecodedText& text,
+               bool& nonAscii) {
+  bool reserved = false;
   for (;;) {
     const QByteArrayView bytes = reader.Piece().sliced(skip);
-    skip = 0;
     const TUtf8Scan scan = ScanUtf8(bytes);
     if (scan.invalid) return TPass::NotUtf8;
     nonAscii = nonAscii || scan.nonAscii;
+    // Not before the first piece is known to be UTF-8: an empty editor does not give back room
+    // made ahead when the text starts over as ANSI, and more room would then copy it.
+    if (!reserved && scan.valid > 0) {
+      text.Reserve(size - skip);
+      reserved = true;
+    }
+    skip = 0;
     text.AppendUtf8(bytes.first(scan.valid));
     const qsizetype rest = bytes.size() - scan.valid;
     // A sequence cut short by the end of the file is no UTF-8.
@@ -377,8 +385,7 @@ bool DecodeDocumentStream(TByteSource& source, TTextSink& sink, TDocumentFormat&
   } else {
     const bool marked = head.startsWith(kUtf8Mark);
     bool nonAscii = false;
-    text.Reserve(source.Size() - (marked ? kUtf8Mark.size() : 0));
-    pass = PassUtf8(reader, marked ? kUtf8Mark.size() : 0, text, nonAscii);
+    pass = PassUtf8(reader, source.Size(), marked ? kUtf8Mark.size() : 0, text, nonAscii);
     if (pass == TPass::NotUtf8) {
       text.Clear();
       pass = PassAnsi(source, text);

@@ -81,7 +81,7 @@ bool ReadDocumentFile(const QString& path, TDecodedDocument& document, QString* 
 bool WriteDocumentFile(const QString& path, const QString& text, const TDocumentFormat& format,
                        QString* error = nullptr);
 
-// The same for large documents, which are never copied whole.
+// The same in pieces, for large documents, which are never copied whole.
 
 // Receives a document's text piece by piece while it is decoded.
 class TTextSink {

@@ -273,12 +273,16 @@ void Tfeditor::defineBookmarkMarkers() {
 
 bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
   const QScopedValueRollback loading(loading_, true);
-  // The undo history would keep a second copy of the whole text.
+  // The undo history would keep a second copy of the whole text. The notices of changes go
+  // to QScintilla's handlers, which take time in proportion to the text before each piece.
   SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+  const long notices = SynEditor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
   SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
   TEditorSink sink(SynEditor);
   const bool loaded = read(sink);
   if (!loaded) SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
+  SynEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, notices);
   SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
   SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   SynEditor->setModified(false);

@@ -104,19 +104,18 @@ bool TFileManager::OpenFile(const QString& path) {
     return false;
   }
   if (*binary && Messages().Ask(window_,
-                               QStringLiteral("%1 looks like a binary file: it holds NUL bytes. "
-                                              "Open it anyway?")
-                                   .arg(path),
-                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+                                QStringLiteral("%1 looks like a binary file: it holds NUL bytes. "
+                                               "Open it anyway?")
+                                    .arg(path),
+                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return false;
   }
   // Read in full before the tab exists, so a file that cannot be read leaves nothing half-made.
   TOpenFileInfo document;
   document.FileName = path;
   document.Editor = newEditor();
-  if (!document.Editor->LoadText([&](TTextSink& sink) {
-        return DecodeDocumentStream(file, sink, document.Format);
-      })) {
+  if (!document.Editor->LoadText(
+          [&](TTextSink& sink) { return DecodeDocumentStream(file, sink, document.Format); })) {
     delete document.Editor;
     Messages().ShowMessage(window_, file.ErrorText());
     return false;

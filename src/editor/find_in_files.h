@@ -50,8 +50,8 @@ Q_DECLARE_METATYPE(TFindHits)
 // Files are read whole as UTF-8; a file that is not valid UTF-8 is read as Latin-1. A file
 // with a NUL byte in its first 8 KB is binary: it counts as found and searched but is not
 // matched. The folders .git, .svn and .hg are skipped, and so are FIFOs, sockets and devices
-// (also behind links), which are never opened: one could block a worker for good. Linked folders are followed unless the
-// folder they lead to was already visited, so no folder is searched twice.
+// (also behind links), which are never opened: one could block a worker for good. Linked folders
+// are followed unless the folder they lead to was already visited, so no folder is searched twice.
 class TFindInFiles final : public QObject {
   Q_OBJECT
 

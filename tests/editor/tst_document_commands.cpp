@@ -593,9 +593,10 @@ void TstDocumentCommands::everyWayOfOpeningRefusesAFifo() {
   } else {
     files()->ShowExecutionPoint(pipe);
   }
-  QCOMPARE(messages_->shown,
-           QStringList{QStringLiteral("Cannot read %1: it is a named pipe (FIFO), not a regular file")
-                           .arg(pipe)});
+  QCOMPARE(
+      messages_->shown,
+      QStringList{QStringLiteral("Cannot read %1: it is a named pipe (FIFO), not a regular file")
+                      .arg(pipe)});
   QVERIFY(files()->Documents().isEmpty());
   QCOMPARE(fifo.Readers(), 0);
 }

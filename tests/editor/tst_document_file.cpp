@@ -522,10 +522,14 @@ void TestDocumentFile::writeThroughSymbolicLinkKeepsTheLink() {
 void TestDocumentFile::onlyRegularFilesAreRead_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("what");
-  QTest::newRow("FIFO") << "fifo" << "a named pipe (FIFO)";
-  QTest::newRow("link to a FIFO") << "link" << "a named pipe (FIFO)";
-  QTest::newRow("socket") << "socket" << "a socket";
-  QTest::newRow("character device") << "/dev/null" << "a character device";
+  QTest::newRow("FIFO") << "fifo"
+                        << "a named pipe (FIFO)";
+  QTest::newRow("link to a FIFO") << "link"
+                                  << "a named pipe (FIFO)";
+  QTest::newRow("socket") << "socket"
+                          << "a socket";
+  QTest::newRow("character device") << "/dev/null"
+                                    << "a character device";
 }
 
 void TestDocumentFile::onlyRegularFilesAreRead() {
@@ -551,7 +555,8 @@ void TestDocumentFile::onlyRegularFilesAreRead() {
   TDecodedDocument document{QStringLiteral("kept"), Format(TTextEncoding::Utf16BE, false)};
   QString error;
   QVERIFY(!ReadDocumentFile(path, document, &error));
-  QCOMPARE(error, ErrorPrefix("read", path) + QStringLiteral("it is %1, not a regular file").arg(what));
+  QCOMPARE(error,
+           ErrorPrefix("read", path) + QStringLiteral("it is %1, not a regular file").arg(what));
   QCOMPARE(document.text, QStringLiteral("kept"));
   QCOMPARE(fifo.Readers(), 0);
 }
@@ -607,8 +612,8 @@ void TestDocumentFile::streamedTextKeepsCharactersWhole_data() {
                            QStringConverter::Flag::ConvertInitialBom);
     return QString(decoder.decode(bytes));
   };
-  QTest::newRow("UTF-8 without mark") << kEuros << QString::fromUtf8(kEuros)
-                                      << Format(TTextEncoding::Ansi, true) << 0;
+  QTest::newRow("UTF-8 without mark")
+      << kEuros << QString::fromUtf8(kEuros) << Format(TTextEncoding::Ansi, true) << 0;
   QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + kEuros << QString::fromUtf8(kEuros)
                                    << Format(TTextEncoding::Utf8, false) << 0;
   QTest::newRow("UTF-16 LE") << "\xFF\xFE" + kLaughingPairsLE << utf16(kLaughingPairsLE, true)
@@ -628,8 +633,8 @@ void TestDocumentFile::streamedTextKeepsCharactersWhole_data() {
       << Format(TTextEncoding::Ansi, false) << 1;
   const QByteArray crLfAcross = QByteArray(1024 * 1024 - 1, 'a') + "\r\nb";
   QTest::newRow("CR LF across the pieces of 1 MiB")
-      << crLfAcross << QString::fromLatin1(crLfAcross) << Format(TTextEncoding::Ansi, false, TLineBreak::CrLf)
-      << 0;
+      << crLfAcross << QString::fromLatin1(crLfAcross)
+      << Format(TTextEncoding::Ansi, false, TLineBreak::CrLf) << 0;
 }
 
 void TestDocumentFile::streamedTextKeepsCharactersWhole() {

@@ -907,7 +907,8 @@ void TstFileManager::specialFilesAreRefused() {
     QVERIFY(!files_->OpenFile(target));
   }
   QCOMPARE(messages_->shown,
-           QStringList{QStringLiteral("Cannot read %1: it is %2, not a regular file").arg(target, what)});
+           QStringList{
+               QStringLiteral("Cannot read %1: it is %2, not a regular file").arg(target, what)});
   QCOMPARE(tabs_->count(), 0);
   QVERIFY(files_->RecentFiles().isEmpty());
   QCOMPARE(fifo.Readers(), 0);

@@ -15,7 +15,8 @@ TSmallDisk::TSmallDisk(qint64 bytes) {
   mounted_ = ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs",
                      MS_NOSUID | MS_NODEV | MS_NOEXEC, options.constData()) == 0;
   if (!mounted_) {
-    error_ = QStringLiteral("cannot mount a tmpfs here (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    error_ = QStringLiteral("cannot mount a tmpfs here (%1)")
+                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
   }
 }
 
