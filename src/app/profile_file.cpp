@@ -62,6 +62,28 @@ std::pair<qsizetype, qsizetype> ValueRange(QByteArrayView line, const TParsedLin
   return {start, end};
 }
 
+// Lines are found by their offsets in the text: where they start, and where the next one does
+// (after the line break, or at the end of the text).
+qsizetype LineEnd(const QByteArray& text, qsizetype start) {
+  const qsizetype lineBreak = text.indexOf('\n', start);
+  return lineBreak < 0 ? text.size() : lineBreak + 1;
+}
+
+QByteArrayView LineAt(const QByteArray& text, qsizetype start) {
+  return QByteArrayView(text).sliced(start, LineEnd(text, start) - start);
+}
+
+// Hands each line of `text` that starts at or after `from` to `visit(start, line)`, its line
+// break included, until `visit` returns false.
+template <typename Visit>
+void ForEachLine(const QByteArray& text, qsizetype from, Visit visit) {
+  for (qsizetype start = from; start < text.size();) {
+    const QByteArrayView line = LineAt(text, start);
+    if (!visit(start, line)) return;
+    start += line.size();
+  }
+}
+
 // Whether the name written on a line (UTF-8) is `wanted`, both trimmed, without regard to case.
 bool SameName(const TParsedLine& parsed, QByteArrayView line, const QString& wanted) {
   const QByteArrayView written = line.sliced(parsed.nameStart, parsed.nameEnd - parsed.nameStart);
@@ -105,10 +127,11 @@ int TProfileFile::KeyCount(const QString& section) const {
   const qsizetype header = FindSection(section);
   if (header < 0) return 0;
   int count = 0;
-  const qsizetype end = SectionEnd(header);
-  for (qsizetype line = LineEnd(header); line < end; line = LineEnd(line)) {
-    if (ParseLine(LineAt(line), false).kind == TLineKind::Key) ++count;
-  }
+  ForEachLine(text_, LineEnd(text_, header), [&count](qsizetype, QByteArrayView line) {
+    const TLineKind kind = ParseLine(line, false).kind;
+    if (kind == TLineKind::Key) ++count;
+    return kind != TLineKind::Section;
+  });
   return count;
 }
 
@@ -116,7 +139,7 @@ QString TProfileFile::ReadString(const QString& section, const QString& key,
                                  const QString& defaultValue) const {
   const qsizetype start = FindKey(section, key);
   if (start < 0) return defaultValue;
-  const QByteArrayView line = LineAt(start);
+  const QByteArrayView line = LineAt(text_, start);
   const auto [valueStart, valueEnd] = ValueRange(line, ParseLine(line, false));
   QString value = QString::fromUtf8(
       HeadOfValue(line.sliced(valueStart, valueEnd - valueStart), kMaxValueBytes));
@@ -155,7 +178,7 @@ bool TProfileFile::WriteString(const QString& section, const QString& key, const
   if (start >= 0) {
     // What was read goes back unchanged: a value cut at kMaxValueBytes keeps its whole line.
     if (ReadString(section, key, QString()) == value) return true;
-    const QByteArrayView line = LineAt(start);
+    const QByteArrayView line = LineAt(text_, start);
     const auto [valueStart, valueEnd] = ValueRange(line, ParseLine(line, false));
     text_.replace(start + valueStart, valueEnd - valueStart, value.toUtf8());
     return true;
@@ -167,11 +190,12 @@ bool TProfileFile::WriteString(const QString& section, const QString& key, const
     InsertLine(text_.size(), keyLine);
     return true;
   }
-  qsizetype insertAt = LineEnd(header);
-  const qsizetype end = SectionEnd(header);
-  for (qsizetype line = insertAt; line < end; line = LineEnd(line)) {
-    if (ParseLine(LineAt(line), false).kind == TLineKind::Key) insertAt = LineEnd(line);
-  }
+  qsizetype insertAt = LineEnd(text_, header);
+  ForEachLine(text_, insertAt, [&insertAt](qsizetype start, QByteArrayView line) {
+    const TLineKind kind = ParseLine(line, false).kind;
+    if (kind == TLineKind::Key) insertAt = start + line.size();
+    return kind != TLineKind::Section;
+  });
   InsertLine(insertAt, keyLine);
   return true;
 }
@@ -196,41 +220,36 @@ bool TProfileFile::Save(QString* error) const {
   return false;
 }
 
-QByteArrayView TProfileFile::LineAt(qsizetype start) const {
-  return QByteArrayView(text_).sliced(start, LineEnd(start) - start);
-}
-
-qsizetype TProfileFile::LineEnd(qsizetype start) const {
-  const qsizetype lineBreak = text_.indexOf('\n', start);
-  return lineBreak < 0 ? text_.size() : lineBreak + 1;
-}
-
 qsizetype TProfileFile::FindSection(const QString& section) const {
-  for (qsizetype start = 0; start < text_.size(); start = LineEnd(start)) {
-    const QByteArrayView line = LineAt(start);
+  qsizetype found = -1;
+  ForEachLine(text_, 0, [&](qsizetype start, QByteArrayView line) {
     const TParsedLine parsed = ParseLine(line, start == 0);
-    if (parsed.kind == TLineKind::Section && SameName(parsed, line, section)) return start;
-  }
-  return -1;
+    if (parsed.kind == TLineKind::Section && SameName(parsed, line, section)) found = start;
+    return found < 0;
+  });
+  return found;
 }
 
 qsizetype TProfileFile::SectionEnd(qsizetype header) const {
-  for (qsizetype start = LineEnd(header); start < text_.size(); start = LineEnd(start)) {
-    if (ParseLine(LineAt(start), false).kind == TLineKind::Section) return start;
-  }
-  return text_.size();
+  qsizetype end = text_.size();
+  ForEachLine(text_, LineEnd(text_, header), [&end](qsizetype start, QByteArrayView line) {
+    if (ParseLine(line, false).kind != TLineKind::Section) return true;
+    end = start;
+    return false;
+  });
+  return end;
 }
 
 qsizetype TProfileFile::FindKey(const QString& section, const QString& key) const {
   const qsizetype header = FindSection(section);
   if (header < 0) return -1;
-  const qsizetype end = SectionEnd(header);
-  for (qsizetype start = LineEnd(header); start < end; start = LineEnd(start)) {
-    const QByteArrayView line = LineAt(start);
+  qsizetype found = -1;
+  ForEachLine(text_, LineEnd(text_, header), [&](qsizetype start, QByteArrayView line) {
     const TParsedLine parsed = ParseLine(line, false);
-    if (parsed.kind == TLineKind::Key && SameName(parsed, line, key)) return start;
-  }
-  return -1;
+    if (parsed.kind == TLineKind::Key && SameName(parsed, line, key)) found = start;
+    return found < 0 && parsed.kind != TLineKind::Section;
+  });
+  return found;
 }
 
 void TProfileFile::InsertLine(qsizetype at, const QByteArray& line) {

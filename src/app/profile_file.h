@@ -62,9 +62,7 @@ class TProfileFile {
   bool Save(QString* error = nullptr) const;
 
  private:
-  // Lines are found by their offsets in `text_`: where they start.
-  QByteArrayView LineAt(qsizetype start) const;
-  qsizetype LineEnd(qsizetype start) const;
+  // Sections and keys are found by the offsets in `text_` where their lines start.
   qsizetype FindSection(const QString& section) const;
   qsizetype SectionEnd(qsizetype header) const;
   qsizetype FindKey(const QString& section, const QString& key) const;

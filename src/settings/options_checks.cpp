@@ -13,7 +13,8 @@ bool MissingFile(const QString& path) { return !IsBlank(path) && !QFileInfo(path
 
 QString DoesNotExist(const QString& path) { return path + QStringLiteral(" dosen't exist."); }
 
-// The first box, in the order of the pages, that holds a line break.
+// The first box, in the order of the pages, that holds a line break. The xDebug page shows
+// values of php.ini, the others are kept in Settings.ini.
 std::optional<TOptionsCheckFailure> LineBreakFailure(const TOptionsValues& v) {
   using P = TOptionsPage;
   using F = TOptionsField;
@@ -38,9 +39,10 @@ std::optional<TOptionsCheckFailure> LineBreakFailure(const TOptionsValues& v) {
   };
   for (const auto& box : boxes) {
     if (TProfileFile::CanHold(box.text)) continue;
-    return TOptionsCheckFailure{
-        TProfileFile::LineBreakRefusal(QLatin1String(box.what), QStringLiteral("Settings.ini")),
-        box.page, box.field};
+    const QString file =
+        box.page == P::Xdebug ? QStringLiteral("php.ini") : QStringLiteral("Settings.ini");
+    return TOptionsCheckFailure{TProfileFile::LineBreakRefusal(QLatin1String(box.what), file),
+                                box.page, box.field};
   }
   return std::nullopt;
 }

@@ -20,6 +20,21 @@
 #include "app/version_info.h"
 #include "support/test_environment.h"
 
+namespace {
+
+// `count` empty files in `dir`, named after `pattern` with %1 the number; their paths.
+QStringList EmptyFiles(const QTemporaryDir& dir, const QString& pattern, int count) {
+  QStringList paths;
+  for (int i = 0; i < count; ++i) {
+    paths << dir.filePath(pattern.arg(i));
+    QFile file(paths.last());
+    if (!file.open(QIODevice::WriteOnly)) return {};
+  }
+  return paths;
+}
+
+}  // namespace
+
 class TestHelpers : public QObject {
   Q_OBJECT
 
@@ -281,12 +296,8 @@ class TestHelpers : public QObject {
 
   void recentListDropsMissingFilesAndKeepsItsCapacity() {
     QTemporaryDir dir;
-    QStringList existing;
-    for (int i = 0; i < 3; ++i) {
-      existing << dir.filePath(QStringLiteral("p%1.prj").arg(i));
-      QFile file(existing.last());
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    const QStringList existing = EmptyFiles(dir, QStringLiteral("p%1.prj"), 3);
+    QCOMPARE(existing.size(), 3);
     QVERIFY(WriteTextLines(GetConfigDir() + QStringLiteral("recent.txt"),
                            {existing[0], dir.filePath("gone.prj"), existing[1], existing[2]}));
     TRecentList recent(QStringLiteral("recent.txt"), 3);
@@ -304,12 +315,8 @@ class TestHelpers : public QObject {
   void recentListReadsNoMoreThanItsCapacity() {
     // A list of 10,000 files that all exist, as another program or a hand might write it.
     QTemporaryDir dir;
-    QStringList existing;
-    for (int i = 0; i < 10000; ++i) {
-      existing << dir.filePath(QStringLiteral("f%1.php").arg(i));
-      QFile file(existing.last());
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    const QStringList existing = EmptyFiles(dir, QStringLiteral("f%1.php"), 10000);
+    QCOMPARE(existing.size(), 10000);
     const QString path = GetConfigDir() + QStringLiteral("recent.txt");
     QVERIFY(WriteTextLines(path, existing));
 

@@ -142,8 +142,9 @@ void TestOptionsChecks::checks_data() {
   QTest::newRow("line break in the php path, an existing file")
       << QStringList{"phpExe=%dir/line\nbreak"} << "The path of php" + keeps << P::Php << F::PhpExe;
   QTest::newRow("line break after the debug port")
-      << QStringList{"xdebugPort=9003\n"} << "The debug server port" + keeps << P::Xdebug
-      << F::XdebugPort;
+      << QStringList{"xdebugPort=9003\n"}
+      << "The debug server port must not contain a line break: php.ini keeps one value a line."
+      << P::Xdebug << F::XdebugPort;
   QTest::newRow("carriage return in the web server's configuration")
       << QStringList{"apacheConf=%file2\rx"} << "The path of the web server's configuration" + keeps
       << P::Apache << F::ApacheConf;
