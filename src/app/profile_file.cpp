@@ -1,9 +1,10 @@
 #include "app/profile_file.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <utility>
 
 #include "app/atomic_file.h"
+#include "app/regular_file.h"
 
 namespace {
 
@@ -105,13 +106,14 @@ QByteArrayView HeadOfValue(QByteArrayView value, qsizetype size) {
 }  // namespace
 
 TProfileFile::TProfileFile(const QString& path) : path_(path), lineBreak_("\n") {
-  QFile file(path);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    readError_ = QStringLiteral("the file could not be read (%1)").arg(file.errorString());
+  if (!QFileInfo::exists(path)) return;
+  // Settings are read at start-up: a FIFO or a device in a file's place must not block it.
+  TRegularFile file;
+  if (!file.Open(path) || !file.ReadAll(text_)) {
+    text_.clear();
+    readError_ = QStringLiteral("the file could not be read (%1)").arg(file.ErrorText());
     return;
   }
-  text_ = file.readAll();
   // Inserted lines follow the file's own style, judged by its first line break.
   const qsizetype firstBreak = text_.indexOf('\n');
   if (firstBreak > 0 && text_.at(firstBreak - 1) == '\r') lineBreak_ = "\r\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 
 #include "app/sys_error.h"
@@ -86,6 +87,24 @@ qint64 TRegularFile::Read(char* buffer, qint64 size) {
     done += got;
   }
   return done;
+}
+
+bool TRegularFile::ReadAll(QByteArray& bytes) {
+  bytes.clear();
+  // The size is a hint (files in /proc say 0): read on until the end whatever it says.
+  qint64 room = std::max(size_, qint64(4096));
+  for (;;) {
+    const qsizetype done = bytes.size();
+    bytes.resize(done + qsizetype(room));
+    const qint64 got = Read(bytes.data() + done, room);
+    if (got < 0) {
+      bytes.truncate(done);
+      return false;
+    }
+    bytes.truncate(done + qsizetype(got));
+    if (got < room) return true;
+    room = std::max(room, qint64(1) << 16);
+  }
 }
 
 bool TRegularFile::Rewind() {

@@ -28,6 +28,9 @@ class TRegularFile final : public TByteSource {
   // Reads until `size` bytes are in or the file ends. -1 (ErrorText() set) when a read fails.
   qint64 Read(char* buffer, qint64 size) override;
   bool Rewind() override;
+  // Reads from the current place to the end into `bytes`. False (ErrorText() set) when a read
+  // fails; `bytes` then holds what came before.
+  bool ReadAll(QByteArray& bytes);
   // "Cannot read PATH: reason" for the last failure.
   const QString& ErrorText() const { return error_; }
 

@@ -1,10 +1,10 @@
 #include "app/text_list_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "app/atomic_file.h"
+#include "app/regular_file.h"
 
 QStringList ReadTextLines(const QString& path) {
   QStringList lines;
@@ -16,14 +16,25 @@ QStringList ReadTextLines(const QString& path) {
 }
 
 void ForEachTextLine(const QString& path, const std::function<bool(const QString& line)>& take) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  while (!file.atEnd()) {
-    QByteArray line = file.readLine();
-    if (line.endsWith('\n')) line.chop(1);
+  // These lists are read at start-up: a FIFO or a device in their place must not block it.
+  TRegularFile file;
+  if (!file.Open(path)) return;
+  const auto takeLine = [&take](QByteArrayView line) {
     if (line.endsWith('\r')) line.chop(1);
-    if (!take(QString::fromUtf8(line))) return;
+    return take(QString::fromUtf8(line));
+  };
+  QByteArray pending;
+  char piece[1 << 16];
+  qint64 got = 0;
+  while ((got = file.Read(piece, sizeof piece)) > 0) {
+    pending.append(piece, got);
+    qsizetype start = 0;
+    for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1) {
+      if (!takeLine(QByteArrayView(pending).sliced(start, end - start))) return;
+    }
+    pending.remove(0, start);
   }
+  if (!pending.isEmpty()) takeLine(pending);
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {

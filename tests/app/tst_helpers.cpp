@@ -18,6 +18,7 @@
 #include "app/text_helpers.h"
 #include "app/text_list_file.h"
 #include "app/version_info.h"
+#include "support/fifo_watch.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -310,6 +311,16 @@ class TestHelpers : public QObject {
     QCOMPARE(recent.Entries(), (QStringList{"/new.prj", existing[2], existing[0]}));
     QVERIFY(recent.Save());
     QCOMPARE(ReadTextLines(GetConfigDir() + QStringLiteral("recent.txt")), recent.Entries());
+  }
+
+  void listFileInAFifosPlaceReadsEmpty() {
+    // The lists are read at start-up: a FIFO in a list's place must not block the program.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recently.txt"));
+    TFifoWatch fifo(path);
+    QVERIFY(fifo.IsValid());
+    QVERIFY(ReadTextLines(path).isEmpty());
+    QCOMPARE(fifo.Readers(), 0);
   }
 
   void recentListReadsNoMoreThanItsCapacity() {

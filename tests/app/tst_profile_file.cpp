@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/profile_file.h"
+#include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 
 namespace {
@@ -83,6 +84,7 @@ class TestProfileFile : public QObject {
   void missingFileReadsEmptyAndSaveCreatesIt();
   void saveIntoMissingFolderFails();
   void unreadableFileIsNeverReplaced();
+  void fifoIsNeverOpened();
   void saveKeepsSymbolicLinkAndPermissions();
 
  private:
@@ -655,6 +657,22 @@ void TestProfileFile::unreadableFileIsNeverReplaced() {
   QVERIFY(!ini.Save(&error));
   QVERIFY2(error.contains(path), qPrintable(error));
   QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestProfileFile::fifoIsNeverOpened() {
+  // Settings.ini is read at start-up: a FIFO in its place must not block the program.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  TFifoWatch fifo(path);
+  QVERIFY(fifo.IsValid());
+
+  TProfileFile ini(path);
+  QVERIFY(!ini.SectionExists(QStringLiteral("PHP")));
+  ini.WriteString(QStringLiteral("PHP"), QStringLiteral("cli"), QStringLiteral("/usr/bin/php"));
+  QString error;
+  QVERIFY(!ini.Save(&error));
+  QVERIFY2(error.contains(QLatin1String("FIFO")), qPrintable(error));
+  QCOMPARE(fifo.Readers(), 0);
 }
 
 void TestProfileFile::saveKeepsSymbolicLinkAndPermissions() {
