@@ -44,6 +44,15 @@ seed_dbgp() {
   local session=(init breakpoint_set run_break context_get step_over property_get_page0
                  run_to_end_stopping stop)
   { header; for name in "${session[@]}"; do frame "$fixtures/$name.xml"; done; } >"$1/seed-session"
+  # A session that answers the start-up's feature commands too, so the engine gets past them to
+  # the break, context and property handlers (edits: toggles, then a page of $arr's children).
+  local full=$fixtures/sessions/cli-full
+  { printf '\003\007\000\007\000\007\000\006\000'
+    frame "$fixtures/init.xml" "$full/feature_set_multiple_sessions.xml" \
+      "$full/feature_set_multiple_sessions.xml" "$full/feature_get_supports_async.xml"
+    for name in breakpoint_set run_break context_get property_get_page0 run_to_end_stopping stop; do
+      frame "$fixtures/$name.xml"
+    done; } >"$1/seed-session-full"
 }
 
 # Project seeds: the project files the program writes and the broken ones of the tests.
