@@ -33,7 +33,9 @@ std::optional<QString> TBoundedLog::Admit(const QString& line) {
   return shown;
 }
 
-qint64 TBoundedLog::TakeCount() {
+std::optional<QString> TBoundedLog::TakeSummary(const QString& one, const QString& many) {
   admitted_.clear();
-  return std::exchange(counted_, 0);
+  const qint64 counted = std::exchange(counted_, 0);
+  if (counted == 0) return std::nullopt;
+  return counted == 1 ? one : many.arg(counted);
 }

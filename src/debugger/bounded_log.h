@@ -19,9 +19,10 @@ class TBoundedLog {
   // breaks included) shown as U+FFFD; nothing when it is only counted.
   std::optional<QString> Admit(const QString& line);
 
-  // How many lines were only counted since the last call; the count and the lines admitted
-  // so far start over.
-  qint64 TakeCount();
+  // The line that sums up the lines only counted since the last call: `one` when there was
+  // one, `many` with %1 for their number when there were more; nothing when none was. The
+  // count and the lines admitted so far start over.
+  std::optional<QString> TakeSummary(const QString& one, const QString& many);
 
  private:
   int maxLines_;

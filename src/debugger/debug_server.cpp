@@ -91,11 +91,10 @@ void TDebugServer::refuse(QTcpSocket* socket) {
 }
 
 void TDebugServer::logCountedLines() {
-  const qint64 counted = log_.TakeCount();
-  if (counted == 1) {
-    emit message(QStringLiteral("1 more debug connection was refused."));
-  } else if (counted > 1) {
-    emit message(QStringLiteral("%1 more debug connections were refused.").arg(counted));
+  if (const std::optional<QString> summary =
+          log_.TakeSummary(QStringLiteral("1 more debug connection was refused."),
+                           QStringLiteral("%1 more debug connections were refused."))) {
+    emit message(*summary);
   }
 }
 

@@ -79,12 +79,10 @@ void TIDEDebugger::Log(const QString& line) {
 }
 
 void TIDEDebugger::LogCountedLines() {
-  const qint64 counted = log_.TakeCount();
-  if (counted == 1) {
-    emit OnLoge(QStringLiteral("1 more DBGp error of that connection was not shown."));
-  } else if (counted > 1) {
-    emit OnLoge(
-        QStringLiteral("%1 more DBGp errors of that connection were not shown.").arg(counted));
+  if (const std::optional<QString> summary = log_.TakeSummary(
+          QStringLiteral("1 more DBGp error of that connection was not shown."),
+          QStringLiteral("%1 more DBGp errors of that connection were not shown."))) {
+    emit OnLoge(*summary);
   }
 }
 
