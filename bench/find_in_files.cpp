@@ -1,7 +1,7 @@
 // Searching a PHP tree of over 100 MB through TFindInFiles, against `grep -rn` (and `rg` when it
 // is on PATH) over the same files. See README.md.
 
-#include "editor/find_in_files.h"
+#include "search/find_in_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

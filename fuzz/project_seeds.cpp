@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "app/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "support/project_files.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/sqlite_db.h"
+#include "base/sqlite_db.h"
 
 namespace {
 

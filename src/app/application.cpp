@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "app/message_service.h"
-#include "app/product_site.h"
-#include "app/version_info.h"
+#include "widgets/message_service.h"
+#include "base/product_site.h"
+#include "base/version_info.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("talvenix"));

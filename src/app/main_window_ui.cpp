@@ -15,9 +15,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/object_name.h"
-#include "app/product_site.h"
-#include "editor/search_results.h"
+#include "widgets/object_name.h"
+#include "base/product_site.h"
+#include "search/search_results.h"
 #include "html/often_box.h"
 
 namespace {

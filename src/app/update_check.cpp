@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "app/update_window.h"
 #include "settings/app_settings.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/date_text.h"
-#include "app/profile_file.h"
+#include "base/date_text.h"
+#include "base/profile_file.h"
 #include "settings/app_settings.h"
 
 namespace {

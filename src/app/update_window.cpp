@@ -11,8 +11,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/desktop_service.h"
-#include "app/object_name.h"
+#include "widgets/desktop_service.h"
+#include "widgets/object_name.h"
 #include "app/update_schedule.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "debugger/dbgp_commands.h"
 
-#include "app/path_helpers.h"
+#include "base/path_helpers.h"
 
 QByteArray FeatureSetCommand(int id, const QString& feature, const QString& value) {
   return QStringLiteral("feature_set -i %1 -n %2 -v %3").arg(id).arg(feature, value).toUtf8();

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "app/path_helpers.h"
+#include "base/path_helpers.h"
 #include "debugger/dbgp_text.h"
 #include "debugger/dbgp_xml.h"
 

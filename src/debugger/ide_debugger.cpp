@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 #include <string_view>
 
-#include "app/path_helpers.h"
+#include "base/path_helpers.h"
 #include "debugger/dbgp_commands.h"
 #include "debugger/dbgp_transport.h"
 #include "debugger/dbgp_xml.h"

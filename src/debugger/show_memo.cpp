@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/window_placement.h"
+#include "widgets/window_placement.h"
 
 Tfshowmemo::Tfshowmemo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fshowmemo"));

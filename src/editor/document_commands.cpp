@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "app/desktop_service.h"
-#include "app/file_dialogs.h"
-#include "app/message_service.h"
+#include "widgets/desktop_service.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/goto_dialog.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/atomic_file.h"
-#include "app/regular_file.h"
+#include "base/atomic_file.h"
+#include "base/regular_file.h"
 #include "editor/utf8_scan.h"
 #include "editor/windows1252.h"
 

@@ -7,7 +7,7 @@
 #include <QStringView>
 #include <optional>
 
-#include "app/byte_source.h"
+#include "base/byte_source.h"
 
 // How a document's text is stored on disk: the encoding, its byte-order mark and the line
 // break. Widget-free, so the editor and the tests share it.

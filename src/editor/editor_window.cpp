@@ -18,8 +18,8 @@
 
 #include "debugger/ide_debugger.h"
 #include "debugger/tree_list.h"
-#include "editor/debug_gutter.h"
-#include "editor/debug_marks.h"
+#include "debugger/debug_gutter.h"
+#include "debugger/debug_marks.h"
 #include "editor/editor_font.h"
 #include "editor/function_hints.h"
 #include "editor/php_lexer.h"

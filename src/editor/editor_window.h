@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/status_bar_texts.h"
+#include "editor/status_bar_texts.h"
 #include "editor/document_file.h"
 #include "editor/param_hints.h"
 

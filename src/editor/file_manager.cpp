@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
-#include "app/file_dialogs.h"
-#include "app/message_service.h"
-#include "app/path_helpers.h"
-#include "app/regular_file.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
+#include "base/path_helpers.h"
+#include "base/regular_file.h"
 #include "editor/editor_window.h"
 #include "editor/recovery_store.h"
 

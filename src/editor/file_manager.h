@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "app/recent_list.h"
+#include "base/recent_list.h"
 #include "editor/document_file.h"
 
 class QTabWidget;

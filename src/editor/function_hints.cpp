@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "app/config_dir.h"
-#include "app/sqlite_db.h"
-#include "app/sqlite_query.h"
+#include "base/config_dir.h"
+#include "base/sqlite_db.h"
+#include "base/sqlite_query.h"
 
 Tfdatam::Tfdatam() = default;
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 
 TGotoCheck CheckGotoLine(const QString& text, int highestLine) {
   bool ok = false;

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "app/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/atomic_file.h"
-#include "app/config_dir.h"
-#include "app/text_list_file.h"
+#include "base/atomic_file.h"
+#include "base/config_dir.h"
+#include "base/text_list_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "editor/text_commands.h"
 
-#include "app/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace {
 

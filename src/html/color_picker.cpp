@@ -2,7 +2,7 @@
 
 #include <QColorDialog>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "html/custom_colors.h"
 
 QColor ToQColor(TColor color) {

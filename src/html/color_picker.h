@@ -3,7 +3,7 @@
 #include <QColor>
 #include <optional>
 
-#include "app/color_helpers.h"
+#include "html/color_helpers.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "app/color_helpers.h"
+#include "html/color_helpers.h"
 
 // The 16 custom colours of the colour dialog, kept between runs in a list file.
 using TCustomColors = std::array<TColor, 16>;

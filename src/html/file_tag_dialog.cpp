@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/file_dialogs.h"
-#include "app/path_helpers.h"
+#include "widgets/file_dialogs.h"
+#include "base/path_helpers.h"
 
 TFileTagDialog::TFileTagDialog(const char* objectName, const QString& caption, const char* pickName,
                                const QString& baseFolder, QWidget* parent)

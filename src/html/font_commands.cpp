@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "app/color_helpers.h"
+#include "html/color_helpers.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "html/color_picker.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/color_helpers.h"
+#include "html/color_helpers.h"
 
 // The rules of the font tag builder, apart from its dialog.
 

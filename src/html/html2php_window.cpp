@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "html/html_converters.h"
 
 Tfhtml2php::Tfhtml2php(QWidget* parent)

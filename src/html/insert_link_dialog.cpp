@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/window_placement.h"
+#include "widgets/window_placement.h"
 #include "html/html_markup.h"
 
 namespace {

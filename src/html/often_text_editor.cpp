@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/message_service.h"
-#include "app/window_placement.h"
+#include "widgets/message_service.h"
+#include "widgets/window_placement.h"
 #include "html/html_markup.h"
 #include "html/often_texts.h"
 

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "app/config_dir.h"
-#include "app/text_list_file.h"
+#include "base/config_dir.h"
+#include "base/text_list_file.h"
 
 QString OftenTextsPath() { return UserDataDir() + QStringLiteral("often.txt"); }
 

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/combo_history.h"
-#include "app/config_dir.h"
-#include "app/message_service.h"
-#include "app/text_list_file.h"
+#include "widgets/combo_history.h"
+#include "base/config_dir.h"
+#include "widgets/message_service.h"
+#include "base/text_list_file.h"
 #include "html/color_picker.h"
 #include "html/font_tag.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "app/color_helpers.h"
+#include "html/color_helpers.h"
 
 class QComboBox;
 class QPushButton;

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "project/project_settings.h"
 
 bool CopyProjectFiles(const TProjectSettings& source, const TProjectSettings& target, bool copy,

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/path_helpers.h"
-#include "app/sys_error.h"
+#include "base/path_helpers.h"
+#include "base/sys_error.h"
 #include "project/file_transfer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/sys_error.h"
+#include "base/sys_error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "project/aside_name.h"
 #include "project/file_transfer.h"
 #include "project/project_settings.h"

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "project/project_tree.h"
 
 Tfmove::Tfmove(const QString& projectDirectory, QWidget* parent) : QDialog(parent) {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "project/tree_files.h"
 
 Tfnewdir::Tfnewdir(const QString& baseDirectory, QWidget* parent)

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "app/file_dialogs.h"
-#include "app/message_service.h"
-#include "app/path_helpers.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
+#include "base/path_helpers.h"
 #include "editor/file_manager.h"
 #include "project/copy_dialog.h"
 #include "project/fresh_project_file.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/recent_list.h"
+#include "base/recent_list.h"
 
 class QAction;
 class QMenu;

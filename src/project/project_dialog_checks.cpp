@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/path_helpers.h"
+#include "base/path_helpers.h"
 
 namespace {
 

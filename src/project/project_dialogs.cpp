@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/combo_history.h"
-#include "app/file_dialogs.h"
-#include "app/message_service.h"
+#include "widgets/combo_history.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 #include "project/project_dialog_checks.h"
 #include "project/project_settings.h"
 

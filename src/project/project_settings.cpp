@@ -4,11 +4,11 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include "app/name_value_list.h"
-#include "app/path_helpers.h"
-#include "app/sql_maker.h"
-#include "app/sqlite_db.h"
-#include "app/sqlite_query.h"
+#include "base/name_value_list.h"
+#include "base/path_helpers.h"
+#include "base/sql_maker.h"
+#include "base/sqlite_db.h"
+#include "base/sqlite_query.h"
 #include "project/project_schema.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "running/run_settings.h"
+#include "project/run_settings.h"
 
 class TSQLiteDB;
 

@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "app/desktop_service.h"
-#include "app/message_service.h"
-#include "app/path_helpers.h"
+#include "widgets/desktop_service.h"
+#include "widgets/message_service.h"
+#include "base/path_helpers.h"
 #include "editor/file_manager.h"
 #include "project/move_dialog.h"
 #include "project/new_dir_dialog.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/path_helpers.h"
-#include "settings/app_settings.h"
+#include "base/path_helpers.h"
+#include "base/extension_list.h"
 
 namespace fs = std::filesystem;
 

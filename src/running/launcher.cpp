@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <utility>
 
-#include "app/desktop_service.h"
-#include "app/message_service.h"
+#include "widgets/desktop_service.h"
+#include "widgets/message_service.h"
 #include "running/apache_runner.h"
 #include "running/browser_command.h"
 #include "running/php_launch.h"

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "app/message_service.h"
+#include "widgets/message_service.h"
 #include "editor/file_manager.h"
 #include "project/project_settings.h"
 #include "running/launcher.h"

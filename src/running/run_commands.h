@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "running/php_cli_runner.h"
-#include "running/run_settings.h"
+#include "project/run_settings.h"
 
 class QAction;
 class QWidget;

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "app/path_helpers.h"
-#include "app/sqlite_db.h"
+#include "base/path_helpers.h"
+#include "base/sqlite_db.h"
 #include "project/project_settings.h"
 
 namespace {

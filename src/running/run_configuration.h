@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "running/run_settings.h"
+#include "project/run_settings.h"
 
 class TProjectSettings;
 

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/combo_history.h"
-#include "app/message_service.h"
+#include "widgets/combo_history.h"
+#include "widgets/message_service.h"
 #include "running/run_configuration.h"
 #include "settings/options_dialog.h"
 

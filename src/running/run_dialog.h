@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "running/run_settings.h"
+#include "project/run_settings.h"
 
 class QCheckBox;
 class QComboBox;

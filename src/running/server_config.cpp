@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "settings/apache_quoting.h"
 
 namespace {

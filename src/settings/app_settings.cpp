@@ -1,9 +1,7 @@
 #include "settings/app_settings.h"
 
-#include <QFileInfo>
-
-#include "app/config_dir.h"
-#include "app/profile_file.h"
+#include "base/config_dir.h"
+#include "base/profile_file.h"
 
 TAppSettings appSettings;
 
@@ -119,12 +117,4 @@ bool SaveAppSettings(const TOptionsValues& values, QString* error) {
   }
   appSettings = AppSettingsFromOptions(values);
   return true;
-}
-
-bool FileInExtensionList(const QString& path, const QString& extensionList) {
-  const QString name = QFileInfo(path).fileName();
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  // A name ending in a dot has no extension; a lone "." would match every list.
-  if (dot < 0 || dot == name.size() - 1) return false;
-  return extensionList.toLower().contains(name.mid(dot).toLower());
 }

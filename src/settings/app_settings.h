@@ -99,8 +99,3 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values);
 // The options dialog's confirmation: writes Settings.ini in the configuration folder, then
 // assigns `appSettings`. When the file cannot be written the record is left as it was.
 bool SaveAppSettings(const TOptionsValues& values, QString* error = nullptr);
-
-// Whether the file's extension (with its dot, lower-cased) occurs anywhere in the
-// lower-cased list: a substring test, so ".ph" belongs to ".php". A file name without an
-// extension never belongs; dots in folder names do not count.
-bool FileInExtensionList(const QString& path, const QString& extensionList);

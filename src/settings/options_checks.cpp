@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/profile_file.h"
+#include "base/profile_file.h"
 
 namespace {
 

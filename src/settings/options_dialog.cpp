@@ -13,10 +13,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/config_dir.h"
-#include "app/file_dialogs.h"
-#include "app/message_service.h"
-#include "app/profile_file.h"
+#include "base/config_dir.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
+#include "base/profile_file.h"
 #include "settings/app_settings.h"
 #include "settings/options_autofill.h"
 #include "settings/php_setup_detect.h"

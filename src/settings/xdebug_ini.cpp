@@ -5,7 +5,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "app/profile_file.h"
+#include "base/profile_file.h"
 #include "settings/app_settings.h"
 
 namespace {

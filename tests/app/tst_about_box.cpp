@@ -11,9 +11,9 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
-#include "app/product_site.h"
-#include "app/system_memory.h"
-#include "app/version_info.h"
+#include "base/product_site.h"
+#include "base/system_memory.h"
+#include "base/version_info.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 

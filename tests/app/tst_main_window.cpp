@@ -19,12 +19,12 @@
 
 #include <sqlite3.h>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "app/main_actions.h"
 #include "app/main_window.h"
-#include "app/product_site.h"
-#include "app/text_list_file.h"
-#include "app/version_info.h"
+#include "base/product_site.h"
+#include "base/text_list_file.h"
+#include "base/version_info.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
 #include "settings/app_settings.h"

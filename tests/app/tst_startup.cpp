@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <csignal>
 
-#include "app/text_list_file.h"
+#include "base/text_list_file.h"
 #include "editor/recovery_store.h"
 
 namespace {

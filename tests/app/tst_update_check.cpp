@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/profile_file.h"
+#include "base/profile_file.h"
 #include "app/update_check.h"
 #include "app/update_schedule.h"
 #include "app/update_window.h"

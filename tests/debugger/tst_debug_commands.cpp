@@ -18,7 +18,7 @@
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
-#include "editor/debug_gutter.h"
+#include "debugger/debug_gutter.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"

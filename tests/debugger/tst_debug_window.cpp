@@ -19,14 +19,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "app/main_window.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "debugger/tree_list.h"
-#include "editor/debug_gutter.h"
-#include "editor/debug_marks.h"
+#include "debugger/debug_gutter.h"
+#include "debugger/debug_marks.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"

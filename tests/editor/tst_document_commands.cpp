@@ -16,13 +16,13 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "app/main_window.h"
-#include "app/text_list_file.h"
-#include "app/version_info.h"
+#include "base/text_list_file.h"
+#include "base/version_info.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
-#include "editor/find_in_files.h"
+#include "search/find_in_files.h"
 #include "editor/goto_dialog.h"
 #include "editor/recovery_store.h"
 #include "support/fifo_watch.h"

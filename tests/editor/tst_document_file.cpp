@@ -8,8 +8,8 @@
 #include <QTest>
 #include <cerrno>
 
-#include "app/regular_file.h"
-#include "app/sys_error.h"
+#include "base/regular_file.h"
+#include "base/sys_error.h"
 #include "editor/document_file.h"
 #include "editor/utf8_scan.h"
 #include "editor/windows1252.h"

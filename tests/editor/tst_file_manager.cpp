@@ -14,9 +14,9 @@
 #include <csignal>
 #include <memory>
 
-#include "app/config_dir.h"
-#include "app/sys_error.h"
-#include "app/text_list_file.h"
+#include "base/config_dir.h"
+#include "base/sys_error.h"
+#include "base/text_list_file.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/recovery_store.h"

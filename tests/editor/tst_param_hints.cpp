@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/config_dir.h"
-#include "app/sqlite_db.h"
-#include "app/sqlite_query.h"
+#include "base/config_dir.h"
+#include "base/sqlite_db.h"
+#include "base/sqlite_query.h"
 #include "editor/function_hints.h"
 #include "editor/param_hints.h"
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/config_dir.h"
-#include "app/text_list_file.h"
+#include "base/config_dir.h"
+#include "base/text_list_file.h"
 #include "html/color_picker.h"
 #include "html/custom_colors.h"
 #include "html/font_tag.h"

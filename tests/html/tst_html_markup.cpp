@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "html/html_markup.h"
 #include "html/often_texts.h"
 #include "support/file_bytes.h"

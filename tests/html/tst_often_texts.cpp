@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "app/main_window.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"

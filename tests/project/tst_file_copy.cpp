@@ -11,7 +11,7 @@
 #include <csignal>
 #include <functional>
 
-#include "app/sys_error.h"
+#include "base/sys_error.h"
 #include "project/file_copy_thread.h"
 #include "project/file_transfer.h"
 #include "support/file_bytes.h"

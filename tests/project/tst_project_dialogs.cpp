@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "project/project_dialog_checks.h"
 #include "project/project_dialogs.h"
 #include "project/project_settings.h"

@@ -10,10 +10,10 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "app/main_window.h"
-#include "app/sqlite_db.h"
-#include "app/text_list_file.h"
+#include "base/sqlite_db.h"
+#include "base/text_list_file.h"
 #include "editor/file_manager.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"

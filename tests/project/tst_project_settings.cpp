@@ -6,10 +6,10 @@
 #include <QTest>
 #include <memory>
 
-#include "app/name_value_list.h"
-#include "app/path_helpers.h"
-#include "app/sqlite_db.h"
-#include "app/sqlite_query.h"
+#include "base/name_value_list.h"
+#include "base/path_helpers.h"
+#include "base/sqlite_db.h"
+#include "base/sqlite_query.h"
 #include "project/aside_name.h"
 #include "project/project_settings.h"
 #include "support/file_bytes.h"

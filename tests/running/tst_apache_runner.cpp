@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "running/apache_runner.h"
 #include "running/browser_command.h"
 #include "running/runner_probe.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 #include "running/browser_command.h"
 #include "running/php_launch.h"
 #include "running/port_waiter.h"

@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/sqlite_db.h"
-#include "app/sqlite_query.h"
+#include "base/sqlite_db.h"
+#include "base/sqlite_query.h"
 #include "project/project_settings.h"
 #include "running/run_configuration.h"
 #include "support/run_settings_dump.h"

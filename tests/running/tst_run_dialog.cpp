@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/text_list_file.h"
+#include "base/text_list_file.h"
 #include "running/run_dialog.h"
 #include "support/run_settings_dump.h"
 #include "support/scripted_messages.h"

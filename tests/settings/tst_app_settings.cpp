@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "base/extension_list.h"
 #include "settings/app_settings.h"
 #include "support/file_bytes.h"
 #include "support/test_environment.h"

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/file_dialogs.h"
-#include "app/profile_file.h"
+#include "widgets/file_dialogs.h"
+#include "base/profile_file.h"
 #include "settings/app_settings.h"
 #include "settings/options_dialog.h"
 #include "support/file_bytes.h"

@@ -4,7 +4,7 @@
 #include <QtDebug>
 #include <array>
 
-#include "app/sqlite_db.h"
+#include "base/sqlite_db.h"
 #include "project/project_schema.h"
 #include "project/project_settings.h"
 #include "running/run_configuration.h"

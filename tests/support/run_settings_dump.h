@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "running/run_settings.h"
+#include "project/run_settings.h"
 
 // A run configuration as one line, so a test compares one string instead of six fields.
 QString Dump(const TRunSettings& settings);

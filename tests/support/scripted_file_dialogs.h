@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/file_dialogs.h"
+#include "widgets/file_dialogs.h"
 
 // Answers the program's file dialogs in tests: records what each dialog was offered and
 // answers from queues (cancel when a queue is empty). Installs itself while it lives.

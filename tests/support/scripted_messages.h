@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/desktop_service.h"
-#include "app/message_service.h"
+#include "widgets/desktop_service.h"
+#include "widgets/message_service.h"
 
 // Answers the program's message boxes in tests: records every text shown and answers
 // questions from a queue (No when the queue is empty). Installs itself while it lives.

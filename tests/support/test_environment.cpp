@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QTcpServer>
 
-#include "app/config_dir.h"
+#include "base/config_dir.h"
 
 QString FreshConfigDir() {
   if (!qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {

@@ -1,0 +1,19 @@
+#include "editor/status_bar_texts.h"
+
+std::array<QString, 4> StatusBarTexts(const QString& stateText,
+                                      const std::optional<TEditorStatus>& editor) {
+  std::array<QString, 4> texts;
+  texts[0] = QLatin1Char(' ') + stateText;
+  if (!editor) return texts;
+
+  if (editor->line >= 1 && editor->column >= 1) {
+    texts[1] = QString::asprintf("%4d:%3d ", editor->line, editor->column);
+  }
+  texts[2] = editor->modified ? QStringLiteral("Modified") : QStringLiteral("-");
+  if (editor->readOnly) {
+    texts[3] = QStringLiteral("Read Only");
+  } else {
+    texts[3] = editor->insertMode ? QStringLiteral("Insert") : QStringLiteral("Overwrite");
+  }
+  return texts;
+}

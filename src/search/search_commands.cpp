@@ -1,0 +1,161 @@
+#include "search/search_commands.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMessageBox>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <memory>
+
+#include "widgets/message_service.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+#include "search/search_dialogs.h"
+#include "search/search_state.h"
+#include "search/text_search.h"
+
+namespace {
+
+// Shows the replace question beside the selected match of `editor`.
+TReplaceAnswer AskAboutMatch(TConfirmReplaceDialog& dialog, QsciScintilla* editor,
+                             const QString& searchText) {
+  const long start = editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+  const long line = editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start);
+  const int x = int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0ul, start));
+  const int y = int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0ul, start));
+  const int height = int(editor->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line));
+  QWidget* viewport = editor->viewport();
+  const QPoint match = viewport->mapToGlobal(QPoint(x, y));
+  const QRect editorRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+  dialog.PrepareShow(editorRect, match.x(), match.y(), match.y() + height, searchText);
+  switch (dialog.exec()) {
+    case QMessageBox::Yes:
+      return TReplaceAnswer::Replace;
+    case QMessageBox::No:
+      return TReplaceAnswer::Skip;
+    case QMessageBox::YesToAll:
+      return TReplaceAnswer::ReplaceAll;
+    default:
+      return TReplaceAnswer::Cancel;
+  }
+}
+
+}  // namespace
+
+TSearchCommands::TSearchCommands(const QHash<QString, QAction*>& actions, QComboBox* cmbfind,
+                                 TFileManager* files, QWidget* window)
+    : QObject(window), actions_(actions), cmbfind_(cmbfind), files_(files), window_(window) {
+  RefreshSearchBox();
+
+  connect(action("actSearchFind"), &QAction::triggered, this, &TSearchCommands::FindCommand);
+  connect(action("actSearchReplace"), &QAction::triggered, this, &TSearchCommands::ReplaceCommand);
+  connect(action("actSearchFileInFile"), &QAction::triggered, this, [this] {
+    if (Tfeditor* editor = files_->cEditor()) {
+      RunFindDialog(editor, TfTextFindDialog::TPage::Find);
+    }
+  });
+  connect(action("actSearchFindNext"), &QAction::triggered, this, [this] {
+    if (Tfeditor* editor = files_->cEditor()) DoSearchReplace(editor, false, false);
+  });
+  connect(action("actSearchFindPrev"), &QAction::triggered, this, [this] {
+    if (Tfeditor* editor = files_->cEditor()) DoSearchReplace(editor, false, true);
+  });
+}
+
+QAction* TSearchCommands::action(const char* name) const {
+  return actions_.value(QLatin1String(name));
+}
+
+void TSearchCommands::UpdateActions() {
+  const Tfeditor* editor = files_->cEditor();
+  const bool searchable = editor && editor->HasText();
+  for (const char* name : {"actSearchFind", "actSearchReplace", "actSearchFileInFile"}) {
+    action(name)->setEnabled(searchable);
+  }
+  const bool repeatable = searchable && !Searchvar().SearchText.isEmpty();
+  action("actSearchFindNext")->setEnabled(repeatable);
+  action("actSearchFindPrev")->setEnabled(repeatable);
+}
+
+void TSearchCommands::FindCommand() {
+  Tfeditor* editor = files_->cEditor();
+  if (!editor) return;
+  Searchvar().SearchText = cmbfind_->currentText();
+  Searchvar().SearchTextAtCaret = false;
+  if (RunFindDialog(editor, TfTextFindDialog::TPage::Find)) RefreshSearchBox();
+}
+
+bool TSearchCommands::RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page) {
+  TSearchState& state = Searchvar();
+  TfTextFindDialog dialog(window_);
+  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText,
+                   page);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.StoreState(state);
+  if (dialog.ActivePage() == TfTextFindDialog::TPage::FindInFiles) {
+    if (!state.SearchText.isEmpty()) emit findInFilesRequested();
+    return true;
+  }
+  editor->SetSearchFromCaret(state.SearchFromCursor);
+  if (!state.SearchText.isEmpty()) {
+    DoSearchReplace(editor, false, state.SearchBackwards);
+    editor->SetSearchFromCaret(true);
+  }
+  return true;
+}
+
+void TSearchCommands::ReplaceCommand() {
+  Tfeditor* editor = files_->cEditor();
+  if (!editor) return;
+  TSearchState& state = Searchvar();
+  TTextReplaceDialog dialog(window_);
+  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText);
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.StoreState(state);
+  editor->SetSearchFromCaret(state.SearchFromCursor);
+  if (!state.SearchText.isEmpty()) {
+    DoSearchReplace(editor, true, state.SearchBackwards);
+    editor->SetSearchFromCaret(true);
+  }
+}
+
+void TSearchCommands::DoSearchReplace(Tfeditor* editor, bool replace, bool backwards) {
+  const TSearchState& state = Searchvar();
+  TTextSearchOptions options;
+  options.backwards = backwards;
+  options.matchCase = state.SearchCaseSensitive;
+  options.wholeWord = state.SearchWholeWords;
+  options.regularExpression = state.SearchRegularExpression;
+  options.entireScope = !editor->SearchFromCaret();
+  options.selectedOnly = state.SearchInSelectionOnly;
+  if (const std::optional<QString> error = SearchPatternError(state.SearchText, options)) {
+    Messages().ShowMessage(window_, *error);
+    return;
+  }
+
+  TTextSearch search(editor->SynEditor, state.SearchText, options);
+  bool found = false;
+  if (replace) {
+    // Created at the first question and gone with this run.
+    std::unique_ptr<TConfirmReplaceDialog> confirm;
+    found = search.ReplaceAll(state.ReplaceText, [&] {
+      if (state.SearchText == state.ReplaceText) return TReplaceAnswer::Skip;
+      if (!confirm) confirm = std::make_unique<TConfirmReplaceDialog>(window_);
+      return AskAboutMatch(*confirm, editor->SynEditor, state.SearchText);
+    }) > 0;
+  } else {
+    found = search.FindNext();
+  }
+  if (found) return;
+  Messages().Beep();
+  search.CollapseSelection();
+  Messages().ShowMessage(window_, QStringLiteral("Search String '") + state.SearchText +
+                                      QStringLiteral("' not found"));
+}
+
+void TSearchCommands::RefreshSearchBox() {
+  cmbfind_->clear();
+  cmbfind_->addItems(ReadSearchHistory());
+  cmbfind_->setEditText(Searchvar().SearchText);
+}

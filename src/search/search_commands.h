@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include "search/find_dialog.h"
+
+class QAction;
+class QComboBox;
+class QWidget;
+class TFileManager;
+class Tfeditor;
+
+// The Search menu's commands on the active document: Find, Find Next, Find Previous,
+// Replace and Find in Files, with the process-wide search state (Searchvar) and the toolbar's
+// search box, whose list is the stored search history. UI thread only.
+class TSearchCommands final : public QObject {
+  Q_OBJECT
+
+ public:
+  TSearchCommands(const QHash<QString, QAction*>& actions, QComboBox* cmbfind,
+                  TFileManager* files, QWidget* window);
+
+  // Sets the commands' enabled states; run when the program is idle.
+  void UpdateActions();
+
+  // Searches `editor` for the state's text with its options: selects the next match, or with
+  // `replace` visits the matches of the scope and asks about each. Says so when nothing
+  // matches.
+  void DoSearchReplace(Tfeditor* editor, bool replace, bool backwards);
+
+ signals:
+  // Find in Files was confirmed: the state holds what to search and where.
+  void findInFilesRequested();
+
+ private:
+  QAction* action(const char* name) const;
+  void FindCommand();
+  void ReplaceCommand();
+  // Runs the find dialog on `page`; false when it was cancelled.
+  bool RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page);
+  void RefreshSearchBox();
+
+  QHash<QString, QAction*> actions_;
+  QComboBox* cmbfind_;
+  TFileManager* files_;
+  QWidget* window_;
+};

@@ -1,0 +1,705 @@
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QUrl>
+#include <memory>
+
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/tree_list.h"
+#include "debugger/debug_gutter.h"
+#include "debugger/debug_marks.h"
+#include "editor/editor_window.h"
+#include "support/dbgp_peer.h"
+
+namespace {
+
+// Line numbers matter: the tests name them.
+const QString kScript = QStringLiteral(
+    "<?php\n"                                 // 1
+    "// points\n"                             // 2
+    "$obj = new Point(3, 4.5);\n"             // 3
+    "\n"                                      // 4
+    "$sum = $obj->x + $nothere;\n"            // 5
+    "$total = 3;\n"                           // 6
+    "echo 'äöüäöü', $utf, $sum, $total;\n");  // 7
+
+enum TEdit {
+  EnterInsideALineAbove,
+  EnterAtTheStartOfTheLine,
+  EnterAfterTheIndentOfTheLine,
+  EnterInsideTheLine,
+  PasteLinesAbove,
+  DeleteLinesAbove,
+  DeleteTheLine,
+  UndoPasteAbove,
+  UndoDeleteAbove,
+};
+
+}  // namespace
+
+// The debugger's marks and value hints on a real editor, a real engine and, where a session is
+// needed, a scripted Xdebug on a real socket answering with the packets Debian's Xdebug sent.
+class TstDebugMarks : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void glyphAndColoursFollowTheLineFlags_data();
+  void glyphAndColoursFollowTheLineFlags();
+  void variableAtPosition_data();
+  void variableAtPosition();
+
+  void init();
+  void cleanup();
+
+  void codeLinesShowDotsWhileTheServerListens();
+  void breakpointShowsGlyphAndColours_data();
+  void breakpointShowsGlyphAndColours();
+  void marginClickTogglesBreakpointOrBookmark_data();
+  void marginClickTogglesBreakpointOrBookmark();
+  void onlyLinesOnScreenCarryMarks();
+  void breakpointsFollowEdits_data();
+  void breakpointsFollowEdits();
+  void loadingTextKeepsBreakpointLines();
+  void breakpointsMovedInASessionAreSetAgain();
+  void executionPointShowsInItsOwnFile_data();
+  void executionPointShowsInItsOwnFile();
+  void executionPointGoesWhenTheScriptRuns();
+  void valueHintShowsTheWatchValue_data();
+  void valueHintShowsTheWatchValue();
+  void noValueHintWhileTheScriptRuns();
+
+ private:
+  QsciScintilla* sci() const { return editor_->SynEditor; }
+  const TDebugGutter& gutter() const { return editor_->DebugGutter(); }
+  QList<TGutterGlyph> glyphs() const;
+  // One entry per line: its glyph, its highlight and whether its text is coloured.
+  QStringList marks() const;
+  static QString mark(TGutterGlyph glyph, TLineHighlight highlight, bool textColoured);
+  QPoint lineCentre(int line, int x) const;
+  // The point in the viewport over the character `index` (from 0) of `line` (from 1).
+  QPoint overCharacter(int line, int index) const;
+  QColor backgroundOf(int line) const;
+  // The lightness of the darkest pixel on the text of `line`: white text on any of the
+  // highlight backgrounds has no dark pixels, the highlighter's colours on white paper have.
+  int darkestTextPixel(int line) const;
+  QString lineText(int line) const { return sci()->text(line - 1).trimmed(); }
+  // Connects a scripted Xdebug and answers the start of a session up to "run".
+  void startSession(TDbgpPeer& xdebug);
+  // Answers the next `count` commands and returns them in order.
+  static QList<QByteArray> answerCommands(TDbgpPeer& xdebug, int count);
+  // Stops the session's script at `line` of `file` and answers the context_get that follows.
+  void breakAt(TDbgpPeer& xdebug, int line, const QString& file);
+  void edit(TEdit edit);
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString path_;
+  std::unique_ptr<TIDEDebugger> engine_;
+  std::unique_ptr<TDebugServer> server_;
+  std::unique_ptr<QTreeWidget> grid_;
+  std::unique_ptr<TTreeList> watches_;
+  std::unique_ptr<Tfeditor> editor_;
+  QByteArray runCommand_;  // the last "run" the engine sent
+};
+
+Q_DECLARE_METATYPE(TGutterGlyph)
+Q_DECLARE_METATYPE(TLineHighlight)
+
+void TstDebugMarks::glyphAndColoursFollowTheLineFlags_data() {
+  QTest::addColumn<int>("flags");
+  QTest::addColumn<bool>("serverRunning");
+  QTest::addColumn<TGutterGlyph>("glyph");
+  QTest::addColumn<TLineHighlight>("highlight");
+  QTest::addColumn<uint>("background");
+
+  const int code = lfCodeLine;
+  const int breakpoint = lfBreakpoint;
+  const int current = lfCurrentLine;
+  using G = TGutterGlyph;
+  using H = TLineHighlight;
+  const uint blue = 0x0000ff, red = 0xff0000, grey = 0x808080;
+  for (const bool listening : {false, true}) {
+    const char* server = listening ? "listening" : "not listening";
+    const auto row = [server](const char* name) -> QTestData& {
+      return QTest::addRow("%s, %s", name, server);
+    };
+    row("plain line") << 0 << listening << G::None << H::None << 0u;
+    row("code line") << code << listening << (listening ? G::CodeLine : G::None) << H::None << 0u;
+    row("breakpoint") << breakpoint << listening << G::NonCodeBreakpoint << H::NonCodeBreakpoint
+                      << grey;
+    row("breakpoint on code") << (breakpoint | code) << listening << G::Breakpoint << H::Breakpoint
+                              << red;
+    row("execution point") << current << listening << G::ExecutionPoint << H::ExecutionPoint
+                           << blue;
+    row("execution point on code")
+        << (current | code) << listening << G::ExecutionPoint << H::ExecutionPoint << blue;
+    row("execution point on breakpoint")
+        << (current | breakpoint) << listening << G::BreakpointUnderExecutionPoint
+        << H::ExecutionPoint << blue;
+    row("all three") << (current | breakpoint | code) << listening
+                     << G::BreakpointUnderExecutionPoint << H::ExecutionPoint << blue;
+  }
+}
+
+void TstDebugMarks::glyphAndColoursFollowTheLineFlags() {
+  QFETCH(int, flags);
+  QFETCH(bool, serverRunning);
+  QFETCH(TGutterGlyph, glyph);
+  QFETCH(TLineHighlight, highlight);
+  QFETCH(uint, background);
+  QCOMPARE(GutterGlyph(flags, serverRunning), glyph);
+  QCOMPARE(LineHighlight(flags), highlight);
+  if (highlight == TLineHighlight::None) return;
+  QCOMPARE(HighlightColours(highlight).background, background);
+  QCOMPARE(HighlightColours(highlight).text, 0xffffffu);
+}
+
+void TstDebugMarks::variableAtPosition_data() {
+  QTest::addColumn<QString>("word");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("property name") << "name"
+                                 << "$x = $order->name;" << 15 << "$order->name";
+  QTest::newRow("end of the property name") << "name"
+                                            << "$x = $order->name;" << 18 << "$order->name";
+  QTest::newRow("plain variable") << "total"
+                                  << "echo $total;" << 8 << "$total";
+  QTest::newRow("object of a property") << "order"
+                                        << "$order->name = 1;" << 3 << "$order->name";
+  QTest::newRow("nearest $ to the left") << "b"
+                                         << "$a = $b;" << 7 << "$b";
+  QTest::newRow("after non-ASCII text") << "total"
+                                        << "$s = 'äöü'; $total;" << 15 << "$total";
+  QTest::newRow("array key ends the run") << "arr"
+                                          << "$arr['k'] = 1;" << 3 << "$arr";
+  QTest::newRow("position 0") << "a"
+                              << "$a = 1;" << 0 << "";
+  QTest::newRow("no word") << ""
+                           << "$a = 1;" << 2 << "";
+  QTest::newRow("word outside the run") << "foo"
+                                        << "$a + foo();" << 7 << "";
+  QTest::newRow("no $ on the line") << "name"
+                                    << "echo name;" << 7 << "";
+  QTest::newRow("no $, run from the line start") << "name"
+                                                 << "name->x;" << 2 << "name->x";
+  QTest::newRow("empty line") << "a"
+                              << "" << 1 << "";
+  QTest::newRow("past the end of the line") << "a"
+                                            << "$a" << 40 << "$a";
+}
+
+void TstDebugMarks::variableAtPosition() {
+  QFETCH(QString, word);
+  QFETCH(QString, line);
+  QFETCH(int, position);
+  QFETCH(QString, expected);
+  QCOMPARE(VariableAtPosition(word, line, position), expected);
+}
+
+void TstDebugMarks::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  path_ = dir_->filePath(QStringLiteral("script.php"));
+  QFile file(path_);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(kScript.toUtf8());
+  file.close();
+
+  engine_ = std::make_unique<TIDEDebugger>();
+  server_ = std::make_unique<TDebugServer>(engine_.get());
+  grid_ = std::make_unique<QTreeWidget>();
+  watches_ = std::make_unique<TTreeList>(grid_.get());
+  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(), &TTreeList::RefreshFromContext);
+
+  editor_ = std::make_unique<Tfeditor>(nullptr);
+  editor_->SetDebugger(engine_.get(), watches_.get());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  editor_->SetText(QString::fromUtf8(file.readAll()));
+  editor_->SetFileName(path_);
+  // As the document manager does.
+  connect(engine_.get(), &TIDEDebugger::OnBreakpointChange, editor_.get(),
+          [this](int line, const QString& file) {
+            if (file == path_) editor_->RepaintLine(line);
+          });
+  editor_->resize(600, 400);
+  editor_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+  runCommand_.clear();
+}
+
+void TstDebugMarks::cleanup() {
+  QToolTip::hideText();
+  editor_.reset();
+  watches_.reset();
+  grid_.reset();
+  server_.reset();
+  engine_.reset();
+  dir_.reset();
+}
+
+QList<TGutterGlyph> TstDebugMarks::glyphs() const {
+  QList<TGutterGlyph> result;
+  for (int line = 1; line <= editor_->LineCount(); ++line) result << gutter().GlyphAt(line);
+  return result;
+}
+
+QString TstDebugMarks::mark(TGutterGlyph glyph, TLineHighlight highlight, bool textColoured) {
+  return QStringLiteral("glyph %1, highlight %2%3")
+      .arg(int(glyph))
+      .arg(int(highlight))
+      .arg(textColoured ? QStringLiteral(", white text") : QString());
+}
+
+QStringList TstDebugMarks::marks() const {
+  QStringList result;
+  for (int line = 1; line <= editor_->LineCount(); ++line) {
+    result << mark(gutter().GlyphAt(line), gutter().HighlightAt(line),
+                   gutter().TextColouredAt(line));
+  }
+  return result;
+}
+
+QPoint TstDebugMarks::lineCentre(int line, int x) const {
+  const long position = sci()->positionFromLineIndex(line - 1, 0);
+  const int top = int(sci()->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
+  const int height = int(sci()->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line - 1));
+  return {x, top + height / 2};
+}
+
+QPoint TstDebugMarks::overCharacter(int line, int index) const {
+  const long position = sci()->positionFromLineIndex(line - 1, index);
+  const int x = int(sci()->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
+  return lineCentre(line, x + 2);
+}
+
+QColor TstDebugMarks::backgroundOf(int line) const {
+  const QImage image = sci()->viewport()->grab().toImage();
+  // Far right, past the text, where only the line's background shows.
+  return image.pixelColor(lineCentre(line, image.width() - 4));
+}
+
+int TstDebugMarks::darkestTextPixel(int line) const {
+  const QImage image = sci()->viewport()->grab().toImage();
+  int textLeft = 0;
+  for (int margin = 0; margin < 3; ++margin) {
+    textLeft += int(sci()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin));
+  }
+  const int height = int(sci()->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line - 1));
+  const int top = lineCentre(line, 0).y() - height / 2;
+  int darkest = 255;
+  for (int y = top + 1; y < top + height - 1; ++y) {
+    for (int x = textLeft + 2; x < image.width(); ++x) {
+      darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    }
+  }
+  return darkest;
+}
+
+void TstDebugMarks::startSession(TDbgpPeer& xdebug) {
+  if (!server_->IsListening()) QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
+  QVERIFY(xdebug.Connect(server_->Port()));
+  runCommand_ = xdebug.AnswerSessionStart();
+  QVERIFY(!runCommand_.isEmpty());
+  QCOMPARE(engine_->State(), dsRunning);
+}
+
+QList<QByteArray> TstDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
+  QList<QByteArray> commands;
+  for (int i = 0; i < count; ++i) {
+    commands << xdebug.NextCommand();
+    xdebug.SendPacket(SessionAnswer(commands.last()));
+  }
+  return commands;
+}
+
+void TstDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
+  xdebug.SendPacket(BreakAnswer(runCommand_, file, line));
+  const QByteArray command = xdebug.NextCommand();
+  QVERIFY(command.startsWith("context_get "));
+  QSignalSpy context(engine_.get(), &TIDEDebugger::OnContext);
+  xdebug.SendPacket(FixtureAnswer("context_get_nested.xml", command));
+  QTRY_COMPARE(context.size(), 1);
+  QCOMPARE(engine_->State(), dsBreak);
+}
+
+void TstDebugMarks::codeLinesShowDotsWhileTheServerListens() {
+  using G = TGutterGlyph;
+  const QList<G> none(editor_->LineCount(), G::None);
+  editor_->RepaintGutter();
+  QCOMPARE(glyphs(), none);
+  QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
+  editor_->RepaintGutter();
+  // Not on "<?php", the comment or the blank line.
+  QCOMPARE(glyphs(), (QList<G>{G::None, G::None, G::CodeLine, G::None, G::CodeLine, G::CodeLine,
+                               G::CodeLine, G::None}));
+  // Nothing differs now: a refresh changes nothing, so it causes no repaint that would refresh
+  // again.
+  QSignalSpy changes(sci(), &QsciScintilla::SCN_MODIFIED);
+  editor_->RepaintGutter();
+  QCOMPARE(changes.size(), 0);
+  // Text typed into a line makes it a code line at the next refresh of the view.
+  sci()->setCursorPosition(3, 0);
+  QTest::keyClicks(sci(), QStringLiteral("$n = 1;"));
+  QTRY_COMPARE(gutter().GlyphAt(4), G::CodeLine);
+  server_->Close();
+  editor_->RepaintGutter();
+  QCOMPARE(glyphs(), none);
+}
+
+void TstDebugMarks::breakpointShowsGlyphAndColours_data() {
+  QTest::addColumn<int>("line");
+  QTest::addColumn<TGutterGlyph>("glyph");
+  QTest::addColumn<TLineHighlight>("highlight");
+  QTest::addColumn<QColor>("background");
+  const QColor red(255, 0, 0);
+  const QColor grey(128, 128, 128);
+  QTest::newRow("code line") << 3 << TGutterGlyph::Breakpoint << TLineHighlight::Breakpoint << red;
+  QTest::newRow("open tag") << 1 << TGutterGlyph::NonCodeBreakpoint
+                            << TLineHighlight::NonCodeBreakpoint << grey;
+  QTest::newRow("comment") << 2 << TGutterGlyph::NonCodeBreakpoint
+                           << TLineHighlight::NonCodeBreakpoint << grey;
+  QTest::newRow("blank line") << 4 << TGutterGlyph::NonCodeBreakpoint
+                              << TLineHighlight::NonCodeBreakpoint << grey;
+}
+
+void TstDebugMarks::breakpointShowsGlyphAndColours() {
+  QFETCH(int, line);
+  QFETCH(TGutterGlyph, glyph);
+  QFETCH(TLineHighlight, highlight);
+  QFETCH(QColor, background);
+  const QColor paper = backgroundOf(line);
+  sci()->setCursorPosition(line - 1, 0);
+  editor_->ToggleBreakpointAtCaret();
+  QCOMPARE(BreakpointLines(*engine_), QList<int>{line});
+  QCOMPARE(gutter().GlyphAt(line), glyph);
+  QCOMPARE(gutter().HighlightAt(line), highlight);
+  QCOMPARE(gutter().TextColouredAt(line), !lineText(line).isEmpty());
+  QTRY_COMPARE(backgroundOf(line), background);
+  // The other lines keep the highlighter's colours.
+  QCOMPARE(backgroundOf(line == 3 ? 5 : 3), paper);
+  // Its text is white, also where text is added at either end of the line or the line below
+  // is joined to it; the caret, drawn in black, stays on the "echo" line.
+  const int echoLine = editor_->LineCount() - 1;
+  sci()->setCursorPosition(echoLine - 1, 0);
+  const auto white = [this, line] { return darkestTextPixel(line) > 100; };
+  QTRY_VERIFY(white());
+  QVERIFY(darkestTextPixel(echoLine) < 100);
+  sci()->insertAt(QStringLiteral("$a;"), line - 1, 0);
+  QTRY_VERIFY(white());
+  const long lineEnd = sci()->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+  sci()->SendScintilla(QsciScintilla::SCI_INSERTTEXT, lineEnd, "$b;");
+  QTRY_VERIFY(white());
+  sci()->SendScintilla(QsciScintilla::SCI_DELETERANGE, lineEnd + 3, 1);
+  QTRY_VERIFY(white());
+
+  sci()->setCursorPosition(line - 1, 0);
+  editor_->ToggleBreakpointAtCaret();
+  QVERIFY(!engine_->HasBreakpoints());
+  QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::None);
+  QCOMPARE(gutter().HighlightAt(line), TLineHighlight::None);
+  QVERIFY(!gutter().TextColouredAt(line));
+  QTRY_COMPARE(backgroundOf(line), paper);
+}
+
+void TstDebugMarks::marginClickTogglesBreakpointOrBookmark_data() {
+  QTest::addColumn<int>("margin");
+  QTest::addColumn<bool>("saved");
+  QTest::addColumn<int>("bookmarks");
+  QTest::addColumn<QList<int>>("breakpoints");
+  QTest::newRow("bookmark margin") << 0 << true << 1 << QList<int>{};
+  QTest::newRow("debug margin") << 1 << true << 0 << QList<int>{5};
+  QTest::newRow("debug margin of a document never saved") << 1 << false << 0 << QList<int>{};
+}
+
+void TstDebugMarks::marginClickTogglesBreakpointOrBookmark() {
+  QFETCH(int, margin);
+  QFETCH(bool, saved);
+  QFETCH(int, bookmarks);
+  QFETCH(QList<int>, breakpoints);
+  if (!saved) editor_->SetFileName(QString());
+  int x = 0;
+  for (int left = 0; left < margin; ++left) {
+    x += int(sci()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, left));
+  }
+  x += int(sci()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin)) / 2;
+  QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, lineCentre(5, x));
+  QCOMPARE(editor_->BookmarkCount(), bookmarks);
+  QCOMPARE(BreakpointLines(*engine_), breakpoints);
+  QCOMPARE(gutter().GlyphAt(5),
+           breakpoints.isEmpty() ? TGutterGlyph::None : TGutterGlyph::Breakpoint);
+  // A second click takes it away again.
+  QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, lineCentre(5, x) + QPoint(0, 1));
+  QCOMPARE(editor_->BookmarkCount(), 0);
+  QVERIFY(!engine_->HasBreakpoints());
+  QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::None);
+}
+
+void TstDebugMarks::onlyLinesOnScreenCarryMarks() {
+  QStringList lines;
+  for (int i = 1; i <= 20000; ++i) lines << QStringLiteral("$a%1 = %1;").arg(i);
+  editor_->SetText(lines.join(QLatin1Char('\n')));
+  engine_->ToggleBreakpoint(15000, path_);
+  QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
+  editor_->RepaintGutter();
+  const auto marked = [this] {
+    QList<int> result;
+    for (int line = 1; line <= editor_->LineCount(); ++line) {
+      if (gutter().GlyphAt(line) != TGutterGlyph::None) result << line;
+    }
+    return result;
+  };
+  const int onScreen = int(sci()->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+  QVERIFY(onScreen > 2);
+  QList<int> shown = marked();
+  QVERIFY2(shown.size() <= onScreen + 1, qPrintable(QString::number(shown.size())));
+  QCOMPARE(shown.first(), 1);
+
+  sci()->setFirstVisibleLine(14990);
+  QTRY_COMPARE(marked().first(), 14991);
+  shown = marked();
+  QVERIFY2(shown.size() <= onScreen + 1, qPrintable(QString::number(shown.size())));
+  QCOMPARE(gutter().GlyphAt(15000), TGutterGlyph::Breakpoint);
+  QCOMPARE(gutter().HighlightAt(15000), TLineHighlight::Breakpoint);
+
+  // Back at the top, the lines below lose their marks.
+  sci()->setFirstVisibleLine(0);
+  QTRY_COMPARE(gutter().GlyphAt(15000), TGutterGlyph::None);
+  QCOMPARE(gutter().HighlightAt(15000), TLineHighlight::None);
+  shown = marked();
+  QVERIFY2(shown.size() <= onScreen + 1, qPrintable(QString::number(shown.size())));
+  QCOMPARE(shown.first(), 1);
+
+  // A taller window shows more lines, and they get their marks.
+  editor_->resize(editor_->width(), editor_->height() * 2);
+  QTRY_VERIFY(marked().size() > shown.size() + 2);
+}
+
+void TstDebugMarks::breakpointsFollowEdits_data() {
+  QTest::addColumn<int>("edit");
+  QTest::addColumn<QList<int>>("lines");      // where the breakpoints are afterwards
+  QTest::addColumn<QList<int>>("fromLines");  // the lines whose text they stand on
+  QTest::newRow("Enter inside a line above")
+      << int(EnterInsideALineAbove) << QList<int>{3, 7} << QList<int>{3, 6};
+  QTest::newRow("Enter at the start of the line")
+      << int(EnterAtTheStartOfTheLine) << QList<int>{3, 7} << QList<int>{3, 6};
+  QTest::newRow("Enter after the indent of the line")
+      << int(EnterAfterTheIndentOfTheLine) << QList<int>{3, 7} << QList<int>{3, 6};
+  QTest::newRow("Enter inside the line")
+      << int(EnterInsideTheLine) << QList<int>{3, 6} << QList<int>{3, 6};
+  QTest::newRow("paste of lines above")
+      << int(PasteLinesAbove) << QList<int>{3, 9} << QList<int>{3, 6};
+  QTest::newRow("delete lines above")
+      << int(DeleteLinesAbove) << QList<int>{3, 4} << QList<int>{3, 6};
+  QTest::newRow("delete the line") << int(DeleteTheLine) << QList<int>{3} << QList<int>{3};
+  QTest::newRow("undo a paste above")
+      << int(UndoPasteAbove) << QList<int>{3, 6} << QList<int>{3, 6};
+  QTest::newRow("undo a delete above")
+      << int(UndoDeleteAbove) << QList<int>{3, 6} << QList<int>{3, 6};
+}
+
+void TstDebugMarks::edit(TEdit edit) {
+  const auto select = [this](int fromLine, int toLine) {
+    sci()->setSelection(fromLine - 1, 0, toLine - 1, 0);
+  };
+  switch (edit) {
+    case EnterInsideALineAbove:
+      sci()->setCursorPosition(4, 6);
+      QTest::keyClick(sci(), Qt::Key_Return);
+      break;
+    case EnterAtTheStartOfTheLine:
+      sci()->setCursorPosition(5, 0);
+      QTest::keyClick(sci(), Qt::Key_Return);
+      break;
+    case EnterAfterTheIndentOfTheLine:
+      sci()->setCursorPosition(5, 2);
+      QTest::keyClick(sci(), Qt::Key_Return);
+      break;
+    case EnterInsideTheLine:
+      sci()->setCursorPosition(5, 8);
+      QTest::keyClick(sci(), Qt::Key_Return);
+      break;
+    case PasteLinesAbove:
+    case UndoPasteAbove:
+      QApplication::clipboard()->setText(QStringLiteral("$p = 1;\n$q = 2;\n$r = 3;\n"));
+      sci()->setCursorPosition(3, 0);
+      editor_->Paste();
+      if (edit == UndoPasteAbove) editor_->Undo();
+      break;
+    case DeleteLinesAbove:
+    case UndoDeleteAbove:
+      select(4, 6);
+      QTest::keyClick(sci(), Qt::Key_Delete);
+      if (edit == UndoDeleteAbove) editor_->Undo();
+      break;
+    case DeleteTheLine:
+      select(6, 7);
+      QTest::keyClick(sci(), Qt::Key_Delete);
+      break;
+  }
+}
+
+void TstDebugMarks::breakpointsFollowEdits() {
+  QFETCH(int, edit);
+  QFETCH(QList<int>, lines);
+  QFETCH(QList<int>, fromLines);
+  // Line 6 indented, so there is an indent to press Enter after.
+  sci()->setCursorPosition(5, 0);
+  QTest::keyClicks(sci(), QStringLiteral("  "));
+  QStringList before;
+  for (int line = 1; line <= editor_->LineCount(); ++line) before << lineText(line);
+  for (int line : {3, 6}) {
+    sci()->setCursorPosition(line - 1, 0);
+    editor_->ToggleBreakpointAtCaret();
+  }
+
+  this->edit(TEdit(edit));
+  QCOMPARE(BreakpointLines(*engine_), lines);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    // The breakpoint stays with the start of its text, which a break inside it leaves alone.
+    const QString text = lineText(lines[i]);
+    QVERIFY2(!text.isEmpty() && before[fromLines[i] - 1].startsWith(text), qPrintable(text));
+  }
+  // The marks follow once the view has caught up with the change.
+  QStringList expected;
+  for (int line = 1; line <= editor_->LineCount(); ++line) {
+    expected << (lines.contains(line)
+                     ? mark(TGutterGlyph::Breakpoint, TLineHighlight::Breakpoint, true)
+                     : mark(TGutterGlyph::None, TLineHighlight::None, false));
+  }
+  QTRY_COMPARE(marks(), expected);
+}
+
+void TstDebugMarks::loadingTextKeepsBreakpointLines() {
+  engine_->ToggleBreakpoint(6, path_);
+  // A file read again replaces the whole text: its breakpoints are not edits to follow.
+  editor_->SetText(kScript + QStringLiteral("// more\n"));
+  QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
+  QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
+}
+
+void TstDebugMarks::breakpointsMovedInASessionAreSetAgain() {
+  for (int line : {3, 6}) engine_->ToggleBreakpoint(line, path_);
+  TDbgpPeer xdebug;
+  startSession(xdebug);
+  const QByteArray uri = QUrl::fromLocalFile(path_).toEncoded();
+
+  // A line added inside line 5: the breakpoint of line 6 moves to 7. Xdebug cannot move one,
+  // so it is removed and set again.
+  sci()->setCursorPosition(4, 6);
+  QTest::keyClick(sci(), Qt::Key_Return);
+  QCOMPARE(BreakpointLines(*engine_), (QList<int>{3, 7}));
+  QCOMPARE(answerCommands(xdebug, 2),
+           (QList<QByteArray>{"breakpoint_remove -i 7 -d 260350001",
+                              "breakpoint_set -i 8 -t line -f " + uri + " -n 7"}));
+  QTRY_COMPARE(gutter().GlyphAt(7), TGutterGlyph::Breakpoint);
+  QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
+
+  // The line holding the other breakpoint deleted: that one is removed from Xdebug, and the
+  // one below moves up again.
+  sci()->setSelection(2, 0, 3, 0);
+  QTest::keyClick(sci(), Qt::Key_Delete);
+  QCOMPARE(answerCommands(xdebug, 3),
+           (QList<QByteArray>{"breakpoint_remove -i 9 -d 260350001",
+                              "breakpoint_set -i 10 -t line -f " + uri + " -n 6",
+                              "breakpoint_remove -i 11 -d 260350001"}));
+  QVERIFY(xdebug.Silent());
+  QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
+  QCOMPARE(lineText(6), QStringLiteral("$total = 3;"));
+  QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
+  QCOMPARE(gutter().GlyphAt(3), TGutterGlyph::None);  // now the blank line
+}
+
+void TstDebugMarks::executionPointShowsInItsOwnFile_data() {
+  QTest::addColumn<bool>("ownFile");
+  QTest::newRow("this document") << true;
+  QTest::newRow("another file") << false;
+}
+
+void TstDebugMarks::executionPointShowsInItsOwnFile() {
+  QFETCH(bool, ownFile);
+  engine_->ToggleBreakpoint(5, path_);
+  editor_->RepaintLine(5);  // as the document manager does on every breakpoint change
+  TDbgpPeer xdebug;
+  startSession(xdebug);
+  breakAt(xdebug, 5, ownFile ? path_ : dir_->filePath(QStringLiteral("other.php")));
+  sci()->setCursorPosition(0, 3);
+  editor_->ShowCurrentLine();
+  if (!ownFile) {
+    QCOMPARE(editor_->HighlightedLine(), -1);
+    QCOMPARE(editor_->CaretPos(), QPoint(4, 1));
+    QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::Breakpoint);
+    QCOMPARE(gutter().HighlightAt(5), TLineHighlight::Breakpoint);
+    return;
+  }
+  QCOMPARE(editor_->HighlightedLine(), 5);
+  QCOMPARE(editor_->CaretPos(), QPoint(1, 5));
+  QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::BreakpointUnderExecutionPoint);
+  QCOMPARE(gutter().HighlightAt(5), TLineHighlight::ExecutionPoint);
+  QVERIFY(gutter().TextColouredAt(5));
+  QTRY_COMPARE(backgroundOf(5), QColor(0, 0, 255));
+}
+
+void TstDebugMarks::executionPointGoesWhenTheScriptRuns() {
+  TDbgpPeer xdebug;
+  startSession(xdebug);
+  breakAt(xdebug, 6, path_);
+  editor_->ShowCurrentLine();
+  QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::ExecutionPoint);
+  engine_->Run();
+  QVERIFY(xdebug.NextCommand().startsWith("run "));
+  editor_->ShowCurrentLine();
+  QCOMPARE(editor_->HighlightedLine(), -1);
+  // The session ends: no execution point, no dots.
+  xdebug.socket.disconnectFromHost();
+  QTRY_COMPARE(engine_->State(), dsStopped);
+  server_->Close();
+  editor_->ShowCurrentLine();
+  editor_->RepaintGutter();
+  QCOMPARE(glyphs(), QList<TGutterGlyph>(editor_->LineCount(), TGutterGlyph::None));
+  QCOMPARE(gutter().HighlightAt(6), TLineHighlight::None);
+  QVERIFY(!gutter().TextColouredAt(6));
+}
+
+void TstDebugMarks::valueHintShowsTheWatchValue_data() {
+  QTest::addColumn<int>("line");
+  QTest::addColumn<int>("index");  // of the character under the mouse, from 0
+  QTest::addColumn<QString>("hint");
+  QTest::newRow("property") << 5 << 13 << "$obj->x = 3";
+  QTest::newRow("variable not among the watches") << 5 << 20 << "No value for $nothere";
+  QTest::newRow("after non-ASCII text") << 7 << 17 << "$utf = Grüße €";
+}
+
+void TstDebugMarks::valueHintShowsTheWatchValue() {
+  QFETCH(int, line);
+  QFETCH(int, index);
+  QFETCH(QString, hint);
+  TDbgpPeer xdebug;
+  startSession(xdebug);
+  breakAt(xdebug, 5, path_);
+  QVERIFY(!watches_->WatchValueOf(QStringLiteral("$obj->x")).isEmpty());
+  QTest::mouseMove(sci()->viewport(), overCharacter(line, index));
+  QTRY_COMPARE(QToolTip::text(), hint);
+}
+
+void TstDebugMarks::noValueHintWhileTheScriptRuns() {
+  auto* timer = editor_->findChild<QTimer*>(QStringLiteral("varhinttimer"));
+  QVERIFY(timer);
+  TDbgpPeer xdebug;
+  startSession(xdebug);
+  QTest::mouseMove(sci()->viewport(), overCharacter(5, 13));
+  QVERIFY(!timer->isActive());
+  breakAt(xdebug, 5, path_);
+  QTest::mouseMove(sci()->viewport(), overCharacter(5, 12));
+  QVERIFY(timer->isActive());
+}
+
+QTEST_MAIN(TstDebugMarks)
+#include "tst_debug_marks.moc"
