@@ -192,9 +192,9 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
   QTest::qWait(50);  // the window settles: the action states follow the break
 
   for (int i = 0; i < kSteps; ++i) {
-    editor->SynEditor->setFocus();
+    editor->SynEditor()->setFocus();
     clock.start();
-    QTest::keyClick(editor->SynEditor, Qt::Key_F8);
+    QTest::keyClick(editor->SynEditor(), Qt::Key_F8);
     if (!waitForContext()) {
       std::fprintf(stderr, "step %d did not come back\n", i);
       return false;

@@ -172,13 +172,13 @@ class TEditorSink final : public TTextSink {
 }  // namespace
 
 Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
-    : QWidget(parent), SynEditor(new QsciScintilla(this)) {
+    : QWidget(parent), synEditor_(new QsciScintilla(this)) {
   setObjectName(QStringLiteral("feditor"));
-  SynEditor->setObjectName(QStringLiteral("SynEditor"));
+  synEditor_->setObjectName(QStringLiteral("SynEditor"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(SynEditor);
-  setFocusProxy(SynEditor);
+  layout->addWidget(synEditor_);
+  setFocusProxy(synEditor_);
   bookmarkHandles_.fill(kFreeSlot);
 
   hinter_ = std::make_unique<TParamHinter>(
@@ -208,7 +208,7 @@ Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
 Tfeditor::~Tfeditor() = default;
 
 void Tfeditor::configure() {
-  QsciScintilla* editor = SynEditor;
+  QsciScintilla* editor = synEditor_;
   editor->setUtf8(true);
   editor->setLexer(new TPhpLexer(editor));
   editor->setTabWidth(kTabWidth);
@@ -268,24 +268,24 @@ void Tfeditor::configure() {
 }
 
 void Tfeditor::defineBookmarkMarkers() {
-  for (int slot = 0; slot < 10; ++slot) SynEditor->markerDefine(bookmarkImage(slot), slot);
+  for (int slot = 0; slot < 10; ++slot) synEditor_->markerDefine(bookmarkImage(slot), slot);
 }
 
 bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
   const QScopedValueRollback loading(loading_, true);
   // The undo history would keep a second copy of the whole text. The notices of changes go
   // to QScintilla's handlers, which take time in proportion to the text before each piece.
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
-  const long notices = SynEditor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
-  SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
-  TEditorSink sink(SynEditor);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+  const long notices = synEditor_->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
+  synEditor_->SendScintilla(QsciScintilla::SCI_CLEARALL);
+  TEditorSink sink(synEditor_);
   const bool loaded = read(sink);
-  if (!loaded) SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, notices);
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
-  SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-  SynEditor->setModified(false);
+  if (!loaded) synEditor_->SendScintilla(QsciScintilla::SCI_CLEARALL);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, notices);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
+  synEditor_->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+  synEditor_->setModified(false);
   return loaded;
 }
 
@@ -298,11 +298,11 @@ void Tfeditor::SetText(const QString& text) {
 
 void Tfeditor::ReplaceAllText(const QString& text) {
   const QByteArray bytes = text.toUtf8();
-  SynEditor->beginUndoAction();
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, 0UL, long(SynEditor->length()));
-  SynEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
-  SynEditor->endUndoAction();
-  SynEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, long(bytes.size()));
+  synEditor_->beginUndoAction();
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, 0UL, long(synEditor_->length()));
+  synEditor_->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+  synEditor_->endUndoAction();
+  synEditor_->SendScintilla(QsciScintilla::SCI_GOTOPOS, long(bytes.size()));
 }
 
 QString Tfeditor::Text() const { return TextOfUtf8(Utf8Text()); }
@@ -310,61 +310,61 @@ QString Tfeditor::Text() const { return TextOfUtf8(Utf8Text()); }
 QByteArrayView Tfeditor::Utf8Text() const {
   // One block without a copy: QScintilla's text() would copy it and cut it at the first NUL.
   const auto* text = static_cast<const char*>(
-      SynEditor->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
-  return QByteArrayView(text, SynEditor->length());
+      synEditor_->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
+  return QByteArrayView(text, synEditor_->length());
 }
 
-QString Tfeditor::LineBreak() const { return lineBreakText(SynEditor); }
+QString Tfeditor::LineBreak() const { return lineBreakText(synEditor_); }
 
 void Tfeditor::SetLineBreak(TLineBreak lineBreak) {
   switch (lineBreak) {
     case TLineBreak::CrLf:
-      SynEditor->setEolMode(QsciScintilla::EolWindows);
+      synEditor_->setEolMode(QsciScintilla::EolWindows);
       break;
     case TLineBreak::Lf:
-      SynEditor->setEolMode(QsciScintilla::EolUnix);
+      synEditor_->setEolMode(QsciScintilla::EolUnix);
       break;
     case TLineBreak::Cr:
-      SynEditor->setEolMode(QsciScintilla::EolMac);
+      synEditor_->setEolMode(QsciScintilla::EolMac);
       break;
   }
 }
 
-bool Tfeditor::IsModified() const { return SynEditor->isModified() && !SynEditor->isReadOnly(); }
+bool Tfeditor::IsModified() const { return synEditor_->isModified() && !synEditor_->isReadOnly(); }
 
-void Tfeditor::SetModified(bool modified) { SynEditor->setModified(modified); }
+void Tfeditor::SetModified(bool modified) { synEditor_->setModified(modified); }
 
-bool Tfeditor::HasText() const { return SynEditor->length() > 0; }
+bool Tfeditor::HasText() const { return synEditor_->length() > 0; }
 
-bool Tfeditor::HasSelection() const { return SynEditor->hasSelectedText(); }
+bool Tfeditor::HasSelection() const { return synEditor_->hasSelectedText(); }
 
 bool Tfeditor::CanPaste() const {
-  return SynEditor->SendScintilla(QsciScintilla::SCI_CANPASTE) != 0 &&
+  return synEditor_->SendScintilla(QsciScintilla::SCI_CANPASTE) != 0 &&
          !QApplication::clipboard()->text().isEmpty();
 }
 
-bool Tfeditor::CanUndo() const { return SynEditor->isUndoAvailable(); }
+bool Tfeditor::CanUndo() const { return synEditor_->isUndoAvailable(); }
 
-bool Tfeditor::CanRedo() const { return SynEditor->isRedoAvailable(); }
+bool Tfeditor::CanRedo() const { return synEditor_->isRedoAvailable(); }
 
-void Tfeditor::Copy() { SynEditor->copy(); }
+void Tfeditor::Copy() { synEditor_->copy(); }
 
-void Tfeditor::Cut() { SynEditor->cut(); }
+void Tfeditor::Cut() { synEditor_->cut(); }
 
-void Tfeditor::Paste() { SynEditor->paste(); }
+void Tfeditor::Paste() { synEditor_->paste(); }
 
-void Tfeditor::Undo() { SynEditor->undo(); }
+void Tfeditor::Undo() { synEditor_->undo(); }
 
-void Tfeditor::Redo() { SynEditor->redo(); }
+void Tfeditor::Redo() { synEditor_->redo(); }
 
-void Tfeditor::SelectAll() { SynEditor->selectAll(); }
+void Tfeditor::SelectAll() { synEditor_->selectAll(); }
 
-void Tfeditor::DeleteSelection() { SynEditor->removeSelectedText(); }
+void Tfeditor::DeleteSelection() { synEditor_->removeSelectedText(); }
 
 QPoint Tfeditor::CaretPos() const {
   int line = 0;
   int index = 0;
-  SynEditor->getCursorPosition(&line, &index);
+  synEditor_->getCursorPosition(&line, &index);
   return {index + 1, line + 1};
 }
 
@@ -372,33 +372,33 @@ QString Tfeditor::ModeText() const { return StatusBarTexts(QString(), Status())[
 
 TEditorStatus Tfeditor::Status() const {
   const QPoint caret = CaretPos();
-  return TEditorStatus{caret.y(), caret.x(), IsModified(), SynEditor->isReadOnly(),
-                       !SynEditor->overwriteMode()};
+  return TEditorStatus{caret.y(), caret.x(), IsModified(), synEditor_->isReadOnly(),
+                       !synEditor_->overwriteMode()};
 }
 
 void Tfeditor::InsertText(const QString& text) {
   if (HasSelection()) {
-    SynEditor->replaceSelectedText(text);
+    synEditor_->replaceSelectedText(text);
     return;
   }
   int line = 0;
   int index = 0;
-  SynEditor->getCursorPosition(&line, &index);
-  SynEditor->insertAt(text, line, index);
-  const long end = SynEditor->positionFromLineIndex(line, index) + text.toUtf8().size();
-  SynEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, end);
+  synEditor_->getCursorPosition(&line, &index);
+  synEditor_->insertAt(text, line, index);
+  const long end = synEditor_->positionFromLineIndex(line, index) + text.toUtf8().size();
+  synEditor_->SendScintilla(QsciScintilla::SCI_GOTOPOS, end);
 }
 
-int Tfeditor::LineCount() const { return SynEditor->lines(); }
+int Tfeditor::LineCount() const { return synEditor_->lines(); }
 
-QString Tfeditor::LineText(int line) const { return lineWithoutBreak(SynEditor, line - 1); }
+QString Tfeditor::LineText(int line) const { return lineWithoutBreak(synEditor_, line - 1); }
 
 void Tfeditor::GotoLine(int line) {
   const int target = std::clamp(line, 1, LineCount()) - 1;
-  SynEditor->setCursorPosition(target, 0);
-  const long visible = SynEditor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
-  SynEditor->setFirstVisibleLine(std::max<long>(0, target - visible / 2));
-  SynEditor->setFocus();
+  synEditor_->setCursorPosition(target, 0);
+  const long visible = synEditor_->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+  synEditor_->setFirstVisibleLine(std::max<long>(0, target - visible / 2));
+  synEditor_->setFocus();
 }
 
 void Tfeditor::SelectInLine(int line, int start, int length) {
@@ -408,80 +408,80 @@ void Tfeditor::SelectInLine(int line, int start, int length) {
   const qsizetype from = std::clamp<qsizetype>(start, 0, text.size());
   const qsizetype to = std::clamp<qsizetype>(qsizetype(start) + length, from, text.size());
   // Scintilla counts UTF-8 bytes, the hit counts UTF-16 units.
-  const long lineStart = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, target - 1);
+  const long lineStart = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, target - 1);
   const long anchor = lineStart + long(QStringView(text).left(from).toUtf8().size());
   const long caret = anchor + long(QStringView(text).mid(from, to - from).toUtf8().size());
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, anchor, caret);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETSEL, anchor, caret);
 }
 
-QString Tfeditor::SelectedText() const { return SynEditor->selectedText(); }
+QString Tfeditor::SelectedText() const { return synEditor_->selectedText(); }
 
 QString Tfeditor::TextAtCaret() const {
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  synEditor_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   if (HasSelection() && lineFrom == lineTo) return SelectedText();
-  const long caret = SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-  const long wordStart = SynEditor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, caret, 1);
-  const long wordEnd = SynEditor->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, caret, 1);
-  return SynEditor->text(int(wordStart), int(wordEnd));
+  const long caret = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const long wordStart = synEditor_->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, caret, 1);
+  const long wordEnd = synEditor_->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, caret, 1);
+  return synEditor_->text(int(wordStart), int(wordEnd));
 }
 
 void Tfeditor::ReplaceSelection(const QString& text) {
-  if (SynEditor->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) &&
-      replaceColumnSelection(SynEditor, text)) {
+  if (synEditor_->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) &&
+      replaceColumnSelection(synEditor_, text)) {
     return;
   }
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-  SynEditor->beginUndoAction();
-  SynEditor->replaceSelectedText(text);
-  SynEditor->endUndoAction();
+  synEditor_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  synEditor_->beginUndoAction();
+  synEditor_->replaceSelectedText(text);
+  synEditor_->endUndoAction();
   // Keep the result selected, so several commands can run on the same text.
-  const long start = SynEditor->positionFromLineIndex(lineFrom, indexFrom);
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start, start + text.toUtf8().size());
+  const long start = synEditor_->positionFromLineIndex(lineFrom, indexFrom);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETSEL, start, start + text.toUtf8().size());
 }
 
 void Tfeditor::TransformSelectedLines(const std::function<QString(const QString&)>& transform) {
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  synEditor_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   if (lineFrom < 0) return;
-  const long start = SynEditor->positionFromLineIndex(lineFrom, 0);
-  const long end = SynEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, lineTo);
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
-  ReplaceSelection(transform(SynEditor->selectedText()));
+  const long start = synEditor_->positionFromLineIndex(lineFrom, 0);
+  const long end = synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, lineTo);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+  ReplaceSelection(transform(synEditor_->selectedText()));
 }
 
 void Tfeditor::IndentSelection(bool indent) {
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-  SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  synEditor_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   if (lineFrom < 0) return;
   // A selection that ends at the start of a line does not take that line along.
   if (lineTo > lineFrom && indexTo == 0) --lineTo;
-  SynEditor->beginUndoAction();
+  synEditor_->beginUndoAction();
   for (int line = lineFrom; line <= lineTo; ++line) {
     if (indent) {
-      SynEditor->indent(line);
+      synEditor_->indent(line);
     } else {
-      SynEditor->unindent(line);
+      synEditor_->unindent(line);
     }
   }
-  SynEditor->endUndoAction();
+  synEditor_->endUndoAction();
   // Select the lines with their break, by positions: a CR LF is one QScintilla index but two
   // UTF-16 units, and a selection reaching into the next line would take it along next time.
-  const long start = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineFrom);
+  const long start = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineFrom);
   const long end = lineTo + 1 < LineCount()
-                       ? SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineTo + 1)
-                       : SynEditor->length();
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+                       ? synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineTo + 1)
+                       : synEditor_->length();
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
 }
 
 bool Tfeditor::ColumnMode() const {
-  return SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) ==
+  return synEditor_->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) ==
          QsciScintilla::SC_SEL_RECTANGLE;
 }
 
 void Tfeditor::SetColumnMode(bool on) {
-  SynEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE,
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE,
                            on ? QsciScintilla::SC_SEL_RECTANGLE : QsciScintilla::SC_SEL_STREAM);
   emit stateChanged();
 }
@@ -489,7 +489,7 @@ void Tfeditor::SetColumnMode(bool on) {
 int Tfeditor::BookmarkLine(int slot) const {
   const int handle = bookmarkHandles_[size_t(slot)];
   if (handle == kFreeSlot) return -1;
-  const int line = SynEditor->markerLine(handle);
+  const int line = synEditor_->markerLine(handle);
   return line < 0 ? -1 : line + 1;
 }
 
@@ -499,7 +499,7 @@ void Tfeditor::ToggleBookmark(int line) {
   // the one a click on its line removes.
   for (int slot = 0; slot < 10; ++slot) {
     if (BookmarkLine(slot) == line) {
-      SynEditor->markerDeleteHandle(bookmarkHandles_[size_t(slot)]);
+      synEditor_->markerDeleteHandle(bookmarkHandles_[size_t(slot)]);
       bookmarkHandles_[size_t(slot)] = kFreeSlot;
       updateBookmarkMenu();
       return;
@@ -509,9 +509,9 @@ void Tfeditor::ToggleBookmark(int line) {
   while (slot < 10 && bookmarkHandles_[size_t(slot)] != kFreeSlot) ++slot;
   if (slot == 10) {
     slot = 0;  // all in use: bookmark 0 moves
-    SynEditor->markerDeleteHandle(bookmarkHandles_[0]);
+    synEditor_->markerDeleteHandle(bookmarkHandles_[0]);
   }
-  bookmarkHandles_[size_t(slot)] = SynEditor->markerAdd(line - 1, slot);
+  bookmarkHandles_[size_t(slot)] = synEditor_->markerAdd(line - 1, slot);
   updateBookmarkMenu();
 }
 
@@ -545,16 +545,16 @@ void Tfeditor::jumpToBookmark(int slot) {
   const int line = BookmarkLine(slot);
   if (line < 1) return;
   // The mark stands at column 2 of its line, where the line has one.
-  const long lineStart = SynEditor->positionFromLineIndex(line - 1, 0);
-  const long lineEnd = SynEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
-  SynEditor->setCursorPosition(line - 1, lineEnd > lineStart ? 1 : 0);
-  SynEditor->ensureLineVisible(line - 1);
-  SynEditor->setFocus();
+  const long lineStart = synEditor_->positionFromLineIndex(line - 1, 0);
+  const long lineEnd = synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+  synEditor_->setCursorPosition(line - 1, lineEnd > lineStart ? 1 : 0);
+  synEditor_->ensureLineVisible(line - 1);
+  synEditor_->setFocus();
 }
 
 void Tfeditor::ClearBookmarks() {
   for (int& handle : bookmarkHandles_) {
-    if (handle != kFreeSlot) SynEditor->markerDeleteHandle(handle);
+    if (handle != kFreeSlot) synEditor_->markerDeleteHandle(handle);
     handle = kFreeSlot;
   }
   bookmarkCursor_ = -1;
@@ -577,28 +577,28 @@ void Tfeditor::charAdded(int character) {
 }
 
 bool Tfeditor::ParamHintShown() const {
-  return SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE) != 0;
+  return synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE) != 0;
 }
 
 bool Tfeditor::ShowParamHint() {
-  const long position = SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-  const TLineAt caret = lineAt(SynEditor, position);
+  const long position = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const TLineAt caret = lineAt(synEditor_, position);
   const std::optional<TParamHint> hint = hinter_->Find(caret.text, caret.column);
   if (!hint) {
-    SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
+    synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
     return false;
   }
   const QByteArray tip = hint->params.toUtf8();
   const auto [start, end] = ParamHighlight(hint->params, hint->argument);
-  SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
-  SynEditor->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
+  synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
+  synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
                            hint->params.left(start).toUtf8().size(),
                            hint->params.left(end).toUtf8().size());
   return true;
 }
 
 void Tfeditor::ReleaseKeys(const QList<QKeySequence>& keys) {
-  QsciCommandSet* commands = SynEditor->standardCommands();
+  QsciCommandSet* commands = synEditor_->standardCommands();
   for (const QKeySequence& sequence : keys) {
     if (sequence.isEmpty()) continue;
     const int key = sequence[0].toCombined();
@@ -638,8 +638,8 @@ void Tfeditor::followEdit(int position, int modificationType, int linesAdded) {
   if (!engine_ || fileName_.isEmpty() || loading_ || linesAdded == 0) return;
   if (!(modificationType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
     return;
-  const int line = int(SynEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
-  const TLineShift shift = LineShiftOfEdit(line, startsLine(SynEditor, position), linesAdded);
+  const int line = int(synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
+  const TLineShift shift = LineShiftOfEdit(line, startsLine(synEditor_, position), linesAdded);
   engine_->ShiftBreakpoints(shift.firstLine, shift.count, shift.inserted, fileName_);
 }
 
@@ -655,13 +655,13 @@ void Tfeditor::ShowCurrentLine() {
   debugGutter_->RefreshLine(highlightedLine_);
   highlightedLine_ = target;
   if (target > 0 && target != CaretPos().y()) {
-    SynEditor->SendScintilla(QsciScintilla::SCI_GOTOLINE, target - 1);
+    synEditor_->SendScintilla(QsciScintilla::SCI_GOTOLINE, target - 1);
   }
   debugGutter_->RefreshLine(target);
 }
 
 bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove && watched == SynEditor->viewport() && engine_ &&
+  if (event->type() == QEvent::MouseMove && watched == synEditor_->viewport() && engine_ &&
       engine_->State() == dsBreak) {
     hintMousePos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
     varhinttimer_->start();
@@ -672,16 +672,16 @@ bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {
 void Tfeditor::varhinttimerTimer() {
   // The script may have run on while the mouse rested: the watches are no longer its values.
   if (!engine_ || engine_->State() != dsBreak) return;
-  const long position = SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINTCLOSE,
+  const long position = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINTCLOSE,
                                                  hintMousePos_.x(), hintMousePos_.y());
   QString expression;
   if (position >= 0) {
     const long wordStart =
-        SynEditor->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, position, 1);
-    const long wordEnd = SynEditor->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, position, 1);
-    const TLineAt at = lineAt(SynEditor, position);
+        synEditor_->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, position, 1);
+    const long wordEnd = synEditor_->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, position, 1);
+    const TLineAt at = lineAt(synEditor_, position);
     expression =
-        VariableAtPosition(SynEditor->text(int(wordStart), int(wordEnd)), at.text, at.column);
+        VariableAtPosition(synEditor_->text(int(wordStart), int(wordEnd)), at.text, at.column);
   }
   // Resting somewhere else ends the hint: coming back to the same variable shows it again.
   if (expression.isEmpty()) {
@@ -693,7 +693,7 @@ void Tfeditor::varhinttimerTimer() {
   const QString value = watches_ ? watches_->WatchValueOf(expression) : QString();
   const QString hint = value.isEmpty() ? QStringLiteral("No value for ") + expression
                                        : expression + QStringLiteral(" = ") + value;
-  QWidget* viewport = SynEditor->viewport();
+  QWidget* viewport = synEditor_->viewport();
   QToolTip::showText(viewport->mapToGlobal(hintMousePos_), hint, viewport, QRect(),
                      kValueHintShowMs);
 }

@@ -33,7 +33,8 @@ class Tfeditor final : public QWidget {
   explicit Tfeditor(Tfdatam* hints, QWidget* parent = nullptr);
   ~Tfeditor() override;
 
-  QsciScintilla* SynEditor = nullptr;
+  // The QScintilla control itself, for what the editor does not wrap.
+  QsciScintilla* SynEditor() const { return synEditor_; }
 
   // Replaces the whole text with what `read` appends to the sink it is given, in as many
   // pieces as it likes; false when `read` fails, leaving the editor empty. A load, not an edit:
@@ -161,6 +162,7 @@ class Tfeditor final : public QWidget {
   void followEdit(int position, int modificationType, int linesAdded);
   void varhinttimerTimer();
 
+  QsciScintilla* synEditor_ = nullptr;
   QString fileName_;
   std::unique_ptr<TParamHinter> hinter_;
   QTimer paramHintTimer_;
@@ -170,7 +172,7 @@ class Tfeditor final : public QWidget {
 
   TIDEDebugger* engine_ = nullptr;
   const TTreeList* watches_ = nullptr;
-  TDebugGutter* debugGutter_ = nullptr;  // a child of SynEditor
+  TDebugGutter* debugGutter_ = nullptr;  // a child of synEditor_
   int highlightedLine_ = -1;
   bool loading_ = false;  // SetText replaces the document; breakpoints keep their lines
   QTimer* varhinttimer_ = nullptr;

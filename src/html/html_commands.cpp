@@ -46,10 +46,10 @@ THtmlCommands::THtmlCommands(const TMainWindowUi& ui, TFileManager* files, QWidg
   onEditor(ui.btnenter, [](Tfeditor* editor) {
     // As if the user pressed Enter: the editor breaks the line and indents the new one.
     QCoreApplication::postEvent(
-        editor->SynEditor,
+        editor->SynEditor(),
         new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     QCoreApplication::postEvent(
-        editor->SynEditor,
+        editor->SynEditor(),
         new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
   });
 }
@@ -63,11 +63,11 @@ void THtmlCommands::onEditor(QToolButton* button, std::function<void(Tfeditor*)>
 void THtmlCommands::onWrapSelecting(QToolButton* button, const char* tag) {
   const QString name = QLatin1String(tag);
   onEditor(button, [name](Tfeditor* editor) {
-    const long start = editor->SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    const long start = editor->SynEditor()->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
     const QString result = WrapInTags(name, editor->SelectedText());
     editor->InsertText(result);
     // Scintilla positions count UTF-8 bytes.
-    editor->SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, start,
+    editor->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, start,
                                      start + long(result.toUtf8().size()));
   });
 }

@@ -134,7 +134,7 @@ void TSearchCommands::DoSearchReplace(Tfeditor* editor, bool replace, bool backw
     return;
   }
 
-  TTextSearch search(editor->SynEditor, state.SearchText, options);
+  TTextSearch search(editor->SynEditor(), state.SearchText, options);
   bool found = false;
   if (replace) {
     // Created at the first question and gone with this run.
@@ -142,7 +142,7 @@ void TSearchCommands::DoSearchReplace(Tfeditor* editor, bool replace, bool backw
     found = search.ReplaceAll(state.ReplaceText, [&] {
       if (state.SearchText == state.ReplaceText) return TReplaceAnswer::Skip;
       if (!confirm) confirm = std::make_unique<TConfirmReplaceDialog>(window_);
-      return AskAboutMatch(*confirm, editor->SynEditor, state.SearchText);
+      return AskAboutMatch(*confirm, editor->SynEditor(), state.SearchText);
     }) > 0;
   } else {
     found = search.FindNext();

@@ -77,7 +77,7 @@ class TstDebugMarks : public QObject {
   void noValueHintWhileTheScriptRuns();
 
  private:
-  QsciScintilla* sci() const { return editor_->SynEditor; }
+  QsciScintilla* sci() const { return editor_->SynEditor(); }
   const TDebugGutter& gutter() const { return editor_->DebugGutter(); }
   QList<TGutterGlyph> glyphs() const;
   // One entry per line: its glyph, its highlight and whether its text is coloured.

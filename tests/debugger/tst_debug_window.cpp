@@ -133,7 +133,7 @@ class TestDebugWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(window.OpenEditableFile(script));
     Tfeditor* editor = window.FileManager()->cEditor();
-    QsciScintilla* text = editor->SynEditor;
+    QsciScintilla* text = editor->SynEditor();
     TIDEDebugger* engine = window.Debugger();
 
     // Two breakpoints, set with the mouse in the debug margin.
@@ -243,7 +243,7 @@ class TestDebugWindow : public QObject {
 
   // Presses `key` in the editor and waits for the break at `line` and its variables.
   void stepWith(Tfmain& window, Qt::Key key, int line) {
-    QsciScintilla* text = window.FileManager()->cEditor()->SynEditor;
+    QsciScintilla* text = window.FileManager()->cEditor()->SynEditor();
     text->setFocus();
     QTest::qWait(20);
     QSignalSpy contexts(window.Debugger(), &TIDEDebugger::OnContext);
@@ -255,7 +255,7 @@ class TestDebugWindow : public QObject {
   }
 
   void clickDebugMargin(Tfeditor* editor, int line) {
-    QsciScintilla* text = editor->SynEditor;
+    QsciScintilla* text = editor->SynEditor();
     const int x = int(text->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0)) +
                   int(text->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 1)) / 2;
     QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(x, lineMiddle(text, line)));
@@ -263,7 +263,7 @@ class TestDebugWindow : public QObject {
 
   // Moves the mouse onto the middle of `word` in `line`.
   void hover(Tfeditor* editor, int line, const QString& word) {
-    QsciScintilla* text = editor->SynEditor;
+    QsciScintilla* text = editor->SynEditor();
     const int column = int(text->text(line - 1).indexOf(word)) + int(word.size()) / 2;
     const long position = text->positionFromLineIndex(line - 1, column);
     const int x = int(text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));

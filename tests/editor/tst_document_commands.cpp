@@ -212,8 +212,8 @@ void TstDocumentCommands::newWindow() {
 
 void TstDocumentCommands::focusEditor() {
   QVERIFY(editor());
-  editor()->SynEditor->setFocus();
-  QTRY_VERIFY(editor()->SynEditor->hasFocus());
+  editor()->SynEditor()->setFocus();
+  QTRY_VERIFY(editor()->SynEditor()->hasFocus());
 }
 
 QString TstDocumentCommands::writeFile(const QString& name, const QByteArray& bytes) const {
@@ -269,7 +269,7 @@ void TstDocumentCommands::enablingRules() {
       action("actFileNew")->trigger();
       focusEditor();
     }
-    if (step == QLatin1String("typed")) QTest::keyClicks(editor()->SynEditor, QStringLiteral("x"));
+    if (step == QLatin1String("typed")) QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
     if (step == QLatin1String("selected")) editor()->SelectAll();
     if (step == QLatin1String("undone")) editor()->Undo();
     if (step == QLatin1String("clipboard")) QApplication::clipboard()->setText(QStringLiteral("c"));
@@ -296,11 +296,11 @@ void TstDocumentCommands::statusBarShowsTheActiveEditor() {
   focusEditor();
   // QTest::keyClicks takes ASCII only: send the key events with their text.
   for (const QString& character : {QStringLiteral("ä"), QStringLiteral("b")}) {
-    QTest::sendKeyEvent(QTest::Click, editor()->SynEditor, Qt::Key_unknown, character,
+    QTest::sendKeyEvent(QTest::Click, editor()->SynEditor(), Qt::Key_unknown, character,
                         Qt::NoModifier);
   }
   QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "   1:  3 ", "Modified", "Insert"}));
-  QTest::keyClick(editor()->SynEditor, Qt::Key_Insert);
+  QTest::keyClick(editor()->SynEditor(), Qt::Key_Insert);
   QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "   1:  3 ", "Modified", "Overwrite"}));
   messages_->answers << QMessageBox::No;
   action("actFileClose")->trigger();
@@ -385,24 +385,24 @@ void TstDocumentCommands::indentShortcutsBeatTheEditorsKeys() {
   focusEditor();
   editor()->SelectAll();
   QTRY_VERIFY(action("actSelectionRemoveIndent")->isEnabled());
-  QTest::keyClick(editor()->SynEditor, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(editor()->SynEditor(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(editor()->Text(), QStringLiteral("abc\ndef"));
-  QTest::keyClick(editor()->SynEditor, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(editor()->SynEditor(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(editor()->Text(), QStringLiteral("     abc\n     def"));
 }
 
 void TstDocumentCommands::bookmarkCommands() {
   action("actFileNew")->trigger();
-  editor()->SynEditor->setCursorPosition(3, 0);
+  editor()->SynEditor()->setCursorPosition(3, 0);
   QTRY_VERIFY(action("actSearchToggleBookmark")->isEnabled());
   QVERIFY(!action("actSearchNextBookmark")->isEnabled());
   action("actSearchToggleBookmark")->trigger();
   QCOMPARE(editor()->BookmarkLine(0), 4);
   QTRY_VERIFY(action("actSearchNextBookmark")->isEnabled());
-  editor()->SynEditor->setCursorPosition(0, 0);
+  editor()->SynEditor()->setCursorPosition(0, 0);
   action("actSearchNextBookmark")->trigger();
   QCOMPARE(editor()->CaretPos().y(), 4);
-  editor()->SynEditor->setCursorPosition(0, 0);
+  editor()->SynEditor()->setCursorPosition(0, 0);
   action("actSearchPreviousBookmark")->trigger();
   QCOMPARE(editor()->CaretPos().y(), 4);
   action("actSearchClearBookmarks")->trigger();
@@ -508,7 +508,7 @@ void TstDocumentCommands::gotoLineCommand() {
   for (int i = 1; i <= 10; ++i) lines << QStringLiteral("line %1").arg(i);
   QVERIFY(
       window_->OpenEditableFile(writeFile(QStringLiteral("ten.php"), lines.join('\n').toUtf8())));
-  editor()->SynEditor->setCursorPosition(3, 2);
+  editor()->SynEditor()->setCursorPosition(3, 2);
   QTRY_VERIFY(action("actSearchGotoLine")->isEnabled());
   bool wasOpen = false;
   QString initialText;
@@ -547,11 +547,11 @@ void TstDocumentCommands::captionNamesTheActiveDocument() {
   // Saving a new document names it: Ctrl+S in the editor asks for the name.
   action("actFileNew")->trigger();
   focusEditor();
-  QTest::keyClicks(editor()->SynEditor, QStringLiteral("x"));
+  QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
   QTRY_VERIFY(action("actFileSave")->isEnabled());
   const QString saved = path(QStringLiteral("saved.php"));
   dialogs_->saveAnswers << TFileDialogs::TSaveChoice{saved, 2};
-  QTest::keyClick(editor()->SynEditor, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(editor()->SynEditor(), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(files()->ActiveFileName(), saved);
   QCOMPARE(window_->windowTitle(), title + QStringLiteral(" - ") + saved);
 }
@@ -646,7 +646,7 @@ void TstDocumentCommands::closeAllOthersEntry() {
 
 void TstDocumentCommands::closingTheWindowAsksAboutModifiedDocuments() {
   action("actFileNew")->trigger();
-  editor()->SynEditor->append(QStringLiteral("echo 1;"));
+  editor()->SynEditor()->append(QStringLiteral("echo 1;"));
   messages_->answers << QMessageBox::Cancel;
   QVERIFY(!window_->close());
   QVERIFY(window_->isVisible());
@@ -667,7 +667,7 @@ void TstDocumentCommands::recoveredDocumentsAreOffered() {
   QFETCH(int, answer);
   const QString file = writeFile(QStringLiteral("a.php"), "saved");
   QVERIFY(window_->OpenEditableFile(file));
-  editor()->SynEditor->append(QStringLiteral(" unsaved"));
+  editor()->SynEditor()->append(QStringLiteral(" unsaved"));
   action("actFileNew")->trigger();
   editor()->ReplaceAllText(QStringLiteral("draft"));
   action("actFileNew")->trigger();  // unmodified: nothing to keep

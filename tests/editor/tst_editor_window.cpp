@@ -54,7 +54,7 @@ class TstEditorWindow : public QObject {
   void caseCommandChangesAColumnBlock();
 
  private:
-  QsciScintilla* sci() const { return editor_->SynEditor; }
+  QsciScintilla* sci() const { return editor_->SynEditor(); }
   // Puts the caret at `line` (from 1), `column` (from 1, in characters).
   void setCaret(int line, int column) { sci()->setCursorPosition(line - 1, column - 1); }
   int caretLine() const { return editor_->CaretPos().y(); }

@@ -224,7 +224,7 @@ void TstFileManager::openingAnOpenFileActivatesItWithoutReading() {
   const QString a = openWith(QStringLiteral("a.php"), "one");
   QCOMPARE(active()->FileName(), a);
   QVERIFY(!files_->ActiveDocument()->IsNew);
-  active()->SynEditor->append(QStringLiteral(" two"));
+  active()->SynEditor()->append(QStringLiteral(" two"));
   const QString b = openWith(QStringLiteral("b.php"), "bee");
   writeFile(a, "changed on disk");
   const QStringList recent = files_->RecentFiles();
@@ -376,10 +376,10 @@ void TstFileManager::saveKeepsEncodingAndLineBreaks() {
   QFETCH(QString, text);
   QFETCH(QString, saved);
   const QString file = openWith(QStringLiteral("doc.php"), encodeAs(encoding, text));
-  active()->SynEditor->setFocus();
-  QTest::keyClick(active()->SynEditor, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClick(active()->SynEditor, Qt::Key_Return);
-  QTest::keyClicks(active()->SynEditor, QStringLiteral("x"));
+  active()->SynEditor()->setFocus();
+  QTest::keyClick(active()->SynEditor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(active()->SynEditor(), Qt::Key_Return);
+  QTest::keyClicks(active()->SynEditor(), QStringLiteral("x"));
   QVERIFY(files_->IsActiveModified());
   QVERIFY(files_->SaveActive());
   QCOMPARE(ReadBytes(file), encodeAs(encoding, saved));
@@ -390,7 +390,7 @@ void TstFileManager::saveKeepsEncodingAndLineBreaks() {
 
 void TstFileManager::newDocumentSavesAsUtf8WithoutMark() {
   files_->NewFile();
-  active()->SynEditor->insertAt(QStringLiteral("echo 'ä€';"), 1, 0);
+  active()->SynEditor()->insertAt(QStringLiteral("echo 'ä€';"), 1, 0);
   const QString target = path(QStringLiteral("new.php"));
   dialogs_->saveAnswers << TSaveChoice{target, 2};
   QVERIFY(files_->SaveActive());
@@ -401,7 +401,7 @@ void TstFileManager::newDocumentSavesAsUtf8WithoutMark() {
   QCOMPARE(files_->ActiveFileName(), target);
   QVERIFY(!files_->ActiveDocument()->IsNew);
   // Saved once, a plain Save asks no more.
-  active()->SynEditor->append(QStringLiteral("\n"));
+  active()->SynEditor()->append(QStringLiteral("\n"));
   QVERIFY(files_->SaveActive());
   QCOMPARE(dialogs_->saveOffers.size(), 1);
 }
@@ -501,7 +501,7 @@ void TstFileManager::lossyAnsiSaveAsksFirst() {
   QFETCH(int, answer);
   QFETCH(bool, saved);
   const QString file = openWith(QStringLiteral("ansi.php"), "caf\xE9");
-  active()->SynEditor->append(QStringLiteral("ā"));
+  active()->SynEditor()->append(QStringLiteral("ā"));
   messages_->answers << QMessageBox::StandardButton(answer);
   QCOMPARE(files_->SaveActive(), saved);
   QCOMPARE(messages_->shown.size(), 1);
@@ -549,7 +549,7 @@ void TstFileManager::tabCaptionsMarkModifiedDocuments() {
   openWith(QStringLiteral("a.php"), "a");
   openWith(QStringLiteral("b.php"), "b");
   QVERIFY(!files_->UpdateTabCaptions());
-  active()->SynEditor->append(QStringLiteral("!"));
+  active()->SynEditor()->append(QStringLiteral("!"));
   QVERIFY(files_->UpdateTabCaptions());
   QCOMPARE(tabTexts(), (QStringList{"a.php", "* b.php"}));
   QVERIFY(files_->SaveActive());
@@ -578,7 +578,7 @@ void TstFileManager::closeActiveAsksAndActivatesThePreviousDocument() {
   const QString b = openWith(QStringLiteral("b.php"), "b");
   const QString c = openWith(QStringLiteral("c.php"), "c");
   tabs_->setCurrentIndex(1);
-  active()->SynEditor->append(QStringLiteral("!"));
+  active()->SynEditor()->append(QStringLiteral("!"));
   messages_->answers << QMessageBox::Cancel;
   QVERIFY(!files_->CloseActive());
   QCOMPARE(messages_->shown, QStringList{"Save change to b.php?"});
@@ -604,7 +604,7 @@ void TstFileManager::closeAllStopsAtCancel() {
   QStringList paths;
   for (const char* name : {"a", "b", "c"}) {
     paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
-    active()->SynEditor->append(QStringLiteral("!"));
+    active()->SynEditor()->append(QStringLiteral("!"));
   }
   messages_->answers << QMessageBox::StandardButton(firstAnswer) << QMessageBox::Cancel;
   QVERIFY(!files_->CloseAll());
@@ -620,7 +620,7 @@ void TstFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
   QStringList paths;
   for (const char* name : {"a", "b", "c"}) {
     paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
-    active()->SynEditor->append(QStringLiteral("!"));
+    active()->SynEditor()->append(QStringLiteral("!"));
   }
   QCOMPARE(files_->ActiveFileName(), paths[2]);
   messages_->answers << QMessageBox::Yes << QMessageBox::No << QMessageBox::No;
@@ -638,7 +638,7 @@ void TstFileManager::closeOthersKeepsTheActiveDocument() {
   QStringList paths;
   for (const char* name : {"a", "b", "c"}) {
     paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
-    active()->SynEditor->append(QStringLiteral("!"));
+    active()->SynEditor()->append(QStringLiteral("!"));
   }
   tabs_->setCurrentIndex(1);
   messages_->answers << QMessageBox::Cancel;
@@ -657,7 +657,7 @@ void TstFileManager::closeOthersKeepsTheActiveDocument() {
 
 void TstFileManager::closeDocumentByPathDoesNotAsk() {
   const QString a = openWith(QStringLiteral("a.php"), "a");
-  active()->SynEditor->append(QStringLiteral("!"));
+  active()->SynEditor()->append(QStringLiteral("!"));
   const QString b = openWith(QStringLiteral("b.php"), "b");
   files_->CloseDocumentByPath(path(QStringLiteral("none.php")));
   QCOMPARE(documentNames(), (QStringList{a, b}));
@@ -713,12 +713,12 @@ void TstFileManager::renameDocumentsUnderTakesWholeComponents() {
 
 void TstFileManager::recoveryCopiesComeBackModified() {
   const QString kept = openWith(QStringLiteral("kept.php"), encodeAs("utf16le", "one"));
-  active()->SynEditor->append(QStringLiteral(" two"));
+  active()->SynEditor()->append(QStringLiteral(" two"));
   openWith(QStringLiteral("clean.php"), "clean");
   files_->NewFile();
   active()->ReplaceAllText(QStringLiteral("draft ä"));
   const QString gone = openWith(QStringLiteral("gone.php"), "gone");
-  active()->SynEditor->append(QStringLiteral(" edited"));
+  active()->SynEditor()->append(QStringLiteral(" edited"));
   QCOMPARE(files_->WriteRecoveryCopies(), 3);
   QCOMPARE(RecoveryCopies().size(), 3);
 
@@ -781,9 +781,9 @@ void TstFileManager::nulBytesSurviveEditingAndSaving() {
   const QString file = openWith(QStringLiteral("x.php"), bytes);
   QCOMPARE(messages_->shown, asks ? QStringList{binaryQuestion(file)} : QStringList());
   QVERIFY(!files_->IsActiveModified());
-  QCOMPARE(active()->Utf8Text().size(), active()->SynEditor->length());
-  QTest::keyClick(active()->SynEditor, 'x');
-  if (typeAndRemove) QTest::keyClick(active()->SynEditor, Qt::Key_Backspace);
+  QCOMPARE(active()->Utf8Text().size(), active()->SynEditor()->length());
+  QTest::keyClick(active()->SynEditor(), 'x');
+  if (typeAndRemove) QTest::keyClick(active()->SynEditor(), Qt::Key_Backspace);
   QVERIFY(files_->IsActiveModified());
   const QByteArray expected = typeAndRemove ? bytes : "x" + bytes;
   QString target = file;
@@ -829,7 +829,7 @@ void TstFileManager::loadingIsNoEdit() {
   openWith(QStringLiteral("a.php"), "<?php echo 1;\n");
   QVERIFY(!active()->IsModified());
   QVERIFY(!active()->CanUndo());
-  QTest::keyClick(active()->SynEditor, 'x');
+  QTest::keyClick(active()->SynEditor(), 'x');
   QVERIFY(active()->CanUndo());
   active()->Undo();
   // Undoing the edit goes back to the file's text, and no further.
@@ -841,7 +841,7 @@ void TstFileManager::loadingIsNoEdit() {
 void TstFileManager::recoveryCopiesKeepNulBytes() {
   messages_->answers << QMessageBox::Yes;
   const QString file = openWith(QStringLiteral("nul.php"), kNulPhp);
-  QTest::keyClick(active()->SynEditor, 'x');
+  QTest::keyClick(active()->SynEditor(), 'x');
   files_->NewFile();
   active()->ReplaceAllText(QString::fromLatin1(kNulPhp));
   QCOMPARE(files_->WriteRecoveryCopies(), 2);

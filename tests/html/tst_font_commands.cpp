@@ -73,7 +73,7 @@ void TstFontCommands::newDocument(const QString& text, const QString& selected) 
   QVERIFY(editor());
   editor()->SetText(text);
   const int at = int(text.indexOf(selected));
-  editor()->SynEditor->setSelection(0, at, 0, at + int(selected.size()));
+  editor()->SynEditor()->setSelection(0, at, 0, at + int(selected.size()));
   QCOMPARE(editor()->SelectedText(), selected);
 }
 
@@ -123,7 +123,7 @@ void TstFontCommands::fontButtonWrapsTheSelection() {
   QFETCH(QString, selected);
   QFETCH(QString, expected);
   newDocument(QStringLiteral("a Hello b"), selected.isEmpty() ? QStringLiteral("") : selected);
-  if (selected.isEmpty()) editor()->SynEditor->setCursorPosition(0, 2);
+  if (selected.isEmpty()) editor()->SynEditor()->setCursorPosition(0, 2);
   answerFontDialog(
       [](Tfselectfont* dialog) { dialog->cmbcolor->setEditText(QStringLiteral("#ff0000")); }, true);
   QTRY_VERIFY(button("btnselectfont")->isEnabled());
@@ -162,7 +162,7 @@ void TstFontCommands::colorButtonReplacesTheSelection() {
   QFETCH(QString, expected);
   const QString word = selected.isEmpty() ? QStringLiteral("red") : selected;
   newDocument(QStringLiteral("x %1 y").arg(word), selected);
-  if (selected.isEmpty()) editor()->SynEditor->setCursorPosition(0, 2);
+  if (selected.isEmpty()) editor()->SynEditor()->setCursorPosition(0, 2);
   TColorDialogAnswer answer(ok ? std::optional<QColor>(QColor(0, 0, 255)) : std::nullopt);
   QTRY_VERIFY(button("btncolor")->isEnabled());
   button("btncolor")->click();

@@ -99,7 +99,7 @@ void TstHtmlToolbar::openDocument(const QString& text, const QString& path) {
 }
 
 void TstHtmlToolbar::select(int from, int to) {
-  editor()->SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, from, to);
+  editor()->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, from, to);
 }
 
 void TstHtmlToolbar::click(const QString& name) {

@@ -119,7 +119,7 @@ void TstSearchCommands::newDocument(const QString& text) {
   action("actFileNew")->trigger();
   QVERIFY(editor());
   editor()->SetText(text);
-  editor()->SynEditor->setCursorPosition(0, 0);
+  editor()->SynEditor()->setCursorPosition(0, 0);
   window_->ScheduleActionUpdate();
 }
 
@@ -130,7 +130,7 @@ void TstSearchCommands::trigger(const char* name) {
 }
 
 int TstSearchCommands::selectionStart() const {
-  const long start = editor()->SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+  const long start = editor()->SynEditor()->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
   return int(QString::fromUtf8(editor()->Text().toUtf8().left(start)).size());
 }
 
@@ -163,7 +163,7 @@ void TstSearchCommands::enablingRules() {
 
 void TstSearchCommands::entireScopeThenFindNextContinues() {
   newDocument(QStringLiteral("foo 1\nfoo 2\nfoo 3\n"));
-  editor()->SynEditor->setCursorPosition(1, 2);  // inside the second match
+  editor()->SynEditor()->setCursorPosition(1, 2);  // inside the second match
   find(QStringLiteral("foo"));
   QTRY_VERIFY(script_->Done());
   QCOMPARE(selectionStart(), 0);
@@ -284,7 +284,7 @@ void TstSearchCommands::replaceStartsWith() {
     find(QStringLiteral("alpha"));
     QTRY_VERIFY(script_->Done());
   }
-  editor()->SynEditor->setSelection(anchorLine, anchorIndex, 1, 3);
+  editor()->SynEditor()->setSelection(anchorLine, anchorIndex, 1, 3);
   QString shown;
   script_->then<TTextReplaceDialog>([&](TTextReplaceDialog* dialog) {
     shown = dialog->cbSearchText->currentText();
@@ -353,7 +353,7 @@ void TstSearchCommands::confirmationStaysOffTheMatch() {
   QFETCH(bool, above);
   QStringList lines(200, QStringLiteral("code();"));
   newDocument(lines.join(u'\n'));
-  QsciScintilla* sci = editor()->SynEditor;
+  QsciScintilla* sci = editor()->SynEditor();
   const int visible = int(sci->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
   QVERIFY(visible > 6);
   // The match goes on the second line on screen, or on the last but one.
@@ -401,7 +401,7 @@ void TstSearchCommands::regexFindAndReplace() {
   trigger("actSearchFindNext");
   QCOMPARE(selected(), QStringLiteral("$order_id"));
 
-  editor()->SynEditor->setCursorPosition(0, 0);
+  editor()->SynEditor()->setCursorPosition(0, 0);
   script_->then<TTextReplaceDialog>([](TTextReplaceDialog* dialog) {
     QVERIFY(dialog->cbRegularExpression->isChecked());
     dialog->cbReplaceText->setEditText(QStringLiteral("$\\1Id"));
@@ -521,7 +521,7 @@ void TstSearchCommands::findInFilesPageChecks() {
 
 void TstSearchCommands::findInFilesCommandOpensOnFindPage() {
   newDocument(QStringLiteral("one two one"));
-  editor()->SynEditor->setCursorPosition(0, 5);
+  editor()->SynEditor()->setCursorPosition(0, 5);
   QWidget* page = nullptr;
   QString shown;
   script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {

@@ -465,13 +465,13 @@ void TstSearchResults::activatingAHitSelectsTheMatch() {
   QVERIFY(editor);
   QCOMPARE(editor->SelectedText(), QStringLiteral("needle"));
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-  editor->SynEditor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  editor->SynEditor()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   QCOMPARE(lineFrom, line - 1);
   QCOMPARE(lineTo, line - 1);
-  const int first = editor->SynEditor->firstVisibleLine();
+  const int first = editor->SynEditor()->firstVisibleLine();
   QVERIFY(first <= line - 1 &&
-          line - 1 < first + editor->SynEditor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
-  QTRY_VERIFY(editor->SynEditor->hasFocus());
+          line - 1 < first + editor->SynEditor()->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+  QTRY_VERIFY(editor->SynEditor()->hasFocus());
 }
 
 void TstSearchResults::activatingAHitOfAModifiedDocumentKeepsItsEdits() {

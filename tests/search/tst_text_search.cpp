@@ -63,7 +63,7 @@ std::unique_ptr<Tfeditor> TstTextSearch::editorWith(const QString& text, TSelect
   auto editor = std::make_unique<Tfeditor>(nullptr);
   editor->SetText(text);
   const auto bytes = [&](int offset) { return long(text.left(offset).toUtf8().size()); };
-  editor->SynEditor->SendScintilla(QsciScintilla::SCI_SETSEL, bytes(selection.anchor),
+  editor->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, bytes(selection.anchor),
                                    bytes(selection.caret));
   return editor;
 }
@@ -73,8 +73,8 @@ TSelection TstTextSearch::selectionOf(const Tfeditor& editor) {
   const auto chars = [&](long position) {
     return int(QString::fromUtf8(bytes.left(position)).size());
   };
-  return {chars(editor.SynEditor->SendScintilla(QsciScintilla::SCI_GETANCHOR)),
-          chars(editor.SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS))};
+  return {chars(editor.SynEditor()->SendScintilla(QsciScintilla::SCI_GETANCHOR)),
+          chars(editor.SynEditor()->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS))};
 }
 
 void TstTextSearch::findNext_data() {
@@ -131,7 +131,7 @@ void TstTextSearch::findNext() {
   QFETCH(int, matchEnd);
 
   auto editor = editorWith(text, before);
-  TTextSearch search(editor->SynEditor, pattern, options);
+  TTextSearch search(editor->SynEditor(), pattern, options);
   QCOMPARE(search.FindNext(), matchStart >= 0);
   if (matchStart < 0) return;
   const TSelection after = selectionOf(*editor);
@@ -155,12 +155,12 @@ void TstTextSearch::findAgainGoesOnFromTheMatch() {
   TTextSearchOptions options;
   options.backwards = backwards;
   for (const int start : starts) {
-    TTextSearch search(editor->SynEditor, QStringLiteral("ab"), options);
+    TTextSearch search(editor->SynEditor(), QStringLiteral("ab"), options);
     QVERIFY(search.FindNext());
     const TSelection found = selectionOf(*editor);
     QCOMPARE(qMin(found.anchor, found.caret), start);
   }
-  TTextSearch last(editor->SynEditor, QStringLiteral("ab"), options);
+  TTextSearch last(editor->SynEditor(), QStringLiteral("ab"), options);
   QVERIFY(!last.FindNext());
 }
 
@@ -177,7 +177,7 @@ void TstTextSearch::failedSearchCollapsesTheSelection() {
   auto editor = editorWith(QStringLiteral("abc defg hij"), {7, 3});
   TTextSearchOptions options;
   options.backwards = backwards;
-  TTextSearch search(editor->SynEditor, QStringLiteral("zzz"), options);
+  TTextSearch search(editor->SynEditor(), QStringLiteral("zzz"), options);
   QVERIFY(!search.FindNext());
   search.CollapseSelection();
   QCOMPARE(selectionOf(*editor).anchor, caret);
@@ -222,7 +222,7 @@ void TstTextSearch::replaceAnswers() {
   options.entireScope = true;
   options.regularExpression = regex;
   options.backwards = backwards;
-  TTextSearch search(editor->SynEditor, pattern, options);
+  TTextSearch search(editor->SynEditor(), pattern, options);
   int questions = 0;
   const int count = search.ReplaceAll(replacement, [&] {
     const QChar answer = answers.at(questions++);
@@ -246,7 +246,7 @@ void TstTextSearch::replaceIsOneUndoStep() {
   auto editor = editorWith(QStringLiteral("x x x"), {0, 0});
   TTextSearchOptions options;
   options.entireScope = true;
-  TTextSearch search(editor->SynEditor, QStringLiteral("x"), options);
+  TTextSearch search(editor->SynEditor(), QStringLiteral("x"), options);
   QCOMPARE(search.ReplaceAll(QStringLiteral("yy"), [] { return TReplaceAnswer::ReplaceAll; }), 3);
   QCOMPARE(editor->Text(), QStringLiteral("yy yy yy"));
   editor->Undo();
@@ -258,7 +258,7 @@ void TstTextSearch::emptyRegexMatchesEndTheRun() {
   TTextSearchOptions options;
   options.entireScope = true;
   options.regularExpression = true;
-  TTextSearch search(editor->SynEditor, QStringLiteral("x*"), options);
+  TTextSearch search(editor->SynEditor(), QStringLiteral("x*"), options);
   const int visited = search.ReplaceAll(QStringLiteral("-"), [] { return TReplaceAnswer::ReplaceAll; });
   QVERIFY(visited > 0);
   QVERIFY(visited <= 7);
