@@ -33,7 +33,7 @@ qint64 MemTotalMegabytes() {
 
 // The about box: its texts, the machine's memory, the links to the product site and the menu
 // entry that shows it.
-class TstAboutBox : public QObject {
+class TestAboutBox : public QObject {
   Q_OBJECT
 
  private slots:
@@ -53,18 +53,18 @@ class TstAboutBox : public QObject {
   std::unique_ptr<TRecordingDesktop> desktop_;
 };
 
-void TstAboutBox::init() {
+void TestAboutBox::init() {
   FreshConfigDir();
   messages_ = std::make_unique<TScriptedMessages>();
   desktop_ = std::make_unique<TRecordingDesktop>();
 }
 
-void TstAboutBox::cleanup() {
+void TestAboutBox::cleanup() {
   desktop_.reset();
   messages_.reset();
 }
 
-void TstAboutBox::wholeMegabytes_data() {
+void TestAboutBox::wholeMegabytes_data() {
   QTest::addColumn<quint64>("bytes");
   QTest::addColumn<quint64>("megabytes");
   const quint64 mebibyte = 1024 * 1024;
@@ -73,13 +73,13 @@ void TstAboutBox::wholeMegabytes_data() {
   QTest::newRow("nothing known") << quint64(0) << quint64(0);
 }
 
-void TstAboutBox::wholeMegabytes() {
+void TestAboutBox::wholeMegabytes() {
   QFETCH(quint64, bytes);
   QFETCH(quint64, megabytes);
   QCOMPARE(WholeMegabytes(bytes), megabytes);
 }
 
-void TstAboutBox::showsNameVersionAndCredits() {
+void TestAboutBox::showsNameVersionAndCredits() {
   Tfabout about;
   const QString title =
       QStringLiteral("Talvenix for PHP ( v%1 )").arg(GetShortVersion(ProgramVersionText()));
@@ -92,7 +92,7 @@ void TstAboutBox::showsNameVersionAndCredits() {
   QVERIFY(about.mmcredits->isReadOnly());
 }
 
-void TstAboutBox::showsTheMachinesMemory() {
+void TestAboutBox::showsTheMachinesMemory() {
   const qint64 expected = MemTotalMegabytes();
   QVERIFY(expected > 0);
   Tfabout about;
@@ -105,14 +105,14 @@ void TstAboutBox::showsTheMachinesMemory() {
            qPrintable(QStringLiteral("%1 against %2").arg(shown.captured(1)).arg(expected)));
 }
 
-void TstAboutBox::buttonsOpenTheProductSite_data() {
+void TestAboutBox::buttonsOpenTheProductSite_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("page");
   QTest::newRow("Visit Home") << QStringLiteral("btnhome") << QString();
   QTest::newRow("Donate") << QStringLiteral("btndonate") << QStringLiteral("donate.html");
 }
 
-void TstAboutBox::buttonsOpenTheProductSite() {
+void TestAboutBox::buttonsOpenTheProductSite() {
   QFETCH(QString, button);
   QFETCH(QString, page);
   Tfabout about;
@@ -120,7 +120,7 @@ void TstAboutBox::buttonsOpenTheProductSite() {
   QCOMPARE(desktop_->opened, QList<QUrl>{QUrl(QLatin1String(kProductSiteUrl) + page)});
 }
 
-void TstAboutBox::menuEntryShowsTheBox() {
+void TestAboutBox::menuEntryShowsTheBox() {
   Tfmain window;
   QAction* entry = window.controls().MenuItem7;
   QVERIFY(entry->isEnabled());
@@ -138,5 +138,5 @@ void TstAboutBox::menuEntryShowsTheBox() {
   QCOMPARE(caption, QStringLiteral("About ") + ProductTitleWithVersion());
 }
 
-QTEST_MAIN(TstAboutBox)
+QTEST_MAIN(TestAboutBox)
 #include "tst_about_box.moc"

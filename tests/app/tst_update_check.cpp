@@ -106,7 +106,7 @@ const QString kPage = QStringLiteral(
 
 // The update check: when it opens the update window, what the window shows from the product
 // site (a local server here), and what closing it writes to Settings.ini.
-class TstUpdateCheck : public QObject {
+class TestUpdateCheck : public QObject {
   Q_OBJECT
 
  private slots:
@@ -138,18 +138,18 @@ class TstUpdateCheck : public QObject {
   std::unique_ptr<TRecordingDesktop> desktop_;
 };
 
-void TstUpdateCheck::init() {
+void TestUpdateCheck::init() {
   FreshConfigDir();
   messages_ = std::make_unique<TScriptedMessages>();
   desktop_ = std::make_unique<TRecordingDesktop>();
 }
 
-void TstUpdateCheck::cleanup() {
+void TestUpdateCheck::cleanup() {
   desktop_.reset();
   messages_.reset();
 }
 
-void TstUpdateCheck::checkDue_data() {
+void TestUpdateCheck::checkDue_data() {
   QTest::addColumn<bool>("firstChecked");
   QTest::addColumn<int>("frequency");
   QTest::addColumn<QDateTime>("lastCheck");
@@ -189,7 +189,7 @@ void TstUpdateCheck::checkDue_data() {
       << true << 5 << day(2024, 3, 10) << nineOClock(2024, 3, 10) << automatic << true;
 }
 
-void TstUpdateCheck::checkDue() {
+void TestUpdateCheck::checkDue() {
   QFETCH(bool, firstChecked);
   QFETCH(int, frequency);
   QFETCH(QDateTime, lastCheck);
@@ -200,7 +200,7 @@ void TstUpdateCheck::checkDue() {
   QCOMPARE(UpdateCheckDue(schedule, now, mode), due);
 }
 
-void TstUpdateCheck::readSchedule_data() {
+void TestUpdateCheck::readSchedule_data() {
   QTest::addColumn<QByteArray>("file");  // empty: no Settings.ini at all
   QTest::addColumn<QDateTime>("lastCheck");
   QTest::addColumn<int>("frequency");
@@ -222,7 +222,7 @@ void TstUpdateCheck::readSchedule_data() {
       << QDate(2024, 3, 1).startOfDay() << 1 << false;
 }
 
-void TstUpdateCheck::readSchedule() {
+void TestUpdateCheck::readSchedule() {
   QFETCH(QByteArray, file);
   QFETCH(QDateTime, lastCheck);
   QFETCH(int, frequency);
@@ -235,7 +235,7 @@ void TstUpdateCheck::readSchedule() {
   QCOMPARE(schedule.firstChecked, firstChecked);
 }
 
-void TstUpdateCheck::writingKeepsTheRestOfTheFile() {
+void TestUpdateCheck::writingKeepsTheRestOfTheFile() {
   QVERIFY(WriteBytes(settingsIni(),
                      "; mine\n[PHP]\ncli=/usr/bin/php\n[upgrade]\nlastcheck=2020-01-01\n"));
   QVERIFY(WriteUpdateSchedule(settingsIni(), kUpdateMonthly, QDate(2024, 3, 10)));
@@ -244,7 +244,7 @@ void TstUpdateCheck::writingKeepsTheRestOfTheFile() {
                       "frequency=2\nfirstchecked=1\n"));
 }
 
-void TstUpdateCheck::updateWindow_data() {
+void TestUpdateCheck::updateWindow_data() {
   QTest::addColumn<QByteArray>("status");  // empty: nothing listens on the port
   QTest::addColumn<QString>("choice");     // the radio button clicked; empty: none
   QTest::addColumn<QStringList>("shown");  // texts the browser must show
@@ -266,7 +266,7 @@ void TstUpdateCheck::updateWindow_data() {
       << QStringList{failed, QStringLiteral("refused")} << 1;
 }
 
-void TstUpdateCheck::updateWindow() {
+void TestUpdateCheck::updateWindow() {
   QFETCH(QByteArray, status);
   QFETCH(QString, choice);
   QFETCH(QStringList, shown);
@@ -318,7 +318,7 @@ void TstUpdateCheck::updateWindow() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstUpdateCheck::pageLinksOpenInTheDesktopBrowser() {
+void TestUpdateCheck::pageLinksOpenInTheDesktopBrowser() {
   TOnePageServer server("200 OK", kPage.toUtf8());
   QVERIFY(server.Listen());
   TUpdateWindowScript script([](Tfgetlatestversion* window) {
@@ -336,7 +336,7 @@ void TstUpdateCheck::pageLinksOpenInTheDesktopBrowser() {
   QCOMPARE(desktop_->opened, QList<QUrl>{QUrl(server.SiteUrl() + QStringLiteral("download.html"))});
 }
 
-void TstUpdateCheck::closingWithoutChoiceStopsTheAutomaticCheckOnly() {
+void TestUpdateCheck::closingWithoutChoiceStopsTheAutomaticCheckOnly() {
   TOnePageServer server("200 OK", kPage.toUtf8());
   QVERIFY(server.Listen());
   TUpdateWindowScript script(closeWithoutChoosing);
@@ -351,7 +351,7 @@ void TstUpdateCheck::closingWithoutChoiceStopsTheAutomaticCheckOnly() {
   QCOMPARE(script.opened, 2);
 }
 
-void TstUpdateCheck::menuEntryShowsTheWindow() {
+void TestUpdateCheck::menuEntryShowsTheWindow() {
   TOnePageServer server("200 OK", kPage.toUtf8());
   QVERIFY(server.Listen());
   Tfmain window;
@@ -367,7 +367,7 @@ void TstUpdateCheck::menuEntryShowsTheWindow() {
   QCOMPARE(server.requests.size(), 1);
 }
 
-void TstUpdateCheck::timerRunsOnlyWhenStartedAndWaitsForModalWindows() {
+void TestUpdateCheck::timerRunsOnlyWhenStartedAndWaitsForModalWindows() {
   TOnePageServer server("200 OK", kPage.toUtf8());
   QVERIFY(server.Listen());
   Tfmain window;
@@ -399,5 +399,5 @@ void TstUpdateCheck::timerRunsOnlyWhenStartedAndWaitsForModalWindows() {
   QCOMPARE(readKey(kSettingsKeyFirstChecked), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TstUpdateCheck)
+QTEST_MAIN(TestUpdateCheck)
 #include "tst_update_check.moc"

@@ -13,7 +13,7 @@
 #include "base/sqlite_query.h"
 
 // The SQLite layer against real database files.
-class TstSqlite : public QObject {
+class TestSqlite : public QObject {
   Q_OBJECT
 
  private slots:
@@ -62,13 +62,13 @@ class TstSqlite : public QObject {
   QString path_;
 };
 
-void TstSqlite::init() {
+void TestSqlite::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   path_ = dir_->filePath(QStringLiteral("test.db"));
 }
 
-std::unique_ptr<TSQLiteDB> TstSqlite::OpenWithTable() {
+std::unique_ptr<TSQLiteDB> TestSqlite::OpenWithTable() {
   auto db = std::make_unique<TSQLiteDB>();
   if (!db->Open(path_) ||
       !db->Exec(QStringLiteral("create table t (id integer primary key, name text)"))) {
@@ -78,13 +78,13 @@ std::unique_ptr<TSQLiteDB> TstSqlite::OpenWithTable() {
   return db;
 }
 
-void TstSqlite::openFailsWithSqliteMessage_data() {
+void TestSqlite::openFailsWithSqliteMessage_data() {
   QTest::addColumn<QString>("relative");
   QTest::newRow("a directory") << QString();
   QTest::newRow("in a missing folder") << QStringLiteral("missing/sub/x.db");
 }
 
-void TstSqlite::openFailsWithSqliteMessage() {
+void TestSqlite::openFailsWithSqliteMessage() {
   QFETCH(QString, relative);
   TSQLiteDB db;
   QVERIFY(!db.Open(dir_->filePath(relative)));
@@ -94,7 +94,7 @@ void TstSqlite::openFailsWithSqliteMessage() {
   QCOMPARE(db.LastError(), QStringLiteral("unable to open database file"));
 }
 
-void TstSqlite::secondOpenKeepsFirstConnection() {
+void TestSqlite::secondOpenKeepsFirstConnection() {
   TSQLiteDB db;
   QVERIFY(db.Open(path_));
   const QString other = dir_->filePath(QStringLiteral("other.db"));
@@ -108,13 +108,13 @@ void TstSqlite::secondOpenKeepsFirstConnection() {
   QVERIFY(check.Query(QStringLiteral("select * from kept")) != nullptr);
 }
 
-void TstSqlite::execWithoutConnectionKeepsLastError_data() {
+void TestSqlite::execWithoutConnectionKeepsLastError_data() {
   QTest::addColumn<bool>("openAndFailFirst");
   QTest::newRow("never opened") << false;
   QTest::newRow("closed after an error") << true;
 }
 
-void TstSqlite::execWithoutConnectionKeepsLastError() {
+void TestSqlite::execWithoutConnectionKeepsLastError() {
   QFETCH(bool, openAndFailFirst);
   TSQLiteDB db;
   QString expected;
@@ -130,7 +130,7 @@ void TstSqlite::execWithoutConnectionKeepsLastError() {
   QCOMPARE(db.LastError(), expected);
 }
 
-void TstSqlite::lastErrorKeptAfterSuccess() {
+void TestSqlite::lastErrorKeptAfterSuccess() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   QVERIFY(!db->Exec(QStringLiteral("insert into nowhere values (1)")));
@@ -139,14 +139,14 @@ void TstSqlite::lastErrorKeptAfterSuccess() {
   QCOMPARE(db->LastError(), QStringLiteral("no such table: nowhere"));
 }
 
-void TstSqlite::longStatementRunsInFull_data() {
+void TestSqlite::longStatementRunsInFull_data() {
   QTest::addColumn<QString>("literal");
   QTest::newRow("just past 2048 bytes") << QString(2049, QLatin1Char('x'));
   QTest::newRow("2 bytes a character") << QString(3000, QChar(0x00FC));
   QTest::newRow("far past") << QString(100000, QLatin1Char('y')) + QStringLiteral("end");
 }
 
-void TstSqlite::longStatementRunsInFull() {
+void TestSqlite::longStatementRunsInFull() {
   QFETCH(QString, literal);
   const auto db = OpenWithTable();
   QVERIFY(db);
@@ -158,7 +158,7 @@ void TstSqlite::longStatementRunsInFull() {
   QCOMPARE(query->FieldAsText(QStringLiteral("name")), literal);
 }
 
-void TstSqlite::onlyOneStatementPerCall_data() {
+void TestSqlite::onlyOneStatementPerCall_data() {
   QTest::addColumn<QString>("sql");
   QTest::addColumn<bool>("accepted");
   QTest::newRow("two statements") << QStringLiteral("create table a (x); create table b (x)")
@@ -169,7 +169,7 @@ void TstSqlite::onlyOneStatementPerCall_data() {
   QTest::newRow("empty text") << QString() << false;
 }
 
-void TstSqlite::onlyOneStatementPerCall() {
+void TestSqlite::onlyOneStatementPerCall() {
   QFETCH(QString, sql);
   QFETCH(bool, accepted);
   TSQLiteDB db;
@@ -183,13 +183,13 @@ void TstSqlite::onlyOneStatementPerCall() {
   QCOMPARE(query->FieldAsInteger(QStringLiteral("n")), accepted ? 1 : 0);
 }
 
-void TstSqlite::valueCountMustMatch_data() {
+void TestSqlite::valueCountMustMatch_data() {
   QTest::addColumn<QVariantList>("values");
   QTest::newRow("none for one mark") << QVariantList();
   QTest::newRow("two for one mark") << QVariantList{1, 2};
 }
 
-void TstSqlite::valueCountMustMatch() {
+void TestSqlite::valueCountMustMatch() {
   QFETCH(QVariantList, values);
   const auto db = OpenWithTable();
   QVERIFY(db);
@@ -198,7 +198,7 @@ void TstSqlite::valueCountMustMatch() {
   QVERIFY(db->Query(QStringLiteral("select ?"), values) == nullptr);
 }
 
-void TstSqlite::valuesKeepTheirKind_data() {
+void TestSqlite::valuesKeepTheirKind_data() {
   QTest::addColumn<QVariant>("value");
   QTest::addColumn<QString>("storedType");
   QTest::addColumn<QString>("text");
@@ -213,7 +213,7 @@ void TstSqlite::valuesKeepTheirKind_data() {
                                   << "1099511627776" << (qint64(1) << 40);
 }
 
-void TstSqlite::valuesKeepTheirKind() {
+void TestSqlite::valuesKeepTheirKind() {
   QFETCH(QVariant, value);
   QFETCH(QString, storedType);
   QFETCH(QString, text);
@@ -229,7 +229,7 @@ void TstSqlite::valuesKeepTheirKind() {
   QCOMPARE(query->FieldAsInteger(QStringLiteral("a")), integer);
 }
 
-void TstSqlite::columnNamesMatchAnyCase_data() {
+void TestSqlite::columnNamesMatchAnyCase_data() {
   QTest::addColumn<QString>("declared");
   QTest::addColumn<QString>("asked");
   QTest::newRow("ID read as id") << "ID"
@@ -243,7 +243,7 @@ void TstSqlite::columnNamesMatchAnyCase_data() {
   QTest::newRow("non-ASCII") << QStringLiteral("Größe") << QStringLiteral("GRÖßE");
 }
 
-void TstSqlite::columnNamesMatchAnyCase() {
+void TestSqlite::columnNamesMatchAnyCase() {
   QFETCH(QString, declared);
   QFETCH(QString, asked);
   TSQLiteDB db;
@@ -257,7 +257,7 @@ void TstSqlite::columnNamesMatchAnyCase() {
   QVERIFY(query->Error().isEmpty());
 }
 
-void TstSqlite::queryWithoutRowKnowsColumns() {
+void TestSqlite::queryWithoutRowKnowsColumns() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   const auto query = db->Query(QStringLiteral("select * from t where id=?"), {1});
@@ -271,7 +271,7 @@ void TstSqlite::queryWithoutRowKnowsColumns() {
   QVERIFY(db->LastError().isEmpty());
 }
 
-void TstSqlite::unknownFieldIsReported_data() {
+void TestSqlite::unknownFieldIsReported_data() {
   QTest::addColumn<bool>("withRow");
   QTest::addColumn<QString>("asked");
   QTest::addColumn<QString>("message");
@@ -281,7 +281,7 @@ void TstSqlite::unknownFieldIsReported_data() {
                                  << "Field nope dose not exist.";
 }
 
-void TstSqlite::unknownFieldIsReported() {
+void TestSqlite::unknownFieldIsReported() {
   QFETCH(bool, withRow);
   QFETCH(QString, asked);
   QFETCH(QString, message);
@@ -300,21 +300,21 @@ void TstSqlite::unknownFieldIsReported() {
   QCOMPARE(query->FieldAsText(QStringLiteral("name")), withRow ? QStringLiteral("a") : QString());
 }
 
-void TstSqlite::failedQueryGivesNull() {
+void TestSqlite::failedQueryGivesNull() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   QVERIFY(db->Query(QStringLiteral("select * from nowhere")) == nullptr);
   QCOMPARE(db->LastError(), QStringLiteral("no such table: nowhere"));
 }
 
-void TstSqlite::makerBuildsStatement_data() {
+void TestSqlite::makerBuildsStatement_data() {
   QTest::addColumn<bool>("update");
   QTest::addColumn<QString>("sql");
   QTest::newRow("insert") << false << "insert into T (a,b) values (?,?)";
   QTest::newRow("update") << true << "update T  set a=?,b=?";
 }
 
-void TstSqlite::makerBuildsStatement() {
+void TestSqlite::makerBuildsStatement() {
   QFETCH(bool, update);
   QFETCH(QString, sql);
   TSqlMaker maker;
@@ -336,7 +336,7 @@ void TstSqlite::makerBuildsStatement() {
   QCOMPARE(maker.Build().sql, QStringLiteral("insert into U (c) values (?)"));
 }
 
-void TstSqlite::makerStoresTextUnchanged_data() {
+void TestSqlite::makerStoresTextUnchanged_data() {
   QTest::addColumn<QString>("text");
   QTest::newRow("apostrophe") << QStringLiteral("O'Brien");
   QTest::newRow("doubled apostrophes") << QStringLiteral("a''b'");
@@ -345,7 +345,7 @@ void TstSqlite::makerStoresTextUnchanged_data() {
   QTest::newRow("percent and question mark") << QStringLiteral("100% ? %s");
 }
 
-void TstSqlite::makerStoresTextUnchanged() {
+void TestSqlite::makerStoresTextUnchanged() {
   QFETCH(QString, text);
   const auto db = OpenWithTable();
   QVERIFY(db);
@@ -373,7 +373,7 @@ void TstSqlite::makerStoresTextUnchanged() {
   QCOMPARE(query->FieldAsText(QStringLiteral("name")), text + text);
 }
 
-void TstSqlite::busyDatabaseIsRetried() {
+void TestSqlite::busyDatabaseIsRetried() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   QSemaphore locked;
@@ -399,7 +399,7 @@ void TstSqlite::busyDatabaseIsRetried() {
   QCOMPARE(db->LastError(), QStringLiteral("database is locked"));
 }
 
-void TstSqlite::busyDatabaseGivesUpAtLimit() {
+void TestSqlite::busyDatabaseGivesUpAtLimit() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   TSQLiteDB holder;
@@ -433,13 +433,13 @@ bool ExecPlain(const QString& path, const char* sql) {
 
 }  // namespace
 
-void TstSqlite::runawayStatementIsStopped_data() {
+void TestSqlite::runawayStatementIsStopped_data() {
   QTest::addColumn<bool>("exec");
   QTest::newRow("query") << false;
   QTest::newRow("exec") << true;
 }
 
-void TstSqlite::runawayStatementIsStopped() {
+void TestSqlite::runawayStatementIsStopped() {
   QFETCH(bool, exec);
   TSQLiteDB db;
   QVERIFY(db.Open(path_));
@@ -456,7 +456,7 @@ void TstSqlite::runawayStatementIsStopped() {
   QVERIFY(db.Query(QStringLiteral("select 1")) != nullptr);
 }
 
-void TstSqlite::longStatementWithinStepLimit() {
+void TestSqlite::longStatementWithinStepLimit() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   // A hundred thousand rows, far more than a project file holds, are written in one statement
@@ -473,7 +473,7 @@ void TstSqlite::longStatementWithinStepLimit() {
   }
 }
 
-void TstSqlite::schemaFunctionsAreNotTrusted() {
+void TestSqlite::schemaFunctionsAreNotTrusted() {
   // A view that calls what only a trusted schema may call (here a table-valued pragma).
   QVERIFY(ExecPlain(path_,
                     "create table t (a); create view v as select name from "
@@ -485,7 +485,7 @@ void TstSqlite::schemaFunctionsAreNotTrusted() {
   QCOMPARE(db.LastError(), QStringLiteral("unsafe use of virtual table \"pragma_table_info\""));
 }
 
-void TstSqlite::schemaCannotBeWritten() {
+void TestSqlite::schemaCannotBeWritten() {
   const auto db = OpenWithTable();
   QVERIFY(db);
   QVERIFY(db->Exec(QStringLiteral("pragma writable_schema = on")));
@@ -493,7 +493,7 @@ void TstSqlite::schemaCannotBeWritten() {
   QCOMPARE(db->LastError(), QStringLiteral("table sqlite_master may not be modified"));
 }
 
-void TstSqlite::valueSizeIsLimited() {
+void TestSqlite::valueSizeIsLimited() {
   TSQLiteDB db;
   QVERIFY(db.Open(path_));
   const auto fits =
@@ -505,7 +505,7 @@ void TstSqlite::valueSizeIsLimited() {
   QCOMPARE(db.LastError(), QStringLiteral("string or blob too big"));
 }
 
-void TstSqlite::errorBlamesContent_data() {
+void TestSqlite::errorBlamesContent_data() {
   QTest::addColumn<QByteArray>("bytes");  // the file's content before opening
   QTest::addColumn<QString>("sql");
   QTest::addColumn<QString>("error");
@@ -519,7 +519,7 @@ void TstSqlite::errorBlamesContent_data() {
       << "More than one SQL statement in \"select 1; select 2\"." << false;
 }
 
-void TstSqlite::errorBlamesContent() {
+void TestSqlite::errorBlamesContent() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, sql);
   QFETCH(QString, error);
@@ -536,5 +536,5 @@ void TstSqlite::errorBlamesContent() {
   QCOMPARE(db.LastErrorBlamesContent(), blamesContent);
 }
 
-QTEST_GUILESS_MAIN(TstSqlite)
+QTEST_GUILESS_MAIN(TestSqlite)
 #include "tst_sqlite.moc"

@@ -47,7 +47,7 @@ enum TEdit {
 
 // The debugger's marks and value hints on a real editor, a real engine and, where a session is
 // needed, a scripted Xdebug on a real socket answering with the packets Debian's Xdebug sent.
-class TstDebugMarks : public QObject {
+class TestDebugMarks : public QObject {
   Q_OBJECT
 
  private slots:
@@ -112,7 +112,7 @@ class TstDebugMarks : public QObject {
 Q_DECLARE_METATYPE(TGutterGlyph)
 Q_DECLARE_METATYPE(TLineHighlight)
 
-void TstDebugMarks::glyphAndColoursFollowTheLineFlags_data() {
+void TestDebugMarks::glyphAndColoursFollowTheLineFlags_data() {
   QTest::addColumn<int>("flags");
   QTest::addColumn<bool>("serverRunning");
   QTest::addColumn<TGutterGlyph>("glyph");
@@ -148,7 +148,7 @@ void TstDebugMarks::glyphAndColoursFollowTheLineFlags_data() {
   }
 }
 
-void TstDebugMarks::glyphAndColoursFollowTheLineFlags() {
+void TestDebugMarks::glyphAndColoursFollowTheLineFlags() {
   QFETCH(int, flags);
   QFETCH(bool, serverRunning);
   QFETCH(TGutterGlyph, glyph);
@@ -161,7 +161,7 @@ void TstDebugMarks::glyphAndColoursFollowTheLineFlags() {
   QCOMPARE(HighlightColours(highlight).text, 0xffffffu);
 }
 
-void TstDebugMarks::variableAtPosition_data() {
+void TestDebugMarks::variableAtPosition_data() {
   QTest::addColumn<QString>("word");
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("position");
@@ -196,7 +196,7 @@ void TstDebugMarks::variableAtPosition_data() {
                                             << "$a" << 40 << "$a";
 }
 
-void TstDebugMarks::variableAtPosition() {
+void TestDebugMarks::variableAtPosition() {
   QFETCH(QString, word);
   QFETCH(QString, line);
   QFETCH(int, position);
@@ -204,7 +204,7 @@ void TstDebugMarks::variableAtPosition() {
   QCOMPARE(VariableAtPosition(word, line, position), expected);
 }
 
-void TstDebugMarks::init() {
+void TestDebugMarks::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   path_ = dir_->filePath(QStringLiteral("script.php"));
@@ -235,7 +235,7 @@ void TstDebugMarks::init() {
   runCommand_.clear();
 }
 
-void TstDebugMarks::cleanup() {
+void TestDebugMarks::cleanup() {
   QToolTip::hideText();
   editor_.reset();
   watches_.reset();
@@ -245,20 +245,20 @@ void TstDebugMarks::cleanup() {
   dir_.reset();
 }
 
-QList<TGutterGlyph> TstDebugMarks::glyphs() const {
+QList<TGutterGlyph> TestDebugMarks::glyphs() const {
   QList<TGutterGlyph> result;
   for (int line = 1; line <= editor_->LineCount(); ++line) result << gutter().GlyphAt(line);
   return result;
 }
 
-QString TstDebugMarks::mark(TGutterGlyph glyph, TLineHighlight highlight, bool textColoured) {
+QString TestDebugMarks::mark(TGutterGlyph glyph, TLineHighlight highlight, bool textColoured) {
   return QStringLiteral("glyph %1, highlight %2%3")
       .arg(int(glyph))
       .arg(int(highlight))
       .arg(textColoured ? QStringLiteral(", white text") : QString());
 }
 
-QStringList TstDebugMarks::marks() const {
+QStringList TestDebugMarks::marks() const {
   QStringList result;
   for (int line = 1; line <= editor_->LineCount(); ++line) {
     result << mark(gutter().GlyphAt(line), gutter().HighlightAt(line),
@@ -267,26 +267,26 @@ QStringList TstDebugMarks::marks() const {
   return result;
 }
 
-QPoint TstDebugMarks::lineCentre(int line, int x) const {
+QPoint TestDebugMarks::lineCentre(int line, int x) const {
   const long position = sci()->positionFromLineIndex(line - 1, 0);
   const int top = int(sci()->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
   const int height = int(sci()->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line - 1));
   return {x, top + height / 2};
 }
 
-QPoint TstDebugMarks::overCharacter(int line, int index) const {
+QPoint TestDebugMarks::overCharacter(int line, int index) const {
   const long position = sci()->positionFromLineIndex(line - 1, index);
   const int x = int(sci()->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
   return lineCentre(line, x + 2);
 }
 
-QColor TstDebugMarks::backgroundOf(int line) const {
+QColor TestDebugMarks::backgroundOf(int line) const {
   const QImage image = sci()->viewport()->grab().toImage();
   // Far right, past the text, where only the line's background shows.
   return image.pixelColor(lineCentre(line, image.width() - 4));
 }
 
-int TstDebugMarks::darkestTextPixel(int line) const {
+int TestDebugMarks::darkestTextPixel(int line) const {
   const QImage image = sci()->viewport()->grab().toImage();
   int textLeft = 0;
   for (int margin = 0; margin < 3; ++margin) {
@@ -303,7 +303,7 @@ int TstDebugMarks::darkestTextPixel(int line) const {
   return darkest;
 }
 
-void TstDebugMarks::startSession(TDbgpPeer& xdebug) {
+void TestDebugMarks::startSession(TDbgpPeer& xdebug) {
   if (!server_->IsListening()) QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
   QVERIFY(xdebug.Connect(server_->Port()));
   runCommand_ = xdebug.AnswerSessionStart();
@@ -311,7 +311,7 @@ void TstDebugMarks::startSession(TDbgpPeer& xdebug) {
   QCOMPARE(engine_->State(), dsRunning);
 }
 
-QList<QByteArray> TstDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
+QList<QByteArray> TestDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
   QList<QByteArray> commands;
   for (int i = 0; i < count; ++i) {
     commands << xdebug.NextCommand();
@@ -320,7 +320,7 @@ QList<QByteArray> TstDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
   return commands;
 }
 
-void TstDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
+void TestDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
   xdebug.SendPacket(BreakAnswer(runCommand_, file, line));
   const QByteArray command = xdebug.NextCommand();
   QVERIFY(command.startsWith("context_get "));
@@ -330,7 +330,7 @@ void TstDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
   QCOMPARE(engine_->State(), dsBreak);
 }
 
-void TstDebugMarks::codeLinesShowDotsWhileTheServerListens() {
+void TestDebugMarks::codeLinesShowDotsWhileTheServerListens() {
   using G = TGutterGlyph;
   const QList<G> none(editor_->LineCount(), G::None);
   editor_->RepaintGutter();
@@ -354,7 +354,7 @@ void TstDebugMarks::codeLinesShowDotsWhileTheServerListens() {
   QCOMPARE(glyphs(), none);
 }
 
-void TstDebugMarks::breakpointShowsGlyphAndColours_data() {
+void TestDebugMarks::breakpointShowsGlyphAndColours_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<TGutterGlyph>("glyph");
   QTest::addColumn<TLineHighlight>("highlight");
@@ -370,7 +370,7 @@ void TstDebugMarks::breakpointShowsGlyphAndColours_data() {
                               << TLineHighlight::NonCodeBreakpoint << grey;
 }
 
-void TstDebugMarks::breakpointShowsGlyphAndColours() {
+void TestDebugMarks::breakpointShowsGlyphAndColours() {
   QFETCH(int, line);
   QFETCH(TGutterGlyph, glyph);
   QFETCH(TLineHighlight, highlight);
@@ -409,7 +409,7 @@ void TstDebugMarks::breakpointShowsGlyphAndColours() {
   QTRY_COMPARE(backgroundOf(line), paper);
 }
 
-void TstDebugMarks::marginClickTogglesBreakpointOrBookmark_data() {
+void TestDebugMarks::marginClickTogglesBreakpointOrBookmark_data() {
   QTest::addColumn<int>("margin");
   QTest::addColumn<bool>("saved");
   QTest::addColumn<int>("bookmarks");
@@ -419,7 +419,7 @@ void TstDebugMarks::marginClickTogglesBreakpointOrBookmark_data() {
   QTest::newRow("debug margin of a document never saved") << 1 << false << 0 << QList<int>{};
 }
 
-void TstDebugMarks::marginClickTogglesBreakpointOrBookmark() {
+void TestDebugMarks::marginClickTogglesBreakpointOrBookmark() {
   QFETCH(int, margin);
   QFETCH(bool, saved);
   QFETCH(int, bookmarks);
@@ -442,7 +442,7 @@ void TstDebugMarks::marginClickTogglesBreakpointOrBookmark() {
   QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::None);
 }
 
-void TstDebugMarks::onlyLinesOnScreenCarryMarks() {
+void TestDebugMarks::onlyLinesOnScreenCarryMarks() {
   QStringList lines;
   for (int i = 1; i <= 20000; ++i) lines << QStringLiteral("$a%1 = %1;").arg(i);
   editor_->SetText(lines.join(QLatin1Char('\n')));
@@ -482,7 +482,7 @@ void TstDebugMarks::onlyLinesOnScreenCarryMarks() {
   QTRY_VERIFY(marked().size() > shown.size() + 2);
 }
 
-void TstDebugMarks::breakpointsFollowEdits_data() {
+void TestDebugMarks::breakpointsFollowEdits_data() {
   QTest::addColumn<int>("edit");
   QTest::addColumn<QList<int>>("lines");      // where the breakpoints are afterwards
   QTest::addColumn<QList<int>>("fromLines");  // the lines whose text they stand on
@@ -505,7 +505,7 @@ void TstDebugMarks::breakpointsFollowEdits_data() {
       << int(UndoDeleteAbove) << QList<int>{3, 6} << QList<int>{3, 6};
 }
 
-void TstDebugMarks::edit(TEdit edit) {
+void TestDebugMarks::edit(TEdit edit) {
   const auto select = [this](int fromLine, int toLine) {
     sci()->setSelection(fromLine - 1, 0, toLine - 1, 0);
   };
@@ -546,7 +546,7 @@ void TstDebugMarks::edit(TEdit edit) {
   }
 }
 
-void TstDebugMarks::breakpointsFollowEdits() {
+void TestDebugMarks::breakpointsFollowEdits() {
   QFETCH(int, edit);
   QFETCH(QList<int>, lines);
   QFETCH(QList<int>, fromLines);
@@ -577,7 +577,7 @@ void TstDebugMarks::breakpointsFollowEdits() {
   QTRY_COMPARE(marks(), expected);
 }
 
-void TstDebugMarks::loadingTextKeepsBreakpointLines() {
+void TestDebugMarks::loadingTextKeepsBreakpointLines() {
   engine_->ToggleBreakpoint(6, path_);
   // A file read again replaces the whole text: its breakpoints are not edits to follow.
   editor_->SetText(kScript + QStringLiteral("// more\n"));
@@ -585,7 +585,7 @@ void TstDebugMarks::loadingTextKeepsBreakpointLines() {
   QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
 }
 
-void TstDebugMarks::breakpointsMovedInASessionAreSetAgain() {
+void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   for (int line : {3, 6}) engine_->ToggleBreakpoint(line, path_);
   TDbgpPeer xdebug;
   startSession(xdebug);
@@ -617,13 +617,13 @@ void TstDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   QCOMPARE(gutter().GlyphAt(3), TGutterGlyph::None);  // now the blank line
 }
 
-void TstDebugMarks::executionPointShowsInItsOwnFile_data() {
+void TestDebugMarks::executionPointShowsInItsOwnFile_data() {
   QTest::addColumn<bool>("ownFile");
   QTest::newRow("this document") << true;
   QTest::newRow("another file") << false;
 }
 
-void TstDebugMarks::executionPointShowsInItsOwnFile() {
+void TestDebugMarks::executionPointShowsInItsOwnFile() {
   QFETCH(bool, ownFile);
   engine_->ToggleBreakpoint(5, path_);
   editor_->RepaintLine(5);  // as the document manager does on every breakpoint change
@@ -647,7 +647,7 @@ void TstDebugMarks::executionPointShowsInItsOwnFile() {
   QTRY_COMPARE(backgroundOf(5), QColor(0, 0, 255));
 }
 
-void TstDebugMarks::executionPointGoesWhenTheScriptRuns() {
+void TestDebugMarks::executionPointGoesWhenTheScriptRuns() {
   TDbgpPeer xdebug;
   startSession(xdebug);
   breakAt(xdebug, 6, path_);
@@ -668,7 +668,7 @@ void TstDebugMarks::executionPointGoesWhenTheScriptRuns() {
   QVERIFY(!gutter().TextColouredAt(6));
 }
 
-void TstDebugMarks::valueHintShowsTheWatchValue_data() {
+void TestDebugMarks::valueHintShowsTheWatchValue_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<int>("index");  // of the character under the mouse, from 0
   QTest::addColumn<QString>("hint");
@@ -677,7 +677,7 @@ void TstDebugMarks::valueHintShowsTheWatchValue_data() {
   QTest::newRow("after non-ASCII text") << 7 << 17 << "$utf = Grüße €";
 }
 
-void TstDebugMarks::valueHintShowsTheWatchValue() {
+void TestDebugMarks::valueHintShowsTheWatchValue() {
   QFETCH(int, line);
   QFETCH(int, index);
   QFETCH(QString, hint);
@@ -689,7 +689,7 @@ void TstDebugMarks::valueHintShowsTheWatchValue() {
   QTRY_COMPARE(QToolTip::text(), hint);
 }
 
-void TstDebugMarks::noValueHintWhileTheScriptRuns() {
+void TestDebugMarks::noValueHintWhileTheScriptRuns() {
   auto* timer = editor_->findChild<QTimer*>(QStringLiteral("varhinttimer"));
   QVERIFY(timer);
   TDbgpPeer xdebug;
@@ -701,5 +701,5 @@ void TstDebugMarks::noValueHintWhileTheScriptRuns() {
   QVERIFY(timer->isActive());
 }
 
-QTEST_MAIN(TstDebugMarks)
+QTEST_MAIN(TestDebugMarks)
 #include "tst_debug_marks.moc"

@@ -34,7 +34,7 @@
 // The document commands of the main window: their enabling rules, the status bar, the
 // selection, go-to and bookmark commands, the caption, the Recent Files menu, the close
 // question of the window and the recovered documents.
-class TstDocumentCommands : public QObject {
+class TestDocumentCommands : public QObject {
   Q_OBJECT
 
  private slots:
@@ -181,7 +181,7 @@ void answerGotoDialog(const QString& text, bool* stayedOpen, QString* initialTex
 
 }  // namespace
 
-void TstDocumentCommands::init() {
+void TestDocumentCommands::init() {
   FreshConfigDir();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -192,7 +192,7 @@ void TstDocumentCommands::init() {
   newWindow();
 }
 
-void TstDocumentCommands::cleanup() {
+void TestDocumentCommands::cleanup() {
   window_.reset();
   desktop_.reset();
   dialogs_.reset();
@@ -200,7 +200,7 @@ void TstDocumentCommands::cleanup() {
   dir_.reset();
 }
 
-void TstDocumentCommands::newWindow() {
+void TestDocumentCommands::newWindow() {
   window_.reset();
   window_ = std::make_unique<Tfmain>();
   window_->resize(1000, 700);
@@ -210,13 +210,13 @@ void TstDocumentCommands::newWindow() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void TstDocumentCommands::focusEditor() {
+void TestDocumentCommands::focusEditor() {
   QVERIFY(editor());
   editor()->SynEditor()->setFocus();
   QTRY_VERIFY(editor()->SynEditor()->hasFocus());
 }
 
-QString TstDocumentCommands::writeFile(const QString& name, const QByteArray& bytes) const {
+QString TestDocumentCommands::writeFile(const QString& name, const QByteArray& bytes) const {
   const QString full = path(name);
   if (!QDir().mkpath(QFileInfo(full).absolutePath()) || !WriteBytes(full, bytes)) {
     qWarning("cannot write %s", qPrintable(full));
@@ -224,7 +224,7 @@ QString TstDocumentCommands::writeFile(const QString& name, const QByteArray& by
   return full;
 }
 
-QStringList TstDocumentCommands::enabledActions() const {
+QStringList TestDocumentCommands::enabledActions() const {
   QStringList enabled;
   for (const char* name : kCommands) {
     if (action(name)->isEnabled()) enabled << QLatin1String(name);
@@ -232,13 +232,13 @@ QStringList TstDocumentCommands::enabledActions() const {
   return enabled;
 }
 
-QStringList TstDocumentCommands::statusTexts() const {
+QStringList TestDocumentCommands::statusTexts() const {
   QStringList texts;
   for (QLabel* panel : window_->controls().statusPanels) texts << panel->text();
   return texts;
 }
 
-void TstDocumentCommands::enablingRules_data() {
+void TestDocumentCommands::enablingRules_data() {
   QTest::addColumn<QString>("setup");
   QTest::addColumn<QStringList>("enabled");
   const QStringList always{"actFileNew", "actFileOpen"};
@@ -260,7 +260,7 @@ void TstDocumentCommands::enablingRules_data() {
   QTest::newRow("its folder removed") << "file, folder removed" << fresh;
 }
 
-void TstDocumentCommands::enablingRules() {
+void TestDocumentCommands::enablingRules() {
   QFETCH(QString, setup);
   QFETCH(QStringList, enabled);
   const QStringList steps = setup.split(QStringLiteral(", "), Qt::SkipEmptyParts);
@@ -289,7 +289,7 @@ void TstDocumentCommands::enablingRules() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstDocumentCommands::statusBarShowsTheActiveEditor() {
+void TestDocumentCommands::statusBarShowsTheActiveEditor() {
   QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "", "", ""}));
   action("actFileNew")->trigger();
   QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "   1:  1 ", "-", "Insert"}));
@@ -307,7 +307,7 @@ void TstDocumentCommands::statusBarShowsTheActiveEditor() {
   QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "", "", ""}));
 }
 
-void TstDocumentCommands::countWord_data() {
+void TestDocumentCommands::countWord_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("message");
   QTest::newRow("comma and blank") << "a,b c"
@@ -322,7 +322,7 @@ void TstDocumentCommands::countWord_data() {
                                           << "Number of Word(s) : 2";
 }
 
-void TstDocumentCommands::countWord() {
+void TestDocumentCommands::countWord() {
   QFETCH(QString, text);
   QFETCH(QString, message);
   action("actFileNew")->trigger();
@@ -334,7 +334,7 @@ void TstDocumentCommands::countWord() {
   QCOMPARE(editor()->Text(), text);
 }
 
-void TstDocumentCommands::selectionCommands_data() {
+void TestDocumentCommands::selectionCommands_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("expected");
@@ -361,7 +361,7 @@ void TstDocumentCommands::selectionCommands_data() {
                                  << "ä\nb";
 }
 
-void TstDocumentCommands::selectionCommands() {
+void TestDocumentCommands::selectionCommands() {
   QFETCH(QString, command);
   QFETCH(QString, text);
   QFETCH(QString, expected);
@@ -378,7 +378,7 @@ void TstDocumentCommands::selectionCommands() {
   QCOMPARE(editor()->Text(), text);
 }
 
-void TstDocumentCommands::indentShortcutsBeatTheEditorsKeys() {
+void TestDocumentCommands::indentShortcutsBeatTheEditorsKeys() {
   // QScintilla's own map has Ctrl+Shift+U as "upper case"; here it must remove indent.
   action("actFileNew")->trigger();
   editor()->SetText(QStringLiteral("  abc\n  def"));
@@ -391,7 +391,7 @@ void TstDocumentCommands::indentShortcutsBeatTheEditorsKeys() {
   QCOMPARE(editor()->Text(), QStringLiteral("     abc\n     def"));
 }
 
-void TstDocumentCommands::bookmarkCommands() {
+void TestDocumentCommands::bookmarkCommands() {
   action("actFileNew")->trigger();
   editor()->SynEditor()->setCursorPosition(3, 0);
   QTRY_VERIFY(action("actSearchToggleBookmark")->isEnabled());
@@ -418,7 +418,7 @@ void TstDocumentCommands::bookmarkCommands() {
   editor()->BookmarkMenu()->close();
 }
 
-void TstDocumentCommands::columnModeCheckFollowsTheActiveTab() {
+void TestDocumentCommands::columnModeCheckFollowsTheActiveTab() {
   QAction* columnMode = action("actSelectionColumnMode");
   QTRY_VERIFY(!columnMode->isEnabled());
   action("actFileNew")->trigger();
@@ -439,7 +439,7 @@ void TstDocumentCommands::columnModeCheckFollowsTheActiveTab() {
   QTRY_VERIFY(!columnMode->isChecked());
 }
 
-void TstDocumentCommands::checkGotoLine_data() {
+void TestDocumentCommands::checkGotoLine_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("line");  // -100 for a refusal
   QTest::addColumn<QString>("message");
@@ -452,7 +452,7 @@ void TstDocumentCommands::checkGotoLine_data() {
   QTest::newRow("decimal point") << "2.5" << -100 << "Invalid line number!";
 }
 
-void TstDocumentCommands::checkGotoLine() {
+void TestDocumentCommands::checkGotoLine() {
   QFETCH(QString, text);
   QFETCH(int, line);
   QFETCH(QString, message);
@@ -462,7 +462,7 @@ void TstDocumentCommands::checkGotoLine() {
   QCOMPARE(check.message, message);
 }
 
-void TstDocumentCommands::gotoDialogButton1_data() {
+void TestDocumentCommands::gotoDialogButton1_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("accepted");
   QTest::addColumn<QStringList>("shown");
@@ -473,7 +473,7 @@ void TstDocumentCommands::gotoDialogButton1_data() {
   QTest::newRow("letters") << "x1" << false << QStringList{"Invalid line number!"};
 }
 
-void TstDocumentCommands::gotoDialogButton1() {
+void TestDocumentCommands::gotoDialogButton1() {
   QFETCH(QString, text);
   QFETCH(bool, accepted);
   QFETCH(QStringList, shown);
@@ -490,7 +490,7 @@ void TstDocumentCommands::gotoDialogButton1() {
   if (accepted) QCOMPARE(dialog.Line(), text.toInt());
 }
 
-void TstDocumentCommands::gotoLineCommand_data() {
+void TestDocumentCommands::gotoLineCommand_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("line");
   QTest::addColumn<bool>("stayedOpen");
@@ -500,7 +500,7 @@ void TstDocumentCommands::gotoLineCommand_data() {
   QTest::newRow("refused, then cancelled") << "11" << 4 << true;
 }
 
-void TstDocumentCommands::gotoLineCommand() {
+void TestDocumentCommands::gotoLineCommand() {
   QFETCH(QString, text);
   QFETCH(int, line);
   QFETCH(bool, stayedOpen);
@@ -520,7 +520,7 @@ void TstDocumentCommands::gotoLineCommand() {
   if (line != 4) QCOMPARE(editor()->CaretPos().x(), 1);
 }
 
-void TstDocumentCommands::gotoDirectoryOpensTheFolder() {
+void TestDocumentCommands::gotoDirectoryOpensTheFolder() {
   action("actFileNew")->trigger();
   QTRY_VERIFY(action("actSearchGotoLine")->isEnabled());
   QVERIFY(!action("actSearchGotoDir")->isEnabled());
@@ -531,7 +531,7 @@ void TstDocumentCommands::gotoDirectoryOpensTheFolder() {
   QCOMPARE(desktop_->opened, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("some folder")))});
 }
 
-void TstDocumentCommands::captionNamesTheActiveDocument() {
+void TestDocumentCommands::captionNamesTheActiveDocument() {
   const QString title = ProductTitleWithVersion();
   const QString a = writeFile(QStringLiteral("a.php"), "a");
   QVERIFY(window_->OpenEditableFile(a));
@@ -556,7 +556,7 @@ void TstDocumentCommands::captionNamesTheActiveDocument() {
   QCOMPARE(window_->windowTitle(), title + QStringLiteral(" - ") + saved);
 }
 
-void TstDocumentCommands::openCommandUsesTheExtensionFilter() {
+void TestDocumentCommands::openCommandUsesTheExtensionFilter() {
   const QString image = writeFile(QStringLiteral("logo.PNG"), "png");
   const QString page = writeFile(QStringLiteral("page.php"), "<?php");
   dialogs_->openAnswers << image << page << QString();
@@ -570,7 +570,7 @@ void TstDocumentCommands::openCommandUsesTheExtensionFilter() {
   QCOMPARE(files()->Documents().size(), 1);
 }
 
-void TstDocumentCommands::everyWayOfOpeningRefusesAFifo_data() {
+void TestDocumentCommands::everyWayOfOpeningRefusesAFifo_data() {
   QTest::addColumn<QString>("way");
   QTest::newRow("open dialog") << "dialog";
   QTest::newRow("dropped or named on the command line") << "dropped";
@@ -578,7 +578,7 @@ void TstDocumentCommands::everyWayOfOpeningRefusesAFifo_data() {
   QTest::newRow("debug break") << "break";
 }
 
-void TstDocumentCommands::everyWayOfOpeningRefusesAFifo() {
+void TestDocumentCommands::everyWayOfOpeningRefusesAFifo() {
   QFETCH(QString, way);
   const QString pipe = path(QStringLiteral("pipe.php"));
   const TFifoWatch fifo(pipe);
@@ -601,7 +601,7 @@ void TstDocumentCommands::everyWayOfOpeningRefusesAFifo() {
   QCOMPARE(fifo.Readers(), 0);
 }
 
-void TstDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {
+void TestDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {
   const QString kept = writeFile(QStringLiteral("kept.php"), "kept");
   const QString later = writeFile(QStringLiteral("later.php"), "later");
   const QString other = writeFile(QStringLiteral("other.php"), "other");
@@ -629,7 +629,7 @@ void TstDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {
   QCOMPARE(files()->Documents().size(), 2);
 }
 
-void TstDocumentCommands::closeAllOthersEntry() {
+void TestDocumentCommands::closeAllOthersEntry() {
   QAction* entry = window_->controls().mmCloseAllOthers;
   action("actFileNew")->trigger();
   QTRY_VERIFY(!entry->isEnabled());
@@ -644,7 +644,7 @@ void TstDocumentCommands::closeAllOthersEntry() {
   QTRY_VERIFY(!entry->isEnabled());
 }
 
-void TstDocumentCommands::closingTheWindowAsksAboutModifiedDocuments() {
+void TestDocumentCommands::closingTheWindowAsksAboutModifiedDocuments() {
   action("actFileNew")->trigger();
   editor()->SynEditor()->append(QStringLiteral("echo 1;"));
   messages_->answers << QMessageBox::Cancel;
@@ -657,13 +657,13 @@ void TstDocumentCommands::closingTheWindowAsksAboutModifiedDocuments() {
   QVERIFY(files()->Documents().isEmpty());
 }
 
-void TstDocumentCommands::recoveredDocumentsAreOffered_data() {
+void TestDocumentCommands::recoveredDocumentsAreOffered_data() {
   QTest::addColumn<int>("answer");
   QTest::newRow("yes opens them") << int(QMessageBox::Yes);
   QTest::newRow("no discards them") << int(QMessageBox::No);
 }
 
-void TstDocumentCommands::recoveredDocumentsAreOffered() {
+void TestDocumentCommands::recoveredDocumentsAreOffered() {
   QFETCH(int, answer);
   const QString file = writeFile(QStringLiteral("a.php"), "saved");
   QVERIFY(window_->OpenEditableFile(file));
@@ -698,5 +698,5 @@ void TstDocumentCommands::recoveredDocumentsAreOffered() {
   QCOMPARE(messages_->shown.size(), 1);
 }
 
-QTEST_MAIN(TstDocumentCommands)
+QTEST_MAIN(TestDocumentCommands)
 #include "tst_document_commands.moc"

@@ -12,7 +12,7 @@
 
 // The editor window on a real QScintilla control: bookmarks, parameter hints from the hint
 // database the build makes, the status facts and the helpers of the selection commands.
-class TstEditorWindow : public QObject {
+class TestEditorWindow : public QObject {
   Q_OBJECT
 
  private slots:
@@ -78,14 +78,14 @@ constexpr int kBookmarkMarkers = (1 << 10) - 1;
 
 }  // namespace
 
-void TstEditorWindow::initTestCase() {
+void TestEditorWindow::initTestCase() {
   QString error;
   QVERIFY2(hints_.Open(QStringLiteral(HINT_DB), &error), qPrintable(error));
   QVERIFY(hints_.IsOpen());
   QVERIFY(!hints_.ParamsOf(QStringLiteral("strlen")).isEmpty());
 }
 
-void TstEditorWindow::init() {
+void TestEditorWindow::init() {
   editor_ = std::make_unique<Tfeditor>(&hints_);
   editor_->resize(600, 400);
   editor_->show();
@@ -95,9 +95,9 @@ void TstEditorWindow::init() {
   sci()->setFocus();
 }
 
-void TstEditorWindow::cleanup() { editor_.reset(); }
+void TestEditorWindow::cleanup() { editor_.reset(); }
 
-QList<int> TstEditorWindow::markedLines() const {
+QList<int> TestEditorWindow::markedLines() const {
   QList<int> lines;
   for (int line = sci()->markerFindNext(0, kBookmarkMarkers); line >= 0;
        line = sci()->markerFindNext(line + 1, kBookmarkMarkers)) {
@@ -106,7 +106,7 @@ QList<int> TstEditorWindow::markedLines() const {
   return lines;
 }
 
-void TstEditorWindow::eleventhBookmarkMovesSlotZero() {
+void TestEditorWindow::eleventhBookmarkMovesSlotZero() {
   editor_->SetText(twelveLines());
   for (int line = 1; line <= 10; ++line) editor_->ToggleBookmark(line);
   QCOMPARE(editor_->BookmarkCount(), 10);
@@ -118,7 +118,7 @@ void TstEditorWindow::eleventhBookmarkMovesSlotZero() {
   QCOMPARE(sci()->markersAtLine(10) & kBookmarkMarkers, 1u << 0);
 }
 
-void TstEditorWindow::toggleOnAMarkedLineFreesItsSlot() {
+void TestEditorWindow::toggleOnAMarkedLineFreesItsSlot() {
   editor_->SetText(twelveLines());
   editor_->ToggleBookmark(3);
   editor_->ToggleBookmark(5);
@@ -135,7 +135,7 @@ void TstEditorWindow::toggleOnAMarkedLineFreesItsSlot() {
   QCOMPARE(editor_->BookmarkCount(), 2);
 }
 
-void TstEditorWindow::stepsVisitSlotsInSlotOrder_data() {
+void TestEditorWindow::stepsVisitSlotsInSlotOrder_data() {
   QTest::addColumn<bool>("forward");
   QTest::addColumn<QList<int>>("lines");
   // Slot 2 sits on line 9 and slot 7 on line 4: the order is the slots', not the lines'.
@@ -143,7 +143,7 @@ void TstEditorWindow::stepsVisitSlotsInSlotOrder_data() {
   QTest::newRow("previous") << false << QList<int>{4, 9, 4};
 }
 
-void TstEditorWindow::stepsVisitSlotsInSlotOrder() {
+void TestEditorWindow::stepsVisitSlotsInSlotOrder() {
   QFETCH(bool, forward);
   QFETCH(QList<int>, lines);
   editor_->SetText(twelveLines());
@@ -163,7 +163,7 @@ void TstEditorWindow::stepsVisitSlotsInSlotOrder() {
   QCOMPARE(visited, lines);
 }
 
-void TstEditorWindow::stepWithoutBookmarksMovesNothing() {
+void TestEditorWindow::stepWithoutBookmarksMovesNothing() {
   editor_->SetText(twelveLines());
   setCaret(6, 3);
   editor_->NextBookmark();
@@ -171,7 +171,7 @@ void TstEditorWindow::stepWithoutBookmarksMovesNothing() {
   QCOMPARE(editor_->CaretPos(), QPoint(3, 6));
 }
 
-void TstEditorWindow::clearThenToggleUsesSlotZero() {
+void TestEditorWindow::clearThenToggleUsesSlotZero() {
   editor_->SetText(twelveLines());
   for (int line : {2, 4, 6}) editor_->ToggleBookmark(line);
   editor_->NextBookmark();
@@ -189,7 +189,7 @@ void TstEditorWindow::clearThenToggleUsesSlotZero() {
   QCOMPARE(caretLine(), 8);
 }
 
-void TstEditorWindow::markMovedByAnEditIsFoundOnItsNewLine() {
+void TestEditorWindow::markMovedByAnEditIsFoundOnItsNewLine() {
   editor_->SetText(twelveLines());
   editor_->ToggleBookmark(3);
   sci()->insertAt(QStringLiteral("new a\nnew b\n"), 0, 0);
@@ -208,7 +208,7 @@ void TstEditorWindow::markMovedByAnEditIsFoundOnItsNewLine() {
   QCOMPARE(editor_->BookmarkLine(1), 1);
 }
 
-void TstEditorWindow::bookmarkMenuItemsJump() {
+void TestEditorWindow::bookmarkMenuItemsJump() {
   editor_->SetText(twelveLines());
   QMenu* menu = editor_->BookmarkMenu();
   QVERIFY(menu);
@@ -241,7 +241,7 @@ void TstEditorWindow::bookmarkMenuItemsJump() {
   QCOMPARE(caretLine(), 8);
 }
 
-void TstEditorWindow::gutterClickTogglesBookmark() {
+void TestEditorWindow::gutterClickTogglesBookmark() {
   editor_->SetText(twelveLines());
   const auto lineCentre = [this](int line) {
     const long position = sci()->positionFromLineIndex(line - 1, 0);
@@ -256,7 +256,7 @@ void TstEditorWindow::gutterClickTogglesBookmark() {
   QCOMPARE(editor_->BookmarkCount(), 0);
 }
 
-void TstEditorWindow::typedParenthesisShowsHintAfterDelay() {
+void TestEditorWindow::typedParenthesisShowsHintAfterDelay() {
   editor_->SetText(QStringLiteral("<?php\n"));
   setCaret(2, 1);
   QTest::keyClicks(sci(), QStringLiteral("$n = strlen("));
@@ -268,7 +268,7 @@ void TstEditorWindow::typedParenthesisShowsHintAfterDelay() {
   QCOMPARE(params.mid(start, end - start), QStringLiteral("string $string"));
 }
 
-void TstEditorWindow::hintClosesWhenCaretLeavesTheCall() {
+void TestEditorWindow::hintClosesWhenCaretLeavesTheCall() {
   editor_->SetText(QStringLiteral("<?php\n$n = strlen($s"));
   setCaret(2, 15);
   QVERIFY(editor_->ShowParamHint());
@@ -286,7 +286,7 @@ void TstEditorWindow::hintClosesWhenCaretLeavesTheCall() {
   QTRY_VERIFY(!editor_->ParamHintShown());
 }
 
-void TstEditorWindow::hintFollowsTheCallAroundTheCaret_data() {
+void TestEditorWindow::hintFollowsTheCallAroundTheCaret_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<bool>("shown");
   QTest::newRow("after strlen(") << "$n = strlen(" << true;
@@ -302,7 +302,7 @@ void TstEditorWindow::hintFollowsTheCallAroundTheCaret_data() {
   QTest::newRow("emoji before the call") << "$s = '😀'; strlen(" << true;
 }
 
-void TstEditorWindow::hintFollowsTheCallAroundTheCaret() {
+void TestEditorWindow::hintFollowsTheCallAroundTheCaret() {
   QFETCH(QString, line);
   QFETCH(bool, shown);
   editor_->SetText(QStringLiteral("<?php\n") + line + QStringLiteral("\n?>"));
@@ -312,7 +312,7 @@ void TstEditorWindow::hintFollowsTheCallAroundTheCaret() {
   QCOMPARE(editor_->ParamHintShown(), shown);
 }
 
-void TstEditorWindow::shortcutShowsHint() {
+void TestEditorWindow::shortcutShowsHint() {
   editor_->SetText(QStringLiteral("<?php\n$n = strlen($s);"));
   setCaret(2, 13);
   QVERIFY(!editor_->ParamHintShown());
@@ -321,7 +321,7 @@ void TstEditorWindow::shortcutShowsHint() {
   QCOMPARE(sci()->text(1), QStringLiteral("$n = strlen($s);"));
 }
 
-void TstEditorWindow::caretPosCountsCharacters() {
+void TestEditorWindow::caretPosCountsCharacters() {
   editor_->SetText(QStringLiteral("äö😀x\nsecond"));
   QCOMPARE(editor_->CaretPos(), QPoint(1, 1));
   QTest::keyClick(sci(), Qt::Key_End);
@@ -332,7 +332,7 @@ void TstEditorWindow::caretPosCountsCharacters() {
   QCOMPARE(editor_->CaretPos(), QPoint(2, 2));
 }
 
-void TstEditorWindow::insertKeyTogglesOverwrite() {
+void TestEditorWindow::insertKeyTogglesOverwrite() {
   editor_->SetText(QStringLiteral("abc"));
   QCOMPARE(editor_->ModeText(), QStringLiteral("Insert"));
   QTest::keyClick(sci(), Qt::Key_Insert);
@@ -345,7 +345,7 @@ void TstEditorWindow::insertKeyTogglesOverwrite() {
   QCOMPARE(editor_->Text(), QStringLiteral("XYbc"));
 }
 
-void TstEditorWindow::modifiedFlagFollowsEdits() {
+void TestEditorWindow::modifiedFlagFollowsEdits() {
   QSignalSpy changes(editor_.get(), &Tfeditor::stateChanged);
   editor_->SetText(QStringLiteral("abc"));
   QVERIFY(!editor_->IsModified());
@@ -363,7 +363,7 @@ void TstEditorWindow::modifiedFlagFollowsEdits() {
   QCOMPARE(editor_->Text(), QStringLiteral("xabc"));
 }
 
-void TstEditorWindow::insertTextLeavesCaretAfterIt() {
+void TestEditorWindow::insertTextLeavesCaretAfterIt() {
   editor_->SetText(QStringLiteral("xy"));
   editor_->InsertText(QStringLiteral("ä€😀"));
   QCOMPARE(editor_->Text(), QStringLiteral("ä€😀xy"));
@@ -374,7 +374,7 @@ void TstEditorWindow::insertTextLeavesCaretAfterIt() {
   QVERIFY(!editor_->HasSelection());
 }
 
-void TstEditorWindow::gotoLineKeepsCaretInside_data() {
+void TestEditorWindow::gotoLineKeepsCaretInside_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<int>("expected");
   QTest::newRow("last line") << 12 << 12;
@@ -383,7 +383,7 @@ void TstEditorWindow::gotoLineKeepsCaretInside_data() {
   QTest::newRow("past the end") << 40 << 12;
 }
 
-void TstEditorWindow::gotoLineKeepsCaretInside() {
+void TestEditorWindow::gotoLineKeepsCaretInside() {
   QFETCH(int, line);
   QFETCH(int, expected);
   editor_->SetText(twelveLines());
@@ -392,7 +392,7 @@ void TstEditorWindow::gotoLineKeepsCaretInside() {
   QCOMPARE(editor_->CaretPos(), QPoint(1, expected));
 }
 
-void TstEditorWindow::gotoLineCentresTheLine() {
+void TestEditorWindow::gotoLineCentresTheLine() {
   QStringList lines;
   for (int i = 1; i <= 300; ++i) lines << QString::number(i);
   editor_->SetText(lines.join(QLatin1Char('\n')));
@@ -404,7 +404,7 @@ void TstEditorWindow::gotoLineCentresTheLine() {
   QVERIFY2(qAbs(middle - 149) <= 1, qPrintable(QString::number(middle)));
 }
 
-void TstEditorWindow::replaceSelectionKeepsReplacementSelected() {
+void TestEditorWindow::replaceSelectionKeepsReplacementSelected() {
   editor_->SetText(QStringLiteral("x grüße welt y"));
   sci()->setSelection(0, 2, 0, 12);
   QCOMPARE(editor_->SelectedText(), QStringLiteral("grüße welt"));
@@ -422,7 +422,7 @@ void TstEditorWindow::replaceSelectionKeepsReplacementSelected() {
   QCOMPARE(editor_->Text(), QStringLiteral("x grüße welt y"));
 }
 
-void TstEditorWindow::transformSelectedLinesTakesWholeLines_data() {
+void TestEditorWindow::transformSelectedLinesTakesWholeLines_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QPoint>("from");  // (index, line), both from 0
   QTest::addColumn<QPoint>("to");
@@ -436,7 +436,7 @@ void TstEditorWindow::transformSelectedLinesTakesWholeLines_data() {
       << "one\nzwei  " << QPoint(2, 1) << QPoint(6, 1) << "one\nzwei";
 }
 
-void TstEditorWindow::transformSelectedLinesTakesWholeLines() {
+void TestEditorWindow::transformSelectedLinesTakesWholeLines() {
   QFETCH(QString, text);
   QFETCH(QPoint, from);
   QFETCH(QPoint, to);
@@ -449,14 +449,14 @@ void TstEditorWindow::transformSelectedLinesTakesWholeLines() {
   QCOMPARE(editor_->Text(), text);
 }
 
-void TstEditorWindow::indentSelectionShiftsSelectedLines_data() {
+void TestEditorWindow::indentSelectionShiftsSelectedLines_data() {
   QTest::addColumn<QString>("lineBreak");
   QTest::newRow("LF") << "\n";
   QTest::newRow("CR LF") << "\r\n";
   QTest::newRow("CR") << "\r";
 }
 
-void TstEditorWindow::indentSelectionShiftsSelectedLines() {
+void TestEditorWindow::indentSelectionShiftsSelectedLines() {
   QFETCH(QString, lineBreak);
   const QString text = QStringList{"ä", "b", "c"}.join(lineBreak);
   const auto indented = [&lineBreak](int first, int second) {
@@ -480,7 +480,7 @@ void TstEditorWindow::indentSelectionShiftsSelectedLines() {
   QCOMPARE(editor_->Text(), indented(0, 5));
 }
 
-void TstEditorWindow::columnModeToggles() {
+void TestEditorWindow::columnModeToggles() {
   editor_->SetText(QStringLiteral("abc\ndef"));
   QSignalSpy changes(editor_.get(), &Tfeditor::stateChanged);
   QVERIFY(!editor_->ColumnMode());
@@ -495,7 +495,7 @@ void TstEditorWindow::columnModeToggles() {
            long(QsciScintilla::SC_SEL_STREAM));
 }
 
-void TstEditorWindow::caseCommandChangesAColumnBlock_data() {
+void TestEditorWindow::caseCommandChangesAColumnBlock_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("right");  // caret moves that make the block
   QTest::addColumn<int>("down");
@@ -506,7 +506,7 @@ void TstEditorWindow::caseCommandChangesAColumnBlock_data() {
   QTest::newRow("short line inside") << "abcd\ne\nijkl" << 2 << 2 << "aBCd\ne\niJKl";
 }
 
-void TstEditorWindow::caseCommandChangesAColumnBlock() {
+void TestEditorWindow::caseCommandChangesAColumnBlock() {
   QFETCH(QString, text);
   QFETCH(int, right);
   QFETCH(int, down);
@@ -531,5 +531,5 @@ void TstEditorWindow::caseCommandChangesAColumnBlock() {
   QCOMPARE(editor_->Text(), text);
 }
 
-QTEST_MAIN(TstEditorWindow)
+QTEST_MAIN(TestEditorWindow)
 #include "tst_editor_window.moc"

@@ -32,7 +32,7 @@ using TSaveChoice = TFileDialogs::TSaveChoice;
 // The open-document manager in a real tab widget, on real files: creating, opening, saving
 // with encodings, closing with the save prompts, renaming, the recent list and the recovery
 // copies.
-class TstFileManager : public QObject {
+class TestFileManager : public QObject {
   Q_OBJECT
 
  private slots:
@@ -150,9 +150,9 @@ const QString kTemplate = QStringLiteral("<?php\n\n\n\n\n?>");
 
 }  // namespace
 
-void TstFileManager::initTestCase() { startDir_ = QDir::currentPath(); }
+void TestFileManager::initTestCase() { startDir_ = QDir::currentPath(); }
 
-void TstFileManager::init() {
+void TestFileManager::init() {
   FreshConfigDir();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -167,7 +167,7 @@ void TstFileManager::init() {
   newManager();
 }
 
-void TstFileManager::cleanup() {
+void TestFileManager::cleanup() {
   files_.reset();
   window_.reset();
   dialogs_.reset();
@@ -176,31 +176,31 @@ void TstFileManager::cleanup() {
   dir_.reset();
 }
 
-void TstFileManager::newManager() {
+void TestFileManager::newManager() {
   files_.reset();
   files_ = std::make_unique<TFileManager>(tabs_, nullptr, window_.get());
 }
 
-QString TstFileManager::openWith(const QString& name, const QByteArray& bytes) {
+QString TestFileManager::openWith(const QString& name, const QByteArray& bytes) {
   const QString full = path(name);
   writeFile(full, bytes);
   if (!files_->OpenFile(full)) qWarning("could not open %s", qPrintable(full));
   return full;
 }
 
-QStringList TstFileManager::documentNames() const {
+QStringList TestFileManager::documentNames() const {
   QStringList names;
   for (const TOpenFileInfo& document : files_->Documents()) names << document.FileName;
   return names;
 }
 
-QStringList TstFileManager::tabTexts() const {
+QStringList TestFileManager::tabTexts() const {
   QStringList texts;
   for (int i = 0; i < tabs_->count(); ++i) texts << tabs_->tabText(i);
   return texts;
 }
 
-void TstFileManager::untitledNumbersAreNotReused() {
+void TestFileManager::untitledNumbersAreNotReused() {
   files_->NewFile();
   files_->NewFile();
   QCOMPARE(documentNames(), (QStringList{"Untitled1.php", "Untitled2.php"}));
@@ -220,7 +220,7 @@ void TstFileManager::untitledNumbersAreNotReused() {
   QVERIFY(files_->RecentFiles().isEmpty());
 }
 
-void TstFileManager::openingAnOpenFileActivatesItWithoutReading() {
+void TestFileManager::openingAnOpenFileActivatesItWithoutReading() {
   const QString a = openWith(QStringLiteral("a.php"), "one");
   QCOMPARE(active()->FileName(), a);
   QVERIFY(!files_->ActiveDocument()->IsNew);
@@ -238,7 +238,7 @@ void TstFileManager::openingAnOpenFileActivatesItWithoutReading() {
   QCOMPARE(files_->RecentFiles(), recent);
 }
 
-void TstFileManager::missingFileIsRefused() {
+void TestFileManager::missingFileIsRefused() {
   QVERIFY(!files_->OpenFile(QString()));
   QVERIFY(messages_->shown.isEmpty());
   QVERIFY(!files_->OpenFile(path(QStringLiteral("none.php"))));
@@ -247,13 +247,13 @@ void TstFileManager::missingFileIsRefused() {
   QVERIFY(files_->RecentFiles().isEmpty());
 }
 
-void TstFileManager::unreadableFileLeavesNoTab_data() {
+void TestFileManager::unreadableFileLeavesNoTab_data() {
   QTest::addColumn<bool>("folder");
   QTest::newRow("a folder") << true;
   QTest::newRow("no read permission") << false;
 }
 
-void TstFileManager::unreadableFileLeavesNoTab() {
+void TestFileManager::unreadableFileLeavesNoTab() {
   QFETCH(bool, folder);
   const QString target = path(QStringLiteral("target.php"));
   if (folder) {
@@ -271,7 +271,7 @@ void TstFileManager::unreadableFileLeavesNoTab() {
   QVERIFY(files_->RecentFiles().isEmpty());
 }
 
-void TstFileManager::recentListKeepsElevenMostRecent() {
+void TestFileManager::recentListKeepsElevenMostRecent() {
   QStringList paths;
   for (int i = 1; i <= 12; ++i) paths << openWith(QStringLiteral("f%1.php").arg(i), "x");
   QStringList expected;
@@ -294,7 +294,7 @@ void TstFileManager::recentListKeepsElevenMostRecent() {
   QCOMPARE(files_->RecentFiles(), expected);
 }
 
-void TstFileManager::saveAsOffersTheDocumentsEncoding_data() {
+void TestFileManager::saveAsOffersTheDocumentsEncoding_data() {
   QTest::addColumn<QString>("from");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("offered");
@@ -313,7 +313,7 @@ void TstFileManager::saveAsOffersTheDocumentsEncoding_data() {
                                       << "" << 0 << 1 << "utf8bom";
 }
 
-void TstFileManager::saveAsOffersTheDocumentsEncoding() {
+void TestFileManager::saveAsOffersTheDocumentsEncoding() {
   QFETCH(QString, from);
   QFETCH(QString, text);
   QFETCH(int, offered);
@@ -347,7 +347,7 @@ void TstFileManager::saveAsOffersTheDocumentsEncoding() {
   QCOMPARE(dialogs_->saveOffers.last().encodingIndex, chosen);
 }
 
-void TstFileManager::saveKeepsEncodingAndLineBreaks_data() {
+void TestFileManager::saveKeepsEncodingAndLineBreaks_data() {
   QTest::addColumn<QString>("encoding");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("saved");
@@ -371,7 +371,7 @@ void TstFileManager::saveKeepsEncodingAndLineBreaks_data() {
                                      << "é\r\na\nb\r\nx";
 }
 
-void TstFileManager::saveKeepsEncodingAndLineBreaks() {
+void TestFileManager::saveKeepsEncodingAndLineBreaks() {
   QFETCH(QString, encoding);
   QFETCH(QString, text);
   QFETCH(QString, saved);
@@ -388,7 +388,7 @@ void TstFileManager::saveKeepsEncodingAndLineBreaks() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstFileManager::newDocumentSavesAsUtf8WithoutMark() {
+void TestFileManager::newDocumentSavesAsUtf8WithoutMark() {
   files_->NewFile();
   active()->SynEditor()->insertAt(QStringLiteral("echo 'ä€';"), 1, 0);
   const QString target = path(QStringLiteral("new.php"));
@@ -406,7 +406,7 @@ void TstFileManager::newDocumentSavesAsUtf8WithoutMark() {
   QCOMPARE(dialogs_->saveOffers.size(), 1);
 }
 
-void TstFileManager::moveDeletesOnlyAnOldFileOfAnotherName_data() {
+void TestFileManager::moveDeletesOnlyAnOldFileOfAnotherName_data() {
   QTest::addColumn<bool>("untitled");
   QTest::addColumn<bool>("sameName");
   QTest::addColumn<bool>("oldRemains");
@@ -415,7 +415,7 @@ void TstFileManager::moveDeletesOnlyAnOldFileOfAnotherName_data() {
   QTest::newRow("never saved") << true << false << true;
 }
 
-void TstFileManager::moveDeletesOnlyAnOldFileOfAnotherName() {
+void TestFileManager::moveDeletesOnlyAnOldFileOfAnotherName() {
   QFETCH(bool, untitled);
   QFETCH(bool, sameName);
   QFETCH(bool, oldRemains);
@@ -437,14 +437,14 @@ void TstFileManager::moveDeletesOnlyAnOldFileOfAnotherName() {
   QCOMPARE(files_->ActiveFileName(), target);
 }
 
-void TstFileManager::failedSaveKeepsTheDocument_data() {
+void TestFileManager::failedSaveKeepsTheDocument_data() {
   QTest::addColumn<QString>("failure");
   QTest::newRow("save as below a regular file") << "below a file";
   QTest::newRow("save as into a read-only folder") << "read-only folder";
   QTest::newRow("save with the disk full") << "size limit";
 }
 
-void TstFileManager::failedSaveKeepsTheDocument() {
+void TestFileManager::failedSaveKeepsTheDocument() {
   QFETCH(QString, failure);
   const QByteArray original = "<?php echo 'kept';";
   const QString file = openWith(QStringLiteral("doc.php"), original);
@@ -490,14 +490,14 @@ void TstFileManager::failedSaveKeepsTheDocument() {
   QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), expectedFiles);
 }
 
-void TstFileManager::lossyAnsiSaveAsksFirst_data() {
+void TestFileManager::lossyAnsiSaveAsksFirst_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("saved");
   QTest::newRow("yes") << int(QMessageBox::Yes) << true;
   QTest::newRow("no") << int(QMessageBox::No) << false;
 }
 
-void TstFileManager::lossyAnsiSaveAsksFirst() {
+void TestFileManager::lossyAnsiSaveAsksFirst() {
   QFETCH(int, answer);
   QFETCH(bool, saved);
   const QString file = openWith(QStringLiteral("ansi.php"), "caf\xE9");
@@ -510,14 +510,14 @@ void TstFileManager::lossyAnsiSaveAsksFirst() {
   QCOMPARE(files_->IsActiveModified(), !saved);
 }
 
-void TstFileManager::saveAllStopsAtTheFirstFailure_data() {
+void TestFileManager::saveAllStopsAtTheFirstFailure_data() {
   QTest::addColumn<QString>("first");
   QTest::newRow("write fails") << "fails";
   QTest::newRow("dialog cancelled") << "untitled";
   QTest::newRow("all saved") << "saves";
 }
 
-void TstFileManager::saveAllStopsAtTheFirstFailure() {
+void TestFileManager::saveAllStopsAtTheFirstFailure() {
   QFETCH(QString, first);
   const QString unmodified = openWith(QStringLiteral("unmodified.php"), "same");
   QString firstFile;
@@ -545,7 +545,7 @@ void TstFileManager::saveAllStopsAtTheFirstFailure() {
   QCOMPARE(ReadBytes(unmodified), QByteArray("same"));
 }
 
-void TstFileManager::tabCaptionsMarkModifiedDocuments() {
+void TestFileManager::tabCaptionsMarkModifiedDocuments() {
   openWith(QStringLiteral("a.php"), "a");
   openWith(QStringLiteral("b.php"), "b");
   QVERIFY(!files_->UpdateTabCaptions());
@@ -557,7 +557,7 @@ void TstFileManager::tabCaptionsMarkModifiedDocuments() {
   QCOMPARE(tabTexts(), (QStringList{"a.php", "b.php"}));
 }
 
-void TstFileManager::commandsWithoutDocumentTellTheUser() {
+void TestFileManager::commandsWithoutDocumentTellTheUser() {
   QVERIFY(!files_->SaveActive());
   QVERIFY(!files_->SaveActiveAs(false));
   QVERIFY(!files_->CloseActive());
@@ -573,7 +573,7 @@ void TstFileManager::commandsWithoutDocumentTellTheUser() {
   QVERIFY(files_->CloseAll());
 }
 
-void TstFileManager::closeActiveAsksAndActivatesThePreviousDocument() {
+void TestFileManager::closeActiveAsksAndActivatesThePreviousDocument() {
   const QString a = openWith(QStringLiteral("a.php"), "a");
   const QString b = openWith(QStringLiteral("b.php"), "b");
   const QString c = openWith(QStringLiteral("c.php"), "c");
@@ -591,14 +591,14 @@ void TstFileManager::closeActiveAsksAndActivatesThePreviousDocument() {
   QCOMPARE(tabs_->count(), 2);
 }
 
-void TstFileManager::closeAllStopsAtCancel_data() {
+void TestFileManager::closeAllStopsAtCancel_data() {
   QTest::addColumn<int>("firstAnswer");
   QTest::addColumn<QByteArray>("firstFile");
   QTest::newRow("first saved") << int(QMessageBox::Yes) << QByteArray("a!");
   QTest::newRow("first discarded") << int(QMessageBox::No) << QByteArray("a");
 }
 
-void TstFileManager::closeAllStopsAtCancel() {
+void TestFileManager::closeAllStopsAtCancel() {
   QFETCH(int, firstAnswer);
   QFETCH(QByteArray, firstFile);
   QStringList paths;
@@ -616,7 +616,7 @@ void TstFileManager::closeAllStopsAtCancel() {
   for (const TOpenFileInfo& document : files_->Documents()) QVERIFY(document.Editor->IsModified());
 }
 
-void TstFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
+void TestFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
   QStringList paths;
   for (const char* name : {"a", "b", "c"}) {
     paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
@@ -634,7 +634,7 @@ void TstFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
   QVERIFY(!files_->cEditor());
 }
 
-void TstFileManager::closeOthersKeepsTheActiveDocument() {
+void TestFileManager::closeOthersKeepsTheActiveDocument() {
   QStringList paths;
   for (const char* name : {"a", "b", "c"}) {
     paths << openWith(QLatin1String(name) + QStringLiteral(".php"), name);
@@ -655,7 +655,7 @@ void TstFileManager::closeOthersKeepsTheActiveDocument() {
   QVERIFY(files_->IsActiveModified());
 }
 
-void TstFileManager::closeDocumentByPathDoesNotAsk() {
+void TestFileManager::closeDocumentByPathDoesNotAsk() {
   const QString a = openWith(QStringLiteral("a.php"), "a");
   active()->SynEditor()->append(QStringLiteral("!"));
   const QString b = openWith(QStringLiteral("b.php"), "b");
@@ -669,7 +669,7 @@ void TstFileManager::closeDocumentByPathDoesNotAsk() {
   QCOMPARE(files_->ActiveFileName(), b);
 }
 
-void TstFileManager::renameDocument() {
+void TestFileManager::renameDocument() {
   const QString a = openWith(QStringLiteral("a.php"), "a");
   const QString other = openWith(QStringLiteral("other.php"), "o");
   const QString renamed = path(QStringLiteral("sub/renamed.php"));
@@ -681,7 +681,7 @@ void TstFileManager::renameDocument() {
   QCOMPARE(documentNames(), (QStringList{renamed, other}));
 }
 
-void TstFileManager::renameDocumentsUnderTakesWholeComponents_data() {
+void TestFileManager::renameDocumentsUnderTakesWholeComponents_data() {
   QTest::addColumn<QString>("from");
   QTest::addColumn<QString>("to");
   QTest::newRow("plain folder names") << "shop"
@@ -690,7 +690,7 @@ void TstFileManager::renameDocumentsUnderTakesWholeComponents_data() {
                                             << "store/";
 }
 
-void TstFileManager::renameDocumentsUnderTakesWholeComponents() {
+void TestFileManager::renameDocumentsUnderTakesWholeComponents() {
   QFETCH(QString, from);
   QFETCH(QString, to);
   const QString x = openWith(QStringLiteral("shop/x.php"), "x");
@@ -711,7 +711,7 @@ void TstFileManager::renameDocumentsUnderTakesWholeComponents() {
   Q_UNUSED(z);
 }
 
-void TstFileManager::recoveryCopiesComeBackModified() {
+void TestFileManager::recoveryCopiesComeBackModified() {
   const QString kept = openWith(QStringLiteral("kept.php"), encodeAs("utf16le", "one"));
   active()->SynEditor()->append(QStringLiteral(" two"));
   openWith(QStringLiteral("clean.php"), "clean");
@@ -753,7 +753,7 @@ QString binaryQuestion(const QString& path) {
 
 }  // namespace
 
-void TstFileManager::nulBytesSurviveEditingAndSaving_data() {
+void TestFileManager::nulBytesSurviveEditingAndSaving_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<bool>("asks");
   QTest::addColumn<bool>("typeAndRemove");
@@ -770,7 +770,7 @@ void TstFileManager::nulBytesSurviveEditingAndSaving_data() {
   QTest::newRow("a program, saved as") << program << true << false << true;
 }
 
-void TstFileManager::nulBytesSurviveEditingAndSaving() {
+void TestFileManager::nulBytesSurviveEditingAndSaving() {
   QFETCH(QByteArray, bytes);
   QFETCH(bool, asks);
   QFETCH(bool, typeAndRemove);
@@ -800,7 +800,7 @@ void TstFileManager::nulBytesSurviveEditingAndSaving() {
   QVERIFY(ReadBytes(target) == expected);
 }
 
-void TstFileManager::binaryFileOpensOnlyWhenWanted_data() {
+void TestFileManager::binaryFileOpensOnlyWhenWanted_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("answer");  // 0: no question
   QTest::addColumn<bool>("opened");
@@ -811,7 +811,7 @@ void TstFileManager::binaryFileOpensOnlyWhenWanted_data() {
   QTest::newRow("no NUL") << QByteArray("<?php echo 1;") << 0 << true;
 }
 
-void TstFileManager::binaryFileOpensOnlyWhenWanted() {
+void TestFileManager::binaryFileOpensOnlyWhenWanted() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, answer);
   QFETCH(bool, opened);
@@ -825,7 +825,7 @@ void TstFileManager::binaryFileOpensOnlyWhenWanted() {
   QCOMPARE(files_->RecentFiles(), opened ? QStringList{file} : QStringList());
 }
 
-void TstFileManager::loadingIsNoEdit() {
+void TestFileManager::loadingIsNoEdit() {
   openWith(QStringLiteral("a.php"), "<?php echo 1;\n");
   QVERIFY(!active()->IsModified());
   QVERIFY(!active()->CanUndo());
@@ -838,7 +838,7 @@ void TstFileManager::loadingIsNoEdit() {
   QCOMPARE(active()->Text(), QStringLiteral("<?php echo 1;\n"));
 }
 
-void TstFileManager::recoveryCopiesKeepNulBytes() {
+void TestFileManager::recoveryCopiesKeepNulBytes() {
   messages_->answers << QMessageBox::Yes;
   const QString file = openWith(QStringLiteral("nul.php"), kNulPhp);
   QTest::keyClick(active()->SynEditor(), 'x');
@@ -857,7 +857,7 @@ void TstFileManager::recoveryCopiesKeepNulBytes() {
   QVERIFY(ReadBytes(file) == "x" + kNulPhp);
 }
 
-void TstFileManager::specialFilesAreRefused_data() {
+void TestFileManager::specialFilesAreRefused_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("entry");
   QTest::addColumn<QString>("what");
@@ -879,7 +879,7 @@ void TstFileManager::specialFilesAreRefused_data() {
                                            << "recovery" << fifo;
 }
 
-void TstFileManager::specialFilesAreRefused() {
+void TestFileManager::specialFilesAreRefused() {
   QFETCH(QString, kind);
   QFETCH(QString, entry);
   QFETCH(QString, what);
@@ -914,7 +914,7 @@ void TstFileManager::specialFilesAreRefused() {
   QCOMPARE(fifo.Readers(), 0);
 }
 
-void TstFileManager::fullDiskSaveTellsTheReason() {
+void TestFileManager::fullDiskSaveTellsTheReason() {
   const TSmallDisk disk(64 * 1024);
   if (!disk.IsMounted()) QSKIP(qPrintable(disk.Error()));
   const QString file = disk.FilePath(QStringLiteral("doc.php"));
@@ -928,5 +928,5 @@ void TstFileManager::fullDiskSaveTellsTheReason() {
   QCOMPARE(ReadBytes(file), QByteArray("<?php echo 'kept';"));
 }
 
-QTEST_MAIN(TstFileManager)
+QTEST_MAIN(TestFileManager)
 #include "tst_file_manager.moc"

@@ -15,7 +15,7 @@
 
 // The scan for parameter hints against a fixed table, the hint database server on real
 // files, and the database the build makes from the installed PHP.
-class TstParamHints : public QObject {
+class TestParamHints : public QObject {
   Q_OBJECT
 
  private slots:
@@ -68,12 +68,12 @@ QString HintText(const std::optional<TParamHint>& hint) {
 
 }  // namespace
 
-void TstParamHints::init() {
+void TestParamHints::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
 }
 
-void TstParamHints::findsCall_data() {
+void TestParamHints::findsCall_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<int>("caretColumn");
   QTest::addColumn<QString>("hint");
@@ -104,7 +104,7 @@ void TstParamHints::findsCall_data() {
   QTest::newRow("caret at column 0") << "strlen(" << 0 << "";
 }
 
-void TstParamHints::findsCall() {
+void TestParamHints::findsCall() {
   QFETCH(QString, line);
   QFETCH(int, caretColumn);
   QFETCH(QString, hint);
@@ -115,7 +115,7 @@ void TstParamHints::findsCall() {
   if (found) QCOMPARE(found->params, kTable.value(found->function));
 }
 
-void TstParamHints::rememberedFunctionIsNotAskedAgain_data() {
+void TestParamHints::rememberedFunctionIsNotAskedAgain_data() {
   QTest::addColumn<QStringList>("lines");
   QTest::addColumn<QStringList>("hints");
   QTest::addColumn<QStringList>("asked");
@@ -134,7 +134,7 @@ void TstParamHints::rememberedFunctionIsNotAskedAgain_data() {
       << QStringList{"strlen", "nosuch"};
 }
 
-void TstParamHints::rememberedFunctionIsNotAskedAgain() {
+void TestParamHints::rememberedFunctionIsNotAskedAgain() {
   QFETCH(QStringList, lines);
   QFETCH(QStringList, hints);
   QFETCH(QStringList, asked);
@@ -146,7 +146,7 @@ void TstParamHints::rememberedFunctionIsNotAskedAgain() {
   QCOMPARE(askedNow, asked);
 }
 
-void TstParamHints::highlight_data() {
+void TestParamHints::highlight_data() {
   QTest::addColumn<QString>("params");
   QTest::addColumn<int>("argument");
   QTest::addColumn<QString>("highlighted");
@@ -174,7 +174,7 @@ void TstParamHints::highlight_data() {
   QTest::newRow("non-ASCII before") << QString::fromUtf8("string $é, int $b") << 1 << "int $b";
 }
 
-void TstParamHints::highlight() {
+void TestParamHints::highlight() {
   QFETCH(QString, params);
   QFETCH(int, argument);
   QFETCH(QString, highlighted);
@@ -184,7 +184,7 @@ void TstParamHints::highlight() {
   QCOMPARE(ParamHighlight(params, argument), std::make_pair(start, end));
 }
 
-void TstParamHints::missingDatabaseGivesNoHints() {
+void TestParamHints::missingDatabaseGivesNoHints() {
   const QString path = dir_->filePath(QStringLiteral("xhint.dll"));
   Tfdatam datam;
   QString error;
@@ -195,7 +195,7 @@ void TstParamHints::missingDatabaseGivesNoHints() {
   QVERIFY2(!QFileInfo::exists(path), "a missing hint database must not be created");
 }
 
-void TstParamHints::unreadableDatabaseIsReported_data() {
+void TestParamHints::unreadableDatabaseIsReported_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<bool>("directory");
   QTest::addColumn<QString>("error");
@@ -206,7 +206,7 @@ void TstParamHints::unreadableDatabaseIsReported_data() {
                              << "Failed to open hint resource, error=unable to open database file";
 }
 
-void TstParamHints::unreadableDatabaseIsReported() {
+void TestParamHints::unreadableDatabaseIsReported() {
   QFETCH(QByteArray, content);
   QFETCH(bool, directory);
   QFETCH(QString, error);
@@ -226,7 +226,7 @@ void TstParamHints::unreadableDatabaseIsReported() {
   QCOMPARE(datam.ParamsOf(QStringLiteral("strlen")), QString());
 }
 
-void TstParamHints::lookupsOfOwnDatabase_data() {
+void TestParamHints::lookupsOfOwnDatabase_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("params");
 
@@ -247,7 +247,7 @@ void TstParamHints::lookupsOfOwnDatabase_data() {
   QTest::newRow("non-ASCII text") << "mb_test" << QString::fromUtf8("string $s = \"é\"");
 }
 
-void TstParamHints::lookupsOfOwnDatabase() {
+void TestParamHints::lookupsOfOwnDatabase() {
   QFETCH(QString, name);
   QFETCH(QString, params);
   const QString path = dir_->filePath(QStringLiteral("xhint.dll"));
@@ -268,11 +268,11 @@ void TstParamHints::lookupsOfOwnDatabase() {
   QCOMPARE(datam.ParamsOf(name), params);
 }
 
-void TstParamHints::hintDatabaseLiesInProgramFolder() {
+void TestParamHints::hintDatabaseLiesInProgramFolder() {
   QCOMPARE(HintDatabasePath(), GetProgramDataDir() + QStringLiteral("xhint.dll"));
 }
 
-void TstParamHints::builtDatabaseKnowsFunctions_data() {
+void TestParamHints::builtDatabaseKnowsFunctions_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("params");
 
@@ -298,7 +298,7 @@ void TstParamHints::builtDatabaseKnowsFunctions_data() {
                                             << "";
 }
 
-void TstParamHints::builtDatabaseKnowsFunctions() {
+void TestParamHints::builtDatabaseKnowsFunctions() {
   QFETCH(QString, name);
   QFETCH(QString, params);
   Tfdatam datam;
@@ -308,7 +308,7 @@ void TstParamHints::builtDatabaseKnowsFunctions() {
   QCOMPARE(datam.ParamsOf(name), params);
 }
 
-void TstParamHints::builtDatabaseRowsAreWellFormed() {
+void TestParamHints::builtDatabaseRowsAreWellFormed() {
   TSQLiteDB db;
   QVERIFY(db.Open(QStringLiteral(HINT_DB)));
   auto count = db.Query(QStringLiteral("select count(*) as n from tblsysfunc"));
@@ -325,7 +325,7 @@ void TstParamHints::builtDatabaseRowsAreWellFormed() {
   QVERIFY2(malformed->AtEnd(), qPrintable(malformed->FieldAsText(QStringLiteral("function"))));
 }
 
-void TstParamHints::builtDatabaseDrivesHints() {
+void TestParamHints::builtDatabaseDrivesHints() {
   Tfdatam datam;
   QString error;
   QVERIFY2(datam.Open(QStringLiteral(HINT_DB), &error), qPrintable(error));
@@ -339,5 +339,5 @@ void TstParamHints::builtDatabaseDrivesHints() {
   QCOMPARE(hint->params.mid(start, end - start), QStringLiteral("array|string $subject"));
 }
 
-QTEST_GUILESS_MAIN(TstParamHints)
+QTEST_GUILESS_MAIN(TestParamHints)
 #include "tst_param_hints.moc"

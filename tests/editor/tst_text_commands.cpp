@@ -3,7 +3,7 @@
 #include "editor/text_commands.h"
 
 // The text transformations of the selection commands.
-class TstTextCommands : public QObject {
+class TestTextCommands : public QObject {
   Q_OBJECT
 
  private slots:
@@ -28,7 +28,7 @@ void AddCaseRow(const char* name, const char* text, const char* upper, const cha
 
 }  // namespace
 
-void TstTextCommands::caseCommands_data() {
+void TestTextCommands::caseCommands_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("upper");
   QTest::addColumn<QString>("lower");
@@ -55,7 +55,7 @@ void TstTextCommands::caseCommands_data() {
   AddCaseRow("surrogate pair", "😀a", "😀A", "😀a", "😀A", "😀A");
 }
 
-void TstTextCommands::caseCommands() {
+void TestTextCommands::caseCommands() {
   QFETCH(QString, text);
   QFETCH(QString, upper);
   QFETCH(QString, lower);
@@ -67,7 +67,7 @@ void TstTextCommands::caseCommands() {
   QCOMPARE(InvertCaseAscii(text), inverted);
 }
 
-void TstTextCommands::countWords_data() {
+void TestTextCommands::countWords_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("count");
 
@@ -88,18 +88,18 @@ void TstTextCommands::countWords_data() {
   QTest::newRow("letters outside ASCII") << QString::fromUtf8("héllo wörld") << 2;
 }
 
-void TstTextCommands::countWords() {
+void TestTextCommands::countWords() {
   QFETCH(QString, text);
   QFETCH(int, count);
   QCOMPARE(CountWords(text), count);
 }
 
-void TstTextCommands::wordCountMessage() {
+void TestTextCommands::wordCountMessage() {
   QCOMPARE(WordCountMessage(0), QStringLiteral("Number of Word(s) : 0"));
   QCOMPARE(WordCountMessage(1234), QStringLiteral("Number of Word(s) : 1234"));
 }
 
-void TstTextCommands::trimTrailingBlanksOfLines_data() {
+void TestTextCommands::trimTrailingBlanksOfLines_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("trimmed");
 
@@ -126,11 +126,11 @@ void TstTextCommands::trimTrailingBlanksOfLines_data() {
   QTest::newRow("non-ASCII kept") << QString::fromUtf8("é \nß\t") << QString::fromUtf8("é\nß");
 }
 
-void TstTextCommands::trimTrailingBlanksOfLines() {
+void TestTextCommands::trimTrailingBlanksOfLines() {
   QFETCH(QString, text);
   QFETCH(QString, trimmed);
   QCOMPARE(TrimTrailingBlanksOfLines(text), trimmed);
 }
 
-QTEST_APPLESS_MAIN(TstTextCommands)
+QTEST_APPLESS_MAIN(TestTextCommands)
 #include "tst_text_commands.moc"

@@ -20,7 +20,7 @@
 #include "support/test_environment.h"
 
 // The font and colour buttons of the HTML toolbar on a real editor of the main window.
-class TstFontCommands : public QObject {
+class TestFontCommands : public QObject {
   Q_OBJECT
 
  private slots:
@@ -51,7 +51,7 @@ class TstFontCommands : public QObject {
   int fontDialogs_ = 0;
 };
 
-void TstFontCommands::init() {
+void TestFontCommands::init() {
   FreshConfigDir();
   messages_ = std::make_unique<TScriptedMessages>();
   window_ = std::make_unique<Tfmain>();
@@ -61,14 +61,14 @@ void TstFontCommands::init() {
   fontDialogs_ = 0;
 }
 
-void TstFontCommands::cleanup() {
+void TestFontCommands::cleanup() {
   fontAnswer_.reset();
   for (Tfeditor* each : window_->findChildren<Tfeditor*>()) each->SetModified(false);
   window_.reset();
   messages_.reset();
 }
 
-void TstFontCommands::newDocument(const QString& text, const QString& selected) {
+void TestFontCommands::newDocument(const QString& text, const QString& selected) {
   window_->action(QStringLiteral("actFileNew"))->trigger();
   QVERIFY(editor());
   editor()->SetText(text);
@@ -77,7 +77,7 @@ void TstFontCommands::newDocument(const QString& text, const QString& selected) 
   QCOMPARE(editor()->SelectedText(), selected);
 }
 
-void TstFontCommands::answerFontDialog(std::function<void(Tfselectfont*)> fill, bool ok) {
+void TestFontCommands::answerFontDialog(std::function<void(Tfselectfont*)> fill, bool ok) {
   fontAnswer_ = std::make_unique<QTimer>();
   connect(fontAnswer_.get(), &QTimer::timeout, this, [this, fill, ok] {
     auto* dialog = qobject_cast<Tfselectfont*>(QApplication::activeModalWidget());
@@ -90,7 +90,7 @@ void TstFontCommands::answerFontDialog(std::function<void(Tfselectfont*)> fill, 
   fontAnswer_->start(10);
 }
 
-void TstFontCommands::buttonsFollowTheActiveEditor() {
+void TestFontCommands::buttonsFollowTheActiveEditor() {
   QAbstractButton* font = button("btnselectfont");
   QAbstractButton* color = button("btncolor");
   QVERIFY(font && color);
@@ -110,7 +110,7 @@ void TstFontCommands::buttonsFollowTheActiveEditor() {
   QVERIFY(!color->isEnabled());
 }
 
-void TstFontCommands::fontButtonWrapsTheSelection_data() {
+void TestFontCommands::fontButtonWrapsTheSelection_data() {
   QTest::addColumn<QString>("selected");
   QTest::addColumn<QString>("expected");
   QTest::newRow("selection") << "Hello"
@@ -119,7 +119,7 @@ void TstFontCommands::fontButtonWrapsTheSelection_data() {
                                                   << "a <font color=\"#ff0000\"></font>Hello b";
 }
 
-void TstFontCommands::fontButtonWrapsTheSelection() {
+void TestFontCommands::fontButtonWrapsTheSelection() {
   QFETCH(QString, selected);
   QFETCH(QString, expected);
   newDocument(QStringLiteral("a Hello b"), selected.isEmpty() ? QStringLiteral("") : selected);
@@ -132,7 +132,7 @@ void TstFontCommands::fontButtonWrapsTheSelection() {
   QCOMPARE(editor()->Text(), expected);
 }
 
-void TstFontCommands::fontButtonCancelChangesNothing() {
+void TestFontCommands::fontButtonCancelChangesNothing() {
   newDocument(QStringLiteral("a Hello b"), QStringLiteral("Hello"));
   answerFontDialog(
       [](Tfselectfont* dialog) { dialog->cmbface->setEditText(QStringLiteral("Verdana")); }, false);
@@ -143,7 +143,7 @@ void TstFontCommands::fontButtonCancelChangesNothing() {
   QVERIFY(!editor()->IsModified());
 }
 
-void TstFontCommands::colorButtonReplacesTheSelection_data() {
+void TestFontCommands::colorButtonReplacesTheSelection_data() {
   QTest::addColumn<QString>("selected");
   QTest::addColumn<QColor>("start");
   QTest::addColumn<bool>("ok");
@@ -155,7 +155,7 @@ void TstFontCommands::colorButtonReplacesTheSelection_data() {
   QTest::newRow("cancel") << "red" << QColor(255, 0, 0) << false << "x red y";
 }
 
-void TstFontCommands::colorButtonReplacesTheSelection() {
+void TestFontCommands::colorButtonReplacesTheSelection() {
   QFETCH(QString, selected);
   QFETCH(QColor, start);
   QFETCH(bool, ok);
@@ -172,7 +172,7 @@ void TstFontCommands::colorButtonReplacesTheSelection() {
   QVERIFY(QFile::exists(CustomColorsPath()));
 }
 
-void TstFontCommands::colorButtonRefusesABadColorText() {
+void TestFontCommands::colorButtonRefusesABadColorText() {
   newDocument(QStringLiteral("x #12345g y"), QStringLiteral("#12345g"));
   TColorDialogAnswer answer(QColor(Qt::blue));
   QTRY_VERIFY(button("btncolor")->isEnabled());
@@ -182,5 +182,5 @@ void TstFontCommands::colorButtonRefusesABadColorText() {
   QCOMPARE(editor()->Text(), QStringLiteral("x #12345g y"));
 }
 
-QTEST_MAIN(TstFontCommands)
+QTEST_MAIN(TestFontCommands)
 #include "tst_font_commands.moc"

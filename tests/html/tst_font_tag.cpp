@@ -19,7 +19,7 @@
 
 // The font tag builder: the tag, the histories of its four boxes, its colour box, and the
 // colour dialog with the custom colours file.
-class TstFontTag : public QObject {
+class TestFontTag : public QObject {
   Q_OBJECT
 
  private slots:
@@ -53,7 +53,7 @@ class TstFontTag : public QObject {
   static QString history(const char* name) { return UserDataDir() + QLatin1String(name); }
 };
 
-void TstFontTag::buildFontTag_data() {
+void TestFontTag::buildFontTag_data() {
   QTest::addColumn<QStringList>("boxes");  // face, color, size, class
   QTest::addColumn<QString>("tag");
   QTest::newRow("all empty") << QStringList{"", "", "", ""} << "<font>";
@@ -66,13 +66,13 @@ void TstFontTag::buildFontTag_data() {
   QTest::newRow("taken as typed") << QStringList{" a\"b ", "", "", ""} << "<font face=\" a\"b \">";
 }
 
-void TstFontTag::buildFontTag() {
+void TestFontTag::buildFontTag() {
   QFETCH(QStringList, boxes);
   QFETCH(QString, tag);
   QCOMPARE(BuildFontTag({boxes[0], boxes[1], boxes[2], boxes[3]}), tag);
 }
 
-void TstFontTag::rememberHistoryEntry_data() {
+void TestFontTag::rememberHistoryEntry_data() {
   QTest::addColumn<QStringList>("items");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("expected");
@@ -87,14 +87,14 @@ void TstFontTag::rememberHistoryEntry_data() {
       << (ten + QStringList{"x", "y"}) << "z" << (QStringList{"z"} + ten.mid(0, 9));
 }
 
-void TstFontTag::rememberHistoryEntry() {
+void TestFontTag::rememberHistoryEntry() {
   QFETCH(QStringList, items);
   QFETCH(QString, text);
   QFETCH(QStringList, expected);
   QCOMPARE(RememberFontHistoryEntry(items, text), expected);
 }
 
-void TstFontTag::readableTextColor_data() {
+void TestFontTag::readableTextColor_data() {
   QTest::addColumn<uint>("background");
   QTest::addColumn<uint>("text");
   QTest::newRow("black") << 0u << 0xFFFFFFu;
@@ -105,7 +105,7 @@ void TstFontTag::readableTextColor_data() {
   QTest::newRow("no-colour white") << 0x1FFFFFFFu << 0u;
 }
 
-void TstFontTag::readableTextColor() {
+void TestFontTag::readableTextColor() {
   QFETCH(uint, background);
   QFETCH(uint, text);
   QCOMPARE(ReadableTextColor(background), TColor(text));
@@ -113,7 +113,7 @@ void TstFontTag::readableTextColor() {
   QCOMPARE(ReadableTextColor(background), TColor(text));
 }
 
-void TstFontTag::readCustomColors_data() {
+void TestFontTag::readCustomColors_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QList<uint>>("firstSlots");  // the rest stays grey
   const uint grey = kCustomColorGrey;
@@ -128,7 +128,7 @@ void TstFontTag::readCustomColors_data() {
   QTest::newRow("empty file") << QByteArray() << QList<uint>{};
 }
 
-void TstFontTag::readCustomColors() {
+void TestFontTag::readCustomColors() {
   QFETCH(QByteArray, file);
   QFETCH(QList<uint>, firstSlots);
   QVERIFY(QDir().mkpath(UserDataDir()));
@@ -141,7 +141,7 @@ void TstFontTag::readCustomColors() {
   }
 }
 
-void TstFontTag::writeCustomColorsSkipsBlack() {
+void TestFontTag::writeCustomColorsSkipsBlack() {
   TCustomColors colors;
   colors.fill(0);
   colors[1] = 255;
@@ -163,13 +163,13 @@ void TstFontTag::writeCustomColorsSkipsBlack() {
   QCOMPARE(ReadCustomColors(CustomColorsPath())[15], TColor(16));
 }
 
-void TstFontTag::pickColorShowsAndStoresTheCustomColors_data() {
+void TestFontTag::pickColorShowsAndStoresTheCustomColors_data() {
   QTest::addColumn<bool>("ok");
   QTest::newRow("OK") << true;
   QTest::newRow("Cancel") << false;
 }
 
-void TstFontTag::pickColorShowsAndStoresTheCustomColors() {
+void TestFontTag::pickColorShowsAndStoresTheCustomColors() {
   QFETCH(bool, ok);
   QVERIFY(QDir().mkpath(UserDataDir()));
   WriteBytes(CustomColorsPath(), "255\nabc\n65280\n");
@@ -196,7 +196,7 @@ void TstFontTag::pickColorShowsAndStoresTheCustomColors() {
   QCOMPARE(ReadTextLines(CustomColorsPath()), expected);
 }
 
-void TstFontTag::dialogStartsWithStoredItemsAndEmptyBoxes() {
+void TestFontTag::dialogStartsWithStoredItemsAndEmptyBoxes() {
   {
     Tfselectfont dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Font"));
@@ -222,13 +222,13 @@ void TstFontTag::dialogStartsWithStoredItemsAndEmptyBoxes() {
   }
 }
 
-void TstFontTag::closingStoresTheTexts_data() {
+void TestFontTag::closingStoresTheTexts_data() {
   QTest::addColumn<bool>("ok");
   QTest::newRow("OK") << true;
   QTest::newRow("Cancel") << false;
 }
 
-void TstFontTag::closingStoresTheTexts() {
+void TestFontTag::closingStoresTheTexts() {
   QFETCH(bool, ok);
   Tfselectfont dialog;
   dialog.cmbface->setEditText(QStringLiteral("Verdana"));
@@ -246,7 +246,7 @@ void TstFontTag::closingStoresTheTexts() {
   QCOMPARE(ReadTextLines(history("fontclass.dat")), QStringList{"note"});
 }
 
-void TstFontTag::historyKeepsTen() {
+void TestFontTag::historyKeepsTen() {
   QStringList faces;
   for (int i = 0; i < 10; ++i) faces << QStringLiteral("Face%1").arg(i);
   QVERIFY(QDir().mkpath(UserDataDir()));
@@ -257,7 +257,7 @@ void TstFontTag::historyKeepsTen() {
   QCOMPARE(ReadTextLines(history("fontface.dat")), QStringList{"Tahoma"} + faces.mid(0, 9));
 }
 
-void TstFontTag::existingEntryIsNotMoved() {
+void TestFontTag::existingEntryIsNotMoved() {
   QVERIFY(QDir().mkpath(UserDataDir()));
   QVERIFY(WriteTextLines(history("fontface.dat"), {"Arial", "Verdana", "Tahoma"}));
   Tfselectfont dialog;
@@ -268,7 +268,7 @@ void TstFontTag::existingEntryIsNotMoved() {
   QCOMPARE(ReadTextLines(history("fontface.dat")), (QStringList{"Arial", "Verdana", "Tahoma"}));
 }
 
-void TstFontTag::boxWithoutItemsLeavesItsFileAlone() {
+void TestFontTag::boxWithoutItemsLeavesItsFileAlone() {
   // An empty class history stays as it is, byte for byte; no colour file is made.
   QVERIFY(QDir().mkpath(UserDataDir()));
   WriteBytes(history("fontclass.dat"), QByteArray());
@@ -280,7 +280,7 @@ void TstFontTag::boxWithoutItemsLeavesItsFileAlone() {
   QVERIFY(QFile::exists(history("fontsize.dat")));
 }
 
-void TstFontTag::colorButtonSetsTextAndBackground_data() {
+void TestFontTag::colorButtonSetsTextAndBackground_data() {
   QTest::addColumn<QString>("boxText");
   QTest::addColumn<QColor>("start");
   QTest::addColumn<QColor>("choice");
@@ -294,7 +294,7 @@ void TstFontTag::colorButtonSetsTextAndBackground_data() {
                            << QColor(Qt::white);
 }
 
-void TstFontTag::colorButtonSetsTextAndBackground() {
+void TestFontTag::colorButtonSetsTextAndBackground() {
   QFETCH(QString, boxText);
   QFETCH(QColor, start);
   QFETCH(QColor, choice);
@@ -313,7 +313,7 @@ void TstFontTag::colorButtonSetsTextAndBackground() {
   QVERIFY(QFile::exists(CustomColorsPath()));
 }
 
-void TstFontTag::colorButtonRefusesABadColorText() {
+void TestFontTag::colorButtonRefusesABadColorText() {
   TScriptedMessages messages;
   Tfselectfont dialog;
   dialog.cmbcolor->setEditText(QStringLiteral("#zz0000"));
@@ -326,7 +326,7 @@ void TstFontTag::colorButtonRefusesABadColorText() {
   QCOMPARE(dialog.cmbcolor->lineEdit()->palette().color(QPalette::Base), before);
 }
 
-void TstFontTag::choosingAColorItemPaintsTheBox() {
+void TestFontTag::choosingAColorItemPaintsTheBox() {
   QVERIFY(QDir().mkpath(UserDataDir()));
   QVERIFY(WriteTextLines(history("fontcolor.dat"), {"#ffffff", "#000080", "#1z2233"}));
   TScriptedMessages messages;
@@ -348,5 +348,5 @@ void TstFontTag::choosingAColorItemPaintsTheBox() {
   QCOMPARE(palette.color(QPalette::Base), QColor(Qt::white));
 }
 
-QTEST_MAIN(TstFontTag)
+QTEST_MAIN(TestFontTag)
 #include "tst_font_tag.moc"

@@ -21,7 +21,7 @@
 
 // The HTML to JavaScript and HTML to PHP conversions, their windows with the shared edit
 // actions, and the Tools menu entries that open them.
-class TstHtmlConverters : public QObject {
+class TestHtmlConverters : public QObject {
   Q_OBJECT
 
  private slots:
@@ -50,7 +50,7 @@ class TstHtmlConverters : public QObject {
   void toolsMenuOpensTheWindows();
 };
 
-void TstHtmlConverters::htmlToJavaScript_data() {
+void TestHtmlConverters::htmlToJavaScript_data() {
   QTest::addColumn<QString>("html");
   QTest::addColumn<QString>("code");
   QTest::newRow("one line") << "<p>Hi</p>"
@@ -71,13 +71,13 @@ void TstHtmlConverters::htmlToJavaScript_data() {
                              << "document.writeln('Grüße €');\n";
 }
 
-void TstHtmlConverters::htmlToJavaScript() {
+void TestHtmlConverters::htmlToJavaScript() {
   QFETCH(QString, html);
   QFETCH(QString, code);
   QCOMPARE(TJavaScriptConverter().FromHtml(html), code);
 }
 
-void TstHtmlConverters::javaScriptToHtml_data() {
+void TestHtmlConverters::javaScriptToHtml_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("html");
   QTest::newRow("call") << "document.writeln('<p>Hi</p>');"
@@ -104,13 +104,13 @@ void TstHtmlConverters::javaScriptToHtml_data() {
                                                  << "a\n";
 }
 
-void TstHtmlConverters::javaScriptToHtml() {
+void TestHtmlConverters::javaScriptToHtml() {
   QFETCH(QString, code);
   QFETCH(QString, html);
   QCOMPARE(TJavaScriptConverter().ToHtml(code), html);
 }
 
-void TstHtmlConverters::htmlToPhp_data() {
+void TestHtmlConverters::htmlToPhp_data() {
   QTest::addColumn<QString>("variable");
   QTest::addColumn<QString>("html");
   QTest::addColumn<QString>("code");
@@ -131,14 +131,14 @@ void TstHtmlConverters::htmlToPhp_data() {
                                        << "$s .= \"a\";\n$s .= \"b\";\n";
 }
 
-void TstHtmlConverters::htmlToPhp() {
+void TestHtmlConverters::htmlToPhp() {
   QFETCH(QString, variable);
   QFETCH(QString, html);
   QFETCH(QString, code);
   QCOMPARE(TPhpConverter(variable).FromHtml(html), code);
 }
 
-void TstHtmlConverters::phpToHtml_data() {
+void TestHtmlConverters::phpToHtml_data() {
   QTest::addColumn<QString>("variable");
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("html");
@@ -165,20 +165,20 @@ void TstHtmlConverters::phpToHtml_data() {
                                                  << "b\n";
 }
 
-void TstHtmlConverters::phpToHtml() {
+void TestHtmlConverters::phpToHtml() {
   QFETCH(QString, variable);
   QFETCH(QString, code);
   QFETCH(QString, html);
   QCOMPARE(TPhpConverter(variable).ToHtml(code), html);
 }
 
-void TstHtmlConverters::roundTripKeepsLinesAndDropsEmptyOnes_data() {
+void TestHtmlConverters::roundTripKeepsLinesAndDropsEmptyOnes_data() {
   QTest::addColumn<bool>("php");
   QTest::newRow("JavaScript") << false;
   QTest::newRow("PHP") << true;
 }
 
-void TstHtmlConverters::roundTripKeepsLinesAndDropsEmptyOnes() {
+void TestHtmlConverters::roundTripKeepsLinesAndDropsEmptyOnes() {
   QFETCH(bool, php);
   const std::unique_ptr<THtmlCodeConverter> converter =
       php ? std::unique_ptr<THtmlCodeConverter>(new TPhpConverter(QStringLiteral("s")))
@@ -188,7 +188,7 @@ void TstHtmlConverters::roundTripKeepsLinesAndDropsEmptyOnes() {
            QStringLiteral("<ul>\n  <li>it's \"quoted\"</li>  \n</ul>\n"));
 }
 
-void TstHtmlConverters::convertingTwiceGivesTheSamePane() {
+void TestHtmlConverters::convertingTwiceGivesTheSamePane() {
   Tfhtml2js window;
   QCOMPARE(window.windowTitle(), QStringLiteral("HTML TO Java Script  Convertor"));
   QVERIFY(window.mmhtml->text().isEmpty());
@@ -202,7 +202,7 @@ void TstHtmlConverters::convertingTwiceGivesTheSamePane() {
   QCOMPARE(window.mmjs->text(), expected);
 }
 
-void TstHtmlConverters::convertingBackReplacesTheHtmlPane() {
+void TestHtmlConverters::convertingBackReplacesTheHtmlPane() {
   Tfhtml2php window;
   QCOMPARE(window.windowTitle(), QStringLiteral("HTML to PHP  Convertor"));
   QCOMPARE(window.edtvar->text(), QStringLiteral("s"));
@@ -212,13 +212,13 @@ void TstHtmlConverters::convertingBackReplacesTheHtmlPane() {
   QCOMPARE(window.mmhtml->text(), QStringLiteral("<p class=\"a\">\n</p>\n"));
 }
 
-void TstHtmlConverters::phpWindowRefusesAnEmptyVariableName_data() {
+void TestHtmlConverters::phpWindowRefusesAnEmptyVariableName_data() {
   QTest::addColumn<bool>("forward");
   QTest::newRow(">>") << true;
   QTest::newRow("<<") << false;
 }
 
-void TstHtmlConverters::phpWindowRefusesAnEmptyVariableName() {
+void TestHtmlConverters::phpWindowRefusesAnEmptyVariableName() {
   QFETCH(bool, forward);
   TScriptedMessages messages;
   Tfhtml2php window;
@@ -231,7 +231,7 @@ void TstHtmlConverters::phpWindowRefusesAnEmptyVariableName() {
   QCOMPARE(window.mmjs->text(), QStringLiteral("$s .= \"x\";"));
 }
 
-void TstHtmlConverters::phpWindowTakesTheVariableAsTyped() {
+void TestHtmlConverters::phpWindowTakesTheVariableAsTyped() {
   TScriptedMessages messages;
   Tfhtml2php window;
   window.edtvar->setText(QStringLiteral("out"));
@@ -244,7 +244,7 @@ void TstHtmlConverters::phpWindowTakesTheVariableAsTyped() {
   QVERIFY(messages.shown.isEmpty());
 }
 
-void TstHtmlConverters::conversionIsOneUndoStep() {
+void TestHtmlConverters::conversionIsOneUndoStep() {
   Tfhtml2js window;
   window.mmjs->setText(QStringLiteral("before"));
   window.mmhtml->setText(QStringLiteral("a"));
@@ -270,7 +270,7 @@ void pressOn(QsciScintilla* pane) {
 
 }  // namespace
 
-void TstHtmlConverters::editActionsFollowThePaneLastPressed() {
+void TestHtmlConverters::editActionsFollowThePaneLastPressed() {
   QApplication::clipboard()->clear();
   Tfhtml2js window;
   window.show();
@@ -312,7 +312,7 @@ void TstHtmlConverters::editActionsFollowThePaneLastPressed() {
   QCOMPARE(window.mmjs->text(), QStringLiteral(" pane"));
 }
 
-void TstHtmlConverters::contextMenuOfBothPanes() {
+void TestHtmlConverters::contextMenuOfBothPanes() {
   Tfhtml2php window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -339,7 +339,7 @@ void TstHtmlConverters::contextMenuOfBothPanes() {
   }
 }
 
-void TstHtmlConverters::toolsMenuOpensTheWindows_data() {
+void TestHtmlConverters::toolsMenuOpensTheWindows_data() {
   QTest::addColumn<QString>("entry");
   QTest::addColumn<QString>("window");
   QTest::newRow("JavaScript") << "HTML2JS1"
@@ -348,7 +348,7 @@ void TstHtmlConverters::toolsMenuOpensTheWindows_data() {
                        << "fhtml2php";
 }
 
-void TstHtmlConverters::toolsMenuOpensTheWindows() {
+void TestHtmlConverters::toolsMenuOpensTheWindows() {
   QFETCH(QString, entry);
   QFETCH(QString, window);
   Tfmain mainWindow;
@@ -376,5 +376,5 @@ void TstHtmlConverters::toolsMenuOpensTheWindows() {
   QVERIFY(mainWindow.findChildren<THtmlConvertWindow*>().isEmpty());
 }
 
-QTEST_MAIN(TstHtmlConverters)
+QTEST_MAIN(TestHtmlConverters)
 #include "tst_html_converters.moc"

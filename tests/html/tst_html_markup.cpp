@@ -9,7 +9,7 @@
 #include "support/test_environment.h"
 
 // The markup of the HTML toolbar and the rules of the often-used texts, without windows.
-class TstHtmlMarkup : public QObject {
+class TestHtmlMarkup : public QObject {
   Q_OBJECT
 
  private slots:
@@ -28,7 +28,7 @@ class TstHtmlMarkup : public QObject {
   void oftenFileRoundTripOnAFreshConfiguration();
 };
 
-void TstHtmlMarkup::lists_data() {
+void TestHtmlMarkup::lists_data() {
   QTest::addColumn<QString>("sel");
   QTest::addColumn<bool>("ordered");
   QTest::addColumn<QString>("lineBreak");
@@ -57,14 +57,14 @@ void TstHtmlMarkup::lists_data() {
       << "<ol>\r\t<li>Item1 ... </li>\r\t<li>Item2 ... </li>\r\t<li>Item3 ... </li>\r</ol>\r";
 }
 
-void TstHtmlMarkup::lists() {
+void TestHtmlMarkup::lists() {
   QFETCH(QString, sel);
   QFETCH(bool, ordered);
   QFETCH(QString, lineBreak);
   QTEST(HtmlList(sel, ordered, lineBreak), "list");
 }
 
-void TstHtmlMarkup::blockMarkup_data() {
+void TestHtmlMarkup::blockMarkup_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("sel");
   QTest::addColumn<QString>("markup");
@@ -88,7 +88,7 @@ void TstHtmlMarkup::blockMarkup_data() {
                         << "<b>é</b>";
 }
 
-void TstHtmlMarkup::blockMarkup() {
+void TestHtmlMarkup::blockMarkup() {
   QFETCH(QString, kind);
   QFETCH(QString, sel);
   const QString lf = QStringLiteral("\n");
@@ -99,7 +99,7 @@ void TstHtmlMarkup::blockMarkup() {
   QTEST(markup, "markup");
 }
 
-void TstHtmlMarkup::tags_data() {
+void TestHtmlMarkup::tags_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QStringList>("values");
   QTest::addColumn<QString>("tag");
@@ -118,7 +118,7 @@ void TstHtmlMarkup::tags_data() {
       << "a" << QStringList{"", "parent", ""} << "<a target=\"parent\">";
 }
 
-void TstHtmlMarkup::tags() {
+void TestHtmlMarkup::tags() {
   QFETCH(QString, kind);
   QFETCH(QStringList, values);
   const QString tag = kind == QLatin1String("img")
@@ -127,7 +127,7 @@ void TstHtmlMarkup::tags() {
   QTEST(tag, "tag");
 }
 
-void TstHtmlMarkup::baseFolder_data() {
+void TestHtmlMarkup::baseFolder_data() {
   QTest::addColumn<QString>("fileName");
   QTest::addColumn<QString>("folder");
   QTest::newRow("saved document") << "/srv/site/page.php"
@@ -136,12 +136,12 @@ void TstHtmlMarkup::baseFolder_data() {
                                << "";
 }
 
-void TstHtmlMarkup::baseFolder() {
+void TestHtmlMarkup::baseFolder() {
   QFETCH(QString, fileName);
   QTEST(DocumentBaseFolder(fileName), "folder");
 }
 
-void TstHtmlMarkup::oftenEntryText_data() {
+void TestHtmlMarkup::oftenEntryText_data() {
   QTest::addColumn<QString>("entry");
   QTest::addColumn<QString>("text");
   QTest::newRow("label and text") << "mail: a@b.example "
@@ -156,12 +156,12 @@ void TstHtmlMarkup::oftenEntryText_data() {
                               << "";
 }
 
-void TstHtmlMarkup::oftenEntryText() {
+void TestHtmlMarkup::oftenEntryText() {
   QFETCH(QString, entry);
   QTEST(OftenEntryText(entry), "text");
 }
 
-void TstHtmlMarkup::oftenTextReview_data() {
+void TestHtmlMarkup::oftenTextReview_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("review");
   QTest::newRow("20 characters") << QString(20, QLatin1Char('x')) << false;
@@ -171,12 +171,12 @@ void TstHtmlMarkup::oftenTextReview_data() {
   QTest::newRow("empty") << "" << false;
 }
 
-void TstHtmlMarkup::oftenTextReview() {
+void TestHtmlMarkup::oftenTextReview() {
   QFETCH(QString, text);
   QTEST(OftenTextNeedsReview(text), "review");
 }
 
-void TstHtmlMarkup::oftenFileRoundTripOnAFreshConfiguration() {
+void TestHtmlMarkup::oftenFileRoundTripOnAFreshConfiguration() {
   const QString config = FreshConfigDir();
   QVERIFY(!QFileInfo::exists(config + QStringLiteral("UserData")));
   QCOMPARE(OftenTextsPath(), GetConfigDir() + QStringLiteral("UserData/often.txt"));
@@ -189,5 +189,5 @@ void TstHtmlMarkup::oftenFileRoundTripOnAFreshConfiguration() {
   QCOMPARE(ReadOftenTexts().value(), entries);
 }
 
-QTEST_GUILESS_MAIN(TstHtmlMarkup)
+QTEST_GUILESS_MAIN(TestHtmlMarkup)
 #include "tst_html_markup.moc"

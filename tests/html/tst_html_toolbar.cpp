@@ -26,7 +26,7 @@
 // The HTML toolbar of the main window on real documents: what each button puts into the
 // document and selects, its image and link dialogs answered as a user would, and when the
 // toolbar can be used.
-class TstHtmlToolbar : public QObject {
+class TestHtmlToolbar : public QObject {
   Q_OBJECT
 
  private slots:
@@ -61,7 +61,7 @@ class TstHtmlToolbar : public QObject {
   std::unique_ptr<Tfmain> window_;
 };
 
-void TstHtmlToolbar::init() {
+void TestHtmlToolbar::init() {
   FreshConfigDir();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -73,18 +73,18 @@ void TstHtmlToolbar::init() {
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void TstHtmlToolbar::cleanup() {
+void TestHtmlToolbar::cleanup() {
   window_.reset();
   dialogs_.reset();
   messages_.reset();
   dir_.reset();
 }
 
-QToolButton* TstHtmlToolbar::button(const QString& name) const {
+QToolButton* TestHtmlToolbar::button(const QString& name) const {
   return ui().plfastbar->findChild<QToolButton*>(name);
 }
 
-void TstHtmlToolbar::openDocument(const QString& text, const QString& path) {
+void TestHtmlToolbar::openDocument(const QString& text, const QString& path) {
   if (path.isEmpty()) {
     window_->FileManager()->NewFile();
   } else {
@@ -98,18 +98,18 @@ void TstHtmlToolbar::openDocument(const QString& text, const QString& path) {
   QTRY_VERIFY(ui().plfastbar->isEnabled());
 }
 
-void TstHtmlToolbar::select(int from, int to) {
+void TestHtmlToolbar::select(int from, int to) {
   editor()->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, from, to);
 }
 
-void TstHtmlToolbar::click(const QString& name) {
+void TestHtmlToolbar::click(const QString& name) {
   QToolButton* target = button(name);
   QVERIFY2(target, qPrintable(name));
   QVERIFY(target->isEnabled());
   QTest::mouseClick(target, Qt::LeftButton);
 }
 
-void TstHtmlToolbar::hintsAndHiddenButtons_data() {
+void TestHtmlToolbar::hintsAndHiddenButtons_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("hint");
   QTest::addColumn<bool>("usable");  // shown and enabled while an editor is active
@@ -140,7 +140,7 @@ void TstHtmlToolbar::hintsAndHiddenButtons_data() {
   }
 }
 
-void TstHtmlToolbar::hintsAndHiddenButtons() {
+void TestHtmlToolbar::hintsAndHiddenButtons() {
   QFETCH(QString, name);
   QFETCH(QString, hint);
   QFETCH(bool, usable);
@@ -155,7 +155,7 @@ void TstHtmlToolbar::hintsAndHiddenButtons() {
   QCOMPARE(ui().cmboften->toolTip(), QStringLiteral("Insert selected text"));
 }
 
-void TstHtmlToolbar::enabledExactlyWithAnActiveEditor() {
+void TestHtmlToolbar::enabledExactlyWithAnActiveEditor() {
   QTRY_VERIFY(!ui().plfastbar->isEnabled());
   QVERIFY(!ui().btnbookmarks->isEnabled());
   window_->action(QStringLiteral("actFileNew"))->trigger();
@@ -167,7 +167,7 @@ void TstHtmlToolbar::enabledExactlyWithAnActiveEditor() {
   QTRY_VERIFY(!ui().plfastbar->isEnabled());
 }
 
-void TstHtmlToolbar::buttonsWithoutAnEditorDoNothing() {
+void TestHtmlToolbar::buttonsWithoutAnEditorDoNothing() {
   // Even a click that reaches a button (the panel forced on) finds no editor and opens nothing.
   ui().plfastbar->setEnabled(true);
   TModalScript script;
@@ -181,7 +181,7 @@ void TstHtmlToolbar::buttonsWithoutAnEditorDoNothing() {
   QVERIFY(!editor());
 }
 
-void TstHtmlToolbar::buttonResult_data() {
+void TestHtmlToolbar::buttonResult_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("from");
@@ -233,7 +233,7 @@ void TstHtmlToolbar::buttonResult_data() {
   row("space, nothing selected", "btnspace", "", 0, 0, false, "&nbsp;", "");
 }
 
-void TstHtmlToolbar::buttonResult() {
+void TestHtmlToolbar::buttonResult() {
   QFETCH(QString, name);
   QFETCH(QString, text);
   QFETCH(int, from);
@@ -250,7 +250,7 @@ void TstHtmlToolbar::buttonResult() {
   QVERIFY(editor()->IsModified());
 }
 
-void TstHtmlToolbar::boldTwiceWrapsAgain() {
+void TestHtmlToolbar::boldTwiceWrapsAgain() {
   openDocument(QStringLiteral("one"));
   select(0, 3);
   click(QStringLiteral("btnbold"));
@@ -261,7 +261,7 @@ void TstHtmlToolbar::boldTwiceWrapsAgain() {
   QCOMPARE(editor()->Text(), QStringLiteral("<b>one</b>"));
 }
 
-void TstHtmlToolbar::softEnterBreaksAndIndents() {
+void TestHtmlToolbar::softEnterBreaksAndIndents() {
   openDocument(QStringLiteral("  <p>\nnext"));
   select(5, 5);
   click(QStringLiteral("btnenter"));
@@ -269,7 +269,7 @@ void TstHtmlToolbar::softEnterBreaksAndIndents() {
   QCOMPARE(editor()->CaretPos(), QPoint(3, 2));
 }
 
-void TstHtmlToolbar::tagDialogs_data() {
+void TestHtmlToolbar::tagDialogs_data() {
   QTest::addColumn<QString>("name");  // the button
   QTest::addColumn<bool>("saved");
   QTest::addColumn<QString>("picked");      // below the test folder; empty: nothing picked
@@ -306,7 +306,7 @@ void TstHtmlToolbar::tagDialogs_data() {
   QTest::newRow("link: cancel") << "btntr" << true << "b.html" << noLinkFields << false << "xSELy";
 }
 
-void TstHtmlToolbar::tagDialogs() {
+void TestHtmlToolbar::tagDialogs() {
   QFETCH(QString, name);
   QFETCH(bool, saved);
   QFETCH(QString, picked);
@@ -344,7 +344,7 @@ void TstHtmlToolbar::tagDialogs() {
   QCOMPARE(editor()->Text(), QString(result).replace(QLatin1String("DIR"), folder));
 }
 
-void TstHtmlToolbar::linkDialogCentresOnTheScreen() {
+void TestHtmlToolbar::linkDialogCentresOnTheScreen() {
   Tfinsert_link dialog(QString(), window_.get());
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Insert Link"));
   QCOMPARE(dialog.cmbtarget->itemText(0), QStringLiteral("_blank"));
@@ -354,5 +354,5 @@ void TstHtmlToolbar::linkDialogCentresOnTheScreen() {
   QCOMPARE(QRect(dialog.pos(), dialog.size()).center(), screen.center());
 }
 
-QTEST_MAIN(TstHtmlToolbar)
+QTEST_MAIN(TestHtmlToolbar)
 #include "tst_html_toolbar.moc"

@@ -26,7 +26,7 @@
 // The often-used texts of the HTML toolbar in a real main window: the box filled from the list
 // file, an entry taken into the document (long ones through the text dialog), and the list's
 // editor.
-class TstOftenTexts : public QObject {
+class TestOftenTexts : public QObject {
   Q_OBJECT
 
  private slots:
@@ -59,29 +59,29 @@ class TstOftenTexts : public QObject {
   std::unique_ptr<Tfmain> window_;
 };
 
-void TstOftenTexts::init() {
+void TestOftenTexts::init() {
   config_ = FreshConfigDir();
   messages_ = std::make_unique<TScriptedMessages>();
 }
 
-void TstOftenTexts::cleanup() {
+void TestOftenTexts::cleanup() {
   window_.reset();
   messages_.reset();
 }
 
-void TstOftenTexts::writeList(const QByteArray& bytes) const {
+void TestOftenTexts::writeList(const QByteArray& bytes) const {
   QVERIFY(QDir().mkpath(config_ + QStringLiteral("UserData")));
   QVERIFY(WriteBytes(OftenTextsPath(), bytes));
 }
 
-void TstOftenTexts::newWindow() {
+void TestOftenTexts::newWindow() {
   window_ = std::make_unique<Tfmain>();
   window_->resize(1200, 700);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void TstOftenTexts::newDocument() {
+void TestOftenTexts::newDocument() {
   window_->FileManager()->NewFile();
   QVERIFY(editor());
   editor()->SetText(QStringLiteral("[SEL]"));
@@ -90,7 +90,7 @@ void TstOftenTexts::newDocument() {
   QTRY_VERIFY(box()->isEnabled());
 }
 
-void TstOftenTexts::chooseInList(int index) {
+void TestOftenTexts::chooseInList(int index) {
   box()->showPopup();
   QAbstractItemView* list = box()->view();
   QTRY_VERIFY(list->isVisible());
@@ -99,7 +99,7 @@ void TstOftenTexts::chooseInList(int index) {
   QTRY_VERIFY(!list->isVisible());
 }
 
-void TstOftenTexts::boxShowsTheFileAndThePrompt() {
+void TestOftenTexts::boxShowsTheFileAndThePrompt() {
   writeList("mail: a@b.example\n\nhr\n");
   newWindow();
   QCOMPARE(box()->count(), 3);
@@ -110,14 +110,14 @@ void TstOftenTexts::boxShowsTheFileAndThePrompt() {
   QCOMPARE(box()->maxVisibleItems(), 20);
 }
 
-void TstOftenTexts::missingFileLeavesTheBoxEmpty() {
+void TestOftenTexts::missingFileLeavesTheBoxEmpty() {
   newWindow();
   QCOMPARE(box()->count(), 0);
   QCOMPARE(box()->currentText(), QStringLiteral("Please select ..."));
   QVERIFY(!QFileInfo::exists(config_ + QStringLiteral("UserData")));
 }
 
-void TstOftenTexts::choosingAnEntry_data() {
+void TestOftenTexts::choosingAnEntry_data() {
   QTest::addColumn<QString>("entry");
   QTest::addColumn<int>("dialog");  // 0: none expected, 1: OK after an edit, 2: Cancel
   QTest::addColumn<QString>("result");
@@ -132,7 +132,7 @@ void TstOftenTexts::choosingAnEntry_data() {
   QTest::newRow("21 characters, Cancel inserts nothing") << twenty + "1" << 2 << "[SEL]";
 }
 
-void TstOftenTexts::choosingAnEntry() {
+void TestOftenTexts::choosingAnEntry() {
   QFETCH(QString, entry);
   QFETCH(int, dialog);
   writeList("first\n" + entry.toUtf8() + "\n");
@@ -157,7 +157,7 @@ void TstOftenTexts::choosingAnEntry() {
   QCOMPARE(script.opened, dialog != 0 ? 1 : 0);
 }
 
-void TstOftenTexts::closingTheListAgainTakesTheSameEntry() {
+void TestOftenTexts::closingTheListAgainTakesTheSameEntry() {
   writeList("a:one\nb:two\n");
   newWindow();
   newDocument();
@@ -171,7 +171,7 @@ void TstOftenTexts::closingTheListAgainTakesTheSameEntry() {
   QTRY_COMPARE(editor()->Text(), QStringLiteral("twotwo"));
 }
 
-void TstOftenTexts::doubleClickTakesTheSelectedEntry() {
+void TestOftenTexts::doubleClickTakesTheSelectedEntry() {
   writeList("a:one\nb:two\n");
   newWindow();
   newDocument();
@@ -183,7 +183,7 @@ void TstOftenTexts::doubleClickTakesTheSelectedEntry() {
   QTRY_COMPARE(editor()->Text(), QStringLiteral("one"));
 }
 
-void TstOftenTexts::nothingWithoutAnEditorOrAnEntry() {
+void TestOftenTexts::nothingWithoutAnEditorOrAnEntry() {
   writeList(QByteArray(30, 'x') + "\n\n");
   newWindow();
   TModalScript script;
@@ -198,7 +198,7 @@ void TstOftenTexts::nothingWithoutAnEditorOrAnEntry() {
   QCOMPARE(editor()->Text(), QStringLiteral("[SEL]"));
 }
 
-void TstOftenTexts::editorSavesOnAFreshConfiguration() {
+void TestOftenTexts::editorSavesOnAFreshConfiguration() {
   newWindow();
   QVERIFY(!QFileInfo::exists(config_ + QStringLiteral("UserData")));
   newDocument();
@@ -220,7 +220,7 @@ void TstOftenTexts::editorSavesOnAFreshConfiguration() {
   QCOMPARE(box()->currentText(), QStringLiteral("Please select ..."));
 }
 
-void TstOftenTexts::editorLoadsTheFileAndCancelKeepsIt() {
+void TestOftenTexts::editorLoadsTheFileAndCancelKeepsIt() {
   writeList("x:1\ny\n");
   newWindow();
   newDocument();
@@ -236,7 +236,7 @@ void TstOftenTexts::editorLoadsTheFileAndCancelKeepsIt() {
   QCOMPARE(box()->count(), 2);
 }
 
-void TstOftenTexts::editorKeepsTheTextWhenTheFileCannotBeWritten() {
+void TestOftenTexts::editorKeepsTheTextWhenTheFileCannotBeWritten() {
   // A file where the folder should be: the folder cannot be made.
   QVERIFY(WriteBytes(config_ + QStringLiteral("UserData"), "not a folder"));
   Tfoftentexteditor dialog;
@@ -248,5 +248,5 @@ void TstOftenTexts::editorKeepsTheTextWhenTheFileCannotBeWritten() {
   QCOMPARE(dialog.mmoften->toPlainText(), QStringLiteral("keep me"));
 }
 
-QTEST_MAIN(TstOftenTexts)
+QTEST_MAIN(TestOftenTexts)
 #include "tst_often_texts.moc"

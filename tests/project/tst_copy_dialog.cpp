@@ -69,7 +69,7 @@ const QString kCloseQuestion =
 
 // The copy dialog on the offscreen platform with its worker on real folders; its message
 // boxes are answered by TScriptedMessages.
-class TstCopyDialog : public QObject {
+class TestCopyDialog : public QObject {
   Q_OBJECT
 
  private slots:
@@ -87,7 +87,7 @@ class TstCopyDialog : public QObject {
   TProjectSettings target_;
 };
 
-void TstCopyDialog::init() {
+void TestCopyDialog::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   source_.SetName(QStringLiteral("Shop"));
@@ -97,14 +97,14 @@ void TstCopyDialog::init() {
   QVERIFY(QDir().mkpath(source_.Directory()));
 }
 
-void TstCopyDialog::copyOrMove_data() {
+void TestCopyDialog::copyOrMove_data() {
   QTest::addColumn<bool>("copy");
   QTest::addColumn<QString>("caption");
   QTest::newRow("copy") << true << "Copying project ......";
   QTest::newRow("move") << false << "Moving project ......";
 }
 
-void TstCopyDialog::copyOrMove() {
+void TestCopyDialog::copyOrMove() {
   QFETCH(bool, copy);
   QFETCH(QString, caption);
   QVERIFY(MakeProject(source_.Directory(), 3, 4));
@@ -125,7 +125,7 @@ void TstCopyDialog::copyOrMove() {
   QCOMPARE(QFileInfo::exists(source_.Directory()), copy);
 }
 
-void TstCopyDialog::failureShownAndNotDone() {
+void TestCopyDialog::failureShownAndNotDone() {
   QVERIFY(MakeProject(source_.Directory(), 2, 2));
   QVERIFY(QDir().mkpath(target_.Directory() + QStringLiteral("f001")));
   QVERIFY(WriteBytes(target_.Directory() + QStringLiteral("f001/0.php"), "theirs"));
@@ -141,7 +141,7 @@ enum class TWhen { kShown, kFirstFile };
 enum class TAct { kCancelButton, kCloseWindow };
 enum class TLeft { kNothing, kPart, kAll };
 
-void TstCopyDialog::cancel_data() {
+void TestCopyDialog::cancel_data() {
   QTest::addColumn<TWhen>("when");
   QTest::addColumn<TAct>("act");
   QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
@@ -165,7 +165,7 @@ void TstCopyDialog::cancel_data() {
 }
 
 // A large copy stopped by the user leaves what was copied so far and reports not done.
-void TstCopyDialog::cancel() {
+void TestCopyDialog::cancel() {
   QFETCH(TWhen, when);
   QFETCH(TAct, act);
   QFETCH(QList<QMessageBox::StandardButton>, answers);
@@ -207,5 +207,5 @@ void TstCopyDialog::cancel() {
   QCOMPARE(CountFiles(source_.Directory()), kFiles + 1);
 }
 
-QTEST_MAIN(TstCopyDialog)
+QTEST_MAIN(TestCopyDialog)
 #include "tst_copy_dialog.moc"

@@ -182,7 +182,7 @@ const QStringList kNested = {
 }  // namespace
 
 // The copy worker on real folders in a temporary folder.
-class TstFileCopy : public QObject {
+class TestFileCopy : public QObject {
   Q_OBJECT
 
  private slots:
@@ -211,7 +211,7 @@ class TstFileCopy : public QObject {
   QString target_;
 };
 
-void TstFileCopy::init() {
+void TestFileCopy::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   source_ = dir_->filePath(QStringLiteral("old/shop"));
@@ -219,7 +219,7 @@ void TstFileCopy::init() {
   QVERIFY(QDir().mkpath(source_));
 }
 
-void TstFileCopy::counting_data() {
+void TestFileCopy::counting_data() {
   QTest::addColumn<QStringList>("tree");
   QTest::addColumn<int>("files");
   QTest::newRow("empty project") << QStringList() << 0;
@@ -228,7 +228,7 @@ void TstFileCopy::counting_data() {
 }
 
 // The maximum is every non-folder entry, and the bar moves once per file up to it.
-void TstFileCopy::counting() {
+void TestFileCopy::counting() {
   QFETCH(QStringList, tree);
   QFETCH(int, files);
   QVERIFY(MakeTree(source_, tree));
@@ -240,7 +240,7 @@ void TstFileCopy::counting() {
   QCOMPARE(run.done, QList<bool>{true});
 }
 
-void TstFileCopy::copyNestedTree() {
+void TestFileCopy::copyNestedTree() {
   QVERIFY(MakeTree(source_, kNested));
   const QString script = source_ + QStringLiteral("/admin/login.php");
   QVERIFY(QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -269,7 +269,7 @@ void TstFileCopy::copyNestedTree() {
 }
 
 // Copying over files of the same names overwrites them, links included.
-void TstFileCopy::copyReplacesExistingFiles() {
+void TestFileCopy::copyReplacesExistingFiles() {
   QVERIFY(MakeTree(source_, kNested));
   QVERIFY(QDir().mkpath(target_ + QStringLiteral("/admin")));
   QVERIFY(WriteBytes(target_ + QStringLiteral("/admin/login.php"), "older and longer text"));
@@ -286,7 +286,7 @@ void TstFileCopy::copyReplacesExistingFiles() {
 }
 
 // Every source folder the move emptied goes, the project directory included.
-void TstFileCopy::moveTreeRemovesEmptiedFolders() {
+void TestFileCopy::moveTreeRemovesEmptiedFolders() {
   QVERIFY(MakeTree(source_, kNested));
   const QStringList before = ListTree(source_);
 
@@ -304,7 +304,7 @@ void TstFileCopy::moveTreeRemovesEmptiedFolders() {
 
 // Entries go in name order: "a" is moved whole and its folders removed, "c" stops at its
 // first file, which the target already has; "c" and "d" keep what they hold.
-void TstFileCopy::moveOntoExistingFileStops() {
+void TestFileCopy::moveOntoExistingFileStops() {
   QVERIFY(MakeTree(source_, {"a/1.txt", "a/b/2.txt", "c/3.txt", "c/4.txt", "d/5.txt"}));
   QVERIFY(QDir().mkpath(target_ + QStringLiteral("/c")));
   QVERIFY(WriteBytes(target_ + QStringLiteral("/c/3.txt"), "theirs"));
@@ -320,7 +320,7 @@ void TstFileCopy::moveOntoExistingFileStops() {
   QCOMPARE(WrongContents(target_, {"a/1.txt", "a/b/2.txt"}), QStringList());
 }
 
-void TstFileCopy::projectFileRenamed_data() {
+void TestFileCopy::projectFileRenamed_data() {
   QTest::addColumn<bool>("copy");
   QTest::addColumn<QString>("newName");
   QTest::addColumn<QStringList>("inTarget");  // besides the project's files
@@ -334,7 +334,7 @@ void TstFileCopy::projectFileRenamed_data() {
       << true << "Store" << QStringList{"Store.prj"} << QStringList{"Shop.prj", "Store.prj"};
 }
 
-void TstFileCopy::projectFileRenamed() {
+void TestFileCopy::projectFileRenamed() {
   QFETCH(bool, copy);
   QFETCH(QString, newName);
   QFETCH(QStringList, inTarget);
@@ -350,7 +350,7 @@ void TstFileCopy::projectFileRenamed() {
   QCOMPARE(ReadBytes(renamed), ContentOf(inTarget.isEmpty() ? "Shop.prj" : inTarget.first()));
 }
 
-void TstFileCopy::stopEndsBetweenFiles_data() {
+void TestFileCopy::stopEndsBetweenFiles_data() {
   QTest::addColumn<bool>("copy");
   QTest::newRow("copy") << true;
   QTest::newRow("move") << false;
@@ -358,7 +358,7 @@ void TstFileCopy::stopEndsBetweenFiles_data() {
 
 // A stop asked for while a file is processed takes effect before the next entry: exactly
 // the files reported so far are in the target, the rest stays, and nothing says "done".
-void TstFileCopy::stopEndsBetweenFiles() {
+void TestFileCopy::stopEndsBetweenFiles() {
   QFETCH(bool, copy);
   QStringList tree;
   for (int folder = 0; folder < 5; ++folder) {
@@ -380,7 +380,7 @@ void TstFileCopy::stopEndsBetweenFiles() {
   QCOMPARE(WrongContents(target_, copied), QStringList());
 }
 
-void TstFileCopy::unreadableFileReported() {
+void TestFileCopy::unreadableFileReported() {
   QVERIFY(MakeTree(source_, {"a.php", "b.php", "c.php"}));
   QVERIFY(QFile::setPermissions(source_ + QStringLiteral("/b.php"), {}));
   // The temporary folder is its owner's alone; the lowered user must reach both trees.
@@ -397,7 +397,7 @@ void TstFileCopy::unreadableFileReported() {
   QCOMPARE(ListTree(target_), QStringList{"a.php"});
 }
 
-void TstFileCopy::failedWriteLeavesNoTruncatedFile_data() {
+void TestFileCopy::failedWriteLeavesNoTruncatedFile_data() {
   QTest::addColumn<QByteArray>("existing");  // the target's file before, if any
   QTest::newRow("new file") << QByteArray();
   QTest::newRow("replacing a file") << QByteArray("the previous version");
@@ -405,7 +405,7 @@ void TstFileCopy::failedWriteLeavesNoTruncatedFile_data() {
 
 // A write that fails part-way (here at a file size limit, as a full disk would) is
 // reported, and neither a truncated file nor a temporary one stays behind.
-void TstFileCopy::failedWriteLeavesNoTruncatedFile() {
+void TestFileCopy::failedWriteLeavesNoTruncatedFile() {
   QFETCH(QByteArray, existing);
   QVERIFY(MakeTree(source_, {"a.php", "c.php"}));
   QVERIFY(WriteBytes(source_ + QStringLiteral("/big.bin"), ContentOf("big", 512 * 1024)));
@@ -428,14 +428,14 @@ void TstFileCopy::failedWriteLeavesNoTruncatedFile() {
   if (!existing.isNull()) QCOMPARE(ReadBytes(target_ + QStringLiteral("/big.bin")), existing);
 }
 
-void TstFileCopy::targetInsideSourceLeftOut_data() {
+void TestFileCopy::targetInsideSourceLeftOut_data() {
   QTest::addColumn<bool>("copy");
   QTest::newRow("copy") << true;
   QTest::newRow("move") << false;
 }
 
 // Copying a project into a folder of its own must not copy the copy again.
-void TstFileCopy::targetInsideSourceLeftOut() {
+void TestFileCopy::targetInsideSourceLeftOut() {
   QFETCH(bool, copy);
   const QStringList tree{"index.php", "lib/a.php"};
   QVERIFY(MakeTree(source_, tree));
@@ -452,7 +452,7 @@ void TstFileCopy::targetInsideSourceLeftOut() {
              (QStringList{"backup/", "backup/index.php", "backup/lib/", "backup/lib/a.php"}));
 }
 
-void TstFileCopy::targetCannotBeCreated() {
+void TestFileCopy::targetCannotBeCreated() {
   QVERIFY(MakeTree(source_, {"index.php"}));
   QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("plain")), "a file, not a folder"));
 
@@ -463,5 +463,5 @@ void TstFileCopy::targetCannotBeCreated() {
   QCOMPARE(run.maximum, -1);
 }
 
-QTEST_GUILESS_MAIN(TstFileCopy)
+QTEST_GUILESS_MAIN(TestFileCopy)
 #include "tst_file_copy.moc"

@@ -41,7 +41,7 @@ QRegularExpression FreshFileQuestion(const QString& error, const QString& fresh,
 
 // Which project is current: Open Project, the Recent Projects list and menu, the question
 // before a project command, Close Project and Close All Files.
-class TstProjectOpen : public QObject {
+class TestProjectOpen : public QObject {
   Q_OBJECT
 
  private slots:
@@ -77,7 +77,7 @@ class TstProjectOpen : public QObject {
   std::unique_ptr<Tfmain> window_;
 };
 
-void TstProjectOpen::init() {
+void TestProjectOpen::init() {
   FreshConfigDir();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -87,30 +87,30 @@ void TstProjectOpen::init() {
   newWindow();
 }
 
-void TstProjectOpen::cleanup() {
+void TestProjectOpen::cleanup() {
   window_.reset();
   dialogs_.reset();
   messages_.reset();
   dir_.reset();
 }
 
-void TstProjectOpen::newWindow() {
+void TestProjectOpen::newWindow() {
   window_.reset();
   window_ = std::make_unique<Tfmain>();
 }
 
-void TstProjectOpen::open(const QString& path) {
+void TestProjectOpen::open(const QString& path) {
   dialogs_->openAnswers << path;
   window_->action(QStringLiteral("actProjectOpen"))->trigger();
 }
 
-QStringList TstProjectOpen::menu() const {
+QStringList TestProjectOpen::menu() const {
   QStringList entries;
   for (QAction* entry : window_->controls().mmRecentProjects->actions()) entries << entry->text();
   return entries;
 }
 
-void TstProjectOpen::openProjectShowsAndRemembersIt() {
+void TestProjectOpen::openProjectShowsAndRemembersIt() {
   QVERIFY(window_->action(QStringLiteral("actProjectOpen"))->isEnabled());
   QVERIFY(!window_->action(QStringLiteral("actProjectClose"))->isEnabled());
   open(project(1));
@@ -127,7 +127,7 @@ void TstProjectOpen::openProjectShowsAndRemembersIt() {
            QStringList{project(1)});
 }
 
-void TstProjectOpen::openProjectStops_data() {
+void TestProjectOpen::openProjectStops_data() {
   QTest::addColumn<QString>("chosen");  // "" cancels the dialog
   QTest::addColumn<QString>("message");
   QTest::newRow("cancelled") << ""
@@ -138,7 +138,7 @@ void TstProjectOpen::openProjectStops_data() {
                                   << "Cannot open the project file %1: file is not a database.";
 }
 
-void TstProjectOpen::openProjectStops() {
+void TestProjectOpen::openProjectStops() {
   QFETCH(QString, chosen);
   QFETCH(QString, message);
   QFile bad(dir_->filePath(QStringLiteral("p1/bad.prj")));
@@ -162,7 +162,7 @@ void TstProjectOpen::openProjectStops() {
   QVERIFY(menu().isEmpty());
 }
 
-void TstProjectOpen::brokenProjectFileOffersAFreshOne_data() {
+void TestProjectOpen::brokenProjectFileOffersAFreshOne_data() {
   QTest::addColumn<bool>("atStart");  // Default.prj at start-up, or a project being opened
   QTest::addColumn<QString>("kind");  // see support/project_files.h
   QTest::addColumn<QString>("reason");
@@ -183,7 +183,7 @@ void TstProjectOpen::brokenProjectFileOffersAFreshOne_data() {
                                                    << "no such table: dbver" << false;
 }
 
-void TstProjectOpen::brokenProjectFileOffersAFreshOne() {
+void TestProjectOpen::brokenProjectFileOffersAFreshOne() {
   QFETCH(bool, atStart);
   QFETCH(QString, kind);
   QFETCH(QString, reason);
@@ -231,7 +231,7 @@ void TstProjectOpen::brokenProjectFileOffersAFreshOne() {
   }
 }
 
-void TstProjectOpen::lockedDefaultProjectIsNotReplaced() {
+void TestProjectOpen::lockedDefaultProjectIsNotReplaced() {
   window_.reset();
   const QString file = GetConfigDir() + QStringLiteral("Default.prj");
   QVERIFY(WriteProjectFile(QStringLiteral("new"), file));
@@ -245,7 +245,7 @@ void TstProjectOpen::lockedDefaultProjectIsNotReplaced() {
   QVERIFY(holder.Exec(QStringLiteral("commit")));
 }
 
-void TstProjectOpen::twelfthProjectDropsTheOldest() {
+void TestProjectOpen::twelfthProjectDropsTheOldest() {
   for (int i = 1; i <= 12; ++i) {
     messages_->answers << QMessageBox::Yes;
     open(project(i));
@@ -256,7 +256,7 @@ void TstProjectOpen::twelfthProjectDropsTheOldest() {
   QCOMPARE(menu(), expected);
 }
 
-void TstProjectOpen::reopeningMovesToTheTop() {
+void TestProjectOpen::reopeningMovesToTheTop() {
   for (int i : {1, 2, 3, 1}) {
     messages_->answers << QMessageBox::Yes;
     open(project(i));
@@ -268,7 +268,7 @@ void TstProjectOpen::reopeningMovesToTheTop() {
   QCOMPARE(menu(), (QStringList{project(1), project(2)}));
 }
 
-void TstProjectOpen::recentEntryOpens_data() {
+void TestProjectOpen::recentEntryOpens_data() {
   QTest::addColumn<bool>("projectLoaded");
   QTest::addColumn<bool>("ampersand");  // the file's name holds a '&'
   QTest::addColumn<QString>("message");
@@ -282,7 +282,7 @@ void TstProjectOpen::recentEntryOpens_data() {
                                         << "";
 }
 
-void TstProjectOpen::recentEntryOpens() {
+void TestProjectOpen::recentEntryOpens() {
   QFETCH(bool, projectLoaded);
   QFETCH(bool, ampersand);
   QFETCH(QString, message);
@@ -301,7 +301,7 @@ void TstProjectOpen::recentEntryOpens() {
   QCOMPARE(window_->CurrentProject() ? window_->CurrentProject()->Name() : QString(), current);
 }
 
-void TstProjectOpen::confirmCloseClosesDocuments_data() {
+void TestProjectOpen::confirmCloseClosesDocuments_data() {
   QTest::addColumn<bool>("projectLoaded");
   QTest::addColumn<bool>("documentOpen");
   QTest::addColumn<int>("answer");
@@ -312,7 +312,7 @@ void TstProjectOpen::confirmCloseClosesDocuments_data() {
   QTest::newRow("project, yes") << true << false << int(QMessageBox::Yes) << true;
 }
 
-void TstProjectOpen::confirmCloseClosesDocuments() {
+void TestProjectOpen::confirmCloseClosesDocuments() {
   QFETCH(bool, projectLoaded);
   QFETCH(bool, documentOpen);
   QFETCH(int, answer);
@@ -329,13 +329,13 @@ void TstProjectOpen::confirmCloseClosesDocuments() {
   QCOMPARE(window_->FileManager()->Documents().isEmpty(), goesOn);
 }
 
-void TstProjectOpen::closeCommandsReleaseTheProject_data() {
+void TestProjectOpen::closeCommandsReleaseTheProject_data() {
   QTest::addColumn<QString>("command");
   QTest::newRow("Close Project") << "actProjectClose";
   QTest::newRow("Close All Files") << "actFileCloseAll";
 }
 
-void TstProjectOpen::closeCommandsReleaseTheProject() {
+void TestProjectOpen::closeCommandsReleaseTheProject() {
   QFETCH(QString, command);
   open(project(1));
   window_->FileManager()->NewFile();
@@ -346,11 +346,11 @@ void TstProjectOpen::closeCommandsReleaseTheProject() {
   QTRY_VERIFY(!window_->action(QStringLiteral("actProjectClose"))->isEnabled());
 }
 
-void TstProjectOpen::runCommandsSeeTheCurrentProject() {
+void TestProjectOpen::runCommandsSeeTheCurrentProject() {
   open(project(1));
   QCOMPARE(window_->CurrentProject()->Directory(), QFileInfo(project(1)).path() + QLatin1Char('/'));
   QVERIFY(window_->CurrentProject()->Database());
 }
 
-QTEST_MAIN(TstProjectOpen)
+QTEST_MAIN(TestProjectOpen)
 #include "tst_project_open.moc"

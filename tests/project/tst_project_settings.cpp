@@ -40,7 +40,7 @@ QString QueryText(TSQLiteDB& db, const QString& sql, const QVariantList& values 
 }  // namespace
 
 // The project file against real SQLite files in a temporary folder.
-class TstProjectSettings : public QObject {
+class TestProjectSettings : public QObject {
   Q_OBJECT
 
  private slots:
@@ -82,13 +82,13 @@ class TstProjectSettings : public QObject {
   QString root_;  // the temporary folder, ending with '/'
 };
 
-void TstProjectSettings::init() {
+void TestProjectSettings::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   root_ = dir_->path() + QLatin1Char('/');
 }
 
-void TstProjectSettings::newFileGetsSchemaAndDefaults() {
+void TestProjectSettings::newFileGetsSchemaAndDefaults() {
   const QString file = root_ + QStringLiteral("shop.prj");
   TProjectSettings project;
   QString error;
@@ -111,7 +111,7 @@ void TstProjectSettings::newFileGetsSchemaAndDefaults() {
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) from tblprojectinfo")), "0");
 }
 
-void TstProjectSettings::schemaColumns_data() {
+void TestProjectSettings::schemaColumns_data() {
   QTest::addColumn<QString>("table");
   QTest::addColumn<QString>("columns");
   QTest::newRow("dbver") << "dbver"
@@ -128,7 +128,7 @@ void TstProjectSettings::schemaColumns_data() {
       << "id integer pk,fileid integer,function text(50),params text(150),file text(100)";
 }
 
-void TstProjectSettings::schemaColumns() {
+void TestProjectSettings::schemaColumns() {
   QFETCH(QString, table);
   QFETCH(QString, columns);
   TProjectSettings project;
@@ -142,7 +142,7 @@ void TstProjectSettings::schemaColumns() {
   QCOMPARE(actual, columns);
 }
 
-void TstProjectSettings::openFailures_data() {
+void TestProjectSettings::openFailures_data() {
   QTest::addColumn<QString>("relative");
   QTest::addColumn<QStringList>("setup");    // statements run on the file before opening
   QTest::addColumn<QString>("information");  // the value of a '?' in the setup
@@ -179,7 +179,7 @@ void TstProjectSettings::openFailures_data() {
       << true;
 }
 
-void TstProjectSettings::openFailures() {
+void TestProjectSettings::openFailures() {
   QFETCH(QString, relative);
   QFETCH(QStringList, setup);
   QFETCH(QString, information);
@@ -197,7 +197,7 @@ void TstProjectSettings::openFailures() {
   QCOMPARE(project.UnusableFile(), unusable ? file : QString());
 }
 
-void TstProjectSettings::untrustedFilesAreRefused_data() {
+void TestProjectSettings::untrustedFilesAreRefused_data() {
   QTest::addColumn<QString>("kind");    // see support/project_files.h
   QTest::addColumn<QString>("reason");  // what the message says after the file's name
   QTest::newRow("recursive view as tblprojectinfo")
@@ -223,7 +223,7 @@ void TstProjectSettings::untrustedFilesAreRefused_data() {
                              << "database disk image is malformed";
 }
 
-void TstProjectSettings::untrustedFilesAreRefused() {
+void TestProjectSettings::untrustedFilesAreRefused() {
   QFETCH(QString, kind);
   QFETCH(QString, reason);
   const QString file = root_ + QStringLiteral("site.prj");
@@ -240,7 +240,7 @@ void TstProjectSettings::untrustedFilesAreRefused() {
   QCOMPARE(ReadBytes(file), before);
 }
 
-void TstProjectSettings::usableFilesOpen_data() {
+void TestProjectSettings::usableFilesOpen_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("settings");  // Dump() of the project-wide settings
   QTest::addColumn<QString>("stored");    // Dump() of the configuration of admin/index.php
@@ -256,7 +256,7 @@ void TstProjectSettings::usableFilesOpen_data() {
                                      "remember=true all=false";
 }
 
-void TstProjectSettings::usableFilesOpen() {
+void TestProjectSettings::usableFilesOpen() {
   QFETCH(QString, kind);
   QFETCH(QString, settings);
   QFETCH(QString, stored);
@@ -274,7 +274,7 @@ void TstProjectSettings::usableFilesOpen() {
   QVERIFY2(project.SaveRunSettings(script, read, &error), qPrintable(error));
 }
 
-void TstProjectSettings::specialFileIsNotOpened() {
+void TestProjectSettings::specialFileIsNotOpened() {
   const QString file = root_ + QStringLiteral("fifo.prj");
   QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
   TProjectSettings project;
@@ -286,7 +286,7 @@ void TstProjectSettings::specialFileIsNotOpened() {
   QVERIFY(project.UnusableFile().isEmpty());
 }
 
-void TstProjectSettings::lockedFileIsNotUnusable() {
+void TestProjectSettings::lockedFileIsNotUnusable() {
   const QString file = root_ + QStringLiteral("site.prj");
   QVERIFY(WriteProjectFile(QStringLiteral("new"), file));
   TSQLiteDB holder;
@@ -302,7 +302,7 @@ void TstProjectSettings::lockedFileIsNotUnusable() {
   QVERIFY2(project.Open(file, error), qPrintable(error));
 }
 
-void TstProjectSettings::asideNameTakesNoExistingName_data() {
+void TestProjectSettings::asideNameTakesNoExistingName_data() {
   QTest::addColumn<QStringList>("taken");  // entries beside the file, "@" for a dangling link
   QTest::addColumn<QString>("name");
   const QString base = QStringLiteral("Default.prj.broken-20240229-070809");
@@ -312,7 +312,7 @@ void TstProjectSettings::asideNameTakesNoExistingName_data() {
   QTest::newRow("a dangling link") << QStringList{"@" + base} << base + "-2";
 }
 
-void TstProjectSettings::asideNameTakesNoExistingName() {
+void TestProjectSettings::asideNameTakesNoExistingName() {
   QFETCH(QStringList, taken);
   QFETCH(QString, name);
   for (const QString& entry : taken) {
@@ -326,13 +326,13 @@ void TstProjectSettings::asideNameTakesNoExistingName() {
   QCOMPARE(AsideName(root_ + QStringLiteral("Default.prj"), when), root_ + name);
 }
 
-void TstProjectSettings::currentVersionRunsNoStep_data() {
+void TestProjectSettings::currentVersionRunsNoStep_data() {
   QTest::addColumn<int>("version");
   QTest::newRow("version 1") << 1;
   QTest::newRow("a later version") << 7;
 }
 
-void TstProjectSettings::currentVersionRunsNoStep() {
+void TestProjectSettings::currentVersionRunsNoStep() {
   QFETCH(int, version);
   const QString file = root_ + QStringLiteral("p.prj");
   // Only the tables that opening reads: a step that ran would fail or add a table.
@@ -349,7 +349,7 @@ void TstProjectSettings::currentVersionRunsNoStep() {
            "2");
 }
 
-void TstProjectSettings::openUsesPrjBesidePath_data() {
+void TestProjectSettings::openUsesPrjBesidePath_data() {
   QTest::addColumn<QString>("relative");
   QTest::addColumn<QString>("prj");
   QTest::addColumn<QString>("name");
@@ -372,7 +372,7 @@ void TstProjectSettings::openUsesPrjBesidePath_data() {
                                         << "v1.2/";
 }
 
-void TstProjectSettings::openUsesPrjBesidePath() {
+void TestProjectSettings::openUsesPrjBesidePath() {
   QFETCH(QString, relative);
   QFETCH(QString, prj);
   QFETCH(QString, name);
@@ -389,7 +389,7 @@ void TstProjectSettings::openUsesPrjBesidePath() {
   QCOMPARE(project.FilePath(), root_ + relative);
 }
 
-void TstProjectSettings::openFromLocationAndClose() {
+void TestProjectSettings::openFromLocationAndClose() {
   QVERIFY(QDir(root_).mkdir(QStringLiteral("site")));
   TProjectSettings project;
   project.SetName(QStringLiteral("site"));
@@ -416,7 +416,7 @@ void TstProjectSettings::openFromLocationAndClose() {
   QCOMPARE(Dump(read), Dump(stored));
 }
 
-void TstProjectSettings::defaultProjectLivesInFolder() {
+void TestProjectSettings::defaultProjectLivesInFolder() {
   TProjectSettings project;
   QString error;
   QVERIFY2(project.OpenAsDefault(dir_->path(), error), qPrintable(error));
@@ -427,7 +427,7 @@ void TstProjectSettings::defaultProjectLivesInFolder() {
   QVERIFY(!project.ContainsFile(root_ + QStringLiteral("a.php")));
 }
 
-void TstProjectSettings::runSettingsStoredReplacedDeleted_data() {
+void TestProjectSettings::runSettingsStoredReplacedDeleted_data() {
   QTest::addColumn<bool>("isDefault");
   QTest::addColumn<QString>("inside");  // the file's path below the project directory
   QTest::addColumn<QString>("stored");  // its expected name in tblrunas, "*" for the whole path
@@ -443,7 +443,7 @@ void TstProjectSettings::runSettingsStoredReplacedDeleted_data() {
       << true << QStringLiteral("O'Brien/ünïcødé.php") << "*";
 }
 
-void TstProjectSettings::runSettingsStoredReplacedDeleted() {
+void TestProjectSettings::runSettingsStoredReplacedDeleted() {
   QFETCH(bool, isDefault);
   QFETCH(QString, inside);
   QFETCH(QString, stored);
@@ -500,7 +500,7 @@ void TstProjectSettings::runSettingsStoredReplacedDeleted() {
   QCOMPARE(rows(), QStringLiteral("0::"));
 }
 
-void TstProjectSettings::runSettingsWithoutConnection() {
+void TestProjectSettings::runSettingsWithoutConnection() {
   TProjectSettings project;
   QString error;
   QVERIFY2(project.Open(root_ + QStringLiteral("p.prj"), error), qPrintable(error));
@@ -513,7 +513,7 @@ void TstProjectSettings::runSettingsWithoutConnection() {
   QCOMPARE(error, QStringLiteral("The project file is not open."));
 }
 
-void TstProjectSettings::containsFile_data() {
+void TestProjectSettings::containsFile_data() {
   QTest::addColumn<QString>("directory");
   QTest::addColumn<QString>("path");
   QTest::addColumn<bool>("contained");
@@ -536,7 +536,7 @@ void TstProjectSettings::containsFile_data() {
                               << "/web/index.php" << caseInsensitive;
 }
 
-void TstProjectSettings::containsFile() {
+void TestProjectSettings::containsFile() {
   QFETCH(QString, directory);
   QFETCH(QString, path);
   QFETCH(bool, contained);
@@ -545,7 +545,7 @@ void TstProjectSettings::containsFile() {
   QCOMPARE(project.ContainsFile(path), contained);
 }
 
-void TstProjectSettings::relativeName_data() {
+void TestProjectSettings::relativeName_data() {
   QTest::addColumn<QString>("directory");
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("name");
@@ -563,7 +563,7 @@ void TstProjectSettings::relativeName_data() {
                                        << "/tmp/a.php";
 }
 
-void TstProjectSettings::relativeName() {
+void TestProjectSettings::relativeName() {
   QFETCH(QString, directory);
   QFETCH(QString, path);
   QFETCH(QString, name);
@@ -572,7 +572,7 @@ void TstProjectSettings::relativeName() {
   QCOMPARE(project.RelativeName(path), name);
 }
 
-void TstProjectSettings::projectInformation_data() {
+void TestProjectSettings::projectInformation_data() {
   QTest::addColumn<QStringList>("rows");
   QTest::addColumn<QString>("settings");  // Dump() of the project-wide settings
   QTest::addColumn<bool>("copied");       // whether GetRunSettings hands them out
@@ -598,7 +598,7 @@ void TstProjectSettings::projectInformation_data() {
       << "mode=1 server=0 urlServer= urlFile= remember=false all=false" << false;
 }
 
-void TstProjectSettings::projectInformation() {
+void TestProjectSettings::projectInformation() {
   QFETCH(QStringList, rows);
   QFETCH(QString, settings);
   QFETCH(bool, copied);
@@ -622,7 +622,7 @@ void TstProjectSettings::projectInformation() {
   if (!copied) QCOMPARE(read.urlServer, QStringLiteral("own"));
 }
 
-void TstProjectSettings::startUrl_data() {
+void TestProjectSettings::startUrl_data() {
   QTest::addColumn<QString>("server");
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("url");
@@ -634,7 +634,7 @@ void TstProjectSettings::startUrl_data() {
                                 << "https://h/";
 }
 
-void TstProjectSettings::startUrl() {
+void TestProjectSettings::startUrl() {
   QFETCH(QString, server);
   QFETCH(QString, file);
   QFETCH(QString, url);
@@ -644,5 +644,5 @@ void TstProjectSettings::startUrl() {
   QCOMPARE(StartURL(settings), url);
 }
 
-QTEST_GUILESS_MAIN(TstProjectSettings)
+QTEST_GUILESS_MAIN(TestProjectSettings)
 #include "tst_project_settings.moc"

@@ -29,7 +29,7 @@
 
 // The project tree of the main window on real folders: what it shows, its popup commands,
 // moves by drag and drop and by the Move dialog, and the documents that follow the disk.
-class TstProjectTree : public QObject {
+class TestProjectTree : public QObject {
   Q_OBJECT
 
  private slots:
@@ -84,7 +84,7 @@ class TstProjectTree : public QObject {
   std::unique_ptr<Tfmain> window_;
 };
 
-void TstProjectTree::init() {
+void TestProjectTree::init() {
   FreshConfigDir();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -98,7 +98,7 @@ void TstProjectTree::init() {
   appSettings.projectExtensions = kDefaultProjectExtensions;
 }
 
-void TstProjectTree::cleanup() {
+void TestProjectTree::cleanup() {
   window_.reset();
   desktop_.reset();
   dialogs_.reset();
@@ -106,7 +106,7 @@ void TstProjectTree::cleanup() {
   dir_.reset();
 }
 
-void TstProjectTree::write(const QString& name) const {
+void TestProjectTree::write(const QString& name) const {
   const QString full = path(name);
   QDir().mkpath(QFileInfo(full).absolutePath());
   QFile file(full);
@@ -114,22 +114,22 @@ void TstProjectTree::write(const QString& name) const {
     qWarning("cannot write %s", qPrintable(full));
 }
 
-void TstProjectTree::openProject() {
+void TestProjectTree::openProject() {
   dialogs_->openAnswers << path(QStringLiteral("shop.prj"));
   window_->action(QStringLiteral("actProjectOpen"))->trigger();
   QVERIFY(window_->CurrentProject());
 }
 
-QTreeWidgetItem* TstProjectTree::node(const QString& name) const {
+QTreeWidgetItem* TestProjectTree::node(const QString& name) const {
   return window_->ProjectTree()->FindNode(path(name));
 }
 
-void TstProjectTree::select(QTreeWidgetItem* item) const {
+void TestProjectTree::select(QTreeWidgetItem* item) const {
   view()->clearSelection();
   if (item) item->setSelected(true);
 }
 
-QStringList TstProjectTree::documents() const {
+QStringList TestProjectTree::documents() const {
   QStringList names;
   for (const TOpenFileInfo& document : window_->FileManager()->Documents())
     names << document.FileName;
@@ -137,7 +137,7 @@ QStringList TstProjectTree::documents() const {
 }
 
 template <typename T>
-void TstProjectTree::answerDialog(std::function<void(T*)> answer) {
+void TestProjectTree::answerDialog(std::function<void(T*)> answer) {
   auto* timer = new QTimer(this);
   timer->setInterval(10);
   connect(timer, &QTimer::timeout, this, [timer, answer] {
@@ -150,7 +150,7 @@ void TstProjectTree::answerDialog(std::function<void(T*)> answer) {
   timer->start();
 }
 
-void TstProjectTree::sendDrag(QEvent::Type type, QTreeWidgetItem* over, bool* accepted) {
+void TestProjectTree::sendDrag(QEvent::Type type, QTreeWidgetItem* over, bool* accepted) {
   QMimeData mime;
   mime.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray("x"));
   QWidget* viewport = view()->viewport();
@@ -178,7 +178,7 @@ void TstProjectTree::sendDrag(QEvent::Type type, QTreeWidgetItem* over, bool* ac
   }
 }
 
-void TstProjectTree::showsFoldersFirstAndFiltersFiles_data() {
+void TestProjectTree::showsFoldersFirstAndFiltersFiles_data() {
   QTest::addColumn<QString>("extensions");
   QTest::addColumn<QStringList>("files");
   QTest::addColumn<QString>("tree");
@@ -194,7 +194,7 @@ void TstProjectTree::showsFoldersFirstAndFiltersFiles_data() {
       << ".css" << QStringList{"img/a.png"} << "shop\n  img/\n    Loading ... \n";
 }
 
-void TstProjectTree::showsFoldersFirstAndFiltersFiles() {
+void TestProjectTree::showsFoldersFirstAndFiltersFiles() {
   QFETCH(QString, extensions);
   QFETCH(QStringList, files);
   QFETCH(QString, tree);
@@ -208,7 +208,7 @@ void TstProjectTree::showsFoldersFirstAndFiltersFiles() {
   }
 }
 
-void TstProjectTree::expandingReadsTheFolderAgain() {
+void TestProjectTree::expandingReadsTheFolderAgain() {
   for (const char* name : {"z.php", "m.php", "b/x.php", "y/x.php", "a.php"})
     write(QLatin1String(name));
   openProject();
@@ -228,7 +228,7 @@ void TstProjectTree::expandingReadsTheFolderAgain() {
   QCOMPARE(sub->childCount(), 2);
 }
 
-void TstProjectTree::popupNeedsProjectAndSelection() {
+void TestProjectTree::popupNeedsProjectAndSelection() {
   const TMainWindowUi& ui = window_->controls();
   const auto enabled = [&] {
     emit ui.pmproject->aboutToShow();
@@ -245,7 +245,7 @@ void TstProjectTree::popupNeedsProjectAndSelection() {
   QVERIFY(ui.mmDelete->isEnabled() && ui.mmMove->isEnabled() && ui.mmRefresh->isEnabled());
 }
 
-void TstProjectTree::openEntryOpensFilesOnly() {
+void TestProjectTree::openEntryOpensFilesOnly() {
   write(QStringLiteral("sub/a.php"));
   write(QStringLiteral("b.php"));
   openProject();
@@ -257,7 +257,7 @@ void TstProjectTree::openEntryOpensFilesOnly() {
   QCOMPARE(documents(), QStringList{path(QStringLiteral("b.php"))});
 }
 
-void TstProjectTree::renameMovesOnDiskAndDocumentsFollow_data() {
+void TestProjectTree::renameMovesOnDiskAndDocumentsFollow_data() {
   QTest::addColumn<QString>("node");
   QTest::addColumn<QString>("newName");
   QTest::addColumn<QString>("document");
@@ -272,7 +272,7 @@ void TstProjectTree::renameMovesOnDiskAndDocumentsFollow_data() {
                           << "src/deep/x.php";
 }
 
-void TstProjectTree::renameMovesOnDiskAndDocumentsFollow() {
+void TestProjectTree::renameMovesOnDiskAndDocumentsFollow() {
   QFETCH(QString, node);
   QFETCH(QString, newName);
   QFETCH(QString, document);
@@ -299,7 +299,7 @@ void TstProjectTree::renameMovesOnDiskAndDocumentsFollow() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstProjectTree::renameRefusals_data() {
+void TestProjectTree::renameRefusals_data() {
   QTest::addColumn<QString>("select");  // "" none, "root" the project's root
   QTest::addColumn<QString>("newName");
   QTest::addColumn<QString>("message");
@@ -317,7 +317,7 @@ void TstProjectTree::renameRefusals_data() {
                               << "File exists";
 }
 
-void TstProjectTree::renameRefusals() {
+void TestProjectTree::renameRefusals() {
   QFETCH(QString, select);
   QFETCH(QString, newName);
   QFETCH(QString, message);
@@ -339,7 +339,7 @@ void TstProjectTree::renameRefusals() {
   QVERIFY(QFileInfo::exists(path(QStringLiteral("a.php"))));
 }
 
-void TstProjectTree::deleteRemovesFromDiskAndClosesDocuments_data() {
+void TestProjectTree::deleteRemovesFromDiskAndClosesDocuments_data() {
   QTest::addColumn<QString>("node");
   QTest::addColumn<QStringList>("closed");
   QTest::newRow("file") << "a.php" << QStringList{"a.php"};
@@ -347,7 +347,7 @@ void TstProjectTree::deleteRemovesFromDiskAndClosesDocuments_data() {
   QTest::newRow("folder") << "lib" << QStringList{"lib/x.php", "lib/deep/y.php"};
 }
 
-void TstProjectTree::deleteRemovesFromDiskAndClosesDocuments() {
+void TestProjectTree::deleteRemovesFromDiskAndClosesDocuments() {
   QFETCH(QString, node);
   QFETCH(QStringList, closed);
   for (const char* name : {"a.php", "keep.php", "lib/x.php", "lib/deep/y.php"})
@@ -364,7 +364,7 @@ void TstProjectTree::deleteRemovesFromDiskAndClosesDocuments() {
   QCOMPARE(documents(), QStringList{path(QStringLiteral("keep.php"))});
 }
 
-void TstProjectTree::deleteAnsweredNoKeepsEverything() {
+void TestProjectTree::deleteAnsweredNoKeepsEverything() {
   write(QStringLiteral("a.php"));
   openProject();
   select(nullptr);
@@ -380,7 +380,7 @@ void TstProjectTree::deleteAnsweredNoKeepsEverything() {
   QVERIFY(node(QStringLiteral("a.php")));
 }
 
-void TstProjectTree::dropMovesNodes_data() {
+void TestProjectTree::dropMovesNodes_data() {
   QTest::addColumn<QString>("dragged");
   QTest::addColumn<QString>("target");
   QTest::addColumn<QString>("moved");  // where the dragged entry is afterwards
@@ -398,7 +398,7 @@ void TstProjectTree::dropMovesNodes_data() {
                                                   << "lib/x.php";
 }
 
-void TstProjectTree::dropMovesNodes() {
+void TestProjectTree::dropMovesNodes() {
   QFETCH(QString, dragged);
   QFETCH(QString, target);
   QFETCH(QString, moved);
@@ -418,7 +418,7 @@ void TstProjectTree::dropMovesNodes() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstProjectTree::dragOverRefusesSelfAndDescendants_data() {
+void TestProjectTree::dragOverRefusesSelfAndDescendants_data() {
   QTest::addColumn<QString>("target");
   QTest::addColumn<bool>("allowed");
   QTest::newRow("itself") << "lib" << false;
@@ -428,7 +428,7 @@ void TstProjectTree::dragOverRefusesSelfAndDescendants_data() {
   QTest::newRow("another folder") << "web" << true;
 }
 
-void TstProjectTree::dragOverRefusesSelfAndDescendants() {
+void TestProjectTree::dragOverRefusesSelfAndDescendants() {
   QFETCH(QString, target);
   QFETCH(bool, allowed);
   for (const char* name : {"lib/x.php", "lib/sub/y.php", "web/i.php"}) write(QLatin1String(name));
@@ -448,7 +448,7 @@ void TstProjectTree::dragOverRefusesSelfAndDescendants() {
   }
 }
 
-void TstProjectTree::restingOnAFolderOpensIt() {
+void TestProjectTree::restingOnAFolderOpensIt() {
   for (const char* name : {"a.php", "lib/x.php", "web/i.php"}) write(QLatin1String(name));
   openProject();
   select(node(QStringLiteral("a.php")));
@@ -462,7 +462,7 @@ void TstProjectTree::restingOnAFolderOpensIt() {
   sendDrag(QEvent::DragLeave, nullptr);
 }
 
-void TstProjectTree::moveDialogMovesIntoTheChosenFolder_data() {
+void TestProjectTree::moveDialogMovesIntoTheChosenFolder_data() {
   QTest::addColumn<QString>("moved");
   QTest::addColumn<QString>("chosen");  // "" the Document Root
   QTest::addColumn<QString>("result");  // "" nothing moves
@@ -486,7 +486,7 @@ void TstProjectTree::moveDialogMovesIntoTheChosenFolder_data() {
                                                 << "";
 }
 
-void TstProjectTree::moveDialogMovesIntoTheChosenFolder() {
+void TestProjectTree::moveDialogMovesIntoTheChosenFolder() {
   QFETCH(QString, moved);
   QFETCH(QString, chosen);
   QFETCH(QString, result);
@@ -524,7 +524,7 @@ void TstProjectTree::moveDialogMovesIntoTheChosenFolder() {
   }
 }
 
-void TstProjectTree::moveDialogNeedsASelection() {
+void TestProjectTree::moveDialogNeedsASelection() {
   write(QStringLiteral("lib/x.php"));
   openProject();
   select(nullptr);
@@ -551,7 +551,7 @@ void TstProjectTree::moveDialogNeedsASelection() {
   QVERIFY(QFileInfo::exists(path(QStringLiteral("lib/x.php"))));
 }
 
-void TstProjectTree::newDirectoryChecks_data() {
+void TestProjectTree::newDirectoryChecks_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");  // "" accepted
   QTest::newRow("empty") << "   "
@@ -564,7 +564,7 @@ void TstProjectTree::newDirectoryChecks_data() {
                        << "";
 }
 
-void TstProjectTree::newDirectoryChecks() {
+void TestProjectTree::newDirectoryChecks() {
   QFETCH(QString, name);
   QFETCH(QString, message);
   write(QStringLiteral("lib/x.php"));
@@ -583,7 +583,7 @@ void TstProjectTree::newDirectoryChecks() {
   if (message.isEmpty()) QCOMPARE(dialog.Result(), name.trimmed());
 }
 
-void TstProjectTree::newDirectoryCommandCreatesAndShows() {
+void TestProjectTree::newDirectoryCommandCreatesAndShows() {
   write(QStringLiteral("lib/x.php"));
   openProject();
   node(QStringLiteral("lib"))->setExpanded(true);
@@ -600,7 +600,7 @@ void TstProjectTree::newDirectoryCommandCreatesAndShows() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstProjectTree::refreshReadsTheDisk() {
+void TestProjectTree::refreshReadsTheDisk() {
   write(QStringLiteral("a.php"));
   openProject();
   write(QStringLiteral("b.php"));
@@ -609,7 +609,7 @@ void TstProjectTree::refreshReadsTheDisk() {
   QVERIFY(node(QStringLiteral("b.php")));
 }
 
-void TstProjectTree::openDirectoryOpensTheBaseFolder() {
+void TestProjectTree::openDirectoryOpensTheBaseFolder() {
   write(QStringLiteral("lib/x.php"));
   openProject();
   node(QStringLiteral("lib"))->setExpanded(true);
@@ -621,5 +621,5 @@ void TstProjectTree::openDirectoryOpensTheBaseFolder() {
                                           QUrl::fromLocalFile(dir_->path() + QLatin1Char('/'))}));
 }
 
-QTEST_MAIN(TstProjectTree)
+QTEST_MAIN(TestProjectTree)
 #include "tst_project_tree.moc"

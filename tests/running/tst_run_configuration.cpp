@@ -22,7 +22,7 @@ QString Column(const QString& file, const QString& expression, const QString& ta
 
 // Where run configurations are kept and what the run dialog proposes and accepts, against
 // real project files in a temporary folder.
-class TstRunConfiguration : public QObject {
+class TestRunConfiguration : public QObject {
   Q_OBJECT
 
  private slots:
@@ -51,7 +51,7 @@ class TstRunConfiguration : public QObject {
   std::unique_ptr<TProjectSettings> default_;
 };
 
-void TstRunConfiguration::init() {
+void TestRunConfiguration::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   root_ = dir_->path() + QLatin1Char('/');
@@ -64,7 +64,7 @@ void TstRunConfiguration::init() {
   QVERIFY2(default_->OpenAsDefault(root_ + QStringLiteral("config"), error), qPrintable(error));
 }
 
-void TstRunConfiguration::chooseStoreAndDocumentRoot_data() {
+void TestRunConfiguration::chooseStoreAndDocumentRoot_data() {
   QTest::addColumn<QString>("file");  // below the temporary folder
   QTest::addColumn<bool>("projectLoaded");
   QTest::addColumn<bool>("storeIsProject");
@@ -81,7 +81,7 @@ void TstRunConfiguration::chooseStoreAndDocumentRoot_data() {
       << "web/shop/admin/a.php" << false << false << "web/shop/admin/";
 }
 
-void TstRunConfiguration::chooseStoreAndDocumentRoot() {
+void TestRunConfiguration::chooseStoreAndDocumentRoot() {
   QFETCH(QString, file);
   QFETCH(bool, projectLoaded);
   QFETCH(bool, storeIsProject);
@@ -93,7 +93,7 @@ void TstRunConfiguration::chooseStoreAndDocumentRoot() {
   QCOMPARE(DocumentRootFor(path, current, default_.get()), root_ + documentRoot);
 }
 
-void TstRunConfiguration::proposedUrlFile_data() {
+void TestRunConfiguration::proposedUrlFile_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("documentRoot");
   QTest::addColumn<QString>("proposed");
@@ -122,14 +122,14 @@ void TstRunConfiguration::proposedUrlFile_data() {
                                           << "/r/" << QString(1000, QLatin1Char('a'));
 }
 
-void TstRunConfiguration::proposedUrlFile() {
+void TestRunConfiguration::proposedUrlFile() {
   QFETCH(QString, file);
   QFETCH(QString, documentRoot);
   QFETCH(QString, proposed);
   QCOMPARE(ProposedUrlFile(file, documentRoot), proposed);
 }
 
-void TstRunConfiguration::validation_data() {
+void TestRunConfiguration::validation_data() {
   QTest::addColumn<bool>("phpCli");
   QTest::addColumn<bool>("webPage");
   QTest::addColumn<bool>("defaultServer");
@@ -163,7 +163,7 @@ void TstRunConfiguration::validation_data() {
                                          << "";
 }
 
-void TstRunConfiguration::validation() {
+void TestRunConfiguration::validation() {
   QFETCH(bool, phpCli);
   QFETCH(bool, webPage);
   QFETCH(bool, defaultServer);
@@ -173,7 +173,7 @@ void TstRunConfiguration::validation() {
   QCOMPARE(RunChoiceProblem({phpCli, webPage, defaultServer, externalServer, serverText}), message);
 }
 
-void TstRunConfiguration::urlFileHistory_data() {
+void TestRunConfiguration::urlFileHistory_data() {
   QTest::addColumn<QString>("urlFile");
   QTest::addColumn<bool>("kept");
   QTest::newRow("proposed part of the path") << "admin/a.php" << false;
@@ -182,13 +182,13 @@ void TstRunConfiguration::urlFileHistory_data() {
   QTest::newRow("other case") << "Admin/a.php" << true;
 }
 
-void TstRunConfiguration::urlFileHistory() {
+void TestRunConfiguration::urlFileHistory() {
   QFETCH(QString, urlFile);
   QFETCH(bool, kept);
   QCOMPARE(KeepUrlFileInHistory(urlFile, QStringLiteral("/web/shop/admin/a.php")), kept);
 }
 
-void TstRunConfiguration::rememberWritesAndDeletesRow_data() {
+void TestRunConfiguration::rememberWritesAndDeletesRow_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<bool>("inProject");
   QTest::addColumn<QString>("storedName");  // "<whole>" for the whole path
@@ -199,7 +199,7 @@ void TstRunConfiguration::rememberWritesAndDeletesRow_data() {
       << QStringLiteral("web/shop/über uns/ä.php") << true << QStringLiteral("/über uns/ä.php");
 }
 
-void TstRunConfiguration::rememberWritesAndDeletesRow() {
+void TestRunConfiguration::rememberWritesAndDeletesRow() {
   QFETCH(QString, file);
   QFETCH(bool, inProject);
   QFETCH(QString, storedName);
@@ -236,7 +236,7 @@ void TstRunConfiguration::rememberWritesAndDeletesRow() {
   QCOMPARE(store->GetRunSettings(path, again), -1);
 }
 
-void TstRunConfiguration::projectWideSaveReadBackByOpen_data() {
+void TestRunConfiguration::projectWideSaveReadBackByOpen_data() {
   QTest::addColumn<int>("runMode");
   QTest::addColumn<int>("serverType");
   QTest::addColumn<QString>("urlServer");
@@ -257,7 +257,7 @@ void TstRunConfiguration::projectWideSaveReadBackByOpen_data() {
              "runStartURLFile=ü b.php\nrunRemeber=false\nrunOthersSame=false");
 }
 
-void TstRunConfiguration::projectWideSaveReadBackByOpen() {
+void TestRunConfiguration::projectWideSaveReadBackByOpen() {
   QFETCH(int, runMode);
   QFETCH(int, serverType);
   QFETCH(QString, urlServer);
@@ -287,7 +287,7 @@ void TstRunConfiguration::projectWideSaveReadBackByOpen() {
   if (allOthers) QCOMPARE(Dump(forFile), Dump(settings));
 }
 
-void TstRunConfiguration::projectWideSaveReplacesRow() {
+void TestRunConfiguration::projectWideSaveReplacesRow() {
   const QString file = root_ + QStringLiteral("web/shop/shop.prj");
   {
     TSQLiteDB db;
@@ -309,7 +309,7 @@ void TstRunConfiguration::projectWideSaveReplacesRow() {
               .startsWith(QLatin1String("runMode=0\n")));
 }
 
-void TstRunConfiguration::projectWideSaveRefusals() {
+void TestRunConfiguration::projectWideSaveRefusals() {
   const QString file = root_ + QStringLiteral("web/shop/shop.prj");
   TRunSettings before;
   before.runMode = 1;
@@ -332,7 +332,7 @@ void TstRunConfiguration::projectWideSaveRefusals() {
   QCOMPARE(error, "The project file is not open.");
 }
 
-void TstRunConfiguration::xdebugSessionStart_data() {
+void TestRunConfiguration::xdebugSessionStart_data() {
   QTest::addColumn<QString>("url");
   QTest::addColumn<QString>("expected");
   QTest::newRow("plain") << "http://127.0.0.1:8080/a.php"
@@ -344,10 +344,10 @@ void TstRunConfiguration::xdebugSessionStart_data() {
                             << "http://h/a.php?id=1&XDEBUG_SESSION_START=QUENDRAL_DBGP#top";
 }
 
-void TstRunConfiguration::xdebugSessionStart() {
+void TestRunConfiguration::xdebugSessionStart() {
   QFETCH(QString, url);
   QTEST(WithXdebugSessionStart(url), "expected");
 }
 
-QTEST_GUILESS_MAIN(TstRunConfiguration)
+QTEST_GUILESS_MAIN(TestRunConfiguration)
 #include "tst_run_configuration.moc"

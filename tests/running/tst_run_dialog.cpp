@@ -45,7 +45,7 @@ void TypeExternalServer(Tfrun& dialog, const QString& server) {
 
 // The run dialog on the offscreen platform, answering its messages through TScriptedMessages
 // and keeping its histories in a fresh configuration folder.
-class TstRunDialog : public QObject {
+class TestRunDialog : public QObject {
   Q_OBJECT
 
  private slots:
@@ -62,9 +62,9 @@ class TstRunDialog : public QObject {
   QString config_;
 };
 
-void TstRunDialog::init() { config_ = FreshConfigDir(); }
+void TestRunDialog::init() { config_ = FreshConfigDir(); }
 
-void TstRunDialog::opening_data() {
+void TestRunDialog::opening_data() {
   QTest::addColumn<int>("runMode");
   QTest::addColumn<int>("serverType");
   QTest::addColumn<QString>("urlServer");
@@ -98,7 +98,7 @@ void TstRunDialog::opening_data() {
       << "x.php" << true;
 }
 
-void TstRunDialog::opening() {
+void TestRunDialog::opening() {
   QFETCH(int, runMode);
   QFETCH(int, serverType);
   QFETCH(QString, urlServer);
@@ -143,7 +143,7 @@ void TstRunDialog::opening() {
   QVERIFY(!dialog.plpage->isEnabled() && !dialog.cmburl->isEnabled());
 }
 
-void TstRunDialog::validationKeepsDialogOpen_data() {
+void TestRunDialog::validationKeepsDialogOpen_data() {
   QTest::addColumn<int>("serverType");
   QTest::addColumn<QString>("clicks");  // buttons clicked before "Run"
   QTest::addColumn<QString>("message");
@@ -157,7 +157,7 @@ void TstRunDialog::validationKeepsDialogOpen_data() {
       << "Please select/enter a valid first part of url.";
 }
 
-void TstRunDialog::validationKeepsDialogOpen() {
+void TestRunDialog::validationKeepsDialogOpen() {
   QFETCH(int, serverType);
   QFETCH(QString, clicks);
   QFETCH(QString, message);
@@ -181,7 +181,7 @@ void TstRunDialog::validationKeepsDialogOpen() {
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
-void TstRunDialog::runFillsSettings() {
+void TestRunDialog::runFillsSettings() {
   TScriptedMessages messages;
   TRunSettings settings;
   WhenShown([](Tfrun& dialog) {
@@ -208,7 +208,7 @@ void TstRunDialog::runFillsSettings() {
            "remember=true all=false");
 }
 
-void TstRunDialog::cancelLeavesSettings() {
+void TestRunDialog::cancelLeavesSettings() {
   TRunSettings settings;
   settings.runMode = 1;
   settings.urlServer = QStringLiteral("https://<defServer:defPort>");
@@ -223,7 +223,7 @@ void TstRunDialog::cancelLeavesSettings() {
   QCOMPARE(Dump(settings), before);
 }
 
-void TstRunDialog::historiesWrittenAndReloaded() {
+void TestRunDialog::historiesWrittenAndReloaded() {
   const QString servers = config_ + QStringLiteral("startURLServers.text");
   const QString urls = config_ + QStringLiteral("startURLs.text");
 
@@ -263,5 +263,5 @@ void TstRunDialog::historiesWrittenAndReloaded() {
   QCOMPARE(dialog.cmbserver->currentText(), "<Please enter ...>");
 }
 
-QTEST_MAIN(TstRunDialog)
+QTEST_MAIN(TestRunDialog)
 #include "tst_run_dialog.moc"

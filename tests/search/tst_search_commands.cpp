@@ -40,7 +40,7 @@ void clickOk(TfTextFindDialog* dialog) { QTest::mouseClick(dialog->btnOK, Qt::Le
 
 // The Search commands of the main window on real documents, with their dialogs answered as a
 // user would.
-class TstSearchCommands : public QObject {
+class TestSearchCommands : public QObject {
   Q_OBJECT
 
  private slots:
@@ -92,7 +92,7 @@ class TstSearchCommands : public QObject {
   std::unique_ptr<TModalScript> script_;
 };
 
-void TstSearchCommands::init() {
+void TestSearchCommands::init() {
   FreshConfigDir();
   Searchvar() = TSearchState();
   dir_ = std::make_unique<QTemporaryDir>();
@@ -105,7 +105,7 @@ void TstSearchCommands::init() {
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void TstSearchCommands::cleanup() {
+void TestSearchCommands::cleanup() {
   QVERIFY(script_->Done());
   script_.reset();
   for (Tfeditor* each : window_->findChildren<Tfeditor*>()) each->SetModified(false);
@@ -115,7 +115,7 @@ void TstSearchCommands::cleanup() {
   dir_.reset();
 }
 
-void TstSearchCommands::newDocument(const QString& text) {
+void TestSearchCommands::newDocument(const QString& text) {
   action("actFileNew")->trigger();
   QVERIFY(editor());
   editor()->SetText(text);
@@ -123,24 +123,24 @@ void TstSearchCommands::newDocument(const QString& text) {
   window_->ScheduleActionUpdate();
 }
 
-void TstSearchCommands::trigger(const char* name) {
+void TestSearchCommands::trigger(const char* name) {
   window_->ScheduleActionUpdate();
   QTRY_VERIFY2(action(name)->isEnabled(), name);
   action(name)->trigger();
 }
 
-int TstSearchCommands::selectionStart() const {
+int TestSearchCommands::selectionStart() const {
   const long start = editor()->SynEditor()->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
   return int(QString::fromUtf8(editor()->Text().toUtf8().left(start)).size());
 }
 
-void TstSearchCommands::find(const QString& text) {
+void TestSearchCommands::find(const QString& text) {
   window_->controls().cmbfind->setEditText(text);
   script_->then<TfTextFindDialog>(clickOk);
   trigger("actSearchFind");
 }
 
-void TstSearchCommands::enablingRules() {
+void TestSearchCommands::enablingRules() {
   const QStringList search{"actSearchFind", "actSearchReplace", "actSearchFileInFile"};
   const QStringList repeat{"actSearchFindNext", "actSearchFindPrev"};
   const auto enabled = [this](const QStringList& names) {
@@ -161,7 +161,7 @@ void TstSearchCommands::enablingRules() {
   QCOMPARE(enabled(search + repeat), search + repeat);
 }
 
-void TstSearchCommands::entireScopeThenFindNextContinues() {
+void TestSearchCommands::entireScopeThenFindNextContinues() {
   newDocument(QStringLiteral("foo 1\nfoo 2\nfoo 3\n"));
   editor()->SynEditor()->setCursorPosition(1, 2);  // inside the second match
   find(QStringLiteral("foo"));
@@ -176,7 +176,7 @@ void TstSearchCommands::entireScopeThenFindNextContinues() {
   QCOMPARE(window_->controls().cmbfind->currentText(), QStringLiteral("foo"));
 }
 
-void TstSearchCommands::findNextInAFreshEditorFindsTheFirstMatch() {
+void TestSearchCommands::findNextInAFreshEditorFindsTheFirstMatch() {
   Searchvar().SearchText = QStringLiteral("foo");
   newDocument(QStringLiteral("foo 1\nfoo 2\n"));
   for (int i = 0; i < 2; ++i) {
@@ -185,7 +185,7 @@ void TstSearchCommands::findNextInAFreshEditorFindsTheFirstMatch() {
   }
 }
 
-void TstSearchCommands::findPreviousGoesBackward() {
+void TestSearchCommands::findPreviousGoesBackward() {
   newDocument(QStringLiteral("foo 1\nfoo 2\nfoo 3\n"));
   find(QStringLiteral("foo"));
   QTRY_VERIFY(script_->Done());
@@ -200,7 +200,7 @@ void TstSearchCommands::findPreviousGoesBackward() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TstSearchCommands::notFoundBeepsAndSays() {
+void TestSearchCommands::notFoundBeepsAndSays() {
   newDocument(QStringLiteral("abc abc"));
   find(QStringLiteral("abc"));
   QTRY_VERIFY(script_->Done());
@@ -214,7 +214,7 @@ void TstSearchCommands::notFoundBeepsAndSays() {
   QCOMPARE(editor()->CaretPos(), QPoint(8, 1));
 }
 
-void TstSearchCommands::historyKeepsTwentyOneNewestFirst() {
+void TestSearchCommands::historyKeepsTwentyOneNewestFirst() {
   newDocument(QStringLiteral("t0 t1 t2 t3 t4 t5 t6 t7 t8 t9 t10 t11 t12 t13 t14 t15 t16 t17 t18 t19 t20 t21 t22 t23"));
   for (int i = 0; i < 24; ++i) {
     find(QStringLiteral("t%1").arg(i));
@@ -240,7 +240,7 @@ void TstSearchCommands::historyKeepsTwentyOneNewestFirst() {
   QCOMPARE(messages_->shown, QStringList{});
 }
 
-void TstSearchCommands::emptySearchBoxOpensAnEmptyDialog() {
+void TestSearchCommands::emptySearchBoxOpensAnEmptyDialog() {
   QVERIFY(WriteSearchHistory({QStringLiteral("older"), QStringLiteral("oldest")}));
   window_.reset();
   window_ = std::make_unique<Tfmain>();
@@ -262,7 +262,7 @@ void TstSearchCommands::emptySearchBoxOpensAnEmptyDialog() {
   QCOMPARE(items, 2);
 }
 
-void TstSearchCommands::replaceStartsWith_data() {
+void TestSearchCommands::replaceStartsWith_data() {
   QTest::addColumn<bool>("findFirst");
   QTest::addColumn<int>("anchorLine");
   QTest::addColumn<int>("anchorIndex");
@@ -274,7 +274,7 @@ void TstSearchCommands::replaceStartsWith_data() {
   QTest::newRow("after a Find: its text") << true << 1 << 3 << "alpha";
 }
 
-void TstSearchCommands::replaceStartsWith() {
+void TestSearchCommands::replaceStartsWith() {
   QFETCH(bool, findFirst);
   QFETCH(int, anchorLine);
   QFETCH(int, anchorIndex);
@@ -295,7 +295,7 @@ void TstSearchCommands::replaceStartsWith() {
   QCOMPARE(shown, expected);
 }
 
-void TstSearchCommands::replaceAsks_data() {
+void TestSearchCommands::replaceAsks_data() {
   QTest::addColumn<QString>("search");
   QTest::addColumn<QString>("replacement");
   QTest::addColumn<QList<int>>("answers");  // the buttons' results, in order
@@ -311,7 +311,7 @@ void TstSearchCommands::replaceAsks_data() {
   QTest::newRow("closed: cancel") << "a" << "A" << QList<int>{QDialog::Rejected} << "a1 a2 a3 a4";
 }
 
-void TstSearchCommands::replaceAsks() {
+void TestSearchCommands::replaceAsks() {
   QFETCH(QString, search);
   QFETCH(QString, replacement);
   QFETCH(QList<int>, answers);
@@ -341,14 +341,14 @@ void TstSearchCommands::replaceAsks() {
   QCOMPARE(window_->findChildren<TConfirmReplaceDialog*>().size(), 0);
 }
 
-void TstSearchCommands::confirmationStaysOffTheMatch_data() {
+void TestSearchCommands::confirmationStaysOffTheMatch_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<bool>("above");
   QTest::newRow("match near the top: below it") << 1 << false;
   QTest::newRow("match in the lower third: above it") << 0 << true;
 }
 
-void TstSearchCommands::confirmationStaysOffTheMatch() {
+void TestSearchCommands::confirmationStaysOffTheMatch() {
   QFETCH(int, line);
   QFETCH(bool, above);
   QStringList lines(200, QStringLiteral("code();"));
@@ -388,7 +388,7 @@ void TstSearchCommands::confirmationStaysOffTheMatch() {
   QCOMPARE(dialogRect.left(), matchTop.x());
 }
 
-void TstSearchCommands::regexFindAndReplace() {
+void TestSearchCommands::regexFindAndReplace() {
   newDocument(QStringLiteral("$user_id = 1;\n$order_id = 2;\n"));
   script_->then<TfTextFindDialog>([](TfTextFindDialog* dialog) {
     dialog->cmbfindtext1->setEditText(QStringLiteral("\\$(\\w+)_id"));
@@ -417,7 +417,7 @@ void TstSearchCommands::regexFindAndReplace() {
   QCOMPARE(editor()->Text(), QStringLiteral("$user_id = 1;\n$order_id = 2;\n"));
 }
 
-void TstSearchCommands::invalidRegexIsReported() {
+void TestSearchCommands::invalidRegexIsReported() {
   newDocument(QStringLiteral("abc"));
   script_->then<TfTextFindDialog>([](TfTextFindDialog* dialog) {
     dialog->cmbfindtext1->setEditText(QStringLiteral("a(b"));
@@ -431,7 +431,7 @@ void TstSearchCommands::invalidRegexIsReported() {
   QCOMPARE(messages_->beeps, 0);
 }
 
-void TstSearchCommands::findPageChecks() {
+void TestSearchCommands::findPageChecks() {
   newDocument(QStringLiteral("abc"));
   bool stayedOpen = false;
   script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
@@ -467,7 +467,7 @@ void TstSearchCommands::findPageChecks() {
   QCOMPARE(ReadSearchHistory(), QStringList{"b"});
 }
 
-void TstSearchCommands::findInFilesPageChecks_data() {
+void TestSearchCommands::findInFilesPageChecks_data() {
   QTest::addColumn<bool>("directories");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("directory");  // "<dir>" stands for an existing folder
@@ -482,7 +482,7 @@ void TstSearchCommands::findInFilesPageChecks_data() {
   QTest::newRow("open files: empty directory") << false << "x" << "" << "";
 }
 
-void TstSearchCommands::findInFilesPageChecks() {
+void TestSearchCommands::findInFilesPageChecks() {
   QFETCH(bool, directories);
   QFETCH(QString, text);
   QFETCH(QString, directory);
@@ -519,7 +519,7 @@ void TstSearchCommands::findInFilesPageChecks() {
   QCOMPARE(messages_->shown, message.isEmpty() ? QStringList{} : QStringList{message});
 }
 
-void TstSearchCommands::findInFilesCommandOpensOnFindPage() {
+void TestSearchCommands::findInFilesCommandOpensOnFindPage() {
   newDocument(QStringLiteral("one two one"));
   editor()->SynEditor()->setCursorPosition(0, 5);
   QWidget* page = nullptr;
@@ -538,7 +538,7 @@ void TstSearchCommands::findInFilesCommandOpensOnFindPage() {
   QCOMPARE(window_->controls().cmbfind->currentText(), QString());
 }
 
-void TstSearchCommands::findInFilesOptionsComeBack() {
+void TestSearchCommands::findInFilesOptionsComeBack() {
   newDocument(QStringLiteral("abc"));
   Searchvar().SearchCaseSensitive = true;
   script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
@@ -578,7 +578,7 @@ void TstSearchCommands::findInFilesOptionsComeBack() {
   QTRY_VERIFY(script_->Done());
 }
 
-void TstSearchCommands::browseStartsInAnExistingFolder_data() {
+void TestSearchCommands::browseStartsInAnExistingFolder_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("answer");
@@ -588,7 +588,7 @@ void TstSearchCommands::browseStartsInAnExistingFolder_data() {
   QTest::newRow("cancelled") << "<dir>" << "<dir>" << "" << "<dir>";
 }
 
-void TstSearchCommands::browseStartsInAnExistingFolder() {
+void TestSearchCommands::browseStartsInAnExistingFolder() {
   QFETCH(QString, typed);
   QFETCH(QString, start);
   QFETCH(QString, answer);
@@ -613,7 +613,7 @@ void TstSearchCommands::browseStartsInAnExistingFolder() {
   QCOMPARE(result, after);
 }
 
-void TstSearchCommands::findInFilesListsTheHits_data() {
+void TestSearchCommands::findInFilesListsTheHits_data() {
   QTest::addColumn<bool>("directories");
   QTest::addColumn<bool>("subdirectories");
   QTest::addColumn<QStringList>("paths");  // of the hits, in order
@@ -623,7 +623,7 @@ void TstSearchCommands::findInFilesListsTheHits_data() {
       << true << true << QStringList{"<dir>/a.php", "<dir>/a.php", "<dir>/sub/b.php"};
 }
 
-void TstSearchCommands::findInFilesListsTheHits() {
+void TestSearchCommands::findInFilesListsTheHits() {
   QFETCH(bool, directories);
   QFETCH(bool, subdirectories);
   QFETCH(QStringList, paths);
@@ -664,5 +664,5 @@ void TstSearchCommands::findInFilesListsTheHits() {
   QCOMPARE(found, paths);
 }
 
-QTEST_MAIN(TstSearchCommands)
+QTEST_MAIN(TestSearchCommands)
 #include "tst_search_commands.moc"

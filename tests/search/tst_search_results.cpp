@@ -101,7 +101,7 @@ QModelIndex HitRow(const THitModel& model, const QString& path, int line) {
 
 // The Search Results page on real folders: the rows it lists while a search runs and after,
 // its header, stopping, and opening a hit in the main window's editor.
-class TstSearchResults : public QObject {
+class TestSearchResults : public QObject {
   Q_OBJECT
 
  private slots:
@@ -136,7 +136,7 @@ class TstSearchResults : public QObject {
   std::unique_ptr<TSearchResults> alone_;
 };
 
-void TstSearchResults::init() {
+void TestSearchResults::init() {
   FreshConfigDir();
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -147,14 +147,14 @@ void TstSearchResults::init() {
   QVERIFY(QTest::qWaitForWindowExposed(alone_.get()));
 }
 
-void TstSearchResults::cleanup() {
+void TestSearchResults::cleanup() {
   alone_.reset();
   window_.reset();
   messages_.reset();
   dir_.reset();
 }
 
-void TstSearchResults::showWindow() {
+void TestSearchResults::showWindow() {
   window_ = std::make_unique<Tfmain>();
   window_->resize(1000, 700);
   window_->show();
@@ -162,7 +162,7 @@ void TstSearchResults::showWindow() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void TstSearchResults::hitRow_data() {
+void TestSearchResults::hitRow_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("match");  // its first occurrence in the line is the hit
   QTest::addColumn<QString>("row");    // marked part in brackets
@@ -208,7 +208,7 @@ void TstSearchResults::hitRow_data() {
              QChar(0x2026);
 }
 
-void TstSearchResults::hitRow() {
+void TestSearchResults::hitRow() {
   QFETCH(QString, line);
   QFETCH(QString, match);
   QFETCH(QString, row);
@@ -221,7 +221,7 @@ void TstSearchResults::hitRow() {
   QCOMPARE(marked, row);
 }
 
-void TstSearchResults::fileLabel_data() {
+void TestSearchResults::fileLabel_data() {
   QTest::addColumn<QString>("filePath");
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("label");
@@ -245,14 +245,14 @@ void TstSearchResults::fileLabel_data() {
                                           << "Untitled1.php";
 }
 
-void TstSearchResults::fileLabel() {
+void TestSearchResults::fileLabel() {
   QFETCH(QString, filePath);
   QFETCH(QString, folder);
   QFETCH(QString, label);
   QCOMPARE(HitFileLabel(filePath, folder), label);
 }
 
-void TstSearchResults::listsFilesWithCountsAndMarks_data() {
+void TestSearchResults::listsFilesWithCountsAndMarks_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("caseSensitive");
   QTest::addColumn<bool>("wholeWords");
@@ -273,7 +273,7 @@ void TstSearchResults::listsFilesWithCountsAndMarks_data() {
   QTest::newRow("nothing found") << "nowhere" << false << false << false << "";
 }
 
-void TstSearchResults::listsFilesWithCountsAndMarks() {
+void TestSearchResults::listsFilesWithCountsAndMarks() {
   QFETCH(QString, text);
   QFETCH(bool, caseSensitive);
   QFETCH(bool, wholeWords);
@@ -294,7 +294,7 @@ void TstSearchResults::listsFilesWithCountsAndMarks() {
   QCOMPARE(Dump(*alone_), dump);
 }
 
-void TstSearchResults::headerSaysWhatAndHowFar_data() {
+void TestSearchResults::headerSaysWhatAndHowFar_data() {
   QTest::addColumn<bool>("documents");
   QTest::addColumn<bool>("regex");
   QTest::addColumn<QString>("text");
@@ -315,7 +315,7 @@ void TstSearchResults::headerSaysWhatAndHowFar_data() {
       << "2 files searched, 3 hits in 1 file";
 }
 
-void TstSearchResults::headerSaysWhatAndHowFar() {
+void TestSearchResults::headerSaysWhatAndHowFar() {
   QFETCH(bool, documents);
   QFETCH(bool, regex);
   QFETCH(QString, text);
@@ -337,7 +337,7 @@ void TstSearchResults::headerSaysWhatAndHowFar() {
   QVERIFY(!alone_->StopButton()->isEnabled());
 }
 
-void TstSearchResults::secondRunReplacesTheFirst() {
+void TestSearchResults::secondRunReplacesTheFirst() {
   QVERIFY(MakeFiles(path(QStringLiteral("first")), ManyFiles(300)));
   QVERIFY(MakeFiles(path(QStringLiteral("second")), {{"s.php", "needle\n"}}));
   QVERIFY(alone_->Run(FolderRequest(path(QStringLiteral("first")), QStringLiteral("needle"))));
@@ -350,13 +350,13 @@ void TstSearchResults::secondRunReplacesTheFirst() {
   QCOMPARE(alone_->ProgressLabel()->text(), QStringLiteral("1 file searched, 1 hit in 1 file"));
 }
 
-void TstSearchResults::stopEndsTheSearch_data() {
+void TestSearchResults::stopEndsTheSearch_data() {
   QTest::addColumn<bool>("escape");
   QTest::newRow("stop button") << false;
   QTest::newRow("Esc in the list") << true;
 }
 
-void TstSearchResults::stopEndsTheSearch() {
+void TestSearchResults::stopEndsTheSearch() {
   QFETCH(bool, escape);
   QVERIFY(MakeFiles(dir_->path(), ManyFiles(300)));
   QVERIFY(alone_->Run(FolderRequest(dir_->path(), QStringLiteral("needle"))));
@@ -375,7 +375,7 @@ void TstSearchResults::stopEndsTheSearch() {
   QCOMPARE(alone_->Model()->HitCount(), hits);
 }
 
-void TstSearchResults::findInFilesShowsThePageOrTheError_data() {
+void TestSearchResults::findInFilesShowsThePageOrTheError_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("regex");
   QTest::addColumn<QString>("message");  // empty: the search runs
@@ -384,7 +384,7 @@ void TstSearchResults::findInFilesShowsThePageOrTheError_data() {
   QTest::newRow("nothing to search for") << "" << false << "Nothing to search for.";
 }
 
-void TstSearchResults::findInFilesShowsThePageOrTheError() {
+void TestSearchResults::findInFilesShowsThePageOrTheError() {
   QFETCH(QString, text);
   QFETCH(bool, regex);
   QFETCH(QString, message);
@@ -412,7 +412,7 @@ void TstSearchResults::findInFilesShowsThePageOrTheError() {
   }
 }
 
-void TstSearchResults::activatingAHitSelectsTheMatch_data() {
+void TestSearchResults::activatingAHitSelectsTheMatch_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("line");
   QTest::addColumn<bool>("doubleClick");
@@ -428,7 +428,7 @@ void TstSearchResults::activatingAHitSelectsTheMatch_data() {
   QTest::newRow("far down the file, double-click") << "<?php\n" + many + "needle;\n" << 202 << true;
 }
 
-void TstSearchResults::activatingAHitSelectsTheMatch() {
+void TestSearchResults::activatingAHitSelectsTheMatch() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, line);
   QFETCH(bool, doubleClick);
@@ -474,7 +474,7 @@ void TstSearchResults::activatingAHitSelectsTheMatch() {
   QTRY_VERIFY(editor->SynEditor()->hasFocus());
 }
 
-void TstSearchResults::activatingAHitOfAModifiedDocumentKeepsItsEdits() {
+void TestSearchResults::activatingAHitOfAModifiedDocumentKeepsItsEdits() {
   showWindow();
   QVERIFY(MakeFiles(dir_->path(), {{"a.php", "<?php\n$x = needle;\n"}, {"b.php", "<?php\n"}}));
   const QString file = path(QStringLiteral("a.php"));
@@ -505,5 +505,5 @@ void TstSearchResults::activatingAHitOfAModifiedDocumentKeepsItsEdits() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-QTEST_MAIN(TstSearchResults)
+QTEST_MAIN(TestSearchResults)
 #include "tst_search_results.moc"

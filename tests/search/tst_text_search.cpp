@@ -25,7 +25,7 @@ struct TSelection {
 
 Q_DECLARE_METATYPE(TTextSearchOptions)
 
-class TstTextSearch : public QObject {
+class TestTextSearch : public QObject {
   Q_OBJECT
 
  private slots:
@@ -59,7 +59,7 @@ class TstTextSearch : public QObject {
   static TSelection selectionOf(const Tfeditor& editor);
 };
 
-std::unique_ptr<Tfeditor> TstTextSearch::editorWith(const QString& text, TSelection selection) {
+std::unique_ptr<Tfeditor> TestTextSearch::editorWith(const QString& text, TSelection selection) {
   auto editor = std::make_unique<Tfeditor>(nullptr);
   editor->SetText(text);
   const auto bytes = [&](int offset) { return long(text.left(offset).toUtf8().size()); };
@@ -68,7 +68,7 @@ std::unique_ptr<Tfeditor> TstTextSearch::editorWith(const QString& text, TSelect
   return editor;
 }
 
-TSelection TstTextSearch::selectionOf(const Tfeditor& editor) {
+TSelection TestTextSearch::selectionOf(const Tfeditor& editor) {
   const QByteArray bytes = editor.Text().toUtf8();
   const auto chars = [&](long position) {
     return int(QString::fromUtf8(bytes.left(position)).size());
@@ -77,7 +77,7 @@ TSelection TstTextSearch::selectionOf(const Tfeditor& editor) {
           chars(editor.SynEditor()->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS))};
 }
 
-void TstTextSearch::findNext_data() {
+void TestTextSearch::findNext_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<TSelection>("before");
   QTest::addColumn<QString>("pattern");
@@ -122,7 +122,7 @@ void TstTextSearch::findNext_data() {
   QTest::newRow("not found") << code << TSelection{0, 0} << "nowhere" << entire << -1 << -1;
 }
 
-void TstTextSearch::findNext() {
+void TestTextSearch::findNext() {
   QFETCH(QString, text);
   QFETCH(TSelection, before);
   QFETCH(QString, pattern);
@@ -141,14 +141,14 @@ void TstTextSearch::findNext() {
   QCOMPARE(after.caret, options.backwards ? matchStart : matchEnd);
 }
 
-void TstTextSearch::findAgainGoesOnFromTheMatch_data() {
+void TestTextSearch::findAgainGoesOnFromTheMatch_data() {
   QTest::addColumn<bool>("backwards");
   QTest::addColumn<QList<int>>("starts");
   QTest::newRow("forward") << false << QList<int>{0, 4, 8};
   QTest::newRow("backward") << true << QList<int>{8, 4, 0};
 }
 
-void TstTextSearch::findAgainGoesOnFromTheMatch() {
+void TestTextSearch::findAgainGoesOnFromTheMatch() {
   QFETCH(bool, backwards);
   QFETCH(QList<int>, starts);
   auto editor = editorWith(QStringLiteral("ab; ab; ab"), {backwards ? 10 : 0, backwards ? 10 : 0});
@@ -164,14 +164,14 @@ void TstTextSearch::findAgainGoesOnFromTheMatch() {
   QVERIFY(!last.FindNext());
 }
 
-void TstTextSearch::failedSearchCollapsesTheSelection_data() {
+void TestTextSearch::failedSearchCollapsesTheSelection_data() {
   QTest::addColumn<bool>("backwards");
   QTest::addColumn<int>("caret");
   QTest::newRow("forward: to the end") << false << 7;
   QTest::newRow("backward: to the start") << true << 3;
 }
 
-void TstTextSearch::failedSearchCollapsesTheSelection() {
+void TestTextSearch::failedSearchCollapsesTheSelection() {
   QFETCH(bool, backwards);
   QFETCH(int, caret);
   auto editor = editorWith(QStringLiteral("abc defg hij"), {7, 3});
@@ -184,7 +184,7 @@ void TstTextSearch::failedSearchCollapsesTheSelection() {
   QCOMPARE(selectionOf(*editor).caret, caret);
 }
 
-void TstTextSearch::replaceAnswers_data() {
+void TestTextSearch::replaceAnswers_data() {
   QTest::addColumn<QString>("pattern");
   QTest::addColumn<QString>("replacement");
   QTest::addColumn<bool>("regex");
@@ -206,7 +206,7 @@ void TstTextSearch::replaceAnswers_data() {
   QTest::newRow("regex, line start") << "^" << "// " << true << false << "A" << 1 << 1 << "// a1 a2 a3 a4";
 }
 
-void TstTextSearch::replaceAnswers() {
+void TestTextSearch::replaceAnswers() {
   QFETCH(QString, pattern);
   QFETCH(QString, replacement);
   QFETCH(bool, regex);
@@ -242,7 +242,7 @@ void TstTextSearch::replaceAnswers() {
   QCOMPARE(editor->Text(), result);
 }
 
-void TstTextSearch::replaceIsOneUndoStep() {
+void TestTextSearch::replaceIsOneUndoStep() {
   auto editor = editorWith(QStringLiteral("x x x"), {0, 0});
   TTextSearchOptions options;
   options.entireScope = true;
@@ -253,7 +253,7 @@ void TstTextSearch::replaceIsOneUndoStep() {
   QCOMPARE(editor->Text(), QStringLiteral("x x x"));
 }
 
-void TstTextSearch::emptyRegexMatchesEndTheRun() {
+void TestTextSearch::emptyRegexMatchesEndTheRun() {
   auto editor = editorWith(QStringLiteral("ab\n\ncd"), {0, 0});
   TTextSearchOptions options;
   options.entireScope = true;
@@ -265,7 +265,7 @@ void TstTextSearch::emptyRegexMatchesEndTheRun() {
   QVERIFY(editor->Text().contains(QLatin1String("-a")));
 }
 
-void TstTextSearch::invalidRegexIsNamed() {
+void TestTextSearch::invalidRegexIsNamed() {
   TTextSearchOptions options;
   QVERIFY(!SearchPatternError(QStringLiteral("(a"), options));
   options.regularExpression = true;
@@ -275,7 +275,7 @@ void TstTextSearch::invalidRegexIsNamed() {
   QVERIFY(!SearchPatternError(QStringLiteral("(a)\\1"), options));
 }
 
-void TstTextSearch::historyFile_data() {
+void TestTextSearch::historyFile_data() {
   QTest::addColumn<QStringList>("written");
   QTest::addColumn<QStringList>("read");
   QStringList many;
@@ -289,7 +289,7 @@ void TstTextSearch::historyFile_data() {
                                               << QStringList{"grüße", "a = b", "[x]"};
 }
 
-void TstTextSearch::historyFile() {
+void TestTextSearch::historyFile() {
   QFETCH(QStringList, written);
   QFETCH(QStringList, read);
   QCOMPARE(ReadSearchHistory(), QStringList{});
@@ -299,7 +299,7 @@ void TstTextSearch::historyFile() {
   QCOMPARE(ReadSearchHistory(), read);
 }
 
-void TstTextSearch::historyKeepsOtherSections() {
+void TestTextSearch::historyKeepsOtherSections() {
   const QString path = GetConfigDir() + QStringLiteral("search.ini");
   QVERIFY(WriteBytes(path, "[SearchHistory]\r\n0=b\r\n1=\r\n2=c\r\n[Other]\r\nkey=1\r\n"));
   // An empty value is skipped, not an end.
@@ -308,7 +308,7 @@ void TstTextSearch::historyKeepsOtherSections() {
   QCOMPARE(ReadBytes(path), QByteArray("[Other]\r\nkey=1\r\n[SearchHistory]\r\n0=a\r\n"));
 }
 
-void TstTextSearch::confirmPlacement_data() {
+void TestTextSearch::confirmPlacement_data() {
   QTest::addColumn<QRect>("editor");
   QTest::addColumn<QSize>("dialog");
   QTest::addColumn<int>("x");
@@ -323,7 +323,7 @@ void TstTextSearch::confirmPlacement_data() {
   QTest::newRow("wider than the editor: centred") << QRect(100, 100, 150, 300) << dialog << 120 << 120 << QPoint(75, 140);
 }
 
-void TstTextSearch::confirmPlacement() {
+void TestTextSearch::confirmPlacement() {
   QFETCH(QRect, editor);
   QFETCH(QSize, dialog);
   QFETCH(int, x);
@@ -332,7 +332,7 @@ void TstTextSearch::confirmPlacement() {
   QCOMPARE(ConfirmReplacePosition(editor, dialog, x, y1, y1 + 16), placed);
 }
 
-void TstTextSearch::searchDialogHistoriesHoldTen() {
+void TestTextSearch::searchDialogHistoriesHoldTen() {
   TSearchState state;
   QStringList entries;
   for (int i = 0; i < 15; ++i) entries << QString::number(i);
@@ -348,7 +348,7 @@ void TstTextSearch::searchDialogHistoriesHoldTen() {
   QCOMPARE(SplitHistory(state.ReplaceTextHistory), entries.mid(0, 10));
 }
 
-void TstTextSearch::replaceDialogMovesTextsToTheTop() {
+void TestTextSearch::replaceDialogMovesTextsToTheTop() {
   TSearchState state;
   state.SearchTextHistory = JoinHistory({"a", "b", "c"});
   state.ReplaceTextHistory = JoinHistory({"x", "y"});
@@ -371,5 +371,5 @@ void TstTextSearch::replaceDialogMovesTextsToTheTop() {
   QVERIFY(stored.SearchBackwards);
 }
 
-QTEST_MAIN(TstTextSearch)
+QTEST_MAIN(TestTextSearch)
 #include "tst_text_search.moc"
