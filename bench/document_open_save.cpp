@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     if (!files.OpenFile(path)) return 1;
-    files.cEditor()->repaint();  // shown: laid out and painted once
+    files.ActiveEditor()->repaint();  // shown: laid out and painted once
     QCoreApplication::processEvents();
     openTimes << timer.nsecsElapsed() / 1e6;
 
-    files.cEditor()->SetModified(true);
+    files.ActiveEditor()->SetModified(true);
     timer.restart();
     if (!files.SaveActive()) return 1;
     saveTimes << timer.nsecsElapsed() / 1e6;

@@ -139,7 +139,7 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
   }
   window.show();
   if (!QTest::qWaitForWindowExposed(&window) || !window.OpenEditableFile(script)) return false;
-  Tfeditor* editor = window.FileManager()->cEditor();
+  Tfeditor* editor = window.FileManager()->ActiveEditor();
   editor->GotoLine(line);
   window.ScheduleActionUpdate();
   QTest::qWait(20);

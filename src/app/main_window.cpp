@@ -30,7 +30,7 @@
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/tree_list.h"
+#include "debugger/watches_view.h"
 #include "editor/document_commands.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
@@ -83,7 +83,7 @@ Tfmain::~Tfmain() { FormDestroy(); }
 
 void Tfmain::FormCreate() {
   // The hint database comes first: every editor asks it.
-  fdatam_ = std::make_unique<Tfdatam>();
+  fdatam_ = std::make_unique<TFunctionHintDatabase>();
   QString hintError;
   if (!fdatam_->Open(HintDatabasePath(), &hintError)) Messages().ShowMessage(this, hintError);
 
@@ -159,15 +159,15 @@ void Tfmain::CreateDebugger() {
   // The debugger exists from the start; its socket listens only once a debug run needs it.
   debugger_ = new TIDEDebugger(this);
   sktDebugServer_ = new TDebugServer(debugger_, this);
-  connect(debugger_, &TIDEDebugger::OnLoge, this, &Tfmain::logMessage);
+  connect(debugger_, &TIDEDebugger::OnProtocolError, this, &Tfmain::logMessage);
 
-  watches_ = new TTreeList(ui.sg, this);
-  connect(debugger_, &TIDEDebugger::OnContext, watches_, &TTreeList::RefreshFromContext);
+  watches_ = new TWatchesView(ui.sg, this);
+  connect(debugger_, &TIDEDebugger::OnContext, watches_, &TWatchesView::RefreshFromContext);
   connect(debugger_, &TIDEDebugger::OnPropertyPage, watches_,
           [this](const QString& fullname, const QList<TxProperty>& children) {
             watches_->AppendPage(fullname, children);
           });
-  connect(watches_, &TTreeList::morePageRequested, debugger_, &TIDEDebugger::FetchPropertyPage);
+  connect(watches_, &TWatchesView::morePageRequested, debugger_, &TIDEDebugger::FetchPropertyPage);
   // The first break of a session brings the variables into view; later steps leave the
   // pane as the user put it.
   connect(debugger_, &TIDEDebugger::OnRunningStateChange, this,
@@ -266,14 +266,14 @@ void Tfmain::connectCommands() {
     pcmainChange();
   });
   connect(ui.btnbookmarks, &QToolButton::clicked, this, [this] {
-    if (Tfeditor* editor = fileManager_->cEditor()) {
+    if (Tfeditor* editor = fileManager_->ActiveEditor()) {
       editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
   connect(ui.GetLatestVersion1, &QAction::triggered, this,
           [this] { updateCheck_->Run(TUpdateMode::Manual); });
-  connect(ui.MenuItem7, &QAction::triggered, this, [this] { ShowAboutBox(this); });
+  connect(ui.About1, &QAction::triggered, this, [this] { ShowAboutBox(this); });
   connect(ui.HTML2JS1, &QAction::triggered, this, [this] { ShowHtml2JsWindow(this); });
   connect(ui.HTMLtoPHPConvertor1, &QAction::triggered, this, [this] { ShowHtml2PhpWindow(this); });
 
@@ -307,7 +307,7 @@ void Tfmain::updateActions() {
 
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
   std::optional<TEditorStatus> editor;
-  if (const Tfeditor* active = fileManager_->cEditor()) editor = active->Status();
+  if (const Tfeditor* active = fileManager_->ActiveEditor()) editor = active->Status();
   action(QStringLiteral("actUpdateStatusBarPanels"))->setEnabled(editor.has_value());
   const std::array<QString, 4> texts = StatusBarTexts(stateText_, editor);
   for (size_t i = 0; i < texts.size(); ++i) ui.statusPanels[i]->setText(texts[i]);
@@ -397,7 +397,7 @@ void Tfmain::FindInFilesRequested() {
   for (const TOpenFileInfo& document : fileManager_->Documents()) {
     documents.push_back({document.FileName, document.Editor->Text()});
   }
-  FindInFiles(FindInFilesRequest(Searchvar(), std::move(documents), appSettings.phpExtensions));
+  FindInFiles(FindInFilesRequest(SearchState(), std::move(documents), appSettings.phpExtensions));
 }
 
 void Tfmain::ShowFindHit(const TFindHit& hit) {

@@ -23,9 +23,9 @@ class TProjectCommands;
 class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
-class TTreeList;
+class TWatchesView;
 class TUpdateCheck;
-class Tfdatam;
+class TFunctionHintDatabase;
 class TSearchResults;
 struct TFindHit;
 struct TFindRequest;
@@ -71,7 +71,7 @@ class Tfmain final : public QMainWindow {
   TIDEDebugger* Debugger() const { return debugger_; }
   TDebugServer* DebugServer() const { return sktDebugServer_; }
   TDebugCommands* DebugCommands() const { return debugCommands_; }
-  TTreeList* Watches() const { return watches_; }
+  TWatchesView* Watches() const { return watches_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
@@ -128,7 +128,7 @@ class Tfmain final : public QMainWindow {
   void OpenConfigurationDirectory1Click();
   void PHPManual1Click();
 
-  std::unique_ptr<Tfdatam> fdatam_;
+  std::unique_ptr<TFunctionHintDatabase> fdatam_;
   TIDEDebugger* debugger_ = nullptr;
   TDebugServer* sktDebugServer_ = nullptr;
   QHash<QString, QAction*> actions_;
@@ -147,7 +147,7 @@ class Tfmain final : public QMainWindow {
   TOftenCommands* oftenCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
-  TTreeList* watches_ = nullptr;
+  TWatchesView* watches_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

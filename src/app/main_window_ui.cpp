@@ -303,7 +303,7 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const QHash<QString, QAction
   Home1 = addEntry(help, "Home1", QStringLiteral("Visit Home"));
   GetLatestVersion1 = addEntry(help, "GetLatestVersion1", QStringLiteral("Get Latest Version ..."));
   help->addSeparator();
-  MenuItem7 = addEntry(help, "MenuItem7", QStringLiteral("About ..."));
+  About1 = addEntry(help, "About1", QStringLiteral("About ..."));
 }
 
 void TMainWindowUi::buildContextMenus(QMainWindow* window,

@@ -79,7 +79,7 @@ struct TMainWindowUi {
   QAction* Support1 = nullptr;
   QAction* Home1 = nullptr;
   QAction* GetLatestVersion1 = nullptr;
-  QAction* MenuItem7 = nullptr;  // "About ..."
+  QAction* About1 = nullptr;  // "About ..."
 
   QMenu* pmpc = nullptr;  // tab menu of the editor tabs
   QAction* mmCloseAllOthers = nullptr;

@@ -75,14 +75,14 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
 }
 
 void TIDEDebugger::Log(const QString& line) {
-  if (const std::optional<QString> shown = log_.Admit(line)) emit OnLoge(*shown);
+  if (const std::optional<QString> shown = log_.Admit(line)) emit OnProtocolError(*shown);
 }
 
 void TIDEDebugger::LogCountedLines() {
   if (const std::optional<QString> summary = log_.TakeSummary(
           QStringLiteral("1 more DBGp error of that connection was not shown."),
           QStringLiteral("%1 more DBGp errors of that connection were not shown."))) {
-    emit OnLoge(*summary);
+    emit OnProtocolError(*summary);
   }
 }
 

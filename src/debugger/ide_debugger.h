@@ -50,7 +50,7 @@ class TIDEDebugger final : public QObject {
 
   // Parses one packet's XML text and hands it to its handler. An empty text is ignored; a
   // packet that cannot be parsed, and a response that answers no waiting command, are
-  // reported through OnLoge and otherwise ignored.
+  // reported through OnProtocolError and otherwise ignored.
   void ProcessPacket(const QByteArray& xml);
 
   int CurrentLine() const { return currentLine_; }             // -1 when there is none
@@ -112,7 +112,7 @@ class TIDEDebugger final : public QObject {
   // Something went wrong with what Xdebug sent; `msg` says what. At most
   // TBoundedLog::kDefaultMaxLines different lines per connection; when it ends, one more line
   // counts those that were not shown.
-  void OnLoge(const QString& msg);
+  void OnProtocolError(const QString& msg);
   // The variables of the current context, after every break.
   void OnContext(const QList<TxProperty>& properties);
   // A page of the children of the variable `fullname`, as FetchPropertyPage asked.

@@ -34,7 +34,7 @@ QAction* TDocumentCommands::action(const char* name) const {
 template <typename TCommand>
 void TDocumentCommands::onEditor(const char* name, TCommand command) {
   connect(action(name), &QAction::triggered, this, [this, command] {
-    if (Tfeditor* editor = files_->cEditor()) command(editor);
+    if (Tfeditor* editor = files_->ActiveEditor()) command(editor);
   });
 }
 
@@ -120,20 +120,20 @@ void TDocumentCommands::openCommand() {
 }
 
 void TDocumentCommands::gotoLine() {
-  Tfeditor* editor = files_->cEditor();
+  Tfeditor* editor = files_->ActiveEditor();
   if (!editor) return;
   Tfgoto dialog(editor->LineCount(), 0, window_);
   if (dialog.exec() == QDialog::Accepted && dialog.Line() != 0) editor->GotoLine(dialog.Line());
 }
 
 void TDocumentCommands::gotoDirectory() {
-  const Tfeditor* editor = files_->cEditor();
+  const Tfeditor* editor = files_->ActiveEditor();
   if (!editor || editor->FileName().isEmpty()) return;
   Desktop().OpenUrl(QUrl::fromLocalFile(QFileInfo(editor->FileName()).absolutePath()));
 }
 
 void TDocumentCommands::countWords() {
-  const Tfeditor* editor = files_->cEditor();
+  const Tfeditor* editor = files_->ActiveEditor();
   if (!editor || !editor->HasSelection()) return;
   Messages().ShowMessage(window_, WordCountMessage(CountWords(editor->SelectedText())));
 }
@@ -145,7 +145,7 @@ void TDocumentCommands::SetProjectHooks(std::function<bool()> projectLoaded,
 }
 
 void TDocumentCommands::UpdateActions() {
-  const Tfeditor* editor = files_->cEditor();
+  const Tfeditor* editor = files_->ActiveEditor();
   const bool active = editor != nullptr;
   const bool hasText = active && editor->HasText();
   const bool selection = active && editor->HasSelection();

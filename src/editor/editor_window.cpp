@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "debugger/ide_debugger.h"
-#include "debugger/tree_list.h"
+#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
 #include "editor/editor_font.h"
@@ -171,7 +171,7 @@ class TEditorSink final : public TTextSink {
 
 }  // namespace
 
-Tfeditor::Tfeditor(Tfdatam* hints, QWidget* parent)
+Tfeditor::Tfeditor(TFunctionHintDatabase* hints, QWidget* parent)
     : QWidget(parent), synEditor_(new QsciScintilla(this)) {
   setObjectName(QStringLiteral("feditor"));
   synEditor_->setObjectName(QStringLiteral("SynEditor"));
@@ -609,7 +609,7 @@ void Tfeditor::ReleaseKeys(const QList<QKeySequence>& keys) {
   }
 }
 
-void Tfeditor::SetDebugger(TIDEDebugger* engine, const TTreeList* watches) {
+void Tfeditor::SetDebugger(TIDEDebugger* engine, const TWatchesView* watches) {
   engine_ = engine;
   watches_ = watches;
   debugGutter_->SetEngine(engine);

@@ -17,9 +17,9 @@
 class QMenu;
 class QsciScintilla;
 class TDebugGutter;
-class Tfdatam;
+class TFunctionHintDatabase;
 class TIDEDebugger;
-class TTreeList;
+class TWatchesView;
 
 // The editor window of one open document: a QScintilla control set up for PHP, the ten
 // bookmarks of the document, parameter hints for PHP functions, the debugger's marks and value
@@ -30,7 +30,7 @@ class Tfeditor final : public QWidget {
 
  public:
   // `hints` answers parameter texts (not owned; may be null: no hints).
-  explicit Tfeditor(Tfdatam* hints, QWidget* parent = nullptr);
+  explicit Tfeditor(TFunctionHintDatabase* hints, QWidget* parent = nullptr);
   ~Tfeditor() override;
 
   // The QScintilla control itself, for what the editor does not wrap.
@@ -127,7 +127,7 @@ class Tfeditor final : public QWidget {
   // The debug session engine whose breakpoints, code lines and execution point the editor
   // shows and to which it reports lines inserted and deleted, and the watches whose values the
   // value hint shows at a break. Neither is owned; either may be null.
-  void SetDebugger(TIDEDebugger* engine, const TTreeList* watches);
+  void SetDebugger(TIDEDebugger* engine, const TWatchesView* watches);
   // Brings the debugger's marks of `line` (from 1) up to date after the engine's state
   // changed; a line outside the document brings every line on screen up to date.
   void RepaintLine(int line);
@@ -171,7 +171,7 @@ class Tfeditor final : public QWidget {
   int bookmarkCursor_ = -1;
 
   TIDEDebugger* engine_ = nullptr;
-  const TTreeList* watches_ = nullptr;
+  const TWatchesView* watches_ = nullptr;
   TDebugGutter* debugGutter_ = nullptr;  // a child of synEditor_
   int highlightedLine_ = -1;
   bool loading_ = false;  // SetText replaces the document; breakpoints keep their lines

@@ -22,7 +22,7 @@ QString baseName(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
 
-TFileManager::TFileManager(QTabWidget* pcmain, Tfdatam* hints, QWidget* window)
+TFileManager::TFileManager(QTabWidget* pcmain, TFunctionHintDatabase* hints, QWidget* window)
     : QObject(window),
       pcmain_(pcmain),
       hints_(hints),
@@ -38,10 +38,10 @@ TFileManager::~TFileManager() {
   for (const TOpenFileInfo& document : std::exchange(documents_, {})) delete document.Editor;
 }
 
-Tfeditor* TFileManager::cEditor() const { return qobject_cast<Tfeditor*>(pcmain_->currentWidget()); }
+Tfeditor* TFileManager::ActiveEditor() const { return qobject_cast<Tfeditor*>(pcmain_->currentWidget()); }
 
 const TOpenFileInfo* TFileManager::ActiveDocument() const {
-  const int index = indexOfEditor(cEditor());
+  const int index = indexOfEditor(ActiveEditor());
   return index < 0 ? nullptr : &documents_[index];
 }
 
@@ -128,7 +128,7 @@ bool TFileManager::OpenFile(const QString& path) {
 }
 
 bool TFileManager::SaveActive() {
-  const int index = indexOfEditor(cEditor());
+  const int index = indexOfEditor(ActiveEditor());
   if (index < 0) {
     Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
     return false;
@@ -137,7 +137,7 @@ bool TFileManager::SaveActive() {
 }
 
 bool TFileManager::SaveActiveAs(bool move) {
-  const int index = indexOfEditor(cEditor());
+  const int index = indexOfEditor(ActiveEditor());
   if (index < 0) {
     Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
     return false;
@@ -196,7 +196,7 @@ bool TFileManager::writeDocument(TOpenFileInfo& document, const QString& path,
 }
 
 bool TFileManager::CloseActive() {
-  const int index = indexOfEditor(cEditor());
+  const int index = indexOfEditor(ActiveEditor());
   if (index < 0) {
     Messages().ShowMessage(window_, QStringLiteral("Please specify the file to be closed."));
     return false;
@@ -212,7 +212,7 @@ bool TFileManager::CloseAll() {
 }
 
 bool TFileManager::CloseOthers() {
-  const Tfeditor* keep = cEditor();
+  const Tfeditor* keep = ActiveEditor();
   for (int i = 0; i < documents_.size();) {
     if (documents_[i].Editor == keep) {
       ++i;
@@ -233,7 +233,7 @@ bool TFileManager::closeDocument(int index, bool ask) {
     if (answer == QMessageBox::Yes && !saveDocument(document)) return false;
   }
   Tfeditor* editor = documents_.takeAt(index).Editor;
-  const bool wasActive = editor == cEditor();
+  const bool wasActive = editor == ActiveEditor();
   pcmain_->removeTab(pcmain_->indexOf(editor));
   delete editor;
   if (wasActive && index > 0) pcmain_->setCurrentWidget(documents_[index - 1].Editor);
@@ -259,12 +259,12 @@ QString TFileManager::ActiveFileName() const {
 }
 
 bool TFileManager::IsActiveModified() const {
-  const Tfeditor* editor = cEditor();
+  const Tfeditor* editor = ActiveEditor();
   return editor && editor->IsModified();
 }
 
 bool TFileManager::ActiveHasText() const {
-  const Tfeditor* editor = cEditor();
+  const Tfeditor* editor = ActiveEditor();
   return editor && editor->HasText();
 }
 
@@ -333,7 +333,7 @@ void TFileManager::OpenRecovered(const TRecoveryEntry& entry) {
   UpdateTabCaptions();
 }
 
-void TFileManager::SetDebugger(TIDEDebugger* engine, const TTreeList* watches) {
+void TFileManager::SetDebugger(TIDEDebugger* engine, const TWatchesView* watches) {
   debugger_ = engine;
   watches_ = watches;
   for (const TOpenFileInfo& document : std::as_const(documents_)) {
@@ -362,19 +362,19 @@ void TFileManager::RepaintAllGutters() {
 }
 
 void TFileManager::RefreshActive() {
-  if (Tfeditor* editor = cEditor()) editor->RepaintGutter();
+  if (Tfeditor* editor = ActiveEditor()) editor->RepaintGutter();
 }
 
 void TFileManager::ToggleBreakpointAtCaret() {
-  if (Tfeditor* editor = cEditor()) editor->ToggleBreakpointAtCaret();
+  if (Tfeditor* editor = ActiveEditor()) editor->ToggleBreakpointAtCaret();
 }
 
 int TFileManager::ActiveCaretLine() const {
-  const Tfeditor* editor = cEditor();
+  const Tfeditor* editor = ActiveEditor();
   return editor ? editor->CaretPos().y() : 0;
 }
 
 QString TFileManager::ActiveCaretLineText() const {
-  const Tfeditor* editor = cEditor();
+  const Tfeditor* editor = ActiveEditor();
   return editor ? editor->LineText(editor->CaretPos().y()) : QString();
 }

@@ -11,8 +11,8 @@
 class QTabWidget;
 class QWidget;
 class TIDEDebugger;
-class TTreeList;
-class Tfdatam;
+class TWatchesView;
+class TFunctionHintDatabase;
 class Tfeditor;
 struct TRecoveryEntry;
 
@@ -34,12 +34,12 @@ class TFileManager final : public QObject {
  public:
   // `hints` serves parameter hints to every editor (not owned, may be null). Loads the
   // recent-files list.
-  TFileManager(QTabWidget* pcmain, Tfdatam* hints, QWidget* window);
+  TFileManager(QTabWidget* pcmain, TFunctionHintDatabase* hints, QWidget* window);
   // Writes the recent-files list; closes every document without asking.
   ~TFileManager() override;
 
   // The active document's editor, or null.
-  Tfeditor* cEditor() const;
+  Tfeditor* ActiveEditor() const;
   const TOpenFileInfo* ActiveDocument() const;
   const QList<TOpenFileInfo>& Documents() const { return documents_; }
 
@@ -68,7 +68,7 @@ class TFileManager final : public QObject {
   QString ActiveFileName() const;
   bool IsActiveModified() const;
   bool ActiveHasText() const;
-  bool HasActiveDocument() const { return cEditor() != nullptr; }
+  bool HasActiveDocument() const { return ActiveEditor() != nullptr; }
   const QStringList& RecentFiles() const { return recentFiles_.Entries(); }
 
   // Closes the document of `path` without asking (its file was deleted).
@@ -85,7 +85,7 @@ class TFileManager final : public QObject {
 
   // The debugger whose marks every editor shows and the watches its value hints read (neither
   // owned; both outlive the documents). Given to the open editors and every later one.
-  void SetDebugger(TIDEDebugger* engine, const TTreeList* watches);
+  void SetDebugger(TIDEDebugger* engine, const TWatchesView* watches);
   // The debugger stopped in `path`: the document is opened when needed and made active, and
   // its editor shows the execution point.
   void ShowExecutionPoint(const QString& path);
@@ -120,12 +120,12 @@ class TFileManager final : public QObject {
   bool closeDocument(int index, bool ask);
 
   QTabWidget* pcmain_;
-  Tfdatam* hints_;
+  TFunctionHintDatabase* hints_;
   QWidget* window_;
   TRecentList recentFiles_;
   QList<TOpenFileInfo> documents_;
   int untitledCounter_ = 0;
   QList<QKeySequence> reservedKeys_;
   TIDEDebugger* debugger_ = nullptr;
-  const TTreeList* watches_ = nullptr;
+  const TWatchesView* watches_ = nullptr;
 };

@@ -6,11 +6,11 @@
 #include "base/sqlite_db.h"
 #include "base/sqlite_query.h"
 
-Tfdatam::Tfdatam() = default;
+TFunctionHintDatabase::TFunctionHintDatabase() = default;
 
-Tfdatam::~Tfdatam() = default;
+TFunctionHintDatabase::~TFunctionHintDatabase() = default;
 
-bool Tfdatam::Open(const QString& path, QString* error) {
+bool TFunctionHintDatabase::Open(const QString& path, QString* error) {
   // TSQLiteDB would create a missing file; a missing database only means no hints.
   if (!QFileInfo::exists(path)) return true;
   auto database = std::make_unique<TSQLiteDB>();
@@ -24,9 +24,9 @@ bool Tfdatam::Open(const QString& path, QString* error) {
   return true;
 }
 
-bool Tfdatam::IsOpen() const { return database_ != nullptr; }
+bool TFunctionHintDatabase::IsOpen() const { return database_ != nullptr; }
 
-QString Tfdatam::ParamsOf(const QString& lowerName) {
+QString TFunctionHintDatabase::ParamsOf(const QString& lowerName) {
   if (!database_) return QString();
   const auto query = database_->Query(
       QStringLiteral("select params from tblsysfunc where function = ?"), {lowerName});

@@ -10,12 +10,12 @@ class TSQLiteDB;
 // is empty, so the editor simply shows no hints.
 //
 // Not thread-safe: the user-interface thread owns it.
-class Tfdatam {
+class TFunctionHintDatabase {
  public:
-  Tfdatam();
-  ~Tfdatam();
-  Tfdatam(const Tfdatam&) = delete;
-  Tfdatam& operator=(const Tfdatam&) = delete;
+  TFunctionHintDatabase();
+  ~TFunctionHintDatabase();
+  TFunctionHintDatabase(const TFunctionHintDatabase&) = delete;
+  TFunctionHintDatabase& operator=(const TFunctionHintDatabase&) = delete;
 
   // Opens the database file at `path`. A missing file is not an error: nothing is opened or
   // created and true is returned. A file that cannot be opened, or is not an SQLite

@@ -20,20 +20,20 @@ TFontCommands::TFontCommands(QAbstractButton* btnselectfont, QAbstractButton* bt
 }
 
 void TFontCommands::UpdateActions() {
-  const bool active = files_->cEditor() != nullptr;
+  const bool active = files_->ActiveEditor() != nullptr;
   btnselectfont_->setEnabled(active);
   btncolor_->setEnabled(active);
 }
 
 void TFontCommands::btnselectfontClick() {
-  Tfeditor* editor = files_->cEditor();
+  Tfeditor* editor = files_->ActiveEditor();
   if (!editor) return;
   const std::optional<QString> tag = PickFontTag(window_);
   if (tag) editor->InsertText(*tag + editor->SelectedText() + QStringLiteral("</font>"));
 }
 
 void TFontCommands::btncolorClick() {
-  Tfeditor* editor = files_->cEditor();
+  Tfeditor* editor = files_->ActiveEditor();
   if (!editor) return;
   if (const std::optional<TColor> color = PickColorFromText(editor->SelectedText(), window_)) {
     editor->InsertText(ColorToHtmlColor(*color));

@@ -56,7 +56,7 @@ THtmlCommands::THtmlCommands(const TMainWindowUi& ui, TFileManager* files, QWidg
 
 void THtmlCommands::onEditor(QToolButton* button, std::function<void(Tfeditor*)> command) {
   connect(button, &QToolButton::clicked, this, [this, command] {
-    if (Tfeditor* editor = files_->cEditor()) command(editor);
+    if (Tfeditor* editor = files_->ActiveEditor()) command(editor);
   });
 }
 
@@ -84,4 +84,4 @@ void THtmlCommands::btntrClick(Tfeditor* editor) {
   }
 }
 
-void THtmlCommands::UpdateActions() { plfastbar_->setEnabled(files_->cEditor() != nullptr); }
+void THtmlCommands::UpdateActions() { plfastbar_->setEnabled(files_->ActiveEditor() != nullptr); }

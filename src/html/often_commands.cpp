@@ -28,7 +28,7 @@ void TOftenCommands::LoadItems() {
 }
 
 void TOftenCommands::cmboftenCloseUp() {
-  Tfeditor* editor = files_->cEditor();
+  Tfeditor* editor = files_->ActiveEditor();
   const int index = cmboften_->currentIndex();
   if (!editor || index < 0) return;
   QString text = OftenEntryText(cmboften_->itemText(index));

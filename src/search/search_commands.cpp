@@ -51,15 +51,15 @@ TSearchCommands::TSearchCommands(const QHash<QString, QAction*>& actions, QCombo
   connect(action("actSearchFind"), &QAction::triggered, this, &TSearchCommands::FindCommand);
   connect(action("actSearchReplace"), &QAction::triggered, this, &TSearchCommands::ReplaceCommand);
   connect(action("actSearchFileInFile"), &QAction::triggered, this, [this] {
-    if (Tfeditor* editor = files_->cEditor()) {
+    if (Tfeditor* editor = files_->ActiveEditor()) {
       RunFindDialog(editor, TfTextFindDialog::TPage::Find);
     }
   });
   connect(action("actSearchFindNext"), &QAction::triggered, this, [this] {
-    if (Tfeditor* editor = files_->cEditor()) DoSearchReplace(editor, false, false);
+    if (Tfeditor* editor = files_->ActiveEditor()) DoSearchReplace(editor, false, false);
   });
   connect(action("actSearchFindPrev"), &QAction::triggered, this, [this] {
-    if (Tfeditor* editor = files_->cEditor()) DoSearchReplace(editor, false, true);
+    if (Tfeditor* editor = files_->ActiveEditor()) DoSearchReplace(editor, false, true);
   });
 }
 
@@ -68,26 +68,26 @@ QAction* TSearchCommands::action(const char* name) const {
 }
 
 void TSearchCommands::UpdateActions() {
-  const Tfeditor* editor = files_->cEditor();
+  const Tfeditor* editor = files_->ActiveEditor();
   const bool searchable = editor && editor->HasText();
   for (const char* name : {"actSearchFind", "actSearchReplace", "actSearchFileInFile"}) {
     action(name)->setEnabled(searchable);
   }
-  const bool repeatable = searchable && !Searchvar().SearchText.isEmpty();
+  const bool repeatable = searchable && !SearchState().SearchText.isEmpty();
   action("actSearchFindNext")->setEnabled(repeatable);
   action("actSearchFindPrev")->setEnabled(repeatable);
 }
 
 void TSearchCommands::FindCommand() {
-  Tfeditor* editor = files_->cEditor();
+  Tfeditor* editor = files_->ActiveEditor();
   if (!editor) return;
-  Searchvar().SearchText = cmbfind_->currentText();
-  Searchvar().SearchTextAtCaret = false;
+  SearchState().SearchText = cmbfind_->currentText();
+  SearchState().SearchTextAtCaret = false;
   if (RunFindDialog(editor, TfTextFindDialog::TPage::Find)) RefreshSearchBox();
 }
 
 bool TSearchCommands::RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page) {
-  TSearchState& state = Searchvar();
+  TSearchState& state = SearchState();
   TfTextFindDialog dialog(window_);
   dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText,
                    page);
@@ -106,9 +106,9 @@ bool TSearchCommands::RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage pa
 }
 
 void TSearchCommands::ReplaceCommand() {
-  Tfeditor* editor = files_->cEditor();
+  Tfeditor* editor = files_->ActiveEditor();
   if (!editor) return;
-  TSearchState& state = Searchvar();
+  TSearchState& state = SearchState();
   TTextReplaceDialog dialog(window_);
   dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -121,7 +121,7 @@ void TSearchCommands::ReplaceCommand() {
 }
 
 void TSearchCommands::DoSearchReplace(Tfeditor* editor, bool replace, bool backwards) {
-  const TSearchState& state = Searchvar();
+  const TSearchState& state = SearchState();
   TTextSearchOptions options;
   options.backwards = backwards;
   options.matchCase = state.SearchCaseSensitive;
@@ -157,5 +157,5 @@ void TSearchCommands::DoSearchReplace(Tfeditor* editor, bool replace, bool backw
 void TSearchCommands::RefreshSearchBox() {
   cmbfind_->clear();
   cmbfind_->addItems(ReadSearchHistory());
-  cmbfind_->setEditText(Searchvar().SearchText);
+  cmbfind_->setEditText(SearchState().SearchText);
 }

@@ -12,7 +12,7 @@ class TFileManager;
 class Tfeditor;
 
 // The Search menu's commands on the active document: Find, Find Next, Find Previous,
-// Replace and Find in Files, with the process-wide search state (Searchvar) and the toolbar's
+// Replace and Find in Files, with the process-wide search state (SearchState()) and the toolbar's
 // search box, whose list is the stored search history. UI thread only.
 class TSearchCommands final : public QObject {
   Q_OBJECT

@@ -22,7 +22,7 @@ QString ProfileValue(const QString& text) {
 
 }  // namespace
 
-TSearchState& Searchvar() {
+TSearchState& SearchState() {
   static TSearchState state;
   return state;
 }

@@ -37,7 +37,7 @@ inline constexpr int kFilesWhereOpenFiles = 0;
 inline constexpr int kFilesWhereDirectories = 2;
 
 // The process-wide search state.
-TSearchState& Searchvar();
+TSearchState& SearchState();
 
 // History lists as the state keeps them: the entries joined with CR LF, and back.
 QString JoinHistory(const QStringList& entries);

@@ -122,7 +122,7 @@ void TestAboutBox::buttonsOpenTheProductSite() {
 
 void TestAboutBox::menuEntryShowsTheBox() {
   Tfmain window;
-  QAction* entry = window.controls().MenuItem7;
+  QAction* entry = window.controls().About1;
   QVERIFY(entry->isEnabled());
   QString caption;
   QTimer answer;

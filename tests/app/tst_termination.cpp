@@ -37,7 +37,7 @@ class TestTermination : public QObject {
       connect(&termination, &TTerminationSignals::terminationRequested, &window,
               &Tfmain::TerminateWithoutAsking);
       QVERIFY(window.OpenEditableFile(path));
-      window.FileManager()->cEditor()->InsertText(QStringLiteral("// Grüße\r\n"));
+      window.FileManager()->ActiveEditor()->InsertText(QStringLiteral("// Grüße\r\n"));
       window.FileManager()->NewFile();  // untouched: nothing to keep
 
       // The program's own event loop, which the signal must end.

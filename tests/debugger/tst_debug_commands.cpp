@@ -133,7 +133,7 @@ class TestDebugCommands : public QObject {
   void saveQuestionCancelStartsNothing() {
     TScriptedMessages messages;
     messages.answers = {QMessageBox::Cancel};
-    window->FileManager()->cEditor()->InsertText(QStringLiteral("// edit\n"));
+    window->FileManager()->ActiveEditor()->InsertText(QStringLiteral("// edit\n"));
     update();
     window->action("actDebugRun")->trigger();
     QCOMPARE(messages.shown,
@@ -199,14 +199,14 @@ class TestDebugCommands : public QObject {
   void clearAllBreakpointsClearsEveryEditor() {
     const QString other = folder.filePath(QStringLiteral("other.php"));
     QVERIFY(WriteBytes(other, "<?php\n$c = 3;\n"));
-    window->FileManager()->cEditor()->GotoLine(2);
+    window->FileManager()->ActiveEditor()->GotoLine(2);
     update();
     window->action("actToggleBreakpoint")->trigger();
     QVERIFY(window->OpenEditableFile(other));
-    window->FileManager()->cEditor()->GotoLine(2);
+    window->FileManager()->ActiveEditor()->GotoLine(2);
     window->action("actToggleBreakpoint")->trigger();
     QCOMPARE(window->Debugger()->Breakpoints().size(), 2);
-    QCOMPARE(window->FileManager()->cEditor()->DebugGutter().GlyphAt(2), TGutterGlyph::Breakpoint);
+    QCOMPARE(window->FileManager()->ActiveEditor()->DebugGutter().GlyphAt(2), TGutterGlyph::Breakpoint);
     update();
     QVERIFY(window->action("actClearAllBreakpoints")->isEnabled());
     window->action("actClearAllBreakpoints")->trigger();

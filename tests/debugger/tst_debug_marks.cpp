@@ -13,7 +13,7 @@
 
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/tree_list.h"
+#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
 #include "editor/editor_window.h"
@@ -104,7 +104,7 @@ class TestDebugMarks : public QObject {
   std::unique_ptr<TIDEDebugger> engine_;
   std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<QTreeWidget> grid_;
-  std::unique_ptr<TTreeList> watches_;
+  std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<Tfeditor> editor_;
   QByteArray runCommand_;  // the last "run" the engine sent
 };
@@ -216,8 +216,8 @@ void TestDebugMarks::init() {
   engine_ = std::make_unique<TIDEDebugger>();
   server_ = std::make_unique<TDebugServer>(engine_.get());
   grid_ = std::make_unique<QTreeWidget>();
-  watches_ = std::make_unique<TTreeList>(grid_.get());
-  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(), &TTreeList::RefreshFromContext);
+  watches_ = std::make_unique<TWatchesView>(grid_.get());
+  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(), &TWatchesView::RefreshFromContext);
 
   editor_ = std::make_unique<Tfeditor>(nullptr);
   editor_->SetDebugger(engine_.get(), watches_.get());

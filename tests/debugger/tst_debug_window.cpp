@@ -24,7 +24,7 @@
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/tree_list.h"
+#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
 #include "editor/editor_window.h"
@@ -132,7 +132,7 @@ class TestDebugWindow : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(window.OpenEditableFile(script));
-    Tfeditor* editor = window.FileManager()->cEditor();
+    Tfeditor* editor = window.FileManager()->ActiveEditor();
     QsciScintilla* text = editor->SynEditor();
     TIDEDebugger* engine = window.Debugger();
 
@@ -173,11 +173,11 @@ class TestDebugWindow : public QObject {
     QCOMPARE(glyphAt(editor, 7), TGutterGlyph::BreakpointUnderExecutionPoint);
     QCOMPARE(glyphAt(editor, 6), TGutterGlyph::CodeLine);  // the server listens
     QCOMPARE(window.StateText(), QString("Program is break"));
-    TTreeList* watches = window.Watches();
+    TWatchesView* watches = window.Watches();
     QTRY_VERIFY(watches->FindByFullName("$list"));
     QCOMPARE(window.controls().pcinfo->currentWidget()->objectName(), QString("tscontext"));
     QTreeWidgetItem* list = watches->FindByFullName("$list");
-    QCOMPARE(TTreeList::Text(list, TTreeList::colType), QString("array"));
+    QCOMPARE(TWatchesView::Text(list, TWatchesView::colType), QString("array"));
     QVERIFY(list->childCount() > 0);
 
     // The nested array opens with the keyboard, as in any tree.
@@ -196,7 +196,7 @@ class TestDebugWindow : public QObject {
     QTest::keyClick(grid, Qt::Key_Right);
     const auto activateMore = [&] {
       grid->setCurrentItem(big->child(big->childCount() - 1));
-      QVERIFY(TTreeList::IsMoreRow(grid->currentItem()));
+      QVERIFY(TWatchesView::IsMoreRow(grid->currentItem()));
       QTest::keyClick(grid, Qt::Key_Return);
     };
     activateMore();
@@ -243,7 +243,7 @@ class TestDebugWindow : public QObject {
 
   // Presses `key` in the editor and waits for the break at `line` and its variables.
   void stepWith(Tfmain& window, Qt::Key key, int line) {
-    QsciScintilla* text = window.FileManager()->cEditor()->SynEditor();
+    QsciScintilla* text = window.FileManager()->ActiveEditor()->SynEditor();
     text->setFocus();
     QTest::qWait(20);
     QSignalSpy contexts(window.Debugger(), &TIDEDebugger::OnContext);
@@ -251,7 +251,7 @@ class TestDebugWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(window.Debugger()->CurrentLine(), line);
     QCOMPARE(window.Debugger()->State(), dsBreak);
-    QTRY_COMPARE(window.FileManager()->cEditor()->HighlightedLine(), line);
+    QTRY_COMPARE(window.FileManager()->ActiveEditor()->HighlightedLine(), line);
   }
 
   void clickDebugMargin(Tfeditor* editor, int line) {

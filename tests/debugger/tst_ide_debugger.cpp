@@ -159,7 +159,7 @@ class TestIdeDebugger : public QObject {
     startSession(xdebug);
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
     QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     xdebug.SendPacket(
         AtFile(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()),
                localScript));
@@ -349,7 +349,7 @@ class TestIdeDebugger : public QObject {
   }
   void badPacketsAreLoggedAndIgnored() {
     QFETCH(QByteArray, xml);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     engine->ProcessPacket(xml);
     QCOMPARE(log.size(), 1);
     QVERIFY(!log.first().first().toString().isEmpty());
@@ -362,7 +362,7 @@ class TestIdeDebugger : public QObject {
     startSession(xdebug);
     xdebug.SendPacket(AtFile(WithTransactionId(DbgpFixture("run_break.xml"), 4), localScript));
     QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
     // The answer to that context_get, given straight to the engine: it is larger than the
     // packets this engine takes from a connection.
@@ -388,7 +388,7 @@ class TestIdeDebugger : public QObject {
   }
 
   void ignoredPacketsChangeNothing() {
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     engine->ProcessPacket(QByteArray());
     engine->ProcessPacket(DbgpFixture("stream.xml"));
     engine->ProcessPacket(DbgpFixture("notify_breakpoint_resolved.xml"));
@@ -399,7 +399,7 @@ class TestIdeDebugger : public QObject {
   void oversizedPacketDropsTheConnection() {
     TDbgpPeer xdebug;
     startSession(xdebug);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     xdebug.SendRaw(QByteArray("9000\0", 5) + QByteArray(5000, 'x'));
     QVERIFY(xdebug.WaitClosed());
     QCOMPARE(log.size(), 1);

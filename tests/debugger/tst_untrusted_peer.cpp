@@ -74,7 +74,7 @@ class TestUntrustedPeer : public QObject {
     TDbgpPeer xdebug;
     startSession(xdebug);
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     xdebug.SendPacket(packet);
     QTRY_COMPARE(log.size(), 1);
     QVERIFY2(log.first().first().toString().contains("answers no waiting command"),
@@ -113,7 +113,7 @@ class TestUntrustedPeer : public QObject {
     TDbgpPeer xdebug;
     startSession(xdebug);
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     xdebug.SendPacket(BreakAnswer("run -i 4", location, 3));
     // The script waits at the break either way, and its variables are asked for.
     QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
@@ -147,7 +147,7 @@ class TestUntrustedPeer : public QObject {
     QFETCH(bool, alike);
     TDbgpPeer xdebug;
     startSession(xdebug);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     constexpr int kPackets = 1000;
     QByteArray stream;
     for (int i = 0; i < kPackets; ++i) {
@@ -180,7 +180,7 @@ class TestUntrustedPeer : public QObject {
     TDbgpPeer xdebug;
     startSession(xdebug);
     QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     for (int i = 0; i < 3; ++i) xdebug.SendPacket(DbgpFixture("init.xml"));
     QTRY_COMPARE(log.size(), 1);
     QCOMPARE(log.first().first().toString(),
@@ -244,7 +244,7 @@ class TestUntrustedPeer : public QObject {
 
     // When the session ends the flood is served: its packet is too large and it is dropped.
     // Then the waiting Xdebug gets its session, its ids continuing the first session's.
-    QSignalSpy log(engine.get(), &TIDEDebugger::OnLoge);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     first.socket.disconnectFromHost();
     QVERIFY(flood.WaitClosed());
     QCOMPARE(messages.size(), 2);

@@ -73,7 +73,7 @@ class TestDocumentCommands : public QObject {
  private:
   QAction* action(const char* name) const { return window_->action(QLatin1String(name)); }
   TFileManager* files() const { return window_->FileManager(); }
-  Tfeditor* editor() const { return files()->cEditor(); }
+  Tfeditor* editor() const { return files()->ActiveEditor(); }
   QString path(const QString& name) const { return dir_->filePath(name); }
   QString writeFile(const QString& name, const QByteArray& bytes) const;
   void newWindow();

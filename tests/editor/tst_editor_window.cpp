@@ -61,7 +61,7 @@ class TestEditorWindow : public QObject {
   // The lines (from 1) that carry a bookmark marker.
   QList<int> markedLines() const;
 
-  Tfdatam hints_;
+  TFunctionHintDatabase hints_;
   std::unique_ptr<Tfeditor> editor_;
 };
 

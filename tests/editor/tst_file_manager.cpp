@@ -89,7 +89,7 @@ class TestFileManager : public QObject {
   void newManager();
   // Writes `bytes` to `name` (folders created) and opens it; returns the full path.
   QString openWith(const QString& name, const QByteArray& bytes);
-  Tfeditor* active() const { return files_->cEditor(); }
+  Tfeditor* active() const { return files_->ActiveEditor(); }
   QStringList documentNames() const;
   QStringList tabTexts() const;
 
@@ -631,7 +631,7 @@ void TestFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
   QCOMPARE(ReadBytes(paths[2]), QByteArray("c"));
   QVERIFY(files_->Documents().isEmpty());
   QCOMPARE(tabs_->count(), 0);
-  QVERIFY(!files_->cEditor());
+  QVERIFY(!files_->ActiveEditor());
 }
 
 void TestFileManager::closeOthersKeepsTheActiveDocument() {

@@ -186,7 +186,7 @@ void TestParamHints::highlight() {
 
 void TestParamHints::missingDatabaseGivesNoHints() {
   const QString path = dir_->filePath(QStringLiteral("xhint.dll"));
-  Tfdatam datam;
+  TFunctionHintDatabase datam;
   QString error;
   QVERIFY(datam.Open(path, &error));
   QVERIFY(error.isEmpty());
@@ -218,7 +218,7 @@ void TestParamHints::unreadableDatabaseIsReported() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(content), content.size());
   }
-  Tfdatam datam;
+  TFunctionHintDatabase datam;
   QString reported;
   QVERIFY(!datam.Open(path, &reported));
   QCOMPARE(reported, error);
@@ -261,7 +261,7 @@ void TestParamHints::lookupsOfOwnDatabase() {
       QVERIFY(db.Exec(QStringLiteral("insert into tblsysfunc values (?, ?)"), {function, text}));
     }
   }
-  Tfdatam datam;
+  TFunctionHintDatabase datam;
   QString error;
   QVERIFY(datam.Open(path, &error));
   QVERIFY(datam.IsOpen());
@@ -301,7 +301,7 @@ void TestParamHints::builtDatabaseKnowsFunctions_data() {
 void TestParamHints::builtDatabaseKnowsFunctions() {
   QFETCH(QString, name);
   QFETCH(QString, params);
-  Tfdatam datam;
+  TFunctionHintDatabase datam;
   QString error;
   QVERIFY2(datam.Open(QStringLiteral(HINT_DB), &error), qPrintable(error));
   QVERIFY(datam.IsOpen());
@@ -326,7 +326,7 @@ void TestParamHints::builtDatabaseRowsAreWellFormed() {
 }
 
 void TestParamHints::builtDatabaseDrivesHints() {
-  Tfdatam datam;
+  TFunctionHintDatabase datam;
   QString error;
   QVERIFY2(datam.Open(QStringLiteral(HINT_DB), &error), qPrintable(error));
   TParamHinter hinter([&datam](const QString& name) { return datam.ParamsOf(name); });

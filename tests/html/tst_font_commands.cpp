@@ -39,7 +39,7 @@ class TestFontCommands : public QObject {
   QAbstractButton* button(const char* name) const {
     return window_->findChild<QAbstractButton*>(QLatin1String(name));
   }
-  Tfeditor* editor() const { return window_->FileManager()->cEditor(); }
+  Tfeditor* editor() const { return window_->FileManager()->ActiveEditor(); }
   // A new document holding `text`, with `selected` (a part of it) selected.
   void newDocument(const QString& text, const QString& selected);
   // Answers the font dialog when it opens: `fill` sets its boxes, then OK or Cancel.

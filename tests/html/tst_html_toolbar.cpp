@@ -47,7 +47,7 @@ class TestHtmlToolbar : public QObject {
 
  private:
   const TMainWindowUi& ui() const { return window_->controls(); }
-  Tfeditor* editor() const { return window_->FileManager()->cEditor(); }
+  Tfeditor* editor() const { return window_->FileManager()->ActiveEditor(); }
   QToolButton* button(const QString& name) const;
   // A new document, or the saved file `path`, holding `text`; the panel enabled for it.
   void openDocument(const QString& text, const QString& path = QString());

@@ -46,7 +46,7 @@ class TestOftenTexts : public QObject {
 
  private:
   TOftenBox* box() const { return window_->controls().cmboften; }
-  Tfeditor* editor() const { return window_->FileManager()->cEditor(); }
+  Tfeditor* editor() const { return window_->FileManager()->ActiveEditor(); }
   void writeList(const QByteArray& bytes) const;
   void newWindow();
   // A new document "[SEL]", all of it selected.

@@ -74,7 +74,7 @@ class TestSearchCommands : public QObject {
 
  private:
   QAction* action(const char* name) const { return window_->action(QLatin1String(name)); }
-  Tfeditor* editor() const { return window_->FileManager()->cEditor(); }
+  Tfeditor* editor() const { return window_->FileManager()->ActiveEditor(); }
   // A new document holding `text`, the caret at its start.
   void newDocument(const QString& text);
   // Triggers a command once the idle update has enabled it.
@@ -94,7 +94,7 @@ class TestSearchCommands : public QObject {
 
 void TestSearchCommands::init() {
   FreshConfigDir();
-  Searchvar() = TSearchState();
+  SearchState() = TSearchState();
   dir_ = std::make_unique<QTemporaryDir>();
   messages_ = std::make_unique<TScriptedMessages>();
   fileDialogs_ = std::make_unique<TScriptedFileDialogs>();
@@ -157,7 +157,7 @@ void TestSearchCommands::enablingRules() {
   QCOMPARE(enabled(search + repeat), QStringList{});
   editor()->SetText(QStringLiteral("x"));
   QCOMPARE(enabled(search + repeat), search);
-  Searchvar().SearchText = QStringLiteral("x");
+  SearchState().SearchText = QStringLiteral("x");
   QCOMPARE(enabled(search + repeat), search + repeat);
 }
 
@@ -177,7 +177,7 @@ void TestSearchCommands::entireScopeThenFindNextContinues() {
 }
 
 void TestSearchCommands::findNextInAFreshEditorFindsTheFirstMatch() {
-  Searchvar().SearchText = QStringLiteral("foo");
+  SearchState().SearchText = QStringLiteral("foo");
   newDocument(QStringLiteral("foo 1\nfoo 2\n"));
   for (int i = 0; i < 2; ++i) {
     trigger("actSearchFindNext");
@@ -192,7 +192,7 @@ void TestSearchCommands::findPreviousGoesBackward() {
   trigger("actSearchFindNext");
   trigger("actSearchFindNext");
   QCOMPARE(selectionStart(), 12);
-  QVERIFY(!Searchvar().SearchBackwards);
+  QVERIFY(!SearchState().SearchBackwards);
   trigger("actSearchFindPrev");
   QCOMPARE(selectionStart(), 6);
   trigger("actSearchFindPrev");
@@ -336,7 +336,7 @@ void TestSearchCommands::replaceAsks() {
   QCOMPARE(editor()->Text(), result);
   QCOMPARE(labels, QStringList(answers.size(), QStringLiteral("Replace this occurence of \"a\"?")));
   QCOMPARE(messages_->shown, QStringList{});
-  QCOMPARE(Searchvar().ReplaceText, replacement);
+  QCOMPARE(SearchState().ReplaceText, replacement);
   // Nothing left over from the run.
   QCOMPARE(window_->findChildren<TConfirmReplaceDialog*>().size(), 0);
 }
@@ -460,10 +460,10 @@ void TestSearchCommands::findPageChecks() {
   QTRY_VERIFY(script_->Done());
   QVERIFY(stayedOpen);
   QCOMPARE(messages_->shown.first(), QStringLiteral("Text to find is empty!"));
-  QCOMPARE(Searchvar().SearchText, QStringLiteral("b"));
-  QVERIFY(Searchvar().SearchBackwards);
-  QVERIFY(Searchvar().SearchFromCursor);
-  QVERIFY(Searchvar().SearchCaseSensitive);
+  QCOMPARE(SearchState().SearchText, QStringLiteral("b"));
+  QVERIFY(SearchState().SearchBackwards);
+  QVERIFY(SearchState().SearchFromCursor);
+  QVERIFY(SearchState().SearchCaseSensitive);
   QCOMPARE(ReadSearchHistory(), QStringList{"b"});
 }
 
@@ -540,7 +540,7 @@ void TestSearchCommands::findInFilesCommandOpensOnFindPage() {
 
 void TestSearchCommands::findInFilesOptionsComeBack() {
   newDocument(QStringLiteral("abc"));
-  Searchvar().SearchCaseSensitive = true;
+  SearchState().SearchCaseSensitive = true;
   script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
     dialog->pc->setCurrentWidget(dialog->tsfindinfiles);
     dialog->cmbfindtext2->setEditText(QStringLiteral("needle"));
@@ -555,7 +555,7 @@ void TestSearchCommands::findInFilesOptionsComeBack() {
   });
   trigger("actSearchFileInFile");
   QTRY_VERIFY(script_->Done());
-  const TSearchState& state = Searchvar();
+  const TSearchState& state = SearchState();
   QCOMPARE(state.SearchText, QStringLiteral("needle"));
   QCOMPARE(state.FilesWhere, kFilesWhereDirectories);
   QCOMPARE(state.FilesDirectory, dir_->path());

@@ -461,7 +461,7 @@ void TestSearchResults::activatingAHitSelectsTheMatch() {
   QCOMPARE(activated.count(), 1);
 
   QCOMPARE(window_->FileManager()->ActiveFileName(), file);
-  Tfeditor* editor = window_->FileManager()->cEditor();
+  Tfeditor* editor = window_->FileManager()->ActiveEditor();
   QVERIFY(editor);
   QCOMPARE(editor->SelectedText(), QStringLiteral("needle"));
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
@@ -479,7 +479,7 @@ void TestSearchResults::activatingAHitOfAModifiedDocumentKeepsItsEdits() {
   QVERIFY(MakeFiles(dir_->path(), {{"a.php", "<?php\n$x = needle;\n"}, {"b.php", "<?php\n"}}));
   const QString file = path(QStringLiteral("a.php"));
   QVERIFY(window_->OpenEditableFile(file));
-  Tfeditor* edited = window_->FileManager()->cEditor();
+  Tfeditor* edited = window_->FileManager()->ActiveEditor();
   const QString text = QStringLiteral("<?php\n// gr\u00fc\u00dfe\n$y = 1; $x = needle;\n");
   edited->ReplaceAllText(text);
   QVERIFY(window_->OpenEditableFile(path(QStringLiteral("b.php"))));
@@ -497,7 +497,7 @@ void TestSearchResults::activatingAHitOfAModifiedDocumentKeepsItsEdits() {
   emit page()->View()->activated(row);
 
   QCOMPARE(window_->FileManager()->Documents().size(), 2);
-  QCOMPARE(window_->FileManager()->cEditor(), edited);
+  QCOMPARE(window_->FileManager()->ActiveEditor(), edited);
   QVERIFY(edited->IsModified());
   QCOMPARE(edited->Text(), text);
   QCOMPARE(edited->SelectedText(), QStringLiteral("needle"));

@@ -8,7 +8,7 @@
 
 #include "debugger/dbgp_responses.h"
 #include "debugger/show_memo.h"
-#include "debugger/tree_list.h"
+#include "debugger/watches_view.h"
 #include "support/dbgp_peer.h"
 
 namespace {
@@ -58,13 +58,13 @@ QList<TxProperty> NestedContext(const QString& addressOfA = QStringLiteral("0xa"
 
 }  // namespace
 
-class TestTreeList : public QObject {
+class TestWatchesView : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
     grid_ = new QTreeWidget;
-    list_ = new TTreeList(grid_, grid_);
+    list_ = new TWatchesView(grid_, grid_);
     grid_->resize(900, 400);
     grid_->show();
     QVERIFY(QTest::qWaitForWindowExposed(grid_));
@@ -114,8 +114,8 @@ class TestTreeList : public QObject {
     list_->RefreshFromContext(FixtureProperties("context_get.xml"));
     const QTreeWidgetItem* nul = list_->FindByFullName("$nul");
     QVERIFY(nul);
-    QCOMPARE(nul->text(TTreeList::colValue), QString("A\u2400B"));
-    QCOMPARE(TTreeList::Text(nul, TTreeList::colValue), QString::fromUtf8("A\0B", 3));
+    QCOMPARE(nul->text(TWatchesView::colValue), QString("A\u2400B"));
+    QCOMPARE(TWatchesView::Text(nul, TWatchesView::colValue), QString::fromUtf8("A\0B", 3));
     QCOMPARE(list_->WatchValueOf("$nul"), QString::fromUtf8("A\0B", 3));
     QCOMPARE(list_->WatchValueOf("$utf"), QString("Grüße €"));
     QCOMPARE(list_->WatchValueOf("$missing"), QString());
@@ -226,10 +226,10 @@ class TestTreeList : public QObject {
     arr->setExpanded(true);
     QCOMPARE(arr->childCount(), 33);
     QTreeWidgetItem* more = arr->child(32);
-    QVERIFY(TTreeList::IsMoreRow(more));
+    QVERIFY(TWatchesView::IsMoreRow(more));
     QVERIFY(list_->Dump().contains("  + k27|array|||||$arr[\"k27\"]\n    more\u2026\n  $i|"));
 
-    QSignalSpy requested(list_, &TTreeList::morePageRequested);
+    QSignalSpy requested(list_, &TWatchesView::morePageRequested);
     grid_->setCurrentItem(more);
     QTest::keyClick(grid_, Qt::Key_Return);
     QCOMPARE(requested.size(), 1);
@@ -239,8 +239,8 @@ class TestTreeList : public QObject {
     const QList<TxProperty> page1 = FixtureProperties("property_get_page1.xml");
     QVERIFY(list_->AppendPage("$arr", page1[0].Children));
     QCOMPARE(arr->childCount(), 49);
-    QVERIFY(!TTreeList::IsMoreRow(arr->child(48)));
-    QCOMPARE(TTreeList::Text(arr->child(32), TTreeList::colName), QString("k28"));
+    QVERIFY(!TWatchesView::IsMoreRow(arr->child(48)));
+    QCOMPARE(TWatchesView::Text(arr->child(32), TWatchesView::colName), QString("k28"));
     QVERIFY(list_->Dump().contains("  + k44|array|||||$arr[\"k44\"]\n  $i|"));
     QVERIFY(list_->FindByFullName("$arr[\"k44\"]"));
 
@@ -257,7 +257,7 @@ class TestTreeList : public QObject {
     nested->setExpanded(true);
     QVERIFY(list_->Dump().contains("  - nested|array|||||$arr[\"nested\"]\n      more\u2026\n"));
 
-    QSignalSpy requested(list_, &TTreeList::morePageRequested);
+    QSignalSpy requested(list_, &TWatchesView::morePageRequested);
     grid_->setCurrentItem(nested->child(0));
     QTest::keyClick(grid_, Qt::Key_Return);
     QCOMPARE(requested.size(), 1);
@@ -274,7 +274,7 @@ class TestTreeList : public QObject {
 
   void moreRowIsNotAVariable() {
     list_->RefreshFromContext(FixtureProperties("context_get_nested.xml"));
-    for (const QTreeWidgetItem* item : list_->AllItems()) QVERIFY(!TTreeList::IsMoreRow(item));
+    for (const QTreeWidgetItem* item : list_->AllItems()) QVERIFY(!TWatchesView::IsMoreRow(item));
     QVERIFY(!list_->FindByFullName(QString()));
   }
 
@@ -282,10 +282,10 @@ class TestTreeList : public QObject {
     QTest::addColumn<QString>("fullname");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("shown");  // empty: no viewer
-    QTest::newRow("value") << "$utf" << int(TTreeList::colValue) << "Grüße €";
-    QTest::newRow("value with NUL") << "$nul" << int(TTreeList::colValue) << "A\u2400B";
-    QTest::newRow("name") << "$utf" << int(TTreeList::colName) << "$utf";
-    QTest::newRow("empty cell") << "$utf" << int(TTreeList::colClassName) << "";
+    QTest::newRow("value") << "$utf" << int(TWatchesView::colValue) << "Grüße €";
+    QTest::newRow("value with NUL") << "$nul" << int(TWatchesView::colValue) << "A\u2400B";
+    QTest::newRow("name") << "$utf" << int(TWatchesView::colName) << "$utf";
+    QTest::newRow("empty cell") << "$utf" << int(TWatchesView::colClassName) << "";
   }
   void doubleClickOpensTheViewer() {
     QFETCH(QString, fullname);
@@ -328,8 +328,8 @@ class TestTreeList : public QObject {
 
  private:
   QTreeWidget* grid_ = nullptr;
-  TTreeList* list_ = nullptr;
+  TWatchesView* list_ = nullptr;
 };
 
-QTEST_MAIN(TestTreeList)
-#include "tst_tree_list.moc"
+QTEST_MAIN(TestWatchesView)
+#include "tst_watches_view.moc"

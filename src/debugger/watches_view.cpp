@@ -1,4 +1,4 @@
-#include "debugger/tree_list.h"
+#include "debugger/watches_view.h"
 
 #include <QSet>
 #include <QTreeWidget>
@@ -30,13 +30,13 @@ QString ExpansionKey(const QString& address, const QString& fullname) {
 }
 
 QString ExpansionKey(const QTreeWidgetItem* item) {
-  return ExpansionKey(TTreeList::Text(item, TTreeList::colAddress),
-                      TTreeList::Text(item, TTreeList::colFullName));
+  return ExpansionKey(TWatchesView::Text(item, TWatchesView::colAddress),
+                      TWatchesView::Text(item, TWatchesView::colFullName));
 }
 
 void DumpItem(const QTreeWidgetItem* item, int depth, QString& dump) {
   dump += QString(depth * 2, QLatin1Char(' '));
-  if (TTreeList::IsMoreRow(item)) {
+  if (TWatchesView::IsMoreRow(item)) {
     dump += QStringLiteral("  ") + item->text(0) + QLatin1Char('\n');
     return;
   }
@@ -44,7 +44,7 @@ void DumpItem(const QTreeWidgetItem* item, int depth, QString& dump) {
   dump += QLatin1Char(!hasChildren ? ' ' : item->isExpanded() ? '-' : '+');
   dump += QLatin1Char(' ');
   QStringList texts;
-  for (int column = 0; column < TTreeList::kColumnCount; ++column) texts << item->text(column);
+  for (int column = 0; column < TWatchesView::kColumnCount; ++column) texts << item->text(column);
   dump += texts.join(QLatin1Char('|')) + QLatin1Char('\n');
   if (!item->isExpanded()) return;
   for (int i = 0; i < item->childCount(); ++i) DumpItem(item->child(i), depth + 1, dump);
@@ -52,7 +52,7 @@ void DumpItem(const QTreeWidgetItem* item, int depth, QString& dump) {
 
 }  // namespace
 
-TTreeList::TTreeList(QTreeWidget* grid, QObject* parent) : QObject(parent), grid_(grid) {
+TWatchesView::TWatchesView(QTreeWidget* grid, QObject* parent) : QObject(parent), grid_(grid) {
   // Large arrays make thousands of rows; equal heights keep scrolling and expanding cheap.
   grid_->setUniformRowHeights(true);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,23 +64,23 @@ TTreeList::TTreeList(QTreeWidget* grid, QObject* parent) : QObject(parent), grid
   AddColumn(QStringLiteral("Address"), 150);
   AddColumn(QStringLiteral("Facet"), 150);
   AddColumn(QStringLiteral("Full Name"), 150);
-  connect(grid_, &QTreeWidget::itemActivated, this, &TTreeList::ItemActivated);
-  connect(grid_, &QTreeWidget::itemDoubleClicked, this, &TTreeList::ItemDoubleClicked);
+  connect(grid_, &QTreeWidget::itemActivated, this, &TWatchesView::ItemActivated);
+  connect(grid_, &QTreeWidget::itemDoubleClicked, this, &TWatchesView::ItemDoubleClicked);
 }
 
-void TTreeList::AddColumn(const QString& title, int width) {
+void TWatchesView::AddColumn(const QString& title, int width) {
   if (columnCount_ >= grid_->columnCount()) grid_->setColumnCount(columnCount_ + 1);
   grid_->headerItem()->setText(columnCount_, title);
   grid_->setColumnWidth(columnCount_, width);
   ++columnCount_;
 }
 
-void TTreeList::Clear() {
+void TWatchesView::Clear() {
   allItems_.clear();
   grid_->clear();
 }
 
-void TTreeList::RefreshFromContext(const QList<TxProperty>& properties) {
+void TWatchesView::RefreshFromContext(const QList<TxProperty>& properties) {
   QSet<QString> expandedKeys;
   for (const QTreeWidgetItem* item : std::as_const(allItems_)) {
     if (item->isExpanded()) expandedKeys.insert(ExpansionKey(item));
@@ -100,7 +100,7 @@ void TTreeList::RefreshFromContext(const QList<TxProperty>& properties) {
   }
 }
 
-bool TTreeList::AppendPage(const QString& fullname, const QList<TxProperty>& children) {
+bool TWatchesView::AppendPage(const QString& fullname, const QList<TxProperty>& children) {
   QTreeWidgetItem* item = FindByFullName(fullname);
   if (!item) return false;
   QSet<QString> shown;
@@ -117,39 +117,39 @@ bool TTreeList::AppendPage(const QString& fullname, const QList<TxProperty>& chi
   return true;
 }
 
-QTreeWidgetItem* TTreeList::FindByFullName(const QString& fullname) const {
+QTreeWidgetItem* TWatchesView::FindByFullName(const QString& fullname) const {
   for (QTreeWidgetItem* item : allItems_) {
     if (Text(item, colFullName) == fullname) return item;
   }
   return nullptr;
 }
 
-QString TTreeList::WatchValueOf(const QString& expression) const {
+QString TWatchesView::WatchValueOf(const QString& expression) const {
   const QTreeWidgetItem* item = FindByFullName(expression);
   return item ? Text(item, colValue) : QString();
 }
 
-QString TTreeList::Text(const QTreeWidgetItem* item, int column) {
+QString TWatchesView::Text(const QTreeWidgetItem* item, int column) {
   return item->data(column, kExactTextRole).toString();
 }
 
-bool TTreeList::IsMoreRow(const QTreeWidgetItem* item) {
+bool TWatchesView::IsMoreRow(const QTreeWidgetItem* item) {
   return item->data(0, kMoreFullNameRole).isValid();
 }
 
-QString TTreeList::Dump() const {
+QString TWatchesView::Dump() const {
   QString dump;
   for (int i = 0; i < grid_->topLevelItemCount(); ++i) DumpItem(grid_->topLevelItem(i), 0, dump);
   return dump;
 }
 
-void TTreeList::ShowValue(const QString& caption, const QString& text) {
+void TWatchesView::ShowValue(const QString& caption, const QString& text) {
   Tfshowmemo viewer(grid_->window());
   viewer.SetContent(caption, text);
   viewer.exec();
 }
 
-QTreeWidgetItem* TTreeList::NewItem(QTreeWidgetItem* parent, const TxProperty& property,
+QTreeWidgetItem* TWatchesView::NewItem(QTreeWidgetItem* parent, const TxProperty& property,
                                     QList<QTreeWidgetItem*>& toExpand) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
   const QString texts[kColumnCount] = {property.name,      property.type,    property.value,
@@ -168,7 +168,7 @@ QTreeWidgetItem* TTreeList::NewItem(QTreeWidgetItem* parent, const TxProperty& p
   return item;
 }
 
-void TTreeList::UpdateMoreRow(QTreeWidgetItem* item) {
+void TWatchesView::UpdateMoreRow(QTreeWidgetItem* item) {
   RemoveMoreRow(item);
   const int received = item->childCount();
   if (item->data(0, kNumChildrenRole).toInt() <= received) return;
@@ -181,18 +181,18 @@ void TTreeList::UpdateMoreRow(QTreeWidgetItem* item) {
   more->setData(0, kMorePageRole, page);
 }
 
-void TTreeList::RemoveMoreRow(QTreeWidgetItem* item) {
+void TWatchesView::RemoveMoreRow(QTreeWidgetItem* item) {
   const int last = item->childCount() - 1;
   if (last >= 0 && IsMoreRow(item->child(last))) delete item->takeChild(last);
 }
 
-void TTreeList::ItemActivated(QTreeWidgetItem* item) {
+void TWatchesView::ItemActivated(QTreeWidgetItem* item) {
   if (!item || !IsMoreRow(item)) return;
   emit morePageRequested(item->data(0, kMoreFullNameRole).toString(),
                          item->data(0, kMorePageRole).toInt());
 }
 
-void TTreeList::ItemDoubleClicked(QTreeWidgetItem* item, int column) {
+void TWatchesView::ItemDoubleClicked(QTreeWidgetItem* item, int column) {
   if (!item || IsMoreRow(item) || column < 0 || column >= kColumnCount) return;
   if (item->text(column).isEmpty()) return;
   ShowValue(QStringLiteral("Content"), item->text(column));

@@ -24,7 +24,7 @@ class QTreeWidgetItem;
 //
 // Cells show NUL characters as U+2400 (a visible symbol); the exact texts stay available
 // through Text(). Used on the user-interface thread only.
-class TTreeList final : public QObject {
+class TWatchesView final : public QObject {
   Q_OBJECT
 
  public:
@@ -32,7 +32,7 @@ class TTreeList final : public QObject {
   static constexpr int kColumnCount = 7;
 
   // Adds the seven columns to `grid` (not owned; it must outlive this object).
-  explicit TTreeList(QTreeWidget* grid, QObject* parent = nullptr);
+  explicit TWatchesView(QTreeWidget* grid, QObject* parent = nullptr);
 
   // Appends a column with the title and width, growing the grid when it has too few columns.
   void AddColumn(const QString& title, int width);
