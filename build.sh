@@ -4,7 +4,8 @@
 #   ./build.sh test    install what is missing, build, run the whole test suite
 #   ./build.sh deps    only install the missing Debian packages
 #   ./build.sh build   only configure and build (into ./build)
-#   ./build.sh bench   build and run the benchmarks
+#   ./build.sh bench   build and run every benchmark in bench/
+#   ./build.sh check   the cheap checks CI runs first: layers and formatting
 #   ./build.sh fuzz [SECONDS]   build the fuzzers (DBGp input, project files; clang, sanitizers)
 #                      into ./build-fuzz and run each for SECONDS (default 60) from the corpus
 #                      in fuzz/corpus; fails when one finds a crash
@@ -14,9 +15,10 @@ root=$(cd "$(dirname "$0")" && pwd)
 build=${TALVENIX_BUILD_DIR:-$root/build}
 
 # Build tools and libraries; the PHP runtime the tests talk to; hyperfine and Google Benchmark
-# for benchmarks; clang with its libFuzzer runtime for the fuzzer; an icon theme for the toolbar.
+# for benchmarks; clang with its libFuzzer runtime for the fuzzer; an icon theme for the toolbar;
+# python3 and clang-format for the checks.
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3 clang-format
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
   libgl-dev fonts-dejavu-core adwaita-icon-theme
   php-cli php-xdebug apache2 libapache2-mod-php hyperfine libbenchmark-dev clang libclang-rt-14-dev
@@ -37,9 +39,19 @@ deps() {
     "${missing[@]}"
 }
 
+# TALVENIX_WERROR=ON (CI sets it) makes every warning an error.
 build() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTALVENIX_WERROR="${TALVENIX_WERROR:-OFF}" >/dev/null
   cmake --build "$build"
+}
+
+# Includes only go down the layers (tools/check_layers.py); every source is formatted as
+# .clang-format says.
+check() {
+  python3 "$root/tools/check_layers.py" "$root"
+  (cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
+  echo "Layers and formatting: fine."
 }
 
 case "${1:-}" in
@@ -58,9 +70,14 @@ case "${1:-}" in
     "$build/bench/init_to_run"
     "$root/bench/documents.sh" "$build"
     "$build/bench/document_memory"
+    "$build/bench/php_output"
     "$build/bench/step_watches"
+    "$build/bench/project_copy"
+    "$build/bench/project_tree_bench"
+    "$build/bench/find_in_files_bench"
     ;;
+  check) deps; check ;;
   fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;
   fuzz-merge) deps; "$root/fuzz/run.sh" --merge ;;
-  *) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

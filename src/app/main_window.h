@@ -31,8 +31,7 @@ struct TFindHit;
 struct TFindRequest;
 
 // The program's one top-level window. Its constructor and destructor are the start-up and
-// shutdown sequences of the program; its actions are the whole command set. Commands that
-// belong to parts not built yet exist as disabled actions.
+// shutdown sequences of the program; its actions are the whole command set.
 class Tfmain final : public QMainWindow {
   Q_OBJECT
 

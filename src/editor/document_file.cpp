@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "base/atomic_file.h"
@@ -24,6 +25,13 @@ constexpr QByteArrayView kUtf16BEMark("\xFE\xFF");
 constexpr qsizetype kPieceSize = 1 << 20;
 // A NUL among this many first bytes makes a file look binary.
 constexpr qsizetype kBinaryProbeSize = 8192;
+
+// The UTF-16 encoding whose mark starts `head`, if any.
+std::optional<TTextEncoding> Utf16MarkOf(QByteArrayView head) {
+  if (head.startsWith(kUtf16LEMark)) return TTextEncoding::Utf16LE;
+  if (head.startsWith(kUtf16BEMark)) return TTextEncoding::Utf16BE;
+  return std::nullopt;
+}
 
 bool StoresUtf8(const TDocumentFormat& format) {
   return format.encoding == TTextEncoding::Utf8 ||
@@ -376,9 +384,9 @@ bool DecodeDocumentStream(TByteSource& source, TTextSink& sink, TDocumentFormat&
   TDocumentFormat found;
   found.utf8NoBom = false;
   TPass pass = TPass::Done;
-  if (head.startsWith(kUtf16LEMark) || head.startsWith(kUtf16BEMark)) {
-    const bool littleEndian = head.startsWith(kUtf16LEMark);
-    found.encoding = littleEndian ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
+  if (const std::optional<TTextEncoding> utf16 = Utf16MarkOf(head)) {
+    found.encoding = *utf16;
+    const bool littleEndian = *utf16 == TTextEncoding::Utf16LE;
     // Each code unit takes one to three bytes in UTF-8; most text is ASCII.
     text.Reserve(source.Size() / 2);
     pass = PassUtf16(reader, littleEndian, text);
@@ -413,9 +421,44 @@ std::optional<bool> LooksBinary(TByteSource& source) {
   QByteArray head(kBinaryProbeSize, Qt::Uninitialized);
   const qint64 size = source.Read(head.data(), head.size());
   if (size < 0 || !source.Rewind()) return std::nullopt;
-  head.truncate(size);
-  if (head.startsWith(kUtf16LEMark) || head.startsWith(kUtf16BEMark)) return false;
-  return head.contains('\0');
+  return LooksBinary(QByteArrayView(head).first(size));
+}
+
+bool LooksBinary(QByteArrayView head) {
+  head = head.first(std::min(head.size(), kBinaryProbeSize));
+  return !Utf16MarkOf(head) && head.contains('\0');
+}
+
+bool StartsWithUtf16Mark(QByteArrayView head) { return Utf16MarkOf(head).has_value(); }
+
+TDocumentFormat DocumentFormatOf(QByteArrayView bytes) {
+  TDocumentFormat format;
+  format.utf8NoBom = false;
+  if (const std::optional<TTextEncoding> utf16 = Utf16MarkOf(bytes)) {
+    format.encoding = *utf16;
+    return format;
+  }
+  const bool marked = bytes.startsWith(kUtf8Mark);
+  const QByteArrayView text = bytes.sliced(marked ? kUtf8Mark.size() : 0);
+  const TUtf8Scan scan = ScanUtf8(text);
+  // As DecodeDocumentStream decides: bytes that are not strictly UTF-8 are ANSI, mark and all.
+  if (scan.valid != text.size()) return format;
+  if (marked) {
+    format.encoding = TTextEncoding::Utf8;
+  } else {
+    format.utf8NoBom = scan.nonAscii;
+  }
+  return format;
+}
+
+qsizetype MarkSize(const TDocumentFormat& format) { return MarkOf(format).size(); }
+
+QString DecodeDocumentPart(QByteArrayView part, const TDocumentFormat& format) {
+  if (StoresUtf8(format)) return TextOfUtf8(part);
+  if (format.encoding == TTextEncoding::Ansi) return DecodeWindows1252(part);
+  QString text = DecodeUtf16(part, format.encoding == TTextEncoding::Utf16LE);
+  if (part.size() % 2 != 0) text += QChar(QChar::ReplacementCharacter);
+  return text;
 }
 
 bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format) {

@@ -112,6 +112,23 @@ QString TextOfUtf8(QByteArrayView text);
 // Reads those bytes, then goes back to the start; nullopt when reading fails.
 std::optional<bool> LooksBinary(TByteSource& source);
 
+// Whether a file whose first bytes (up to 8 KB) are `head` looks binary, by LooksBinary's rule.
+bool LooksBinary(QByteArrayView head);
+// Whether `head` starts with a UTF-16 byte-order mark (either byte order).
+bool StartsWithUtf16Mark(QByteArrayView head);
+
+// For readers that hold a whole file in memory and decode only the parts they need (Find in
+// Files decodes only the lines that may match), by the rules of DecodeDocument, so that they
+// see the text the editor would show.
+
+// The format DecodeDocument gives `bytes`, without decoding them; lineBreak is left LF.
+TDocumentFormat DocumentFormatOf(QByteArrayView bytes);
+// How many bytes the byte-order mark of a file in `format` takes at its start.
+qsizetype MarkSize(const TDocumentFormat& format);
+// The text of `part`: bytes of a document in `format` after its mark, starting at a character
+// (a code unit for UTF-16) and ending at one or at the end of the file.
+QString DecodeDocumentPart(QByteArrayView part, const TDocumentFormat& format);
+
 // Whether `text`, given as UTF-8, can be stored in `format` without losing a character (see
 // EncodeDocument's `lossy`).
 bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format);

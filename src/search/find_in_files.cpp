@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -17,13 +16,12 @@
 #include <thread>
 #include <utility>
 
-#include "base/regular_file.h"
-#include "editor/utf8_scan.h"
 #include "base/extension_list.h"
+#include "base/regular_file.h"
+#include "editor/document_file.h"
 
 namespace {
 
-constexpr qsizetype kBinaryProbe = 8192;
 constexpr int kBatchHits = 512;
 constexpr qint64 kBatchMs = 50;
 constexpr qint64 kProgressMs = 100;
@@ -34,7 +32,7 @@ inline uchar Upper(uchar c) { return c >= 'a' && c <= 'z' ? uchar(c - 32) : c; }
 
 // Decides cheaply whether a file can hold a match at all, on its raw bytes, so the many files
 // without one are never decoded. Only ASCII literals qualify: their bytes are the same in
-// UTF-8 and Latin-1, and ASCII case folding is all a byte test can do.
+// UTF-8 and Windows-1252, and ASCII case folding is all a byte test can do.
 class TBytePrefilter {
  public:
   TBytePrefilter() = default;
@@ -100,19 +98,6 @@ QRegularExpression::PatternOptions OptionsOf(const TFindRequest& request) {
   QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
   if (!request.caseSensitive) options |= QRegularExpression::CaseInsensitiveOption;
   return options;
-}
-
-// A whole file in one pass: the decoder itself tells whether the bytes were UTF-8.
-QString DecodeFile(const char* data, size_t size) {
-  const QByteArrayView bytes(data, qsizetype(size));
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-QString Decode(const char* data, size_t size, bool utf8) {
-  return utf8 ? QString::fromUtf8(data, qsizetype(size))
-              : QString::fromLatin1(data, qsizetype(size));
 }
 
 // Every non-empty match in `text`, reported on the line it starts on; the text's first line
@@ -329,19 +314,25 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
   const qint64 got = file.Read(buffer.data(), qint64(buffer.size()));
   if (got <= 0) return;
   const size_t size = size_t(got);
-  if (std::memchr(buffer.data(), 0, std::min(size, size_t(kBinaryProbe)))) return;
-  const char* data = buffer.data();
-  const char* candidate = prefilter.Active() ? prefilter.Find(data, size) : data;
+  const QByteArrayView bytes(buffer.data(), qsizetype(size));
+  if (LooksBinary(bytes)) return;
+  // UTF-16 holds an ASCII needle's bytes apart, so it takes the path that decodes whole files.
+  const bool prefiltered = prefilter.Active() && !StartsWithUtf16Mark(bytes);
+  const char* candidate = prefiltered ? prefilter.Find(bytes.data(), size) : bytes.data();
   if (!candidate) return;
   const QString path = QFile::decodeName(item.path);
-  if (!prefilter.Active()) {
-    MatchText(re, DecodeFile(data, size), path, hits);
+  // Decoded as the editor decodes the file, so a search finds the text the editor shows.
+  const TDocumentFormat format = DocumentFormatOf(bytes);
+  const QByteArrayView text = bytes.sliced(MarkSize(format));
+  if (!prefiltered) {
+    MatchText(re, DecodeDocumentPart(text, format), path, hits);
     return;
   }
-  const bool utf8 = IsUtf8(QByteArrayView(data, qsizetype(size)));
   // A literal: only the lines that hold its bytes are decoded and matched, which spares
   // decoding and scanning most of a file that has a few hits.
-  const char* end = data + size;
+  const char* data = text.data();
+  const char* end = data + text.size();
+  candidate = std::max(candidate, data);
   const char* counted = data;
   int line = 1;
   while (candidate) {
@@ -353,7 +344,7 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
     line += int(std::count(counted, lineStart, '\n'));
     counted = lineStart;
     const char* textEnd = lineEnd > lineStart && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-    MatchText(re, Decode(lineStart, size_t(textEnd - lineStart), utf8), path, hits, line);
+    MatchText(re, DecodeDocumentPart(QByteArrayView(lineStart, textEnd), format), path, hits, line);
     if (!lineBreak) break;
     candidate = prefilter.Find(lineBreak + 1, size_t(end - lineBreak - 1));
   }

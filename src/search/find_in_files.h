@@ -47,11 +47,13 @@ Q_DECLARE_METATYPE(TFindHits)
 // through the signals, emitted on the thread that owns this object, which must run an event
 // loop. All methods are for that thread only.
 //
-// Files are read whole as UTF-8; a file that is not valid UTF-8 is read as Latin-1. A file
-// with a NUL byte in its first 8 KB is binary: it counts as found and searched but is not
-// matched. The folders .git, .svn and .hg are skipped, and so are FIFOs, sockets and devices
-// (also behind links), which are never opened: one could block a worker for good. Linked folders
-// are followed unless the folder they lead to was already visited, so no folder is searched twice.
+// Files are read whole and decoded as the editor decodes them (DocumentFormatOf): a
+// byte-order mark chooses UTF-8 or UTF-16, other files are UTF-8 when they are valid UTF-8 and
+// Windows-1252 otherwise. A file that looks binary (LooksBinary) counts as found and searched
+// but is not matched. The folders .git, .svn and .hg are skipped, and so are FIFOs, sockets and
+// devices (also behind links), which are never opened: one could block a worker for good. Linked
+// folders are followed unless the folder they lead to was already visited, so no folder is searched
+// twice.
 class TFindInFiles final : public QObject {
   Q_OBJECT
 

@@ -58,6 +58,22 @@ QString ErrorPrefix(const char* verb, const QString& path) {
   return QStringLiteral("Cannot %1 %2: ").arg(QLatin1String(verb), path);
 }
 
+// Readers that decode a file in memory part by part (Find in Files) must see the text the
+// editor shows: the same format, and the same text whether decoded whole or line by line.
+void CompareDecodingInParts(const QByteArray& bytes, const TDecodedDocument& document) {
+  TDocumentFormat format = DocumentFormatOf(bytes);
+  format.lineBreak = document.format.lineBreak;
+  QCOMPARE(format, document.format);
+  const QByteArray text = bytes.sliced(MarkSize(format));
+  QCOMPARE(DecodeDocumentPart(text, format), document.text);
+  if (format.encoding == TTextEncoding::Utf16LE || format.encoding == TTextEncoding::Utf16BE) {
+    return;  // its lines do not end in a byte '\n'
+  }
+  QStringList lines;
+  for (const QByteArray& line : text.split('\n')) lines << DecodeDocumentPart(line, format);
+  QCOMPARE(lines.join(QLatin1Char('\n')), document.text);
+}
+
 }  // namespace
 
 char* toString(const TDocumentFormat& format) {
@@ -214,6 +230,7 @@ void TestDocumentFile::fileRoundTripsByteForByte() {
   QCOMPARE(document.text, text);
   QCOMPARE(document.format, format);
   QCOMPARE(EncodingIndex(document.format), index);
+  CompareDecodingInParts(bytes, document);
 
   bool lossy = true;
   QCOMPARE(EncodeDocument(document.text, document.format, &lossy), bytes);
@@ -249,6 +266,7 @@ void TestDocumentFile::oddUtf16ByteBecomesReplacementCharacter() {
   const TDecodedDocument document = DecodeDocument(bytes);
   QCOMPARE(document.text, text);
   QCOMPARE(document.format, Format(encoding, false));
+  CompareDecodingInParts(bytes, document);
   QCOMPARE(EncodeDocument(document.text, document.format), saved);
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "editor/document_file.h"
 #include "search/find_in_files.h"
 #include "support/fifo_watch.h"
 #include "support/file_bytes.h"
@@ -253,34 +254,72 @@ void TestFindInFiles::lineTexts() {
   for (const TFindHit& hit : recorder.hits) QCOMPARE(QFileInfo(hit.path).isAbsolute(), true);
 }
 
+QByteArray Utf16(const QString& text, bool littleEndian) {
+  QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+  for (const QChar c : text) {
+    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+  }
+  return bytes;
+}
+
 void TestFindInFiles::fileEncodingAndLineEnds_data() {
   QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("needle");
   QTest::addColumn<QStringList>("hits");  // line:column:text
-  QTest::newRow("UTF-8") << QByteArray("x\ngr\xc3\xbc\xc3\x9f foo\n")
+  const QString foo = QStringLiteral("foo");
+  QTest::newRow("UTF-8") << QByteArray("x\ngr\xc3\xbc\xc3\x9f foo\n") << foo
                          << QStringList{"2:5:gr\u00fc\u00df foo"};
-  // One bad sequence anywhere makes the whole file Latin-1, also lines that would decode.
-  QTest::newRow("bad byte after the hit") << QByteArray("gr\xc3\xbc foo\n\xe9\n")
-                                          << QStringList{"1:5:gr\u00c3\u00bc foo"};
-  QTest::newRow("truncated sequence at the end") << QByteArray("foo\n\xc3")
-                                                 << QStringList{"1:0:foo"};
-  QTest::newRow("overlong form") << QByteArray("\xc0\xaf foo") << QStringList{"1:3:\u00c0\u00af foo"};
-  QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80" "foo")
-                             << QStringList{"1:3:\u00ed\u00a0\u0080foo"};
-  QTest::newRow("four-byte character") << QByteArray("\xf0\x9f\x98\x80 foo")
-                                       << QStringList{"1:3:\U0001F600 foo"};
+  // One bad sequence anywhere makes the whole file Windows-1252, also lines that would decode.
+  QTest::newRow("bad byte after the hit")
+      << QByteArray("gr\xc3\xbc foo\n\xe9\n") << foo << QStringList{"1:5:gr\u00c3\u00bc foo"};
+  QTest::newRow("truncated sequence at the end")
+      << QByteArray("foo\n\xc3") << foo << QStringList{"1:0:foo"};
+  QTest::newRow("overlong form") << QByteArray("\xc0\xaf foo") << foo
+                                 << QStringList{"1:3:\u00c0\u00af foo"};
+  QTest::newRow("surrogate") << QByteArray(
+                                    "\xed\xa0\x80"
+                                    "foo")
+                             << foo << QStringList{"1:3:\u00ed\u00a0\u20acfoo"};
+  QTest::newRow("four-byte character")
+      << QByteArray("\xf0\x9f\x98\x80 foo") << foo << QStringList{"1:3:\U0001F600 foo"};
   QTest::newRow("CR LF, last line without a break")
-      << QByteArray("a foo\r\nb\r\nfoo foo") << QStringList{"1:2:a foo", "3:0:foo foo", "3:4:foo foo"};
+      << QByteArray("a foo\r\nb\r\nfoo foo") << foo
+      << QStringList{"1:2:a foo", "3:0:foo foo", "3:4:foo foo"};
+  // The editor opens byte 0x80 as the euro sign (Windows-1252), so a search finds it as one.
+  QTest::newRow("Windows-1252 euro sign")
+      << QByteArray("price: \x80 5\n") << QStringLiteral("\u20ac")
+      << QStringList{"1:7:price: \u20ac 5"};
+  QTest::newRow("Windows-1252 line of an ASCII hit")
+      << QByteArray("\x80 foo\n") << foo << QStringList{"1:2:\u20ac foo"};
+  QTest::newRow("UTF-8 mark") << QByteArray(
+                                     "\xEF\xBB\xBF"
+                                     "foo\n")
+                              << foo << QStringList{"1:0:foo"};
+  QTest::newRow("UTF-8 mark before bytes that are no UTF-8")
+      << QByteArray(
+             "\xEF\xBB\xBF"
+             "foo \x80\n")
+      << foo << QStringList{"1:3:\u00ef\u00bb\u00bffoo \u20ac"};
+  QTest::newRow("UTF-16 LE") << Utf16(QStringLiteral("x\r\na foo\u20ac\n"), true) << foo
+                             << QStringList{"2:2:a foo\u20ac"};
+  QTest::newRow("UTF-16 BE, euro sign")
+      << Utf16(QStringLiteral("a foo\u20ac"), false) << QStringLiteral("\u20ac")
+      << QStringList{"1:5:a foo\u20ac"};
 }
 
 void TestFindInFiles::fileEncodingAndLineEnds() {
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, needle);
   QFETCH(QStringList, hits);
   QTemporaryDir dir;
   QVERIFY(MakeTree(dir.path(), {{"f.php", bytes}}));
+  // Each hit's line is the line as the editor shows the file.
+  const QStringList editorLines = DecodeDocument(bytes).text.split(QLatin1Char('\n'));
   for (const bool regex : {false, true}) {
     TFindInFiles finder;
     TRecorder recorder(finder);
-    TFindRequest request = FolderRequest(dir.path(), QStringLiteral("foo"));
+    TFindRequest request = FolderRequest(dir.path(), needle);
     // The regular expression takes the path that decodes whole files.
     request.regularExpression = regex;
     QVERIFY(finder.Start(request));
@@ -288,6 +327,9 @@ void TestFindInFiles::fileEncodingAndLineEnds() {
     QStringList found;
     for (const TFindHit& hit : recorder.hits) {
       found << QStringLiteral("%1:%2:%3").arg(hit.line).arg(hit.start).arg(hit.lineText);
+      QString editorLine = editorLines.value(hit.line - 1);
+      if (editorLine.endsWith(QLatin1Char('\r'))) editorLine.chop(1);
+      QCOMPARE(hit.lineText, editorLine);
     }
     QCOMPARE(found, hits);
   }
