@@ -12,7 +12,7 @@ copied to FOLDER/NAME.xml (TOP_LEVEL). FOLDER defaults to tests/fixtures/dbgp of
 The scripts are copied to SCRIPT_DIR first, a fixed folder whose name holds a space, so the paths
 inside the packets are the same on every machine; the folder is removed again at the end.
 Xdebug also writes its process id into the packets (the init's appid, and the front of every
-breakpoint id); they are rewritten to each session's FIXED process id, and the request time of
+breakpoint id); they are rewritten to a fixed process id per session, and the request time of
 $_SERVER to a fixed time, so that recording twice gives the same files.
 
 Needs php-cli and php-xdebug (and apache2 with libapache2-mod-php for the HTTP session), which
@@ -292,11 +292,11 @@ class DbgpConnection:
                     xml = self.buffer[length_end + 1:end]
                     self.buffer = self.buffer[end + 1:]
                     return xml
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise RecordError(f"no packet from Xdebug within {timeout:.0f} s")
-            self.sock.settimeout(left)
-            data = self.sock.recv(65536)
+            self.sock.settimeout(max(deadline - time.monotonic(), 0.001))
+            try:
+                data = self.sock.recv(65536)
+            except TimeoutError:
+                raise RecordError(f"no packet from Xdebug within {timeout:.0f} s") from None
             if not data:
                 if self.buffer:
                     raise RecordError("Xdebug closed the connection inside a packet")
@@ -470,7 +470,11 @@ def record_session(session, php, apache):
             request = server.request(f"/{session.script}?XDEBUG_SESSION_START={IDE_KEY}&x=1")
         else:
             process = start_cli(php, session.script, port)
-        sock, _ = listener.accept()
+        try:
+            sock, _ = listener.accept()
+        except TimeoutError:
+            raise RecordError(f"Xdebug did not connect within {PACKET_TIMEOUT:.0f} s "
+                              "(are php-xdebug and, for HTTP, mod_php installed?)") from None
         with sock:
             packets = converse(DbgpConnection(sock), session)
         if server:
@@ -546,7 +550,7 @@ def main():
             recorded[session.name] = record_session(session, args.php, args.apache)
         args.out.mkdir(parents=True, exist_ok=True)
         write_fixtures(args.out, recorded)
-    except RecordError as error:
+    except (RecordError, OSError) as error:
         sys.exit(f"recording failed: {error}")
     finally:
         shutil.rmtree(BASE_DIR, ignore_errors=True)
