@@ -9,14 +9,14 @@
 #
 # Each target starts from three folders: what earlier runs on this machine found (GROWN, where
 # new inputs go), the minimised corpus kept in the repository (fuzz/corpus/TARGET) and seeds
-# made afresh from the shared DBGp captures and the project files the program writes.
+# made afresh from the recorded DBGp packets and the project files the program writes.
 # Folders: build TALVENIX_FUZZ_DIR (default ./build-fuzz), GROWN TALVENIX_FUZZ_CACHE/TARGET
 # (default ${XDG_CACHE_HOME:-~/.cache}/talvenix-fuzz/TARGET).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TALVENIX_FUZZ_DIR:-$root/build-fuzz}
 cache=${TALVENIX_FUZZ_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvenix-fuzz}
-fixtures=$root/../shared/fixtures/dbgp
+fixtures=$root/tests/fixtures/dbgp
 
 merge=false
 if [ "${1:-}" = --merge ]; then
@@ -37,7 +37,6 @@ cmake --build "$build" --target "${targets[@]/%/_fuzzer}" project_seeds
 # behind the fuzzer's header (read sizes, then edits: toggle line 5 and line 11 of the
 # captured script, insert a line above 3, flush).
 seed_dbgp() {
-  [ -d "$fixtures" ] || return 0
   frame() { for f in "$@"; do printf '%d\0' "$(stat -c %s "$f")"; cat "$f"; printf '\0'; done; }
   header() { printf '\003\000\007\000\015\001\005\003\000'; }
   for f in "$fixtures"/*.xml; do { header; frame "$f"; } >"$1/seed-$(basename "$f" .xml)"; done
