@@ -1,19 +1,14 @@
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cerrno>
 
-#include "html/color_helpers.h"
-#include "widgets/combo_history.h"
 #include "base/config_dir.h"
 #include "base/date_text.h"
 #include "base/name_value_list.h"
 #include "base/path_helpers.h"
 #include "base/recent_list.h"
-#include "editor/status_bar_texts.h"
 #include "base/sys_error.h"
 #include "base/text_helpers.h"
 #include "base/text_list_file.h"
@@ -58,9 +53,15 @@ class TestHelpers : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("added");
     QTest::addColumn<QString>("removed");
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("folder") << "/web/site" << "/web/site/" << "/web/site";
-    QTest::newRow("with separator") << "/web/site/" << "/web/site/" << "/web/site";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("folder") << "/web/site"
+                            << "/web/site/"
+                            << "/web/site";
+    QTest::newRow("with separator") << "/web/site/"
+                                    << "/web/site/"
+                                    << "/web/site";
   }
   void trailingSeparators() {
     QFETCH(QString, path);
@@ -88,14 +89,30 @@ class TestHelpers : public QObject {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("url");
-    QTest::newRow("two levels up") << "/web/site/sub/" << "/web/img/a.png" << "../../img/a.png";
-    QTest::newRow("parent") << "/web/site/sub/" << "/web/site/a.png" << "../a.png";
-    QTest::newRow("same folder") << "/web/site/" << "/web/site/a.png" << "a.png";
-    QTest::newRow("subfolder") << "/web/site/" << "/web/site/img/x/a.png" << "img/x/a.png";
-    QTest::newRow("only the root shared") << "/web/site/" << "/img/a.png" << "../../img/a.png";
-    QTest::newRow("empty base") << "" << "/img/a.png" << "/img/a.png";
-    QTest::newRow("folders differ by case") << "/web/Site/" << "/web/site/a.png" << "../site/a.png";
-    QTest::newRow("spaces kept") << "/web/my site/" << "/web/my site/b c.png" << "b c.png";
+    QTest::newRow("two levels up") << "/web/site/sub/"
+                                   << "/web/img/a.png"
+                                   << "../../img/a.png";
+    QTest::newRow("parent") << "/web/site/sub/"
+                            << "/web/site/a.png"
+                            << "../a.png";
+    QTest::newRow("same folder") << "/web/site/"
+                                 << "/web/site/a.png"
+                                 << "a.png";
+    QTest::newRow("subfolder") << "/web/site/"
+                               << "/web/site/img/x/a.png"
+                               << "img/x/a.png";
+    QTest::newRow("only the root shared") << "/web/site/"
+                                          << "/img/a.png"
+                                          << "../../img/a.png";
+    QTest::newRow("empty base") << ""
+                                << "/img/a.png"
+                                << "/img/a.png";
+    QTest::newRow("folders differ by case") << "/web/Site/"
+                                            << "/web/site/a.png"
+                                            << "../site/a.png";
+    QTest::newRow("spaces kept") << "/web/my site/"
+                                 << "/web/my site/b c.png"
+                                 << "b c.png";
   }
   void makeRelativeUrl() {
     QFETCH(QString, base);
@@ -106,11 +123,16 @@ class TestHelpers : public QObject {
   void fileUris_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("uri");
-    QTest::newRow("plain") << "/web/a.php" << "file:///web/a.php";
-    QTest::newRow("space") << "/srv/my site/a.php" << "file:///srv/my%20site/a.php";
-    QTest::newRow("percent") << "/srv/100%/a%20b.php" << "file:///srv/100%25/a%2520b.php";
-    QTest::newRow("hash and query") << "/srv/a#b?c.php" << "file:///srv/a%23b%3Fc.php";
-    QTest::newRow("non-ASCII") << "/srv/ünï/ç.php" << "file:///srv/%C3%BCn%C3%AF/%C3%A7.php";
+    QTest::newRow("plain") << "/web/a.php"
+                           << "file:///web/a.php";
+    QTest::newRow("space") << "/srv/my site/a.php"
+                           << "file:///srv/my%20site/a.php";
+    QTest::newRow("percent") << "/srv/100%/a%20b.php"
+                             << "file:///srv/100%25/a%2520b.php";
+    QTest::newRow("hash and query") << "/srv/a#b?c.php"
+                                    << "file:///srv/a%23b%3Fc.php";
+    QTest::newRow("non-ASCII") << "/srv/ünï/ç.php"
+                               << "file:///srv/%C3%BCn%C3%AF/%C3%A7.php";
   }
   void fileUris() {
     QFETCH(QString, path);
@@ -123,51 +145,16 @@ class TestHelpers : public QObject {
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("path");
     // Xdebug escapes everything but A-Z a-z 0-9 - . _ : / (colons included on other systems).
-    QTest::newRow("escaped letters") << "file:///srv/my%20site/%C3%BC.php" << "/srv/my site/ü.php";
-    QTest::newRow("escaped plus") << "file:///srv/a%2Bb.php" << "/srv/a+b.php";
-    QTest::newRow("not a file uri") << "dbgp://stdin" << "dbgp://stdin";
+    QTest::newRow("escaped letters") << "file:///srv/my%20site/%C3%BC.php"
+                                     << "/srv/my site/ü.php";
+    QTest::newRow("escaped plus") << "file:///srv/a%2Bb.php"
+                                  << "/srv/a+b.php";
+    QTest::newRow("not a file uri") << "dbgp://stdin"
+                                    << "dbgp://stdin";
   }
   void fileUrisFromXdebugAreDecoded() {
     QFETCH(QString, uri);
     QTEST(FileUriToPath(uri), "path");
-  }
-
-  void htmlColorToColor_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<quint32>("color");
-    QTest::newRow("hex") << "#FF8000" << true << 0x0080FFu;
-    QTest::newRow("short hex is white") << "#fff" << true << 0xFFFFFFu;
-    QTest::newRow("name any case") << "RED" << true << 0x0000FFu;
-    QTest::newRow("name with space") << "navy BLUE" << true << 0x800000u;
-    QTest::newRow("unknown name is white") << "pink" << true << 0xFFFFFFu;
-    QTest::newRow("white is the no-colour value") << "White" << true << 0x1FFFFFFFu;
-    QTest::newRow("bad hex") << "#zz8000" << false << 0u;
-  }
-  void htmlColorToColor() {
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QString error;
-    const std::optional<TColor> color = HtmlColorToColor(text, &error);
-    QCOMPARE(color.has_value(), valid);
-    if (valid) {
-      QTEST(*color, "color");
-    } else {
-      QVERIFY(error.contains(text));
-    }
-  }
-
-  void colorToHtmlColor_data() {
-    QTest::addColumn<quint32>("color");
-    QTest::addColumn<QString>("html");
-    QTest::newRow("black has no spaces") << 0u << "#000000";
-    QTest::newRow("orange") << 0x0080FFu << "#ff8000";
-    QTest::newRow("leading zeros") << 0x0A0B0Cu << "#0c0b0a";
-    QTest::newRow("no-colour value") << 0x1FFFFFFFu << "#ffffff";
-  }
-  void colorToHtmlColor() {
-    QFETCH(quint32, color);
-    QTEST(ColorToHtmlColor(color), "html");
   }
 
   void parseDateText_data() {
@@ -195,10 +182,14 @@ class TestHelpers : public QObject {
   void shortVersion_data() {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("shortVersion");
-    QTest::newRow("four parts") << "1.0.4.508" << "1.0.4";
-    QTest::newRow("two parts") << "2.1" << "2";
-    QTest::newRow("no dot") << "7" << "7";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("four parts") << "1.0.4.508"
+                                << "1.0.4";
+    QTest::newRow("two parts") << "2.1"
+                               << "2";
+    QTest::newRow("no dot") << "7"
+                            << "7";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void shortVersion() {
     QFETCH(QString, version);
@@ -212,7 +203,8 @@ class TestHelpers : public QObject {
   }
 
   void textHelpers() {
-    QCOMPARE(PunctuationToSpaces(QStringLiteral("a,b.c<d>e?f/g;h:i\"j[k]l{m}n|o\\p`q~r!s#t$u%v^w&x*y(z)-+=")),
+    QCOMPARE(PunctuationToSpaces(
+                 QStringLiteral("a,b.c<d>e?f/g;h:i\"j[k]l{m}n|o\\p`q~r!s#t$u%v^w&x*y(z)-+=")),
              QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z    "));
     QCOMPARE(PunctuationToSpaces(QStringLiteral("it's_me@home")), QStringLiteral("it's_me@home"));
     QCOMPARE(TrimTrailingBlanks(QStringLiteral("a \t\n \t ")), QStringLiteral("a \t\n"));
@@ -223,11 +215,14 @@ class TestHelpers : public QObject {
   }
 
   void nameValueLists() {
-    const QStringList list = {"runMode=1", "RUNSERVERTYPE=x", "runStartURLFile=", "runRemeber=True",
-                              "runOthersSame=true", "a=b=c"};
-    QCOMPARE(ListValueOrDefault(list, QStringLiteral("runmode"), QStringLiteral("0")), QStringLiteral("1"));
-    QCOMPARE(ListValueOrDefault(list, QStringLiteral("runStartURLFile"), QStringLiteral("d")), QStringLiteral("d"));
-    QCOMPARE(ListValueOrDefault(list, QStringLiteral("missing"), QStringLiteral("d")), QStringLiteral("d"));
+    const QStringList list = {"runMode=1",       "RUNSERVERTYPE=x",    "runStartURLFile=",
+                              "runRemeber=True", "runOthersSame=true", "a=b=c"};
+    QCOMPARE(ListValueOrDefault(list, QStringLiteral("runmode"), QStringLiteral("0")),
+             QStringLiteral("1"));
+    QCOMPARE(ListValueOrDefault(list, QStringLiteral("runStartURLFile"), QStringLiteral("d")),
+             QStringLiteral("d"));
+    QCOMPARE(ListValueOrDefault(list, QStringLiteral("missing"), QStringLiteral("d")),
+             QStringLiteral("d"));
     QCOMPARE(ListValueOrDefault(list, QStringLiteral("a"), QString()), QStringLiteral("b=c"));
     QCOMPARE(ListIntValue(list, QStringLiteral("runMode"), 0), std::optional<int>(1));
     QCOMPARE(ListIntValue(list, QStringLiteral("missing"), 7), std::optional<int>(7));
@@ -245,39 +240,6 @@ class TestHelpers : public QObject {
     QVERIFY(SysErrorText().contains(QLatin1String("ermission")));
   }
 
-  void statusBarTexts_data() {
-    QTest::addColumn<bool>("active");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<bool>("modified");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<bool>("insertMode");
-    QTest::addColumn<QStringList>("panels");
-    QTest::newRow("no editor") << false << 0 << 0 << false << false << true
-                               << QStringList{"  Ready", "", "", ""};
-    QTest::newRow("line 12 column 5") << true << 12 << 5 << false << false << true
-                                      << QStringList{"  Ready", "  12:  5 ", "-", "Insert"};
-    QTest::newRow("wide numbers") << true << 12345 << 1234 << true << false << false
-                                  << QStringList{"  Ready", "12345:1234 ", "Modified", "Overwrite"};
-    QTest::newRow("no caret") << true << 0 << 3 << false << true << true
-                              << QStringList{"  Ready", "", "-", "Read Only"};
-  }
-  void statusBarTexts() {
-    QFETCH(bool, active);
-    QFETCH(QStringList, panels);
-    std::optional<TEditorStatus> editor;
-    if (active) {
-      QFETCH(int, line);
-      QFETCH(int, column);
-      QFETCH(bool, modified);
-      QFETCH(bool, readOnly);
-      QFETCH(bool, insertMode);
-      editor = TEditorStatus{line, column, modified, readOnly, insertMode};
-    }
-    const std::array<QString, 4> texts = StatusBarTexts(QStringLiteral(" Ready"), editor);
-    QCOMPARE(QStringList(texts.begin(), texts.end()), panels);
-  }
-
   void textListFilesRoundTrip() {
     const QString path = GetConfigDir() + QStringLiteral("list.txt");
     const QStringList lines = {"/srv/ünï/a b.php", "", "C:\\web\\x.php"};
@@ -291,7 +253,8 @@ class TestHelpers : public QObject {
     other.close();
     QCOMPARE(ReadTextLines(other.fileName()), (QStringList{"a", "b", "", "c\u00e9"}));
     QString error;
-    QVERIFY(!WriteTextLines(GetConfigDir() + QStringLiteral("no/such/folder/list.txt"), lines, &error));
+    QVERIFY(
+        !WriteTextLines(GetConfigDir() + QStringLiteral("no/such/folder/list.txt"), lines, &error));
     QVERIFY(error.contains(QLatin1String("list.txt")));
   }
 
@@ -336,36 +299,6 @@ class TestHelpers : public QObject {
     QCOMPARE(recent.Entries(), existing.mid(0, 11));
     QVERIFY(recent.Save());
     QCOMPARE(ReadTextLines(path), existing.mid(0, 11));
-  }
-
-  void comboHistory_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("items");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("new text goes first") << "c" << QStringList{"c", "a", "b"} << true;
-    QTest::newRow("blank text") << " " << QStringList{"a", "b"} << false;
-    QTest::newRow("existing entry keeps its place") << "b" << QStringList{"a", "b"} << false;
-    QTest::newRow("case counts") << "A" << QStringList{"A", "a", "b"} << true;
-  }
-  void comboHistory() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, items);
-    QFETCH(bool, written);
-    QComboBox box;
-    box.setEditable(true);
-    box.addItems({"a", "b"});
-    box.setEditText(text);
-    QVERIFY(AddComboHistory(&box, QStringLiteral("history.txt")));
-    QStringList shown;
-    for (int i = 0; i < box.count(); ++i) shown << box.itemText(i);
-    QCOMPARE(shown, items);
-    QCOMPARE(QFile::exists(GetConfigDir() + QStringLiteral("history.txt")), written);
-    if (written) QCOMPARE(ReadTextLines(GetConfigDir() + QStringLiteral("history.txt")), items);
-
-    QComboBox loaded;
-    loaded.addItem(QStringLiteral("old"));
-    LoadComboHistory(&loaded, QStringLiteral("history.txt"));
-    QCOMPARE(loaded.count(), written ? items.size() : 1);
   }
 };
 
