@@ -63,8 +63,8 @@ TOpenFileInfo* TFileManager::find(const QString& path) {
 Tfeditor* TFileManager::newEditor() {
   auto* editor = new Tfeditor(hints_);
   editor->ReleaseKeys(reservedKeys_);
-  editor->SetDebugger(debugger_, watches_);
   connect(editor, &Tfeditor::stateChanged, this, &TFileManager::changed);
+  emit editorCreated(editor);
   return editor;
 }
 
@@ -331,42 +331,6 @@ void TFileManager::OpenRecovered(const TRecoveryEntry& entry) {
     documents_.last().Editor->ReplaceAllText(copy.text);
   }
   UpdateTabCaptions();
-}
-
-void TFileManager::SetDebugger(TIDEDebugger* engine, const TWatchesView* watches) {
-  debugger_ = engine;
-  watches_ = watches;
-  for (const TOpenFileInfo& document : std::as_const(documents_)) {
-    document.Editor->SetDebugger(engine, watches);
-  }
-}
-
-void TFileManager::ShowExecutionPoint(const QString& path) {
-  TOpenFileInfo* document = find(path);
-  if (!document && OpenFile(path)) document = find(path);
-  if (!document) return;
-  document->Editor->ShowCurrentLine();
-  if (pcmain_->currentWidget() != document->Editor) pcmain_->setCurrentWidget(document->Editor);
-}
-
-void TFileManager::RepaintLine(const QString& path, int line) {
-  if (path.isEmpty()) {
-    RepaintAllGutters();
-  } else if (TOpenFileInfo* document = find(path)) {
-    document->Editor->RepaintLine(line);
-  }
-}
-
-void TFileManager::RepaintAllGutters() {
-  for (const TOpenFileInfo& document : std::as_const(documents_)) document.Editor->RepaintGutter();
-}
-
-void TFileManager::RefreshActive() {
-  if (Tfeditor* editor = ActiveEditor()) editor->RepaintGutter();
-}
-
-void TFileManager::ToggleBreakpointAtCaret() {
-  if (Tfeditor* editor = ActiveEditor()) editor->ToggleBreakpointAtCaret();
 }
 
 int TFileManager::ActiveCaretLine() const {

@@ -27,6 +27,7 @@
 #include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
+#include "debugger/editor_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
@@ -168,7 +169,7 @@ class TestDebugWindow : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(engine->State(), dsBreak, kWait);
     QCOMPARE(engine->CurrentLine(), 7);
     QCOMPARE(engine->CurrentFile(), script);
-    QTRY_COMPARE(editor->HighlightedLine(), 7);
+    QTRY_COMPARE(TEditorDebugger::Of(editor)->HighlightedLine(), 7);
     QCOMPARE(editor->CaretPos().y(), 7);
     QCOMPARE(glyphAt(editor, 7), TGutterGlyph::BreakpointUnderExecutionPoint);
     QCOMPARE(glyphAt(editor, 6), TGutterGlyph::CodeLine);  // the server listens
@@ -227,7 +228,7 @@ class TestDebugWindow : public QObject {
     QTest::keyClick(text, Qt::Key_F9);
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(engine->CurrentLine(), 10);
-    QTRY_COMPARE(editor->HighlightedLine(), 10);
+    QTRY_COMPARE(TEditorDebugger::Of(editor)->HighlightedLine(), 10);
     QCOMPARE(window.StateText(), QString("Program is break"));
 
     // Stop: the session, the script and the listening end; only the breakpoints stay marked.
@@ -251,7 +252,7 @@ class TestDebugWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(window.Debugger()->CurrentLine(), line);
     QCOMPARE(window.Debugger()->State(), dsBreak);
-    QTRY_COMPARE(window.FileManager()->ActiveEditor()->HighlightedLine(), line);
+    QTRY_COMPARE(TEditorDebugger::Of(window.FileManager()->ActiveEditor())->HighlightedLine(), line);
   }
 
   void clickDebugMargin(Tfeditor* editor, int line) {
@@ -279,7 +280,7 @@ class TestDebugWindow : public QObject {
   }
 
   static TGutterGlyph glyphAt(Tfeditor* editor, int line) {
-    return editor->DebugGutter().GlyphAt(line);
+    return TEditorDebugger::Of(editor)->Gutter().GlyphAt(line);
   }
 
   TPhpSetup found;
