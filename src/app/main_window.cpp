@@ -178,10 +178,9 @@ void Tfmain::CreateDebugger() {
       ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tscontext")));
     }
   });
-
-  debugCommands_ = new TDebugCommands(actions_, debugger_, watches_, sktDebugServer_,
-                                      fileManager_, runCommands_, launcher_,
-                                      [this] { return EnsureDebugListener(); }, this);
+  debugCommands_ = new TDebugCommands(
+      actions_, debugger_, watches_, sktDebugServer_, fileManager_, runCommands_, launcher_,
+      [this] { return EnsureDebugListener(); }, this);
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
   connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);
   runCommands_->SetDebugSession([this] { return debugCommands_->DebugSessionActive(); },

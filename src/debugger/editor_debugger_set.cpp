@@ -17,10 +17,14 @@ TEditorDebuggerSet::TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine
   connect(engine_, &TIDEDebugger::OnRunningStateChange, this, &TEditorDebuggerSet::RepaintAll);
 }
 
-void TEditorDebuggerSet::Attach(Tfeditor* editor) { new TEditorDebugger(editor, engine_, watches_); }
+void TEditorDebuggerSet::Attach(Tfeditor* editor) {
+  new TEditorDebugger(editor, engine_, watches_);
+}
 
 void TEditorDebuggerSet::ToggleBreakpointAtCaret() {
-  if (Tfeditor* editor = files_->ActiveEditor()) TEditorDebugger::Of(editor)->ToggleBreakpointAtCaret();
+  if (Tfeditor* editor = files_->ActiveEditor()) {
+    TEditorDebugger::Of(editor)->ToggleBreakpointAtCaret();
+  }
 }
 
 void TEditorDebuggerSet::RepaintActive() {

@@ -5,14 +5,14 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "widgets/desktop_service.h"
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/goto_dialog.h"
 #include "editor/text_commands.h"
+#include "widgets/desktop_service.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 TDocumentCommands::TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files,
                                      QWidget* window,
@@ -86,7 +86,8 @@ void TDocumentCommands::connectEditCommands() {
 }
 
 void TDocumentCommands::connectBookmarkCommands() {
-  onEditor("actSearchToggleBookmark", [](Tfeditor* editor) { editor->Bookmarks().ToggleAtCaret(); });
+  onEditor("actSearchToggleBookmark",
+           [](Tfeditor* editor) { editor->Bookmarks().ToggleAtCaret(); });
   onEditor("actSearchPreviousBookmark", [](Tfeditor* editor) { editor->Bookmarks().Previous(); });
   onEditor("actSearchNextBookmark", [](Tfeditor* editor) { editor->Bookmarks().Next(); });
   onEditor("actSearchClearBookmarks", [](Tfeditor* editor) { editor->Bookmarks().Clear(); });

@@ -81,7 +81,6 @@ bool replaceColumnSelection(QsciScintilla* editor, const QString& text) {
   return true;
 }
 
-
 // Whether only blanks stand before `position` on its line.
 bool startsLine(QsciScintilla* editor, long position) {
   const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
@@ -396,7 +395,7 @@ bool Tfeditor::ColumnMode() const {
 
 void Tfeditor::SetColumnMode(bool on) {
   synEditor_->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE,
-                           on ? QsciScintilla::SC_SEL_RECTANGLE : QsciScintilla::SC_SEL_STREAM);
+                            on ? QsciScintilla::SC_SEL_RECTANGLE : QsciScintilla::SC_SEL_STREAM);
   emit stateChanged();
 }
 
@@ -420,8 +419,8 @@ bool Tfeditor::ShowParamHint() {
   const auto [start, end] = ParamHighlight(hint->params, hint->argument);
   synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
   synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
-                           hint->params.left(start).toUtf8().size(),
-                           hint->params.left(end).toUtf8().size());
+                            hint->params.left(start).toUtf8().size(),
+                            hint->params.left(end).toUtf8().size());
   return true;
 }
 
@@ -441,6 +440,7 @@ void Tfeditor::ReportLineCountChange(int position, int modificationType, int lin
   if (loading_ || linesAdded == 0) return;
   if (!(modificationType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
     return;
-  const int line = int(synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
+  const int line =
+      int(synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
   emit lineCountChanged(line, startsLine(synEditor_, position), linesAdded);
 }

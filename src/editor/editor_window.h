@@ -5,13 +5,12 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
-#include "editor/status_bar_texts.h"
 #include "editor/document_file.h"
 #include "editor/param_hints.h"
+#include "editor/status_bar_texts.h"
 
 class QsciScintilla;
 class TBookmarks;

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
 #include "base/path_helpers.h"
 #include "base/regular_file.h"
 #include "editor/editor_window.h"
 #include "editor/recovery_store.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ TFileManager::~TFileManager() {
   for (const TOpenFileInfo& document : std::exchange(documents_, {})) delete document.Editor;
 }
 
-Tfeditor* TFileManager::ActiveEditor() const { return qobject_cast<Tfeditor*>(pcmain_->currentWidget()); }
+Tfeditor* TFileManager::ActiveEditor() const {
+  return qobject_cast<Tfeditor*>(pcmain_->currentWidget());
+}
 
 const TOpenFileInfo* TFileManager::ActiveDocument() const {
   const int index = indexOfEditor(ActiveEditor());
@@ -246,7 +248,8 @@ bool TFileManager::UpdateTabCaptions() {
   for (const TOpenFileInfo& document : documents_) {
     const bool modified = document.Editor->IsModified();
     anyModified = anyModified || modified;
-    const QString caption = (modified ? QStringLiteral("* ") : QString()) + baseName(document.FileName);
+    const QString caption =
+        (modified ? QStringLiteral("* ") : QString()) + baseName(document.FileName);
     const int tab = pcmain_->indexOf(document.Editor);
     if (pcmain_->tabText(tab) != caption) pcmain_->setTabText(tab, caption);
   }

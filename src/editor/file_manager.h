@@ -16,7 +16,7 @@ struct TRecoveryEntry;
 
 // One open document.
 struct TOpenFileInfo {
-  QString FileName;           // full path; "UntitledN.php" for a document never saved
+  QString FileName;            // full path; "UntitledN.php" for a document never saved
   Tfeditor* Editor = nullptr;  // its tab page; owned by the page control
   bool IsNew = false;          // never saved to a file
   TDocumentFormat Format;      // how it is stored on disk

@@ -16,10 +16,10 @@
 
 #include "app/main_window.h"
 #include "debugger/debug_commands.h"
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
 #include "debugger/debug_gutter.h"
+#include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"

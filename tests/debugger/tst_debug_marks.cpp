@@ -11,12 +11,12 @@
 #include <QUrl>
 #include <memory>
 
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
+#include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/watches_view.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "support/dbgp_peer.h"
@@ -109,7 +109,7 @@ class TestDebugMarks : public QObject {
   std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<Tfeditor> editor_;
   TEditorDebugger* debugger_ = nullptr;  // a child of editor_
-  QByteArray runCommand_;  // the last "run" the engine sent
+  QByteArray runCommand_;                // the last "run" the engine sent
 };
 
 Q_DECLARE_METATYPE(TGutterGlyph)
@@ -220,7 +220,8 @@ void TestDebugMarks::init() {
   server_ = std::make_unique<TDebugServer>(engine_.get());
   grid_ = std::make_unique<QTreeWidget>();
   watches_ = std::make_unique<TWatchesView>(grid_.get());
-  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(), &TWatchesView::RefreshFromContext);
+  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(),
+          &TWatchesView::RefreshFromContext);
 
   editor_ = std::make_unique<Tfeditor>(nullptr);
   debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), watches_.get());

@@ -1,3 +1,4 @@
+#include <Qsci/qsciscintilla.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
@@ -17,17 +18,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <Qsci/qsciscintilla.h>
-
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "debugger/debug_commands.h"
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
+#include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
@@ -45,16 +44,16 @@ constexpr int kWait = 30000;
 
 // Line numbers matter: the test steps through them.
 const char kScript[] =
-    "<?php\n"                                    // 1
-    "function twice($n) {\n"                     // 2
-    "    $r = $n * 2;\n"                         // 3
-    "    return $r;\n"                           // 4
-    "}\n"                                        // 5
+    "<?php\n"                                                      // 1
+    "function twice($n) {\n"                                       // 2
+    "    $r = $n * 2;\n"                                           // 3
+    "    return $r;\n"                                             // 4
+    "}\n"                                                          // 5
     "$list = ['a' => [1, 2], 'b' => 3, 'big' => range(1, 40)];\n"  // 6
-    "$name = \"Grüße\";\n"                       // 7  first breakpoint
-    "$x = twice(4);\n"                           // 8
-    "$y = $x + 1;\n"                             // 9
-    "echo $name, $y, \"\\n\";\n";                // 10 second breakpoint
+    "$name = \"Grüße\";\n"                                         // 7  first breakpoint
+    "$x = twice(4);\n"                                             // 8
+    "$y = $x + 1;\n"                                               // 9
+    "echo $name, $y, \"\\n\";\n";                                  // 10 second breakpoint
 
 }  // namespace
 
@@ -76,14 +75,13 @@ class TestDebugWindow : public QObject {
     FreshConfigDir();
     QVERIFY(folder.isValid());
     // As root Apache's workers run as www-data, which must reach the page.
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner | QFile::ReadGroup |
-                                                     QFile::ExeGroup | QFile::ReadOther |
-                                                     QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     script = folder.filePath(QStringLiteral("steps.php"));
     QVERIFY(WriteBytes(script, kScript));
-    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner |
-                                              QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(
+        script, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
   }
 
   void debugAScript() {
@@ -252,7 +250,8 @@ class TestDebugWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(window.Debugger()->CurrentLine(), line);
     QCOMPARE(window.Debugger()->State(), dsBreak);
-    QTRY_COMPARE(TEditorDebugger::Of(window.FileManager()->ActiveEditor())->HighlightedLine(), line);
+    QTRY_COMPARE(TEditorDebugger::Of(window.FileManager()->ActiveEditor())->HighlightedLine(),
+                 line);
   }
 
   void clickDebugMargin(Tfeditor* editor, int line) {

@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "debugger/debug_gutter.h"
@@ -48,8 +47,7 @@ class TestEditorDebuggerSet : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TScriptedMessages> messages_;
-  std::unique_ptr<QWidget> window_;
-  QTabWidget* tabs_ = nullptr;
+  std::unique_ptr<QTabWidget> tabs_;
   std::unique_ptr<TFileManager> files_;
   std::unique_ptr<TIDEDebugger> engine_;
   std::unique_ptr<QTreeWidget> grid_;
@@ -62,13 +60,12 @@ void TestEditorDebuggerSet::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   messages_ = std::make_unique<TScriptedMessages>();
-  window_ = std::make_unique<QWidget>();
-  tabs_ = new QTabWidget(window_.get());
-  (new QVBoxLayout(window_.get()))->addWidget(tabs_);
-  window_->resize(700, 500);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  files_ = std::make_unique<TFileManager>(tabs_, nullptr, window_.get());
+  // The tabs are the window: the marks are drawn on the lines on screen only.
+  tabs_ = std::make_unique<QTabWidget>();
+  tabs_->resize(700, 500);
+  tabs_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(tabs_.get()));
+  files_ = std::make_unique<TFileManager>(tabs_.get(), nullptr, tabs_.get());
   engine_ = std::make_unique<TIDEDebugger>();
   grid_ = std::make_unique<QTreeWidget>();
   watches_ = std::make_unique<TWatchesView>(grid_.get());
@@ -80,7 +77,7 @@ void TestEditorDebuggerSet::cleanup() {
   watches_.reset();
   grid_.reset();
   engine_.reset();
-  window_.reset();
+  tabs_.reset();
   messages_.reset();
   dir_.reset();
 }

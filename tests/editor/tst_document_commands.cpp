@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
 #include "debugger/debug_commands.h"
@@ -25,9 +25,9 @@
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
-#include "search/find_in_files.h"
 #include "editor/goto_dialog.h"
 #include "editor/recovery_store.h"
+#include "search/find_in_files.h"
 #include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 #include "support/scripted_file_dialogs.h"
@@ -272,7 +272,8 @@ void TestDocumentCommands::enablingRules() {
       action("actFileNew")->trigger();
       focusEditor();
     }
-    if (step == QLatin1String("typed")) QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
+    if (step == QLatin1String("typed"))
+      QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
     if (step == QLatin1String("selected")) editor()->SelectAll();
     if (step == QLatin1String("undone")) editor()->Undo();
     if (step == QLatin1String("clipboard")) QApplication::clipboard()->setText(QStringLiteral("c"));
