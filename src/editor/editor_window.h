@@ -137,6 +137,7 @@ class Tfeditor final : public QWidget {
   std::unique_ptr<TParamHinter> hinter_;
   QTimer paramHintTimer_;
   TBookmarks* bookmarks_ = nullptr;  // a child of this window
+  // LoadText is at work: its text is no edit, so lineCountChanged stays silent.
   bool loading_ = false;
   bool searchFromCaret_ = false;
 };
