@@ -32,6 +32,7 @@
 #include "debugger/ide_debugger.h"
 #include "debugger/watches_view.h"
 #include "editor/document_commands.h"
+#include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/function_hints.h"
@@ -177,11 +178,9 @@ void Tfmain::CreateDebugger() {
       ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tscontext")));
     }
   });
-  fileManager_->SetDebugger(debugger_, watches_);
-
-  debugCommands_ = new TDebugCommands(actions_, debugger_, sktDebugServer_, fileManager_,
-                                      runCommands_, launcher_,
-                                      [this] { return EnsureDebugListener(); }, this);
+  debugCommands_ = new TDebugCommands(
+      actions_, debugger_, watches_, sktDebugServer_, fileManager_, runCommands_, launcher_,
+      [this] { return EnsureDebugListener(); }, this);
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
   connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);
   runCommands_->SetDebugSession([this] { return debugCommands_->DebugSessionActive(); },
@@ -267,7 +266,7 @@ void Tfmain::connectCommands() {
   });
   connect(ui.btnbookmarks, &QToolButton::clicked, this, [this] {
     if (Tfeditor* editor = fileManager_->ActiveEditor()) {
-      editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
+      editor->Bookmarks().Menu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });

@@ -4,19 +4,21 @@
 #include <QWidget>
 
 #include "debugger/debug_server.h"
+#include "debugger/editor_debugger_set.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
 #include "running/run_commands.h"
 
 TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebugger* engine,
-                               TDebugServer* server, TFileManager* files, TRunCommands* runs,
-                               TLauncher* launcher, std::function<bool()> ensureListener,
-                               QWidget* window)
+                               const TWatchesView* watches, TDebugServer* server,
+                               TFileManager* files, TRunCommands* runs, TLauncher* launcher,
+                               std::function<bool()> ensureListener, QWidget* window)
     : QObject(window),
       actions_(actions),
       engine_(engine),
       server_(server),
       files_(files),
+      editors_(new TEditorDebuggerSet(files, engine, watches, this)),
       runs_(runs),
       launcher_(launcher),
       ensureListener_(std::move(ensureListener)) {
@@ -28,16 +30,11 @@ TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebu
           [this] { engine_->RunToCursor(files_->ActiveCaretLine(), files_->ActiveFileName()); });
   connect(action("actDebugPause"), &QAction::triggered, engine_, &TIDEDebugger::Pause);
   connect(action("actDebugStop"), &QAction::triggered, this, &TDebugCommands::Stop);
-  connect(action("actToggleBreakpoint"), &QAction::triggered, files_,
-          &TFileManager::ToggleBreakpointAtCaret);
+  connect(action("actToggleBreakpoint"), &QAction::triggered, editors_,
+          &TEditorDebuggerSet::ToggleBreakpointAtCaret);
   connect(action("actClearAllBreakpoints"), &QAction::triggered, engine_,
           &TIDEDebugger::ClearAllBreakpoints);
 
-  connect(engine_, &TIDEDebugger::OnBreakpointChange, files_,
-          [this](int line, const QString& file) { files_->RepaintLine(file, line); });
-  connect(engine_, &TIDEDebugger::OnCurrentLineChange, this,
-          [this] { files_->ShowExecutionPoint(engine_->CurrentFile()); });
-  connect(engine_, &TIDEDebugger::OnRunningStateChange, files_, &TFileManager::RepaintAllGutters);
   connect(engine_, &TIDEDebugger::OnStateChange, this,
           [this](TDebuggerState, TDebuggerState newState) {
             emit stateTextChanged(StateText(newState));
@@ -115,7 +112,7 @@ void TDebugCommands::Stop() {
   launcher_->StopWebServer();
   server_->Close();
   debugSessionActive_ = false;
-  files_->RefreshActive();
+  editors_->RepaintActive();
 }
 
 void TDebugCommands::connectionChanged() { debugSessionActive_ = engine_->Connection() != nullptr; }
@@ -123,5 +120,5 @@ void TDebugCommands::connectionChanged() { debugSessionActive_ = engine_->Connec
 void TDebugCommands::listeningChanged(bool listening) {
   if (listening) emit message(QStringLiteral("Debugger Ready."));
   // Code lines show whether the server listens.
-  files_->RepaintAllGutters();
+  editors_->RepaintAll();
 }

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 #include "debugger/ide_debugger.h"
@@ -11,28 +10,33 @@
 class QAction;
 class QWidget;
 class TDebugServer;
+class TEditorDebuggerSet;
 class TFileManager;
 class TLauncher;
 class TRunCommands;
+class TWatchesView;
 
 // The debug commands of the main window (Run, the steps, Goto Cursor, Pause, Stop and the
 // breakpoint commands) with their enabling rules, the session marker, and the window's
-// answers to the engine's and the debug server's events: marks in the editors, the execution
-// point, the status text. UI thread only.
+// answers to the engine's and the debug server's events: marks in the editors (through a
+// TEditorDebuggerSet of its own), the execution point, the status text. UI thread only.
 class TDebugCommands final : public QObject {
   Q_OBJECT
 
  public:
-  // `actions` is the window's action table; `ensureListener` makes the debug server listen
-  // (asking the user to fix the settings when it cannot) and says whether it does. Nothing is
-  // owned.
+  // `actions` is the window's action table; `watches` are what the value hints show;
+  // `ensureListener` makes the debug server listen (asking the user to fix the settings when it
+  // cannot) and says whether it does. Nothing is owned.
   TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebugger* engine,
-                 TDebugServer* server, TFileManager* files, TRunCommands* runs,
-                 TLauncher* launcher, std::function<bool()> ensureListener, QWidget* window);
+                 const TWatchesView* watches, TDebugServer* server, TFileManager* files,
+                 TRunCommands* runs, TLauncher* launcher, std::function<bool()> ensureListener,
+                 QWidget* window);
 
   // True from the launch of a debug run, or from Xdebug's connection, until a connection
   // closes or Stop is used.
   bool DebugSessionActive() const { return debugSessionActive_; }
+  // The debugger's part of the open editors.
+  TEditorDebuggerSet* Editors() const { return editors_; }
 
   void UpdateActions();
 
@@ -58,6 +62,7 @@ class TDebugCommands final : public QObject {
   TIDEDebugger* engine_;
   TDebugServer* server_;
   TFileManager* files_;
+  TEditorDebuggerSet* editors_;
   TRunCommands* runs_;
   TLauncher* launcher_;
   std::function<bool()> ensureListener_;

@@ -5,7 +5,8 @@
 
 // The rules behind the debugger's marks in an editor: which glyph a line shows in the debug
 // margin, how a breakpoint or execution-point line is coloured, which lines an edit moves, and
-// which PHP variable the mouse rests on. No widgets; the editor applies the results.
+// which PHP variable the mouse rests on. No widgets; TDebugGutter, TEditorDebugger and
+// TValueHints apply the results.
 
 // The gutter glyphs; the values are the pictures' places in the editor's glyph list.
 enum class TGutterGlyph {

@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "widgets/desktop_service.h"
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
+#include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/goto_dialog.h"
 #include "editor/text_commands.h"
+#include "widgets/desktop_service.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 TDocumentCommands::TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files,
                                      QWidget* window,
@@ -85,10 +86,11 @@ void TDocumentCommands::connectEditCommands() {
 }
 
 void TDocumentCommands::connectBookmarkCommands() {
-  onEditor("actSearchToggleBookmark", [](Tfeditor* editor) { editor->ToggleBookmarkAtCaret(); });
-  onEditor("actSearchPreviousBookmark", [](Tfeditor* editor) { editor->PreviousBookmark(); });
-  onEditor("actSearchNextBookmark", [](Tfeditor* editor) { editor->NextBookmark(); });
-  onEditor("actSearchClearBookmarks", [](Tfeditor* editor) { editor->ClearBookmarks(); });
+  onEditor("actSearchToggleBookmark",
+           [](Tfeditor* editor) { editor->Bookmarks().ToggleAtCaret(); });
+  onEditor("actSearchPreviousBookmark", [](Tfeditor* editor) { editor->Bookmarks().Previous(); });
+  onEditor("actSearchNextBookmark", [](Tfeditor* editor) { editor->Bookmarks().Next(); });
+  onEditor("actSearchClearBookmarks", [](Tfeditor* editor) { editor->Bookmarks().Clear(); });
 }
 
 void TDocumentCommands::connectSelectionCommands() {
@@ -149,7 +151,7 @@ void TDocumentCommands::UpdateActions() {
   const bool active = editor != nullptr;
   const bool hasText = active && editor->HasText();
   const bool selection = active && editor->HasSelection();
-  const bool bookmarks = active && editor->BookmarkCount() > 0;
+  const bool bookmarks = active && editor->Bookmarks().Count() > 0;
   const auto enable = [this](const char* name, bool enabled) { action(name)->setEnabled(enabled); };
 
   enable("actFileNew", true);

@@ -4,57 +4,24 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScopedValueRollback>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
-#include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
-#include "debugger/debug_gutter.h"
-#include "debugger/debug_marks.h"
+#include "editor/bookmarks.h"
 #include "editor/editor_font.h"
 #include "editor/function_hints.h"
 #include "editor/php_lexer.h"
+#include "editor/scintilla_lines.h"
 
 namespace {
 
-// The gutter, left to right: bookmarks, the debugger's marks, line numbers.
-constexpr int kBookmarkMargin = 0;
-constexpr int kDebugMargin = 1;
-constexpr int kLineNumberMargin = 2;
-// Bookmark slot N is drawn with marker N.
-constexpr int kBookmarkMarkerMask = (1 << 10) - 1;
-constexpr int kFreeSlot = -1;
 constexpr int kTabWidth = 5;
 constexpr int kParamHintDelayMs = 200;
-// The value hint waits for the mouse to rest, then stays long enough to read a long value.
-constexpr int kValueHintDelayMs = 1000;
-constexpr int kValueHintShowMs = 10000;
-
-QImage bookmarkImage(int slot) {
-  QImage image(12, 14, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(QColor(0x2f, 0x6f, 0x73));
-  painter.setPen(Qt::NoPen);
-  painter.drawRoundedRect(QRectF(0.5, 0.5, 11, 13), 2, 2);
-  painter.setPen(Qt::white);
-  QFont font = QApplication::font();
-  font.setPixelSize(10);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(image.rect(), Qt::AlignCenter, QString::number(slot));
-  return image;
-}
 
 QString lineBreakText(const QsciScintilla* editor) {
   switch (editor->eolMode()) {
@@ -114,29 +81,6 @@ bool replaceColumnSelection(QsciScintilla* editor, const QString& text) {
   return true;
 }
 
-// A line's text without its break, and the column (from 1) of byte `position` on it, counted in
-// the units QString indexes the text by. Scintilla's positions are UTF-8 bytes, so the two
-// differ as soon as the line holds non-ASCII text.
-struct TLineAt {
-  QString text;
-  int column;
-};
-
-// The text of `line` (from 0) without its line break.
-QString lineWithoutBreak(const QsciScintilla* editor, int line) {
-  QString text = editor->text(line);
-  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-  return text;
-}
-
-TLineAt lineAt(QsciScintilla* editor, long position) {
-  const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
-  const long lineStart = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-  const QString text = lineWithoutBreak(editor, line);
-  const int column = int(QString::fromUtf8(text.toUtf8().left(position - lineStart)).size()) + 1;
-  return {text, column};
-}
-
 // Whether only blanks stand before `position` on its line.
 bool startsLine(QsciScintilla* editor, long position) {
   const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
@@ -179,35 +123,18 @@ Tfeditor::Tfeditor(TFunctionHintDatabase* hints, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(synEditor_);
   setFocusProxy(synEditor_);
-  bookmarkHandles_.fill(kFreeSlot);
 
   hinter_ = std::make_unique<TParamHinter>(
       [hints](const QString& name) { return hints ? hints->ParamsOf(name) : QString(); });
   paramHintTimer_.setSingleShot(true);
   paramHintTimer_.setInterval(kParamHintDelayMs);
   connect(&paramHintTimer_, &QTimer::timeout, this, &Tfeditor::ShowParamHint);
-  varhinttimer_ = new QTimer(this);
-  varhinttimer_->setObjectName(QStringLiteral("varhinttimer"));
-  varhinttimer_->setSingleShot(true);
-  varhinttimer_->setInterval(kValueHintDelayMs);
-  connect(varhinttimer_, &QTimer::timeout, this, &Tfeditor::varhinttimerTimer);
-
-  pmbookmarks_ = new QMenu(this);
-  pmbookmarks_->setObjectName(QStringLiteral("pmbookmarks"));
-  for (int slot = 0; slot < 10; ++slot) {
-    QAction* item = pmbookmarks_->addAction(QStringLiteral("Bookmark %1").arg(slot));
-    item->setObjectName(QStringLiteral("mmbookmark%1").arg(slot));
-    connect(item, &QAction::triggered, this, [this, slot] { jumpToBookmark(slot); });
-  }
-  // The captions name the lines, which edits above the marks move.
-  connect(pmbookmarks_, &QMenu::aboutToShow, this, &Tfeditor::updateBookmarkMenu);
-  configure();
-  updateBookmarkMenu();
+  Configure();
 }
 
 Tfeditor::~Tfeditor() = default;
 
-void Tfeditor::configure() {
+void Tfeditor::Configure() {
   QsciScintilla* editor = synEditor_;
   editor->setUtf8(true);
   editor->setLexer(new TPhpLexer(editor));
@@ -222,10 +149,11 @@ void Tfeditor::configure() {
   editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
   editor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
 
-  editor->setMarginType(kBookmarkMargin, QsciScintilla::SymbolMargin);
-  editor->setMarginWidth(kBookmarkMargin, 16);
-  editor->setMarginMarkerMask(kBookmarkMargin, kBookmarkMarkerMask);
-  editor->setMarginSensitivity(kBookmarkMargin, true);
+  // First: the bookmarks take markers 0 to 9, whoever marks lines later takes the ones free.
+  bookmarks_ = new TBookmarks(editor, kBookmarkMargin, this);
+  connect(bookmarks_, &TBookmarks::changed, this, &Tfeditor::stateChanged);
+  editor->setMarginWidth(kLineMarkMargin, 0);
+  editor->setMarginMarkerMask(kLineMarkMargin, 0);
   editor->setMarginType(kLineNumberMargin, QsciScintilla::NumberMargin);
   editor->setMarginLineNumbers(kLineNumberMargin, true);
   editor->setMarginMarkerMask(kLineNumberMargin, 0);
@@ -233,23 +161,12 @@ void Tfeditor::configure() {
   gutterFont.setPointSize(gutterFont.pointSize() - 1);
   editor->setMarginsFont(gutterFont);
   editor->setMarginWidth(kLineNumberMargin, QStringLiteral("000000"));
-  defineBookmarkMarkers();
-  // After the bookmarks: its markers take the numbers still free.
-  debugGutter_ = new TDebugGutter(editor, kDebugMargin, fileName_);
 
-  connect(editor, &QsciScintilla::marginClicked, this,
-          [this](int margin, int line, Qt::KeyboardModifiers) {
-            if (line < 0 || line >= LineCount()) return;
-            if (margin == kBookmarkMargin) ToggleBookmark(line + 1);
-            if (margin == kDebugMargin) toggleBreakpoint(line + 1);
-          });
   connect(editor, &QsciScintilla::SCN_MODIFIED, this,
           [this](int position, int modificationType, const char*, int, int linesAdded) {
-            followEdit(position, modificationType, linesAdded);
+            ReportLineCountChange(position, modificationType, linesAdded);
           });
-  editor->viewport()->setMouseTracking(true);
-  editor->viewport()->installEventFilter(this);
-  connect(editor, &QsciScintilla::SCN_CHARADDED, this, &Tfeditor::charAdded);
+  connect(editor, &QsciScintilla::SCN_CHARADDED, this, &Tfeditor::CharAdded);
   connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] {
     if (ParamHintShown()) ShowParamHint();
     emit stateChanged();
@@ -265,10 +182,6 @@ void Tfeditor::configure() {
   connect(hintKey, &QAction::triggered, this, &Tfeditor::ShowParamHint);
   addAction(hintKey);
   ReleaseKeys({hintKey->shortcut()});
-}
-
-void Tfeditor::defineBookmarkMarkers() {
-  for (int slot = 0; slot < 10; ++slot) synEditor_->markerDefine(bookmarkImage(slot), slot);
 }
 
 bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
@@ -391,7 +304,7 @@ void Tfeditor::InsertText(const QString& text) {
 
 int Tfeditor::LineCount() const { return synEditor_->lines(); }
 
-QString Tfeditor::LineText(int line) const { return lineWithoutBreak(synEditor_, line - 1); }
+QString Tfeditor::LineText(int line) const { return LineWithoutBreak(synEditor_, line - 1); }
 
 void Tfeditor::GotoLine(int line) {
   const int target = std::clamp(line, 1, LineCount()) - 1;
@@ -482,97 +395,11 @@ bool Tfeditor::ColumnMode() const {
 
 void Tfeditor::SetColumnMode(bool on) {
   synEditor_->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE,
-                           on ? QsciScintilla::SC_SEL_RECTANGLE : QsciScintilla::SC_SEL_STREAM);
+                            on ? QsciScintilla::SC_SEL_RECTANGLE : QsciScintilla::SC_SEL_STREAM);
   emit stateChanged();
 }
 
-int Tfeditor::BookmarkLine(int slot) const {
-  const int handle = bookmarkHandles_[size_t(slot)];
-  if (handle == kFreeSlot) return -1;
-  const int line = synEditor_->markerLine(handle);
-  return line < 0 ? -1 : line + 1;
-}
-
-void Tfeditor::ToggleBookmark(int line) {
-  if (line < 1 || line > LineCount()) return;
-  // Slots are found by the line their mark is on now, so a mark moved by an edit is still
-  // the one a click on its line removes.
-  for (int slot = 0; slot < 10; ++slot) {
-    if (BookmarkLine(slot) == line) {
-      synEditor_->markerDeleteHandle(bookmarkHandles_[size_t(slot)]);
-      bookmarkHandles_[size_t(slot)] = kFreeSlot;
-      updateBookmarkMenu();
-      return;
-    }
-  }
-  int slot = 0;
-  while (slot < 10 && bookmarkHandles_[size_t(slot)] != kFreeSlot) ++slot;
-  if (slot == 10) {
-    slot = 0;  // all in use: bookmark 0 moves
-    synEditor_->markerDeleteHandle(bookmarkHandles_[0]);
-  }
-  bookmarkHandles_[size_t(slot)] = synEditor_->markerAdd(line - 1, slot);
-  updateBookmarkMenu();
-}
-
-void Tfeditor::ToggleBookmarkAtCaret() { ToggleBookmark(CaretPos().y()); }
-
-int Tfeditor::BookmarkCount() const {
-  return int(std::count_if(bookmarkHandles_.begin(), bookmarkHandles_.end(),
-                           [](int handle) { return handle != kFreeSlot; }));
-}
-
-void Tfeditor::NextBookmark() { stepBookmark(+1); }
-
-void Tfeditor::PreviousBookmark() { stepBookmark(-1); }
-
-void Tfeditor::stepBookmark(int direction) {
-  for (int tries = 0; tries < 10; ++tries) {
-    if (direction > 0) {
-      bookmarkCursor_ = (bookmarkCursor_ + 1) % 10;
-    } else {
-      bookmarkCursor_ = bookmarkCursor_ <= 0 ? 9 : bookmarkCursor_ - 1;
-    }
-    if (bookmarkHandles_[size_t(bookmarkCursor_)] != kFreeSlot) {
-      jumpToBookmark(bookmarkCursor_);
-      return;
-    }
-  }
-  bookmarkCursor_ = -1;
-}
-
-void Tfeditor::jumpToBookmark(int slot) {
-  const int line = BookmarkLine(slot);
-  if (line < 1) return;
-  // The mark stands at column 2 of its line, where the line has one.
-  const long lineStart = synEditor_->positionFromLineIndex(line - 1, 0);
-  const long lineEnd = synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
-  synEditor_->setCursorPosition(line - 1, lineEnd > lineStart ? 1 : 0);
-  synEditor_->ensureLineVisible(line - 1);
-  synEditor_->setFocus();
-}
-
-void Tfeditor::ClearBookmarks() {
-  for (int& handle : bookmarkHandles_) {
-    if (handle != kFreeSlot) synEditor_->markerDeleteHandle(handle);
-    handle = kFreeSlot;
-  }
-  bookmarkCursor_ = -1;
-  updateBookmarkMenu();
-}
-
-void Tfeditor::updateBookmarkMenu() {
-  const QList<QAction*> items = pmbookmarks_->actions();
-  for (int slot = 0; slot < 10; ++slot) {
-    const int line = BookmarkLine(slot);
-    items[slot]->setEnabled(line > 0);
-    items[slot]->setText(line > 0 ? QStringLiteral("Bookmark %1 (line %2)").arg(slot).arg(line)
-                                  : QStringLiteral("Bookmark %1").arg(slot));
-  }
-  emit stateChanged();
-}
-
-void Tfeditor::charAdded(int character) {
+void Tfeditor::CharAdded(int character) {
   if (character == '(') paramHintTimer_.start();
 }
 
@@ -582,7 +409,7 @@ bool Tfeditor::ParamHintShown() const {
 
 bool Tfeditor::ShowParamHint() {
   const long position = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-  const TLineAt caret = lineAt(synEditor_, position);
+  const TLineAt caret = LineAt(synEditor_, position);
   const std::optional<TParamHint> hint = hinter_->Find(caret.text, caret.column);
   if (!hint) {
     synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
@@ -592,8 +419,8 @@ bool Tfeditor::ShowParamHint() {
   const auto [start, end] = ParamHighlight(hint->params, hint->argument);
   synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
   synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
-                           hint->params.left(start).toUtf8().size(),
-                           hint->params.left(end).toUtf8().size());
+                            hint->params.left(start).toUtf8().size(),
+                            hint->params.left(end).toUtf8().size());
   return true;
 }
 
@@ -609,91 +436,11 @@ void Tfeditor::ReleaseKeys(const QList<QKeySequence>& keys) {
   }
 }
 
-void Tfeditor::SetDebugger(TIDEDebugger* engine, const TWatchesView* watches) {
-  engine_ = engine;
-  watches_ = watches;
-  debugGutter_->SetEngine(engine);
-}
-
-void Tfeditor::RepaintLine(int line) {
-  if (line < 1 || line > LineCount()) {
-    debugGutter_->RefreshVisible();
-  } else {
-    debugGutter_->RefreshLine(line);
-  }
-}
-
-void Tfeditor::RepaintGutter() { RepaintLine(0); }
-
-void Tfeditor::ToggleBreakpointAtCaret() { toggleBreakpoint(CaretPos().y()); }
-
-void Tfeditor::toggleBreakpoint(int line) {
-  // Breakpoints are kept by file: a document without one has nowhere to keep them.
-  if (!engine_ || fileName_.isEmpty()) return;
-  engine_->ToggleBreakpoint(line, fileName_);
-  debugGutter_->RefreshLine(line);
-}
-
-void Tfeditor::followEdit(int position, int modificationType, int linesAdded) {
-  if (!engine_ || fileName_.isEmpty() || loading_ || linesAdded == 0) return;
+void Tfeditor::ReportLineCountChange(int position, int modificationType, int linesAdded) {
+  if (loading_ || linesAdded == 0) return;
   if (!(modificationType & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)))
     return;
-  const int line = int(synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
-  const TLineShift shift = LineShiftOfEdit(line, startsLine(synEditor_, position), linesAdded);
-  engine_->ShiftBreakpoints(shift.firstLine, shift.count, shift.inserted, fileName_);
-}
-
-void Tfeditor::ShowCurrentLine() {
-  // A new stop brings new values: the same variable may be worth a hint again.
-  lastHintExpression_.clear();
-  int target = -1;
-  if (engine_ && !engine_->IsRunning() && !fileName_.isEmpty() &&
-      engine_->CurrentFile() == fileName_) {
-    target = engine_->CurrentLine();
-  }
-  if (target == highlightedLine_) return;
-  debugGutter_->RefreshLine(highlightedLine_);
-  highlightedLine_ = target;
-  if (target > 0 && target != CaretPos().y()) {
-    synEditor_->SendScintilla(QsciScintilla::SCI_GOTOLINE, target - 1);
-  }
-  debugGutter_->RefreshLine(target);
-}
-
-bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove && watched == synEditor_->viewport() && engine_ &&
-      engine_->State() == dsBreak) {
-    hintMousePos_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-    varhinttimer_->start();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void Tfeditor::varhinttimerTimer() {
-  // The script may have run on while the mouse rested: the watches are no longer its values.
-  if (!engine_ || engine_->State() != dsBreak) return;
-  const long position = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINTCLOSE,
-                                                 hintMousePos_.x(), hintMousePos_.y());
-  QString expression;
-  if (position >= 0) {
-    const long wordStart =
-        synEditor_->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, position, 1);
-    const long wordEnd = synEditor_->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, position, 1);
-    const TLineAt at = lineAt(synEditor_, position);
-    expression =
-        VariableAtPosition(synEditor_->text(int(wordStart), int(wordEnd)), at.text, at.column);
-  }
-  // Resting somewhere else ends the hint: coming back to the same variable shows it again.
-  if (expression.isEmpty()) {
-    lastHintExpression_.clear();
-    return;
-  }
-  if (expression == lastHintExpression_) return;
-  lastHintExpression_ = expression;
-  const QString value = watches_ ? watches_->WatchValueOf(expression) : QString();
-  const QString hint = value.isEmpty() ? QStringLiteral("No value for ") + expression
-                                       : expression + QStringLiteral(" = ") + value;
-  QWidget* viewport = synEditor_->viewport();
-  QToolTip::showText(viewport->mapToGlobal(hintMousePos_), hint, viewport, QRect(),
-                     kValueHintShowMs);
+  const int line =
+      int(synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position)) + 1;
+  emit lineCountChanged(line, startsLine(synEditor_, position), linesAdded);
 }

@@ -5,30 +5,31 @@
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
-
-#include <array>
 #include <functional>
 #include <memory>
 
-#include "editor/status_bar_texts.h"
 #include "editor/document_file.h"
 #include "editor/param_hints.h"
+#include "editor/status_bar_texts.h"
 
-class QMenu;
 class QsciScintilla;
-class TDebugGutter;
+class TBookmarks;
 class TFunctionHintDatabase;
-class TIDEDebugger;
-class TWatchesView;
 
 // The editor window of one open document: a QScintilla control set up for PHP, the ten
-// bookmarks of the document, parameter hints for PHP functions, the debugger's marks and value
-// hints, and the facts the status bar and the commands need. Owned by its tab page; UI thread
-// only.
+// bookmarks of the document, parameter hints for PHP functions, and the facts the status bar
+// and the commands need. Others attach their own marks through the control (SynEditor), the
+// margin kept for them and the lineCountChanged signal. Owned by its tab page; UI thread only.
 class Tfeditor final : public QWidget {
   Q_OBJECT
 
  public:
+  // The gutter, left to right: bookmarks, marks of others (empty until someone draws there),
+  // line numbers.
+  static constexpr int kBookmarkMargin = 0;
+  static constexpr int kLineMarkMargin = 1;
+  static constexpr int kLineNumberMargin = 2;
+
   // `hints` answers parameter texts (not owned; may be null: no hints).
   explicit Tfeditor(TFunctionHintDatabase* hints, QWidget* parent = nullptr);
   ~Tfeditor() override;
@@ -39,7 +40,7 @@ class Tfeditor final : public QWidget {
   // Replaces the whole text with what `read` appends to the sink it is given, in as many
   // pieces as it likes; false when `read` fails, leaving the editor empty. A load, not an edit:
   // it is not in the undo history (which is cleared), the document is unmodified afterwards,
-  // and the document's breakpoints keep their lines.
+  // and lineCountChanged is not emitted, so marks kept by line stay where they are.
   bool LoadText(const std::function<bool(TTextSink&)>& read);
   // LoadText with all of `text`.
   void SetText(const QString& text);
@@ -105,16 +106,8 @@ class Tfeditor final : public QWidget {
   bool ColumnMode() const;
   void SetColumnMode(bool on);
 
-  // Bookmarks: ten slots, each remembering the line it marks (the mark follows edits).
-  void ToggleBookmark(int line);
-  void ToggleBookmarkAtCaret();
-  int BookmarkCount() const;
-  void NextBookmark();
-  void PreviousBookmark();
-  void ClearBookmarks();
-  // The line of a bookmark slot (from 1), or -1 when the slot is free.
-  int BookmarkLine(int slot) const;
-  QMenu* BookmarkMenu() const { return pmbookmarks_; }
+  // The document's bookmarks, with their margin and menu.
+  TBookmarks& Bookmarks() const { return *bookmarks_; }
 
   // Shows the parameter hint of the call around the caret, or hides it when there is none.
   // Returns whether a hint shows.
@@ -124,59 +117,27 @@ class Tfeditor final : public QWidget {
   // Keys the window's commands use: the editor gives them up.
   void ReleaseKeys(const QList<QKeySequence>& keys);
 
-  // The debug session engine whose breakpoints, code lines and execution point the editor
-  // shows and to which it reports lines inserted and deleted, and the watches whose values the
-  // value hint shows at a break. Neither is owned; either may be null.
-  void SetDebugger(TIDEDebugger* engine, const TWatchesView* watches);
-  // Brings the debugger's marks of `line` (from 1) up to date after the engine's state
-  // changed; a line outside the document brings every line on screen up to date.
-  void RepaintLine(int line);
-  void RepaintGutter();
-  // Toggles a breakpoint on the caret's line. A document never saved gets none.
-  void ToggleBreakpointAtCaret();
-  // Follows the engine's execution point: when it stands in this document, away from the
-  // caret's line, the caret goes to column 1 of its line, scrolled into view. The marks of the
-  // line shown before and of the new one are brought up to date.
-  void ShowCurrentLine();
-  // The line ShowCurrentLine last took as the execution point (from 1); -1 for none.
-  int HighlightedLine() const { return highlightedLine_; }
-  // The debugger's marks as the editor shows them.
-  const TDebugGutter& DebugGutter() const { return *debugGutter_; }
-
  signals:
   // Caret, selection, text or mode changed: what the commands and the status bar show may
   // have changed.
   void stateChanged();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // An edit (typing, pasting, deleting, undo) that starts on `line` (from 1) added `linesAdded`
+  // lines, or removed -linesAdded of them. `atLineStart`: nothing but blanks stands before the
+  // edit on its line, so that line's text moves with the lines below. Not emitted while a text
+  // loads.
+  void lineCountChanged(int line, bool atLineStart, int linesAdded);
 
  private:
-  void configure();
-  void defineBookmarkMarkers();
-  void jumpToBookmark(int slot);
-  void stepBookmark(int direction);
-  void updateBookmarkMenu();
-  void charAdded(int character);
-  void toggleBreakpoint(int line);
-  void followEdit(int position, int modificationType, int linesAdded);
-  void varhinttimerTimer();
+  void Configure();
+  void CharAdded(int character);
+  void ReportLineCountChange(int position, int modificationType, int linesAdded);
 
   QsciScintilla* synEditor_ = nullptr;
   QString fileName_;
   std::unique_ptr<TParamHinter> hinter_;
   QTimer paramHintTimer_;
-  QMenu* pmbookmarks_ = nullptr;
-  std::array<int, 10> bookmarkHandles_{};  // Scintilla marker handle per slot, -1 when free
-  int bookmarkCursor_ = -1;
-
-  TIDEDebugger* engine_ = nullptr;
-  const TWatchesView* watches_ = nullptr;
-  TDebugGutter* debugGutter_ = nullptr;  // a child of synEditor_
-  int highlightedLine_ = -1;
-  bool loading_ = false;  // SetText replaces the document; breakpoints keep their lines
-  QTimer* varhinttimer_ = nullptr;
-  QPoint hintMousePos_;  // in viewport coordinates
-  QString lastHintExpression_;
+  TBookmarks* bookmarks_ = nullptr;  // a child of this window
+  // LoadText is at work: its text is no edit, so lineCountChanged stays silent.
+  bool loading_ = false;
   bool searchFromCaret_ = false;
 };

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
 #include "base/path_helpers.h"
 #include "base/regular_file.h"
 #include "editor/editor_window.h"
 #include "editor/recovery_store.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ TFileManager::~TFileManager() {
   for (const TOpenFileInfo& document : std::exchange(documents_, {})) delete document.Editor;
 }
 
-Tfeditor* TFileManager::ActiveEditor() const { return qobject_cast<Tfeditor*>(pcmain_->currentWidget()); }
+Tfeditor* TFileManager::ActiveEditor() const {
+  return qobject_cast<Tfeditor*>(pcmain_->currentWidget());
+}
 
 const TOpenFileInfo* TFileManager::ActiveDocument() const {
   const int index = indexOfEditor(ActiveEditor());
@@ -63,8 +65,8 @@ TOpenFileInfo* TFileManager::find(const QString& path) {
 Tfeditor* TFileManager::newEditor() {
   auto* editor = new Tfeditor(hints_);
   editor->ReleaseKeys(reservedKeys_);
-  editor->SetDebugger(debugger_, watches_);
   connect(editor, &Tfeditor::stateChanged, this, &TFileManager::changed);
+  emit editorCreated(editor);
   return editor;
 }
 
@@ -246,7 +248,8 @@ bool TFileManager::UpdateTabCaptions() {
   for (const TOpenFileInfo& document : documents_) {
     const bool modified = document.Editor->IsModified();
     anyModified = anyModified || modified;
-    const QString caption = (modified ? QStringLiteral("* ") : QString()) + baseName(document.FileName);
+    const QString caption =
+        (modified ? QStringLiteral("* ") : QString()) + baseName(document.FileName);
     const int tab = pcmain_->indexOf(document.Editor);
     if (pcmain_->tabText(tab) != caption) pcmain_->setTabText(tab, caption);
   }
@@ -331,42 +334,6 @@ void TFileManager::OpenRecovered(const TRecoveryEntry& entry) {
     documents_.last().Editor->ReplaceAllText(copy.text);
   }
   UpdateTabCaptions();
-}
-
-void TFileManager::SetDebugger(TIDEDebugger* engine, const TWatchesView* watches) {
-  debugger_ = engine;
-  watches_ = watches;
-  for (const TOpenFileInfo& document : std::as_const(documents_)) {
-    document.Editor->SetDebugger(engine, watches);
-  }
-}
-
-void TFileManager::ShowExecutionPoint(const QString& path) {
-  TOpenFileInfo* document = find(path);
-  if (!document && OpenFile(path)) document = find(path);
-  if (!document) return;
-  document->Editor->ShowCurrentLine();
-  if (pcmain_->currentWidget() != document->Editor) pcmain_->setCurrentWidget(document->Editor);
-}
-
-void TFileManager::RepaintLine(const QString& path, int line) {
-  if (path.isEmpty()) {
-    RepaintAllGutters();
-  } else if (TOpenFileInfo* document = find(path)) {
-    document->Editor->RepaintLine(line);
-  }
-}
-
-void TFileManager::RepaintAllGutters() {
-  for (const TOpenFileInfo& document : std::as_const(documents_)) document.Editor->RepaintGutter();
-}
-
-void TFileManager::RefreshActive() {
-  if (Tfeditor* editor = ActiveEditor()) editor->RepaintGutter();
-}
-
-void TFileManager::ToggleBreakpointAtCaret() {
-  if (Tfeditor* editor = ActiveEditor()) editor->ToggleBreakpointAtCaret();
 }
 
 int TFileManager::ActiveCaretLine() const {

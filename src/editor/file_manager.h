@@ -10,15 +10,13 @@
 
 class QTabWidget;
 class QWidget;
-class TIDEDebugger;
-class TWatchesView;
 class TFunctionHintDatabase;
 class Tfeditor;
 struct TRecoveryEntry;
 
 // One open document.
 struct TOpenFileInfo {
-  QString FileName;           // full path; "UntitledN.php" for a document never saved
+  QString FileName;            // full path; "UntitledN.php" for a document never saved
   Tfeditor* Editor = nullptr;  // its tab page; owned by the page control
   bool IsNew = false;          // never saved to a file
   TDocumentFormat Format;      // how it is stored on disk
@@ -83,18 +81,6 @@ class TFileManager final : public QObject {
   // document shows as modified.
   void OpenRecovered(const TRecoveryEntry& entry);
 
-  // The debugger whose marks every editor shows and the watches its value hints read (neither
-  // owned; both outlive the documents). Given to the open editors and every later one.
-  void SetDebugger(TIDEDebugger* engine, const TWatchesView* watches);
-  // The debugger stopped in `path`: the document is opened when needed and made active, and
-  // its editor shows the execution point.
-  void ShowExecutionPoint(const QString& path);
-  // Repaints the debugger's marks of one line of a document, or all of them when the line is
-  // outside the document; an empty path repaints every editor.
-  void RepaintLine(const QString& path, int line);
-  void RepaintAllGutters();
-  void RefreshActive();
-  void ToggleBreakpointAtCaret();
   // The caret line of the active document (from 1) and its text; 0 without a document.
   int ActiveCaretLine() const;
   QString ActiveCaretLineText() const;
@@ -105,6 +91,9 @@ class TFileManager final : public QObject {
  signals:
   // A document was opened, closed, renamed or activated, or an editor's state changed.
   void changed();
+  // A new editor exists, not yet holding its text nor shown in a tab; it goes with its
+  // document, or at once when the document's file cannot be read.
+  void editorCreated(Tfeditor* editor);
 
  private:
   TOpenFileInfo* find(const QString& path);
@@ -126,6 +115,4 @@ class TFileManager final : public QObject {
   QList<TOpenFileInfo> documents_;
   int untitledCounter_ = 0;
   QList<QKeySequence> reservedKeys_;
-  TIDEDebugger* debugger_ = nullptr;
-  const TWatchesView* watches_ = nullptr;
 };

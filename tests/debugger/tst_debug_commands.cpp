@@ -16,9 +16,10 @@
 
 #include "app/main_window.h"
 #include "debugger/debug_commands.h"
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
 #include "debugger/debug_gutter.h"
+#include "debugger/debug_server.h"
+#include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"
@@ -206,13 +207,14 @@ class TestDebugCommands : public QObject {
     window->FileManager()->ActiveEditor()->GotoLine(2);
     window->action("actToggleBreakpoint")->trigger();
     QCOMPARE(window->Debugger()->Breakpoints().size(), 2);
-    QCOMPARE(window->FileManager()->ActiveEditor()->DebugGutter().GlyphAt(2), TGutterGlyph::Breakpoint);
+    QCOMPARE(TEditorDebugger::Of(window->FileManager()->ActiveEditor())->Gutter().GlyphAt(2),
+             TGutterGlyph::Breakpoint);
     update();
     QVERIFY(window->action("actClearAllBreakpoints")->isEnabled());
     window->action("actClearAllBreakpoints")->trigger();
     QVERIFY(!window->Debugger()->HasBreakpoints());
     for (const TOpenFileInfo& document : window->FileManager()->Documents()) {
-      QCOMPARE(document.Editor->DebugGutter().GlyphAt(2), TGutterGlyph::None);
+      QCOMPARE(TEditorDebugger::Of(document.Editor)->Gutter().GlyphAt(2), TGutterGlyph::None);
     }
   }
 

@@ -11,11 +11,13 @@
 #include <QUrl>
 #include <memory>
 
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
+#include "debugger/debug_server.h"
+#include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/watches_view.h"
+#include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "support/dbgp_peer.h"
 
@@ -78,7 +80,7 @@ class TestDebugMarks : public QObject {
 
  private:
   QsciScintilla* sci() const { return editor_->SynEditor(); }
-  const TDebugGutter& gutter() const { return editor_->DebugGutter(); }
+  const TDebugGutter& gutter() const { return debugger_->Gutter(); }
   QList<TGutterGlyph> glyphs() const;
   // One entry per line: its glyph, its highlight and whether its text is coloured.
   QStringList marks() const;
@@ -106,7 +108,8 @@ class TestDebugMarks : public QObject {
   std::unique_ptr<QTreeWidget> grid_;
   std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<Tfeditor> editor_;
-  QByteArray runCommand_;  // the last "run" the engine sent
+  TEditorDebugger* debugger_ = nullptr;  // a child of editor_
+  QByteArray runCommand_;                // the last "run" the engine sent
 };
 
 Q_DECLARE_METATYPE(TGutterGlyph)
@@ -217,17 +220,18 @@ void TestDebugMarks::init() {
   server_ = std::make_unique<TDebugServer>(engine_.get());
   grid_ = std::make_unique<QTreeWidget>();
   watches_ = std::make_unique<TWatchesView>(grid_.get());
-  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(), &TWatchesView::RefreshFromContext);
+  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(),
+          &TWatchesView::RefreshFromContext);
 
   editor_ = std::make_unique<Tfeditor>(nullptr);
-  editor_->SetDebugger(engine_.get(), watches_.get());
+  debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), watches_.get());
   QVERIFY(file.open(QIODevice::ReadOnly));
   editor_->SetText(QString::fromUtf8(file.readAll()));
   editor_->SetFileName(path_);
-  // As the document manager does.
+  // As TEditorDebuggerSet does.
   connect(engine_.get(), &TIDEDebugger::OnBreakpointChange, editor_.get(),
           [this](int line, const QString& file) {
-            if (file == path_) editor_->RepaintLine(line);
+            if (file == path_) debugger_->RepaintLine(line);
           });
   editor_->resize(600, 400);
   editor_->show();
@@ -238,6 +242,7 @@ void TestDebugMarks::init() {
 void TestDebugMarks::cleanup() {
   QToolTip::hideText();
   editor_.reset();
+  debugger_ = nullptr;
   watches_.reset();
   grid_.reset();
   server_.reset();
@@ -333,24 +338,24 @@ void TestDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
 void TestDebugMarks::codeLinesShowDotsWhileTheServerListens() {
   using G = TGutterGlyph;
   const QList<G> none(editor_->LineCount(), G::None);
-  editor_->RepaintGutter();
+  debugger_->RepaintGutter();
   QCOMPARE(glyphs(), none);
   QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
-  editor_->RepaintGutter();
+  debugger_->RepaintGutter();
   // Not on "<?php", the comment or the blank line.
   QCOMPARE(glyphs(), (QList<G>{G::None, G::None, G::CodeLine, G::None, G::CodeLine, G::CodeLine,
                                G::CodeLine, G::None}));
   // Nothing differs now: a refresh changes nothing, so it causes no repaint that would refresh
   // again.
   QSignalSpy changes(sci(), &QsciScintilla::SCN_MODIFIED);
-  editor_->RepaintGutter();
+  debugger_->RepaintGutter();
   QCOMPARE(changes.size(), 0);
   // Text typed into a line makes it a code line at the next refresh of the view.
   sci()->setCursorPosition(3, 0);
   QTest::keyClicks(sci(), QStringLiteral("$n = 1;"));
   QTRY_COMPARE(gutter().GlyphAt(4), G::CodeLine);
   server_->Close();
-  editor_->RepaintGutter();
+  debugger_->RepaintGutter();
   QCOMPARE(glyphs(), none);
 }
 
@@ -377,7 +382,7 @@ void TestDebugMarks::breakpointShowsGlyphAndColours() {
   QFETCH(QColor, background);
   const QColor paper = backgroundOf(line);
   sci()->setCursorPosition(line - 1, 0);
-  editor_->ToggleBreakpointAtCaret();
+  debugger_->ToggleBreakpointAtCaret();
   QCOMPARE(BreakpointLines(*engine_), QList<int>{line});
   QCOMPARE(gutter().GlyphAt(line), glyph);
   QCOMPARE(gutter().HighlightAt(line), highlight);
@@ -401,7 +406,7 @@ void TestDebugMarks::breakpointShowsGlyphAndColours() {
   QTRY_VERIFY(white());
 
   sci()->setCursorPosition(line - 1, 0);
-  editor_->ToggleBreakpointAtCaret();
+  debugger_->ToggleBreakpointAtCaret();
   QVERIFY(!engine_->HasBreakpoints());
   QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::None);
   QCOMPARE(gutter().HighlightAt(line), TLineHighlight::None);
@@ -431,13 +436,13 @@ void TestDebugMarks::marginClickTogglesBreakpointOrBookmark() {
   }
   x += int(sci()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin)) / 2;
   QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, lineCentre(5, x));
-  QCOMPARE(editor_->BookmarkCount(), bookmarks);
+  QCOMPARE(editor_->Bookmarks().Count(), bookmarks);
   QCOMPARE(BreakpointLines(*engine_), breakpoints);
   QCOMPARE(gutter().GlyphAt(5),
            breakpoints.isEmpty() ? TGutterGlyph::None : TGutterGlyph::Breakpoint);
   // A second click takes it away again.
   QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, lineCentre(5, x) + QPoint(0, 1));
-  QCOMPARE(editor_->BookmarkCount(), 0);
+  QCOMPARE(editor_->Bookmarks().Count(), 0);
   QVERIFY(!engine_->HasBreakpoints());
   QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::None);
 }
@@ -448,7 +453,7 @@ void TestDebugMarks::onlyLinesOnScreenCarryMarks() {
   editor_->SetText(lines.join(QLatin1Char('\n')));
   engine_->ToggleBreakpoint(15000, path_);
   QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
-  editor_->RepaintGutter();
+  debugger_->RepaintGutter();
   const auto marked = [this] {
     QList<int> result;
     for (int line = 1; line <= editor_->LineCount(); ++line) {
@@ -557,7 +562,7 @@ void TestDebugMarks::breakpointsFollowEdits() {
   for (int line = 1; line <= editor_->LineCount(); ++line) before << lineText(line);
   for (int line : {3, 6}) {
     sci()->setCursorPosition(line - 1, 0);
-    editor_->ToggleBreakpointAtCaret();
+    debugger_->ToggleBreakpointAtCaret();
   }
 
   this->edit(TEdit(edit));
@@ -626,20 +631,20 @@ void TestDebugMarks::executionPointShowsInItsOwnFile_data() {
 void TestDebugMarks::executionPointShowsInItsOwnFile() {
   QFETCH(bool, ownFile);
   engine_->ToggleBreakpoint(5, path_);
-  editor_->RepaintLine(5);  // as the document manager does on every breakpoint change
+  debugger_->RepaintLine(5);  // as TEditorDebuggerSet does on every breakpoint change
   TDbgpPeer xdebug;
   startSession(xdebug);
   breakAt(xdebug, 5, ownFile ? path_ : dir_->filePath(QStringLiteral("other.php")));
   sci()->setCursorPosition(0, 3);
-  editor_->ShowCurrentLine();
+  debugger_->ShowCurrentLine();
   if (!ownFile) {
-    QCOMPARE(editor_->HighlightedLine(), -1);
+    QCOMPARE(debugger_->HighlightedLine(), -1);
     QCOMPARE(editor_->CaretPos(), QPoint(4, 1));
     QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::Breakpoint);
     QCOMPARE(gutter().HighlightAt(5), TLineHighlight::Breakpoint);
     return;
   }
-  QCOMPARE(editor_->HighlightedLine(), 5);
+  QCOMPARE(debugger_->HighlightedLine(), 5);
   QCOMPARE(editor_->CaretPos(), QPoint(1, 5));
   QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::BreakpointUnderExecutionPoint);
   QCOMPARE(gutter().HighlightAt(5), TLineHighlight::ExecutionPoint);
@@ -651,18 +656,18 @@ void TestDebugMarks::executionPointGoesWhenTheScriptRuns() {
   TDbgpPeer xdebug;
   startSession(xdebug);
   breakAt(xdebug, 6, path_);
-  editor_->ShowCurrentLine();
+  debugger_->ShowCurrentLine();
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::ExecutionPoint);
   engine_->Run();
   QVERIFY(xdebug.NextCommand().startsWith("run "));
-  editor_->ShowCurrentLine();
-  QCOMPARE(editor_->HighlightedLine(), -1);
+  debugger_->ShowCurrentLine();
+  QCOMPARE(debugger_->HighlightedLine(), -1);
   // The session ends: no execution point, no dots.
   xdebug.socket.disconnectFromHost();
   QTRY_COMPARE(engine_->State(), dsStopped);
   server_->Close();
-  editor_->ShowCurrentLine();
-  editor_->RepaintGutter();
+  debugger_->ShowCurrentLine();
+  debugger_->RepaintGutter();
   QCOMPARE(glyphs(), QList<TGutterGlyph>(editor_->LineCount(), TGutterGlyph::None));
   QCOMPARE(gutter().HighlightAt(6), TLineHighlight::None);
   QVERIFY(!gutter().TextColouredAt(6));

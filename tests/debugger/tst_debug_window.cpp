@@ -1,3 +1,4 @@
+#include <Qsci/qsciscintilla.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
@@ -17,16 +18,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <Qsci/qsciscintilla.h>
-
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "debugger/debug_commands.h"
-#include "debugger/debug_server.h"
-#include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
+#include "debugger/debug_server.h"
+#include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
@@ -44,16 +44,16 @@ constexpr int kWait = 30000;
 
 // Line numbers matter: the test steps through them.
 const char kScript[] =
-    "<?php\n"                                    // 1
-    "function twice($n) {\n"                     // 2
-    "    $r = $n * 2;\n"                         // 3
-    "    return $r;\n"                           // 4
-    "}\n"                                        // 5
+    "<?php\n"                                                      // 1
+    "function twice($n) {\n"                                       // 2
+    "    $r = $n * 2;\n"                                           // 3
+    "    return $r;\n"                                             // 4
+    "}\n"                                                          // 5
     "$list = ['a' => [1, 2], 'b' => 3, 'big' => range(1, 40)];\n"  // 6
-    "$name = \"Grüße\";\n"                       // 7  first breakpoint
-    "$x = twice(4);\n"                           // 8
-    "$y = $x + 1;\n"                             // 9
-    "echo $name, $y, \"\\n\";\n";                // 10 second breakpoint
+    "$name = \"Grüße\";\n"                                         // 7  first breakpoint
+    "$x = twice(4);\n"                                             // 8
+    "$y = $x + 1;\n"                                               // 9
+    "echo $name, $y, \"\\n\";\n";                                  // 10 second breakpoint
 
 }  // namespace
 
@@ -75,14 +75,13 @@ class TestDebugWindow : public QObject {
     FreshConfigDir();
     QVERIFY(folder.isValid());
     // As root Apache's workers run as www-data, which must reach the page.
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner | QFile::ReadGroup |
-                                                     QFile::ExeGroup | QFile::ReadOther |
-                                                     QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     script = folder.filePath(QStringLiteral("steps.php"));
     QVERIFY(WriteBytes(script, kScript));
-    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner |
-                                              QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(
+        script, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
   }
 
   void debugAScript() {
@@ -168,7 +167,7 @@ class TestDebugWindow : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(engine->State(), dsBreak, kWait);
     QCOMPARE(engine->CurrentLine(), 7);
     QCOMPARE(engine->CurrentFile(), script);
-    QTRY_COMPARE(editor->HighlightedLine(), 7);
+    QTRY_COMPARE(TEditorDebugger::Of(editor)->HighlightedLine(), 7);
     QCOMPARE(editor->CaretPos().y(), 7);
     QCOMPARE(glyphAt(editor, 7), TGutterGlyph::BreakpointUnderExecutionPoint);
     QCOMPARE(glyphAt(editor, 6), TGutterGlyph::CodeLine);  // the server listens
@@ -227,7 +226,7 @@ class TestDebugWindow : public QObject {
     QTest::keyClick(text, Qt::Key_F9);
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(engine->CurrentLine(), 10);
-    QTRY_COMPARE(editor->HighlightedLine(), 10);
+    QTRY_COMPARE(TEditorDebugger::Of(editor)->HighlightedLine(), 10);
     QCOMPARE(window.StateText(), QString("Program is break"));
 
     // Stop: the session, the script and the listening end; only the breakpoints stay marked.
@@ -251,7 +250,8 @@ class TestDebugWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(window.Debugger()->CurrentLine(), line);
     QCOMPARE(window.Debugger()->State(), dsBreak);
-    QTRY_COMPARE(window.FileManager()->ActiveEditor()->HighlightedLine(), line);
+    QTRY_COMPARE(TEditorDebugger::Of(window.FileManager()->ActiveEditor())->HighlightedLine(),
+                 line);
   }
 
   void clickDebugMargin(Tfeditor* editor, int line) {
@@ -279,7 +279,7 @@ class TestDebugWindow : public QObject {
   }
 
   static TGutterGlyph glyphAt(Tfeditor* editor, int line) {
-    return editor->DebugGutter().GlyphAt(line);
+    return TEditorDebugger::Of(editor)->Gutter().GlyphAt(line);
   }
 
   TPhpSetup found;

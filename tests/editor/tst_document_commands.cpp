@@ -16,15 +16,18 @@
 #include <QToolButton>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
+#include "debugger/debug_commands.h"
+#include "debugger/editor_debugger_set.h"
+#include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
-#include "search/find_in_files.h"
 #include "editor/goto_dialog.h"
 #include "editor/recovery_store.h"
+#include "search/find_in_files.h"
 #include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 #include "support/scripted_file_dialogs.h"
@@ -269,12 +272,13 @@ void TestDocumentCommands::enablingRules() {
       action("actFileNew")->trigger();
       focusEditor();
     }
-    if (step == QLatin1String("typed")) QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
+    if (step == QLatin1String("typed"))
+      QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
     if (step == QLatin1String("selected")) editor()->SelectAll();
     if (step == QLatin1String("undone")) editor()->Undo();
     if (step == QLatin1String("clipboard")) QApplication::clipboard()->setText(QStringLiteral("c"));
-    if (step == QLatin1String("bookmark")) editor()->ToggleBookmarkAtCaret();
-    if (step == QLatin1String("clear")) editor()->ClearBookmarks();
+    if (step == QLatin1String("bookmark")) editor()->Bookmarks().ToggleAtCaret();
+    if (step == QLatin1String("clear")) editor()->Bookmarks().Clear();
     if (step == QLatin1String("empty")) editor()->SetText(QString());
     if (step == QLatin1String("file")) {
       QVERIFY(window_->OpenEditableFile(writeFile(QStringLiteral("sub/a.php"), "<?php\n")));
@@ -397,7 +401,7 @@ void TestDocumentCommands::bookmarkCommands() {
   QTRY_VERIFY(action("actSearchToggleBookmark")->isEnabled());
   QVERIFY(!action("actSearchNextBookmark")->isEnabled());
   action("actSearchToggleBookmark")->trigger();
-  QCOMPARE(editor()->BookmarkLine(0), 4);
+  QCOMPARE(editor()->Bookmarks().Line(0), 4);
   QTRY_VERIFY(action("actSearchNextBookmark")->isEnabled());
   editor()->SynEditor()->setCursorPosition(0, 0);
   action("actSearchNextBookmark")->trigger();
@@ -406,16 +410,16 @@ void TestDocumentCommands::bookmarkCommands() {
   action("actSearchPreviousBookmark")->trigger();
   QCOMPARE(editor()->CaretPos().y(), 4);
   action("actSearchClearBookmarks")->trigger();
-  QCOMPARE(editor()->BookmarkCount(), 0);
+  QCOMPARE(editor()->Bookmarks().Count(), 0);
   QTRY_VERIFY(!action("actSearchNextBookmark")->isEnabled());
   QVERIFY(!action("actSearchPreviousBookmark")->isEnabled());
   QVERIFY(!action("actSearchClearBookmarks")->isEnabled());
 
   // The toolbar button offers the bookmark menu of the active editor.
-  editor()->ToggleBookmark(2);
+  editor()->Bookmarks().Toggle(2);
   QTest::mouseClick(window_->controls().btnbookmarks, Qt::LeftButton);
-  QTRY_VERIFY(editor()->BookmarkMenu()->isVisible());
-  editor()->BookmarkMenu()->close();
+  QTRY_VERIFY(editor()->Bookmarks().Menu()->isVisible());
+  editor()->Bookmarks().Menu()->close();
 }
 
 void TestDocumentCommands::columnModeCheckFollowsTheActiveTab() {
@@ -591,7 +595,7 @@ void TestDocumentCommands::everyWayOfOpeningRefusesAFifo() {
   } else if (way == QLatin1String("hit")) {
     window_->ShowFindHit(TFindHit{pipe, 1, QStringLiteral("foo"), 0, 3});
   } else {
-    files()->ShowExecutionPoint(pipe);
+    window_->DebugCommands()->Editors()->ShowExecutionPoint(pipe);
   }
   QCOMPARE(
       messages_->shown,

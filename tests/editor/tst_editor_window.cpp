@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/function_hints.h"
 #include "editor/text_commands.h"
@@ -108,31 +109,31 @@ QList<int> TestEditorWindow::markedLines() const {
 
 void TestEditorWindow::eleventhBookmarkMovesSlotZero() {
   editor_->SetText(twelveLines());
-  for (int line = 1; line <= 10; ++line) editor_->ToggleBookmark(line);
-  QCOMPARE(editor_->BookmarkCount(), 10);
-  editor_->ToggleBookmark(11);
-  QCOMPARE(editor_->BookmarkCount(), 10);
-  QCOMPARE(editor_->BookmarkLine(0), 11);
-  QCOMPARE(editor_->BookmarkLine(1), 2);
+  for (int line = 1; line <= 10; ++line) editor_->Bookmarks().Toggle(line);
+  QCOMPARE(editor_->Bookmarks().Count(), 10);
+  editor_->Bookmarks().Toggle(11);
+  QCOMPARE(editor_->Bookmarks().Count(), 10);
+  QCOMPARE(editor_->Bookmarks().Line(0), 11);
+  QCOMPARE(editor_->Bookmarks().Line(1), 2);
   QCOMPARE(markedLines(), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   QCOMPARE(sci()->markersAtLine(10) & kBookmarkMarkers, 1u << 0);
 }
 
 void TestEditorWindow::toggleOnAMarkedLineFreesItsSlot() {
   editor_->SetText(twelveLines());
-  editor_->ToggleBookmark(3);
-  editor_->ToggleBookmark(5);
-  editor_->ToggleBookmark(3);
-  QCOMPARE(editor_->BookmarkCount(), 1);
-  QCOMPARE(editor_->BookmarkLine(0), -1);
-  QCOMPARE(editor_->BookmarkLine(1), 5);
+  editor_->Bookmarks().Toggle(3);
+  editor_->Bookmarks().Toggle(5);
+  editor_->Bookmarks().Toggle(3);
+  QCOMPARE(editor_->Bookmarks().Count(), 1);
+  QCOMPARE(editor_->Bookmarks().Line(0), -1);
+  QCOMPARE(editor_->Bookmarks().Line(1), 5);
   QCOMPARE(markedLines(), QList<int>{5});
-  editor_->ToggleBookmark(7);
-  QCOMPARE(editor_->BookmarkLine(0), 7);
+  editor_->Bookmarks().Toggle(7);
+  QCOMPARE(editor_->Bookmarks().Line(0), 7);
   // Lines outside the document do nothing.
-  editor_->ToggleBookmark(0);
-  editor_->ToggleBookmark(13);
-  QCOMPARE(editor_->BookmarkCount(), 2);
+  editor_->Bookmarks().Toggle(0);
+  editor_->Bookmarks().Toggle(13);
+  QCOMPARE(editor_->Bookmarks().Count(), 2);
 }
 
 void TestEditorWindow::stepsVisitSlotsInSlotOrder_data() {
@@ -147,15 +148,15 @@ void TestEditorWindow::stepsVisitSlotsInSlotOrder() {
   QFETCH(bool, forward);
   QFETCH(QList<int>, lines);
   editor_->SetText(twelveLines());
-  for (int line : {1, 2, 9, 3, 5, 6, 7, 4}) editor_->ToggleBookmark(line);
-  for (int line : {1, 2, 3, 5, 6, 7}) editor_->ToggleBookmark(line);
-  QCOMPARE(editor_->BookmarkLine(2), 9);
-  QCOMPARE(editor_->BookmarkLine(7), 4);
-  QCOMPARE(editor_->BookmarkCount(), 2);
+  for (int line : {1, 2, 9, 3, 5, 6, 7, 4}) editor_->Bookmarks().Toggle(line);
+  for (int line : {1, 2, 3, 5, 6, 7}) editor_->Bookmarks().Toggle(line);
+  QCOMPARE(editor_->Bookmarks().Line(2), 9);
+  QCOMPARE(editor_->Bookmarks().Line(7), 4);
+  QCOMPARE(editor_->Bookmarks().Count(), 2);
   setCaret(12, 1);
   QList<int> visited;
   for (int i = 0; i < lines.size(); ++i) {
-    forward ? editor_->NextBookmark() : editor_->PreviousBookmark();
+    forward ? editor_->Bookmarks().Next() : editor_->Bookmarks().Previous();
     visited << caretLine();
     // The caret lands on the column where the mark was set.
     QCOMPARE(editor_->CaretPos().x(), 2);
@@ -166,56 +167,56 @@ void TestEditorWindow::stepsVisitSlotsInSlotOrder() {
 void TestEditorWindow::stepWithoutBookmarksMovesNothing() {
   editor_->SetText(twelveLines());
   setCaret(6, 3);
-  editor_->NextBookmark();
-  editor_->PreviousBookmark();
+  editor_->Bookmarks().Next();
+  editor_->Bookmarks().Previous();
   QCOMPARE(editor_->CaretPos(), QPoint(3, 6));
 }
 
 void TestEditorWindow::clearThenToggleUsesSlotZero() {
   editor_->SetText(twelveLines());
-  for (int line : {2, 4, 6}) editor_->ToggleBookmark(line);
-  editor_->NextBookmark();
-  editor_->NextBookmark();
-  editor_->ClearBookmarks();
-  QCOMPARE(editor_->BookmarkCount(), 0);
+  for (int line : {2, 4, 6}) editor_->Bookmarks().Toggle(line);
+  editor_->Bookmarks().Next();
+  editor_->Bookmarks().Next();
+  editor_->Bookmarks().Clear();
+  QCOMPARE(editor_->Bookmarks().Count(), 0);
   QVERIFY(markedLines().isEmpty());
   setCaret(8, 1);
-  editor_->ToggleBookmarkAtCaret();
-  QCOMPARE(editor_->BookmarkLine(0), 8);
-  QCOMPARE(editor_->BookmarkCount(), 1);
+  editor_->Bookmarks().ToggleAtCaret();
+  QCOMPARE(editor_->Bookmarks().Line(0), 8);
+  QCOMPARE(editor_->Bookmarks().Count(), 1);
   // The cursor starts again from nothing: the next step goes to slot 0.
   setCaret(1, 1);
-  editor_->NextBookmark();
+  editor_->Bookmarks().Next();
   QCOMPARE(caretLine(), 8);
 }
 
 void TestEditorWindow::markMovedByAnEditIsFoundOnItsNewLine() {
   editor_->SetText(twelveLines());
-  editor_->ToggleBookmark(3);
+  editor_->Bookmarks().Toggle(3);
   sci()->insertAt(QStringLiteral("new a\nnew b\n"), 0, 0);
-  QCOMPARE(editor_->BookmarkLine(0), 5);
+  QCOMPARE(editor_->Bookmarks().Line(0), 5);
   QCOMPARE(markedLines(), QList<int>{5});
   // Line 3 carries no mark any more: a toggle there sets a new one.
-  editor_->ToggleBookmark(3);
-  QCOMPARE(editor_->BookmarkCount(), 2);
-  QCOMPARE(editor_->BookmarkLine(1), 3);
-  editor_->ToggleBookmark(5);
-  QCOMPARE(editor_->BookmarkCount(), 1);
+  editor_->Bookmarks().Toggle(3);
+  QCOMPARE(editor_->Bookmarks().Count(), 2);
+  QCOMPARE(editor_->Bookmarks().Line(1), 3);
+  editor_->Bookmarks().Toggle(5);
+  QCOMPARE(editor_->Bookmarks().Count(), 1);
   QCOMPARE(markedLines(), QList<int>{3});
   // Deleting the lines above moves the other one up again.
   sci()->setSelection(0, 0, 2, 0);
   sci()->removeSelectedText();
-  QCOMPARE(editor_->BookmarkLine(1), 1);
+  QCOMPARE(editor_->Bookmarks().Line(1), 1);
 }
 
 void TestEditorWindow::bookmarkMenuItemsJump() {
   editor_->SetText(twelveLines());
-  QMenu* menu = editor_->BookmarkMenu();
+  QMenu* menu = editor_->Bookmarks().Menu();
   QVERIFY(menu);
   QCOMPARE(menu->actions().size(), 10);
   for (QAction* item : menu->actions()) QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-  editor_->ToggleBookmark(6);
-  editor_->ToggleBookmark(10);
+  editor_->Bookmarks().Toggle(6);
+  editor_->Bookmarks().Toggle(10);
   auto* item0 = menu->findChild<QAction*>(QStringLiteral("mmbookmark0"));
   auto* item1 = menu->findChild<QAction*>(QStringLiteral("mmbookmark1"));
   auto* item2 = menu->findChild<QAction*>(QStringLiteral("mmbookmark2"));
@@ -253,7 +254,7 @@ void TestEditorWindow::gutterClickTogglesBookmark() {
   QCOMPARE(markedLines(), QList<int>{4});
   QTest::mouseClick(sci()->viewport(), Qt::LeftButton, {}, lineCentre(4) + QPoint(0, 1));
   QVERIFY(markedLines().isEmpty());
-  QCOMPARE(editor_->BookmarkCount(), 0);
+  QCOMPARE(editor_->Bookmarks().Count(), 0);
 }
 
 void TestEditorWindow::typedParenthesisShowsHintAfterDelay() {

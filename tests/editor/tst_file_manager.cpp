@@ -873,8 +873,6 @@ void TestFileManager::specialFilesAreRefused_data() {
   QTest::newRow("character device") << "/dev/null"
                                     << "open"
                                     << "a character device";
-  QTest::newRow("FIFO at a debug break") << "fifo"
-                                         << "break" << fifo;
   QTest::newRow("FIFO as a recovery copy") << "fifo"
                                            << "recovery" << fifo;
 }
@@ -899,9 +897,7 @@ void TestFileManager::specialFilesAreRefused() {
     target = kind;
   }
 
-  if (entry == QLatin1String("break")) {
-    files_->ShowExecutionPoint(target);
-  } else if (entry == QLatin1String("recovery")) {
+  if (entry == QLatin1String("recovery")) {
     files_->OpenRecovered(TRecoveryEntry{target, QString()});
   } else {
     QVERIFY(!files_->OpenFile(target));

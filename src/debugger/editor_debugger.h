@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+
+class QsciScintilla;
+class TDebugGutter;
+class TIDEDebugger;
+class TValueHints;
+class TWatchesView;
+class Tfeditor;
+
+// The debugger's part of one editor: the debug margin with its marks (TDebugGutter), a click
+// there toggling a breakpoint, breakpoints that follow the lines the user adds and deletes, the
+// execution point, and the value hints at a break. The editor knows nothing of it.
+//
+// A child of the editor it attaches to, so it goes with the editor. UI thread only.
+class TEditorDebugger final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Attaches to `editor` (which takes ownership). Neither `engine` nor `watches` is owned; both
+  // must outlive the editor.
+  TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine, const TWatchesView* watches);
+
+  // The debugger part attached to `editor`, or null when there is none.
+  static TEditorDebugger* Of(const Tfeditor* editor);
+
+  // Brings the marks of `line` (from 1) up to date after the engine's state changed; a line
+  // outside the document brings every line on screen up to date.
+  void RepaintLine(int line);
+  void RepaintGutter();
+  // Toggles a breakpoint on the caret's line. A document never saved gets none.
+  void ToggleBreakpointAtCaret();
+  // Follows the engine's execution point: when it stands in this document, away from the
+  // caret's line, the caret goes to column 1 of its line, scrolled into view. The marks of the
+  // line shown before and of the new one are brought up to date.
+  void ShowCurrentLine();
+  // The line ShowCurrentLine last took as the execution point (from 1); -1 for none.
+  int HighlightedLine() const { return highlightedLine_; }
+  // The marks as the editor shows them.
+  const TDebugGutter& Gutter() const { return *gutter_; }
+
+ private:
+  void ToggleBreakpoint(int line);
+  // An edit added (or removed, when negative) `linesAdded` lines at `line`: the breakpoints
+  // below move with their text.
+  void ShiftBreakpoints(int line, bool atLineStart, int linesAdded);
+
+  Tfeditor* editor_;
+  TIDEDebugger* engine_;
+  TDebugGutter* gutter_;  // a child of the editor's QScintilla control
+  TValueHints* valueHints_;
+  int highlightedLine_ = -1;
+};

@@ -1,0 +1,57 @@
+#include "debugger/editor_debugger_set.h"
+
+#include "debugger/editor_debugger.h"
+#include "debugger/ide_debugger.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+
+TEditorDebuggerSet::TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine,
+                                       const TWatchesView* watches, QObject* parent)
+    : QObject(parent), files_(files), engine_(engine), watches_(watches) {
+  for (const TOpenFileInfo& document : files_->Documents()) Attach(document.Editor);
+  connect(files_, &TFileManager::editorCreated, this, &TEditorDebuggerSet::Attach);
+  connect(engine_, &TIDEDebugger::OnBreakpointChange, this,
+          [this](int line, const QString& file) { RepaintLine(file, line); });
+  connect(engine_, &TIDEDebugger::OnCurrentLineChange, this,
+          [this] { ShowExecutionPoint(engine_->CurrentFile()); });
+  connect(engine_, &TIDEDebugger::OnRunningStateChange, this, &TEditorDebuggerSet::RepaintAll);
+}
+
+void TEditorDebuggerSet::Attach(Tfeditor* editor) {
+  new TEditorDebugger(editor, engine_, watches_);
+}
+
+void TEditorDebuggerSet::ToggleBreakpointAtCaret() {
+  if (Tfeditor* editor = files_->ActiveEditor()) {
+    TEditorDebugger::Of(editor)->ToggleBreakpointAtCaret();
+  }
+}
+
+void TEditorDebuggerSet::RepaintActive() {
+  if (Tfeditor* editor = files_->ActiveEditor()) TEditorDebugger::Of(editor)->RepaintGutter();
+}
+
+void TEditorDebuggerSet::RepaintAll() {
+  for (const TOpenFileInfo& document : files_->Documents()) {
+    TEditorDebugger::Of(document.Editor)->RepaintGutter();
+  }
+}
+
+void TEditorDebuggerSet::RepaintLine(const QString& path, int line) {
+  if (path.isEmpty()) {
+    RepaintAll();
+    return;
+  }
+  for (const TOpenFileInfo& document : files_->Documents()) {
+    if (document.FileName == path) {
+      TEditorDebugger::Of(document.Editor)->RepaintLine(line);
+      return;
+    }
+  }
+}
+
+void TEditorDebuggerSet::ShowExecutionPoint(const QString& path) {
+  // Opening a document that is open already only makes it active.
+  if (!files_->OpenFile(path)) return;
+  TEditorDebugger::Of(files_->ActiveEditor())->ShowCurrentLine();
+}

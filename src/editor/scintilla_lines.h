@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QsciScintilla;
+
+// Lines of a QScintilla control read at Scintilla's positions. Scintilla counts UTF-8 bytes,
+// QString counts UTF-16 units: these helpers convert, so callers work in QString units only.
+
+// A line's text without its break, and the column (from 1) of a position on it, counted in the
+// units QString indexes the text by.
+struct TLineAt {
+  QString text;
+  int column;
+};
+
+// The text of `line` (from 0) without its line break.
+QString LineWithoutBreak(const QsciScintilla* editor, int line);
+
+// The line holding byte `position` of the document, and the column of that position.
+TLineAt LineAt(QsciScintilla* editor, long position);
