@@ -72,8 +72,8 @@ const QList<TActionSpec>& MainActionTable() {
   return table;
 }
 
-QHash<QString, QAction*> CreateMainActions(QObject* owner) {
-  QHash<QString, QAction*> actions;
+TActionTable CreateMainActions(QObject* owner) {
+  TActionTable actions;
   for (const TActionSpec& spec : MainActionTable()) {
     auto* action = new QAction(QString::fromUtf8(spec.caption), owner);
     action->setObjectName(QString::fromLatin1(spec.name));
@@ -84,7 +84,7 @@ QHash<QString, QAction*> CreateMainActions(QObject* owner) {
     action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
     if (*spec.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.icon)));
     action->setEnabled(false);
-    actions.insert(action->objectName(), action);
+    actions.Add(action);
   }
   return actions;
 }

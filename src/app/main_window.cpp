@@ -43,6 +43,7 @@
 #include "html/html2js_window.h"
 #include "html/html2php_window.h"
 #include "html/html_commands.h"
+#include "html/html_toolbar.h"
 #include "html/often_commands.h"
 #include "project/fresh_project_file.h"
 #include "project/project_commands.h"
@@ -99,13 +100,13 @@ void Tfmain::FormCreate() {
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
-  fontCommands_ = new TFontCommands(ui.btnselectfont, ui.btncolor, fileManager_, this);
-  htmlCommands_ = new THtmlCommands(ui, fileManager_, this);
-  oftenCommands_ = new TOftenCommands(ui.cmboften, ui.btnoften, fileManager_, this);
+  fontCommands_ = new TFontCommands(ui.plfastbar->btnselectfont, ui.plfastbar->btncolor, fileManager_, this);
+  htmlCommands_ = new THtmlCommands(ui.plfastbar, fileManager_, this);
+  oftenCommands_ = new TOftenCommands(ui.plfastbar->cmboften, ui.plfastbar->btnoften, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
-  runCommands_ = new TRunCommands(action(QStringLiteral("actDebugRunWithoutDebug")), fileManager_,
+  runCommands_ = new TRunCommands(action("actDebugRunWithoutDebug"), fileManager_,
                                   launcher_, [this] { return CurrentProject(); },
                                   defaultProject_.get(), this);
   CreateDebugger();
@@ -134,16 +135,13 @@ void Tfmain::FormCreate() {
 void Tfmain::CreateProjectParts() {
   projectTree_ = new TProjectTree(ui.tvproject, TProjectTree::TContent::ProjectFiles, this);
   const TProjectCommands::TActions projectActions{
-      action(QStringLiteral("actProjectNew")), action(QStringLiteral("actProjectOpen")),
-      action(QStringLiteral("actProjectSaveAs")), action(QStringLiteral("actProjectClose"))};
+      action("actProjectNew"), action("actProjectOpen"),
+      action("actProjectSaveAs"), action("actProjectClose")};
   projectCommands_ = new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_,
                                           fileManager_, this);
   connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
-  const TProjectTreeCommands::TMenu menu{ui.pmproject, ui.mmProjectOpen, ui.mmNewDirectory,
-                                         ui.mmOpenDirectory, ui.mmRefresh, ui.mmRename,
-                                         ui.mmMove, ui.mmDelete};
   projectTreeCommands_ = new TProjectTreeCommands(
-      projectTree_, menu, fileManager_, [this] { return CurrentProject(); },
+      projectTree_, actions_, fileManager_, [this] { return CurrentProject(); },
       [this](const QString& path) { OpenEditableFile(path); }, this);
   connect(projectTreeCommands_, &TProjectTreeCommands::documentsChanged, this,
           &Tfmain::pcmainChange);
@@ -228,8 +226,8 @@ void Tfmain::FormDestroy() {
 }
 
 void Tfmain::connectCommands() {
-  connect(action(QStringLiteral("actFileExit")), &QAction::triggered, this, &QWidget::close);
-  action(QStringLiteral("actFileExit"))->setEnabled(true);
+  connect(action("actFileExit"), &QAction::triggered, this, &QWidget::close);
+  action("actFileExit")->setEnabled(true);
 
   const std::pair<const char*, QWidget*> toggles[] = {
       {"actViewStatusbar", ui.StatusBar},
@@ -238,7 +236,7 @@ void Tfmain::connectCommands() {
       {"actViewToolbar", ui.toolbar},
   };
   for (const auto& [name, widget] : toggles) {
-    QAction* toggle = action(QString::fromLatin1(name));
+    QAction* toggle = action(name);
     toggle->setCheckable(true);
     toggle->setEnabled(true);
     connect(toggle, &QAction::triggered, this, [this, widget] {
@@ -265,9 +263,9 @@ void Tfmain::connectCommands() {
     fileManager_->CloseOthers();
     pcmainChange();
   });
-  connect(ui.btnbookmarks, &QToolButton::clicked, this, [this] {
+  connect(ui.plfastbar->btnbookmarks, &QToolButton::clicked, this, [this] {
     if (Tfeditor* editor = fileManager_->ActiveEditor()) {
-      editor->BookmarkMenu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
+      editor->BookmarkMenu()->popup(ui.plfastbar->btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
@@ -280,9 +278,6 @@ void Tfmain::connectCommands() {
   ui.pcmain->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui.pcmain->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ui.pmpc->popup(ui.pcmain->tabBar()->mapToGlobal(at)); });
-  ui.tvproject->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ui.tvproject, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ui.pmproject->popup(ui.tvproject->viewport()->mapToGlobal(at)); });
 }
 
 void Tfmain::SetStateText(const QString& text) {
@@ -308,16 +303,16 @@ void Tfmain::updateActions() {
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
   std::optional<TEditorStatus> editor;
   if (const Tfeditor* active = fileManager_->ActiveEditor()) editor = active->Status();
-  action(QStringLiteral("actUpdateStatusBarPanels"))->setEnabled(editor.has_value());
+  action("actUpdateStatusBarPanels")->setEnabled(editor.has_value());
   const std::array<QString, 4> texts = StatusBarTexts(stateText_, editor);
   for (size_t i = 0; i < texts.size(); ++i) ui.statusPanels[i]->setText(texts[i]);
 }
 
 void Tfmain::updateViewToggles() {
-  action(QStringLiteral("actViewStatusbar"))->setChecked(ui.StatusBar->isVisibleTo(this));
-  action(QStringLiteral("actViewMessage"))->setChecked(ui.plmessage->isVisibleTo(this));
-  action(QStringLiteral("actViewTemplateWindow"))->setChecked(ui.pltemplate->isVisibleTo(this));
-  action(QStringLiteral("actViewToolbar"))->setChecked(ui.toolbar->isVisibleTo(this));
+  action("actViewStatusbar")->setChecked(ui.StatusBar->isVisibleTo(this));
+  action("actViewMessage")->setChecked(ui.plmessage->isVisibleTo(this));
+  action("actViewTemplateWindow")->setChecked(ui.pltemplate->isVisibleTo(this));
+  action("actViewToolbar")->setChecked(ui.toolbar->isVisibleTo(this));
 }
 
 void Tfmain::OpenDefaultProject() {
@@ -447,7 +442,7 @@ void Tfmain::BuildRecentFilesMenu() {
 QList<QKeySequence> Tfmain::reservedKeys() const {
   // Esc stays the editor's: it closes the parameter hint, and Pause rarely has a use.
   QList<QKeySequence> keys;
-  for (const QAction* command : actions_) {
+  for (const QAction* command : actions_.Actions()) {
     if (!command->shortcut().isEmpty() && command->shortcut() != QKeySequence(Qt::Key_Escape)) {
       keys << command->shortcut();
     }

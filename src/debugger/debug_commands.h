@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +9,7 @@
 
 class QAction;
 class QWidget;
+class TActionTable;
 class TDebugServer;
 class TFileManager;
 class TLauncher;
@@ -26,7 +26,7 @@ class TDebugCommands final : public QObject {
   // `actions` is the window's action table; `ensureListener` makes the debug server listen
   // (asking the user to fix the settings when it cannot) and says whether it does. Nothing is
   // owned.
-  TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebugger* engine,
+  TDebugCommands(const TActionTable& actions, TIDEDebugger* engine,
                  TDebugServer* server, TFileManager* files, TRunCommands* runs,
                  TLauncher* launcher, std::function<bool()> ensureListener, QWidget* window);
 
@@ -50,11 +50,10 @@ class TDebugCommands final : public QObject {
   void message(const QString& line);
 
  private:
-  QAction* action(const char* name) const;
   void connectionChanged();
   void listeningChanged(bool listening);
 
-  QHash<QString, QAction*> actions_;
+  const TActionTable& actions_;
   TIDEDebugger* engine_;
   TDebugServer* server_;
   TFileManager* files_;

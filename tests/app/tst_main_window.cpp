@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -27,6 +28,9 @@
 #include "base/version_info.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
+#include "html/html_toolbar.h"
+#include "project/project_tree_commands.h"
+#include "html/often_box.h"
 #include "settings/app_settings.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -61,6 +65,31 @@ class TModalCanceller {
 
  private:
   QTimer poll_;
+};
+
+// Records the critical messages logged while it lives; every message still goes on to the
+// test log.
+class TCriticalMessages {
+ public:
+  TCriticalMessages() {
+    recorder_ = this;
+    previous_ = qInstallMessageHandler(&Record);
+  }
+  ~TCriticalMessages() {
+    qInstallMessageHandler(previous_);
+    recorder_ = nullptr;
+  }
+
+  QStringList lines;
+
+ private:
+  static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg) recorder_->lines << text;
+    previous_(type, context, text);
+  }
+
+  static inline TCriticalMessages* recorder_ = nullptr;
+  static inline QtMessageHandler previous_ = nullptr;
 };
 
 }  // namespace
@@ -122,6 +151,18 @@ class TestMainWindow : public QObject {
              MainActionTable().size());
   }
 
+  // Building the window connects every command to its action and runs one update pass, so
+  // each name a commands class asks the table for is looked up; a name the table lacks is
+  // logged, and fails here.
+  void everyNameTheCommandsAskForIsInTheTable() {
+    window.reset();
+    const TCriticalMessages criticals;
+    window = std::make_unique<Tfmain>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(criticals.lines, QStringList());
+  }
+
   void commandsNotBuiltYetStayDisabled() {
     QVERIFY(window->action(QStringLiteral("actFileExit"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actViewToolbar"))->isEnabled());
@@ -141,7 +182,7 @@ class TestMainWindow : public QObject {
     QStringList tabMenu;
     for (QAction* entry : ui.pmpc->actions()) tabMenu << (entry->isSeparator() ? "-" : entry->text());
     QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-", "Goto Directory"}));
-    QCOMPARE(ui.pmproject->actions().size(), 14);
+    QCOMPARE(window->ProjectTreeCommands()->Menu().pmproject->actions().size(), 14);
     QCOMPARE(ui.Donate1->text(), QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
@@ -209,6 +250,20 @@ class TestMainWindow : public QObject {
     QVERIFY(!ui.toolbar->isVisible() && !ui.plfastbar->isVisible());
     window->action(QStringLiteral("actViewToolbar"))->trigger();
     QVERIFY(ui.toolbar->isVisible() && ui.plfastbar->isVisible());
+  }
+
+  // The window's idle pass gives the HTML toolbar and its font and colour buttons their state.
+  void htmlToolbarWorksExactlyWithAnActiveEditor() {
+    const THtmlToolbar* bar = window->controls().plfastbar;
+    QTRY_VERIFY(!bar->isEnabled());
+    QVERIFY(!bar->btnbookmarks->isEnabled());
+    window->action("actFileNew")->trigger();
+    QTRY_VERIFY(bar->isEnabled());
+    QVERIFY(bar->btnbold->isEnabled() && bar->cmboften->isEnabled());
+    QVERIFY(bar->btnselectfont->isEnabled() && bar->btncolor->isEnabled());
+    window->FileManager()->CloseActive();
+    window->ScheduleActionUpdate();
+    QTRY_VERIFY(!bar->isEnabled());
   }
 
   void hidingTheBottomPaneHidesItsSplitter() {

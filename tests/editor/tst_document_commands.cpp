@@ -18,6 +18,7 @@
 
 #include "base/config_dir.h"
 #include "app/main_window.h"
+#include "html/html_toolbar.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
 #include "editor/editor_window.h"
@@ -413,7 +414,7 @@ void TestDocumentCommands::bookmarkCommands() {
 
   // The toolbar button offers the bookmark menu of the active editor.
   editor()->ToggleBookmark(2);
-  QTest::mouseClick(window_->controls().btnbookmarks, Qt::LeftButton);
+  QTest::mouseClick(window_->controls().plfastbar->btnbookmarks, Qt::LeftButton);
   QTRY_VERIFY(editor()->BookmarkMenu()->isVisible());
   editor()->BookmarkMenu()->close();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "html/html_toolbar.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "html/custom_colors.h"

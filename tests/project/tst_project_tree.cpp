@@ -229,10 +229,10 @@ void TestProjectTree::expandingReadsTheFolderAgain() {
 }
 
 void TestProjectTree::popupNeedsProjectAndSelection() {
-  const TMainWindowUi& ui = window_->controls();
+  const TProjectTreeCommands::TMenu& menu = window_->ProjectTreeCommands()->Menu();
   const auto enabled = [&] {
-    emit ui.pmproject->aboutToShow();
-    return ui.mmRename->isEnabled();
+    emit menu.pmproject->aboutToShow();
+    return menu.mmRename->isEnabled();
   };
   QVERIFY(!enabled());
   select(view()->topLevelItem(0));
@@ -242,7 +242,7 @@ void TestProjectTree::popupNeedsProjectAndSelection() {
   QVERIFY(!enabled());
   select(node(QStringLiteral("a.php")));
   QVERIFY(enabled());
-  QVERIFY(ui.mmDelete->isEnabled() && ui.mmMove->isEnabled() && ui.mmRefresh->isEnabled());
+  QVERIFY(menu.mmDelete->isEnabled() && menu.mmMove->isEnabled() && menu.mmRefresh->isEnabled());
 }
 
 void TestProjectTree::openEntryOpensFilesOnly() {
