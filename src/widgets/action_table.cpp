@@ -30,10 +30,6 @@ QAction* TActionTable::Action(QAnyStringView name) const {
   return unknown_.get();
 }
 
-bool TActionTable::Contains(QAnyStringView name) const {
-  return byName_.contains(name.toString());
-}
-
 void TActionTable::AddTo(QWidget* target, std::initializer_list<const char*> names) const {
   for (const char* name : names) {
     if (QLatin1String(name) == QLatin1String("-")) {

@@ -16,8 +16,7 @@ class QWidget;
 // of the window's table): it is logged with qCritical naming the action and asserted in debug
 // builds; a release build goes on with a harmless stand-in action instead of crashing.
 //
-// The table does not own the actions (their QObject parent does) and must not outlive them.
-// UI thread only.
+// The table does not own the actions: their QObject parent does. UI thread only.
 class TActionTable {
  public:
   TActionTable();
@@ -32,8 +31,6 @@ class TActionTable {
   // assertion, then (release builds) a hidden stand-in action, shared by every unknown name
   // and owned by the table, so the caller's connections and state changes go nowhere.
   QAction* Action(QAnyStringView name) const;
-
-  bool Contains(QAnyStringView name) const;
 
   // Every action, in the order added.
   const QList<QAction*>& Actions() const { return ordered_; }

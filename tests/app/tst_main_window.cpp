@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -17,6 +18,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <sqlite3.h>
 
@@ -28,6 +31,7 @@
 #include "base/version_info.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
+#include "html/convert_window.h"
 #include "html/html_toolbar.h"
 #include "project/project_tree_commands.h"
 #include "html/often_box.h"
@@ -443,6 +447,38 @@ class TestMainWindow : public QObject {
       QVERIFY2(messages.shown.first().startsWith(message), qPrintable(messages.shown.first()));
       QCOMPARE(canceller.cancelled, QStringList{"foptions"});
     }
+  }
+
+  void toolsMenuOpensTheConverters_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("converter");
+    QTest::newRow("JavaScript") << "HTML2JS1" << "fhtml2js";
+    QTest::newRow("PHP") << "HTMLtoPHPConvertor1" << "fhtml2php";
+  }
+  void toolsMenuOpensTheConverters() {
+    QFETCH(QString, entry);
+    QFETCH(QString, converter);
+    auto* menuEntry = window->findChild<QAction*>(entry);
+    QVERIFY(menuEntry);
+    QVERIFY(menuEntry->isEnabled());
+
+    // Each opening starts with empty panes, even after text was converted in the last one.
+    QStringList seen;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<THtmlConvertWindow*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      seen << dialog->objectName() + QLatin1Char(':') + dialog->mmhtml->text() +
+                  dialog->mmjs->text();
+      dialog->mmhtml->setText(QStringLiteral("<p>"));
+      dialog->Button1->click();
+      dialog->reject();
+    });
+    answer.start(10);
+    menuEntry->trigger();
+    menuEntry->trigger();
+    QCOMPARE(seen, (QStringList{converter + QLatin1Char(':'), converter + QLatin1Char(':')}));
+    QVERIFY(window->findChildren<THtmlConvertWindow*>().isEmpty());
   }
 
   void closingTheWindowIsAccepted() {
