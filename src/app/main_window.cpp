@@ -19,13 +19,11 @@
 #include <algorithm>
 
 #include "app/about_box.h"
-#include "base/config_dir.h"
-#include "widgets/desktop_service.h"
 #include "app/main_actions.h"
-#include "widgets/message_service.h"
-#include "base/product_site.h"
-#include "editor/status_bar_texts.h"
 #include "app/update_check.h"
+#include "base/config_dir.h"
+#include "base/extension_list.h"
+#include "base/product_site.h"
 #include "base/version_info.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
@@ -36,9 +34,7 @@
 #include "editor/file_manager.h"
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
-#include "search/search_commands.h"
-#include "search/search_results.h"
-#include "search/search_state.h"
+#include "editor/status_bar_texts.h"
 #include "html/font_commands.h"
 #include "html/html2js_window.h"
 #include "html/html2php_window.h"
@@ -53,9 +49,13 @@
 #include "running/launcher.h"
 #include "running/run_commands.h"
 #include "running/server_config.h"
-#include "settings/options_dialog.h"
-#include "base/extension_list.h"
+#include "search/search_commands.h"
+#include "search/search_results.h"
+#include "search/search_state.h"
 #include "settings/app_settings.h"
+#include "settings/options_dialog.h"
+#include "widgets/desktop_service.h"
+#include "widgets/message_service.h"
 
 namespace {
 
@@ -76,9 +76,7 @@ bool isInputEvent(QEvent::Type type) {
 
 }  // namespace
 
-Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) {
-  FormCreate();
-}
+Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) { FormCreate(); }
 
 Tfmain::~Tfmain() { FormDestroy(); }
 
@@ -94,21 +92,23 @@ void Tfmain::FormCreate() {
   fileManager_->SetReservedKeys(reservedKeys());
   connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
   connect(ui.pcmain, &QTabWidget::currentChanged, this, &Tfmain::pcmainChange);
-  documentCommands_ = new TDocumentCommands(actions_, fileManager_, this,
-                                            [this](const QString& path) { OpenEditableFile(path); });
+  documentCommands_ = new TDocumentCommands(
+      actions_, fileManager_, this, [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
-  fontCommands_ = new TFontCommands(ui.plfastbar->btnselectfont, ui.plfastbar->btncolor, fileManager_, this);
+  fontCommands_ =
+      new TFontCommands(ui.plfastbar->btnselectfont, ui.plfastbar->btncolor, fileManager_, this);
   htmlCommands_ = new THtmlCommands(ui.plfastbar, fileManager_, this);
-  oftenCommands_ = new TOftenCommands(ui.plfastbar->cmboften, ui.plfastbar->btnoften, fileManager_, this);
+  oftenCommands_ =
+      new TOftenCommands(ui.plfastbar->cmboften, ui.plfastbar->btnoften, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
-  runCommands_ = new TRunCommands(action("actDebugRunWithoutDebug"), fileManager_,
-                                  launcher_, [this] { return CurrentProject(); },
-                                  defaultProject_.get(), this);
+  runCommands_ = new TRunCommands(
+      action("actDebugRunWithoutDebug"), fileManager_, launcher_,
+      [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
   connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
@@ -134,11 +134,11 @@ void Tfmain::FormCreate() {
 
 void Tfmain::CreateProjectParts() {
   projectTree_ = new TProjectTree(ui.tvproject, TProjectTree::TContent::ProjectFiles, this);
-  const TProjectCommands::TActions projectActions{
-      action("actProjectNew"), action("actProjectOpen"),
-      action("actProjectSaveAs"), action("actProjectClose")};
-  projectCommands_ = new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_,
-                                          fileManager_, this);
+  const TProjectCommands::TActions projectActions{action("actProjectNew"), action("actProjectOpen"),
+                                                  action("actProjectSaveAs"),
+                                                  action("actProjectClose")};
+  projectCommands_ =
+      new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_, fileManager_, this);
   connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
   projectTreeCommands_ = new TProjectTreeCommands(
       projectTree_, actions_, fileManager_, [this] { return CurrentProject(); },
@@ -177,9 +177,9 @@ void Tfmain::CreateDebugger() {
   });
   fileManager_->SetDebugger(debugger_, watches_);
 
-  debugCommands_ = new TDebugCommands(actions_, debugger_, sktDebugServer_, fileManager_,
-                                      runCommands_, launcher_,
-                                      [this] { return EnsureDebugListener(); }, this);
+  debugCommands_ = new TDebugCommands(
+      actions_, debugger_, sktDebugServer_, fileManager_, runCommands_, launcher_,
+      [this] { return EnsureDebugListener(); }, this);
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
   connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);
   runCommands_->SetDebugSession([this] { return debugCommands_->DebugSessionActive(); },
@@ -195,7 +195,8 @@ void Tfmain::CreateDebugger() {
 void Tfmain::StartWebServerIfConfigured() {
   if (!appSettings.startApache) return;
   // Without a project the server serves the configuration folder's own document root.
-  launcher_->StartWebServer(ServerConfigName(QString()), GetConfigDir() + QStringLiteral("htdocs/"));
+  launcher_->StartWebServer(ServerConfigName(QString()),
+                            GetConfigDir() + QStringLiteral("htdocs/"));
 }
 
 bool Tfmain::FormCloseQuery() {
@@ -399,10 +400,9 @@ void Tfmain::ShowFindHit(const TFindHit& hit) {
   // An open document is searched as it stands in its editor, so it is activated as it is,
   // never read from the disk again; this also reaches documents never saved.
   const QList<TOpenFileInfo>& documents = fileManager_->Documents();
-  const bool open = std::any_of(documents.begin(), documents.end(),
-                                [&hit](const TOpenFileInfo& document) {
-                                  return document.FileName == hit.path;
-                                });
+  const bool open =
+      std::any_of(documents.begin(), documents.end(),
+                  [&hit](const TOpenFileInfo& document) { return document.FileName == hit.path; });
   if (open) {
     fileManager_->OpenFile(hit.path);
     pcmainChange();
@@ -455,8 +455,9 @@ void Tfmain::OfferRecoveredDocuments() {
   const QList<TRecoveryEntry> copies = RecoveryCopies();
   if (copies.isEmpty()) return;
   const QString question =
-      QStringLiteral("The program was ended while %1 document(s) had unsaved changes. The "
-                     "changes were kept. Open them now? (No discards them.)")
+      QStringLiteral(
+          "The program was ended while %1 document(s) had unsaved changes. The "
+          "changes were kept. Open them now? (No discards them.)")
           .arg(copies.size());
   const QMessageBox::StandardButton answer =
       Messages().Ask(this, question, QMessageBox::Yes | QMessageBox::No);
@@ -487,7 +488,8 @@ bool Tfmain::EnsureDebugListener() {
     }
     Messages().ShowMessage(
         this, QStringLiteral("Failed to open debug server, error=") + error +
-                  QStringLiteral("\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
+                  QStringLiteral(
+                      "\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
     if (!ShowOptionsDialog(1, this)) return false;
   }
 }
@@ -506,7 +508,8 @@ void Tfmain::PHPManual1Click() {
     return !appSettings.phpManual.isEmpty() && QFileInfo::exists(appSettings.phpManual);
   };
   if (!manualExists()) {
-    Messages().ShowMessage(this, QStringLiteral("PHP manaul is not set,please configure it at first."));
+    Messages().ShowMessage(this,
+                           QStringLiteral("PHP manaul is not set,please configure it at first."));
     ShowOptionsDialog(0, this);
   }
   if (manualExists()) Desktop().OpenUrl(QUrl::fromLocalFile(appSettings.phpManual));

@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QTimer>
-
 #include <memory>
 
 #include "app/main_window_ui.h"

@@ -14,12 +14,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "base/product_site.h"
+#include "html/html_toolbar.h"
+#include "search/search_results.h"
 #include "widgets/action_table.h"
 #include "widgets/menu_entry.h"
 #include "widgets/object_name.h"
-#include "base/product_site.h"
-#include "search/search_results.h"
-#include "html/html_toolbar.h"
 
 namespace {
 
@@ -112,16 +112,18 @@ void TMainWindowUi::buildMessagePane() {
 void TMainWindowUi::buildToolbar(QMainWindow* window, const TActionTable& actions) {
   toolbar = named(window->addToolBar(QStringLiteral("Toolbar")), "toolbar");
   toolbar->setMovable(false);
-  actions.AddTo(toolbar, {"actFileNew", "actFileOpen", "actFileSave", "actFileSaveAll", "-",
-              "actToggleBreakpoint", "actClearAllBreakpoints", "-", "actDebugStepInto",
-              "actDebugStepOver", "actDebugStepOut", "-", "actDebugStop", "actDebugRun", "-"});
+  actions.AddTo(toolbar,
+                {"actFileNew", "actFileOpen", "actFileSave", "actFileSaveAll", "-",
+                 "actToggleBreakpoint", "actClearAllBreakpoints", "-", "actDebugStepInto",
+                 "actDebugStepOver", "actDebugStepOut", "-", "actDebugStop", "actDebugRun", "-"});
   cmbfind = named(new QComboBox, "cmbfind");
   cmbfind->setEditable(true);
   cmbfind->setFixedWidth(145);
   cmbfind->setInsertPolicy(QComboBox::NoInsert);
   toolbar->addWidget(cmbfind);
-  actions.AddTo(toolbar, {"-", "actSearchFind", "actSearchFileInFile", "-", "actSearchFindPrev",
-              "actSearchFindNext", "-", "actSearchReplace", "-", "actDebugRunWithoutDebug"});
+  actions.AddTo(toolbar,
+                {"-", "actSearchFind", "actSearchFileInFile", "-", "actSearchFindPrev",
+                 "actSearchFindNext", "-", "actSearchReplace", "-", "actDebugRunWithoutDebug"});
 }
 
 void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions) {
@@ -130,42 +132,45 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   QMenu* fileNew = file->addMenu(QStringLiteral("New"));
   actions.AddTo(fileNew, {"actFileNew", "actProjectNew"});
-  actions.AddTo(file, {"actFileOpen", "actProjectOpen", "-", "actFileSave", "actFileSaveAs", "actFileMoveAs",
-              "actProjectSaveAs", "actFileSaveAll", "actFileClose", "actFileCloseAll",
-              "actProjectClose", "-"});
+  actions.AddTo(file, {"actFileOpen", "actProjectOpen", "-", "actFileSave", "actFileSaveAs",
+                       "actFileMoveAs", "actProjectSaveAs", "actFileSaveAll", "actFileClose",
+                       "actFileCloseAll", "actProjectClose", "-"});
   mnuRecentFiles = named(file->addMenu(QStringLiteral("&Recent Files")), "mnuRecentFiles");
   mmRecentProjects = named(file->addMenu(QStringLiteral("Recent Projects")), "mmRecentProjects");
   OpenConfigurationDirectory1 = AddMenuEntry(file, "OpenConfigurationDirectory1",
-                                         QStringLiteral("Open Configuration Directory ..."));
+                                             QStringLiteral("Open Configuration Directory ..."));
   actions.AddTo(file, {"-", "actFileExit"});
 
-  actions.AddTo(bar->addMenu(QStringLiteral("Edit")), {"actEditUndo", "actEditRedo", "-", "actEditCut", "actEditCopy", "actEditPaste",
-              "actEditDelete", "actEditSelectAll"});
-  actions.AddTo(bar->addMenu(QStringLiteral("&View")), {"actViewStatusbar", "actViewTemplateWindow", "actViewToolbar", "actViewMessage"});
-  actions.AddTo(bar->addMenu(QStringLiteral("Search")), {"actSearchFind", "actSearchFindNext", "actSearchFindPrev", "-", "actSearchReplace",
-              "-", "actSearchFileInFile", "-", "actSearchGotoDir", "actSearchGotoLine", "-",
-              "actSearchToggleBookmark", "actSearchPreviousBookmark", "actSearchNextBookmark",
-              "actSearchClearBookmarks"});
+  actions.AddTo(bar->addMenu(QStringLiteral("Edit")),
+                {"actEditUndo", "actEditRedo", "-", "actEditCut", "actEditCopy", "actEditPaste",
+                 "actEditDelete", "actEditSelectAll"});
+  actions.AddTo(bar->addMenu(QStringLiteral("&View")),
+                {"actViewStatusbar", "actViewTemplateWindow", "actViewToolbar", "actViewMessage"});
+  actions.AddTo(bar->addMenu(QStringLiteral("Search")),
+                {"actSearchFind", "actSearchFindNext", "actSearchFindPrev", "-", "actSearchReplace",
+                 "-", "actSearchFileInFile", "-", "actSearchGotoDir", "actSearchGotoLine", "-",
+                 "actSearchToggleBookmark", "actSearchPreviousBookmark", "actSearchNextBookmark",
+                 "actSearchClearBookmarks"});
   actions.AddTo(bar->addMenu(QStringLiteral("Selection")), {"actSelectionColumnMode",
-              "-",
-              "actEditSelectAll",
-              "-",
-              "actEditCut",
-              "actEditCopy",
-              "actEditPaste",
-              "actEditDelete",
-              "-",
-              "actSelectionAddIndents",
-              "actSelectionRemoveIndent",
-              "-",
-              "actSelectionTrimTrailingSpace",
-              "-",
-              "actSelectionToUppercase",
-              "actSelectionToLowerCase",
-              "actSelectionCapitalize",
-              "actSelectionInvertCase",
-              "-",
-              "actSelectionCountWord"});
+                                                            "-",
+                                                            "actEditSelectAll",
+                                                            "-",
+                                                            "actEditCut",
+                                                            "actEditCopy",
+                                                            "actEditPaste",
+                                                            "actEditDelete",
+                                                            "-",
+                                                            "actSelectionAddIndents",
+                                                            "actSelectionRemoveIndent",
+                                                            "-",
+                                                            "actSelectionTrimTrailingSpace",
+                                                            "-",
+                                                            "actSelectionToUppercase",
+                                                            "actSelectionToLowerCase",
+                                                            "actSelectionCapitalize",
+                                                            "actSelectionInvertCase",
+                                                            "-",
+                                                            "actSelectionCountWord"});
 
   QMenu* run = bar->addMenu(QStringLiteral("Run"));
   actions.AddTo(run, {"actDebugRun", "actDebugRunWithoutDebug"});
@@ -178,7 +183,7 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
                    [stop, stopEntry] { stopEntry->setEnabled(stop->isEnabled()); });
   QObject::connect(stopEntry, &QAction::triggered, stop, &QAction::trigger);
   actions.AddTo(run, {"-", "actDebugStepOver", "actDebugStepInto", "actDebugStepOut", "-",
-              "actToggleBreakpoint", "actClearAllBreakpoints"});
+                      "actToggleBreakpoint", "actClearAllBreakpoints"});
 
   QMenu* options = bar->addMenu(QStringLiteral("Options"));
   Settings1 = AddMenuEntry(options, "Settings1", QStringLiteral("Settings"));
@@ -191,17 +196,18 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   OnlineHelp1 = AddMenuEntry(help, "OnlineHelp1", QStringLiteral("Online Help"), Qt::Key_F1);
   PHPManual1 = AddMenuEntry(help, "PHPManual1", QStringLiteral("PHP Manual"), Qt::Key_F2);
-  Donate1 = AddMenuEntry(help, "Donate1", QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
+  Donate1 =
+      AddMenuEntry(help, "Donate1", QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
   Support1 = AddMenuEntry(help, "Support1", QStringLiteral("Web hosting ..."));
   help->addSeparator();
   Home1 = AddMenuEntry(help, "Home1", QStringLiteral("Visit Home"));
-  GetLatestVersion1 = AddMenuEntry(help, "GetLatestVersion1", QStringLiteral("Get Latest Version ..."));
+  GetLatestVersion1 =
+      AddMenuEntry(help, "GetLatestVersion1", QStringLiteral("Get Latest Version ..."));
   help->addSeparator();
   About1 = AddMenuEntry(help, "About1", QStringLiteral("About ..."));
 }
 
-void TMainWindowUi::buildContextMenus(QMainWindow* window,
-                                      const TActionTable& actions) {
+void TMainWindowUi::buildContextMenus(QMainWindow* window, const TActionTable& actions) {
   pmpc = named(new QMenu(window), "pmpc");
   pmpc->addAction(actions.Action("actFileClose"));
   mmCloseAllOthers = AddMenuEntry(pmpc, "mmCloseAllOthers", QStringLiteral("Close all others"));

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QWidget>
 
-#include "widgets/action_table.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
 #include "running/run_commands.h"
+#include "widgets/action_table.h"
 
 TDebugCommands::TDebugCommands(const TActionTable& actions, TIDEDebugger* engine,
                                TDebugServer* server, TFileManager* files, TRunCommands* runs,
@@ -22,8 +22,10 @@ TDebugCommands::TDebugCommands(const TActionTable& actions, TIDEDebugger* engine
       launcher_(launcher),
       ensureListener_(std::move(ensureListener)) {
   connect(actions_.Action("actDebugRun"), &QAction::triggered, this, &TDebugCommands::DebugRun);
-  connect(actions_.Action("actDebugStepInto"), &QAction::triggered, engine_, &TIDEDebugger::StepInto);
-  connect(actions_.Action("actDebugStepOver"), &QAction::triggered, engine_, &TIDEDebugger::StepOver);
+  connect(actions_.Action("actDebugStepInto"), &QAction::triggered, engine_,
+          &TIDEDebugger::StepInto);
+  connect(actions_.Action("actDebugStepOver"), &QAction::triggered, engine_,
+          &TIDEDebugger::StepOver);
   connect(actions_.Action("actDebugStepOut"), &QAction::triggered, engine_, &TIDEDebugger::StepOut);
   connect(actions_.Action("actDebugGotoCursor"), &QAction::triggered, this,
           [this] { engine_->RunToCursor(files_->ActiveCaretLine(), files_->ActiveFileName()); });

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 #include "debugger/ide_debugger.h"
@@ -26,9 +25,9 @@ class TDebugCommands final : public QObject {
   // `actions` is the window's action table; `ensureListener` makes the debug server listen
   // (asking the user to fix the settings when it cannot) and says whether it does. Nothing is
   // owned.
-  TDebugCommands(const TActionTable& actions, TIDEDebugger* engine,
-                 TDebugServer* server, TFileManager* files, TRunCommands* runs,
-                 TLauncher* launcher, std::function<bool()> ensureListener, QWidget* window);
+  TDebugCommands(const TActionTable& actions, TIDEDebugger* engine, TDebugServer* server,
+                 TFileManager* files, TRunCommands* runs, TLauncher* launcher,
+                 std::function<bool()> ensureListener, QWidget* window);
 
   // True from the launch of a debug run, or from Xdebug's connection, until a connection
   // closes or Stop is used.

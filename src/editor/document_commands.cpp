@@ -5,14 +5,14 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "widgets/action_table.h"
-#include "widgets/desktop_service.h"
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/goto_dialog.h"
 #include "editor/text_commands.h"
+#include "widgets/action_table.h"
+#include "widgets/desktop_service.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 TDocumentCommands::TDocumentCommands(const TActionTable& actions, TFileManager* files,
                                      QWidget* window,
@@ -40,7 +40,8 @@ void TDocumentCommands::connectFileCommands() {
     files_->NewFile();
     emit documentsChanged();
   });
-  connect(actions_.Action("actFileOpen"), &QAction::triggered, this, &TDocumentCommands::openCommand);
+  connect(actions_.Action("actFileOpen"), &QAction::triggered, this,
+          &TDocumentCommands::openCommand);
   // Saving a document never saved before names it, so the caption changes as after Save As.
   connect(actions_.Action("actFileSave"), &QAction::triggered, this, [this] {
     files_->SaveActive();
@@ -67,8 +68,10 @@ void TDocumentCommands::connectFileCommands() {
     closeProject_();
     emit documentsChanged();
   });
-  connect(actions_.Action("actSearchGotoLine"), &QAction::triggered, this, &TDocumentCommands::gotoLine);
-  connect(actions_.Action("actSearchGotoDir"), &QAction::triggered, this, &TDocumentCommands::gotoDirectory);
+  connect(actions_.Action("actSearchGotoLine"), &QAction::triggered, this,
+          &TDocumentCommands::gotoLine);
+  connect(actions_.Action("actSearchGotoDir"), &QAction::triggered, this,
+          &TDocumentCommands::gotoDirectory);
 }
 
 void TDocumentCommands::connectEditCommands() {
@@ -147,7 +150,9 @@ void TDocumentCommands::UpdateActions() {
   const bool hasText = active && editor->HasText();
   const bool selection = active && editor->HasSelection();
   const bool bookmarks = active && editor->BookmarkCount() > 0;
-  const auto enable = [this](const char* name, bool enabled) { actions_.Action(name)->setEnabled(enabled); };
+  const auto enable = [this](const char* name, bool enabled) {
+    actions_.Action(name)->setEnabled(enabled);
+  };
 
   enable("actFileNew", true);
   enable("actFileOpen", true);

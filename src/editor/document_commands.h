@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 
 class QAction;
@@ -16,8 +15,8 @@ class TDocumentCommands final : public QObject {
   Q_OBJECT
 
  public:
-  // `actions` is the window's action table (kept for the commands' life, not owned); `openEditable` is the window's
-  // open path with its extension filter.
+  // `actions` is the window's action table (kept for the commands' life, not owned); `openEditable`
+  // is the window's open path with its extension filter.
   TDocumentCommands(const TActionTable& actions, TFileManager* files, QWidget* window,
                     std::function<void(const QString&)> openEditable);
 

@@ -40,7 +40,8 @@ THtmlCommands::THtmlCommands(THtmlToolbar* plfastbar, TFileManager* files, QWidg
     return WrapInTags(QStringLiteral("div"), sel);
   });
   onEditor(plfastbar->btnbr, [](Tfeditor* editor) { editor->InsertText(QStringLiteral("<br>")); });
-  onEditor(plfastbar->btnspace, [](Tfeditor* editor) { editor->InsertText(QStringLiteral("&nbsp;")); });
+  onEditor(plfastbar->btnspace,
+           [](Tfeditor* editor) { editor->InsertText(QStringLiteral("&nbsp;")); });
   onEditor(plfastbar->btninsertimg, [this](Tfeditor* editor) { btninsertimgClick(editor); });
   onEditor(plfastbar->btntr, [this](Tfeditor* editor) { btntrClick(editor); });
   onEditor(plfastbar->btnenter, [](Tfeditor* editor) {
@@ -68,7 +69,7 @@ void THtmlCommands::onWrapSelecting(QToolButton* button, const char* tag) {
     editor->InsertText(result);
     // Scintilla positions count UTF-8 bytes.
     editor->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, start,
-                                     start + long(result.toUtf8().size()));
+                                       start + long(result.toUtf8().size()));
   });
 }
 

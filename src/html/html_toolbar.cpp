@@ -22,8 +22,8 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
                            "format-text-underline");
   btndotlist = AddButton("btndotlist", QStringLiteral("Dot List"), QStringLiteral("ul"),
                          "format-list-unordered");
-  btnnumericlist = AddButton("btnnumericlist", QStringLiteral("Numeric List"),
-                             QStringLiteral("ol"), "format-list-ordered");
+  btnnumericlist = AddButton("btnnumericlist", QStringLiteral("Numeric List"), QStringLiteral("ol"),
+                             "format-list-ordered");
   btnalignleft = AddButton("btnalignleft", QStringLiteral("Add Indent for html code"),
                            QStringLiteral(">>"), "format-indent-more");
   btnaligncenter = AddButton("btnaligncenter", QStringLiteral("Remove Indent for html code"),
@@ -53,8 +53,8 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
 
   for (size_t slot = 0; slot < btnbm.size(); ++slot) {
     const QByteArray name = "btnbm" + QByteArray::number(qulonglong(slot));
-    btnbm[slot] = AddButton(name.constData(), QStringLiteral("Bookmark %1").arg(slot),
-                            QString::number(slot));
+    btnbm[slot] =
+        AddButton(name.constData(), QStringLiteral("Bookmark %1").arg(slot), QString::number(slot));
     btnbm[slot]->setVisible(false);
     btnbm[slot]->setEnabled(false);
   }
@@ -62,8 +62,8 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
                            QStringLiteral("Bookmarks"));
 }
 
-QToolButton* THtmlToolbar::AddButton(const char* name, const QString& hint,
-                                     const QString& caption, const char* themeIcon) {
+QToolButton* THtmlToolbar::AddButton(const char* name, const QString& hint, const QString& caption,
+                                     const char* themeIcon) {
   auto* button = named(new QToolButton, name);
   const QIcon icon = themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon)) : QIcon();
   if (icon.isNull()) {

@@ -8,11 +8,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "widgets/action_table.h"
-#include "widgets/desktop_service.h"
-#include "widgets/menu_entry.h"
-#include "widgets/message_service.h"
-#include "widgets/object_name.h"
 #include "base/path_helpers.h"
 #include "editor/file_manager.h"
 #include "project/move_dialog.h"
@@ -21,6 +16,11 @@
 #include "project/project_tree.h"
 #include "project/project_tree_drag.h"
 #include "project/tree_files.h"
+#include "widgets/action_table.h"
+#include "widgets/desktop_service.h"
+#include "widgets/menu_entry.h"
+#include "widgets/message_service.h"
+#include "widgets/object_name.h"
 
 // In-place renaming: a committed edit goes to the commands, which rename on disk and set the
 // node's text only when that worked.

@@ -1,20 +1,19 @@
 #include "search/search_commands.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
-
-#include <Qsci/qsciscintilla.h>
-
 #include <memory>
 
-#include "widgets/action_table.h"
-#include "widgets/message_service.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "search/search_dialogs.h"
 #include "search/search_state.h"
 #include "search/text_search.h"
+#include "widgets/action_table.h"
+#include "widgets/message_service.h"
 
 namespace {
 
@@ -49,8 +48,10 @@ TSearchCommands::TSearchCommands(const TActionTable& actions, QComboBox* cmbfind
     : QObject(window), actions_(actions), cmbfind_(cmbfind), files_(files), window_(window) {
   RefreshSearchBox();
 
-  connect(actions_.Action("actSearchFind"), &QAction::triggered, this, &TSearchCommands::FindCommand);
-  connect(actions_.Action("actSearchReplace"), &QAction::triggered, this, &TSearchCommands::ReplaceCommand);
+  connect(actions_.Action("actSearchFind"), &QAction::triggered, this,
+          &TSearchCommands::FindCommand);
+  connect(actions_.Action("actSearchReplace"), &QAction::triggered, this,
+          &TSearchCommands::ReplaceCommand);
   connect(actions_.Action("actSearchFileInFile"), &QAction::triggered, this, [this] {
     if (Tfeditor* editor = files_->ActiveEditor()) {
       RunFindDialog(editor, TfTextFindDialog::TPage::Find);
@@ -86,8 +87,7 @@ void TSearchCommands::FindCommand() {
 bool TSearchCommands::RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page) {
   TSearchState& state = SearchState();
   TfTextFindDialog dialog(window_);
-  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText,
-                   page);
+  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText, page);
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.StoreState(state);
   if (dialog.ActivePage() == TfTextFindDialog::TPage::FindInFiles) {

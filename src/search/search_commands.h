@@ -19,8 +19,8 @@ class TSearchCommands final : public QObject {
 
  public:
   // `actions` is the window's action table, kept for the commands' life; nothing is owned.
-  TSearchCommands(const TActionTable& actions, QComboBox* cmbfind,
-                  TFileManager* files, QWidget* window);
+  TSearchCommands(const TActionTable& actions, QComboBox* cmbfind, TFileManager* files,
+                  QWidget* window);
 
   // Sets the commands' enabled states; run when the program is idle.
   void UpdateActions();

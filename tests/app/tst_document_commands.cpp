@@ -16,16 +16,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
-#include "html/html_toolbar.h"
+#include "base/config_dir.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
-#include "search/find_in_files.h"
 #include "editor/goto_dialog.h"
 #include "editor/recovery_store.h"
+#include "html/html_toolbar.h"
+#include "search/find_in_files.h"
 #include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 #include "support/scripted_file_dialogs.h"
@@ -270,7 +270,8 @@ void TestDocumentCommands::enablingRules() {
       action("actFileNew")->trigger();
       focusEditor();
     }
-    if (step == QLatin1String("typed")) QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
+    if (step == QLatin1String("typed"))
+      QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
     if (step == QLatin1String("selected")) editor()->SelectAll();
     if (step == QLatin1String("undone")) editor()->Undo();
     if (step == QLatin1String("clipboard")) QApplication::clipboard()->setText(QStringLiteral("c"));

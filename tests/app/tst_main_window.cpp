@@ -1,8 +1,9 @@
+#include <Qsci/qsciscintilla.h>
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QTcpServer>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,19 +14,17 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <Qsci/qsciscintilla.h>
-
-#include <sqlite3.h>
-
-#include "base/config_dir.h"
 #include "app/main_actions.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "base/product_site.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
@@ -33,8 +32,8 @@
 #include "editor/file_manager.h"
 #include "html/convert_window.h"
 #include "html/html_toolbar.h"
-#include "project/project_tree_commands.h"
 #include "html/often_box.h"
+#include "project/project_tree_commands.h"
 #include "settings/app_settings.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -116,22 +115,81 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("shortcut");
-    QTest::newRow("run") << "actDebugRun" << "Debug" << "Run" << "Run" << "F9";
-    QTest::newRow("goto cursor") << "actDebugGotoCursor" << "Debug" << "Goto Cursor" << "Run to Cursor" << "F4";
-    QTest::newRow("pause") << "actDebugPause" << "Debug" << "Pause" << "Pause" << "Esc";
-    QTest::newRow("stop") << "actDebugStop" << "Debug" << "Stop" << "Stop debugging" << "Ctrl+F2";
-    QTest::newRow("clear breakpoints") << "actClearAllBreakpoints" << "Debug" << "Clear All Breakpoints"
-                                       << "Clear all breakpoints" << "Ctrl+Shift+F8";
-    QTest::newRow("column mode") << "actSelectionColumnMode" << "Selection" << "Column Mode" << "Column Mode" << "";
-    QTest::newRow("close all") << "actFileCloseAll" << "File" << "Close All Fi&les" << "" << "Ctrl+Shift+F4";
-    QTest::newRow("exit") << "actFileExit" << "File" << "E&xit" << "" << "Alt+F4";
-    QTest::newRow("status panels") << "actUpdateStatusBarPanels" << "StatusBar" << "" << "" << "";
-    QTest::newRow("redo") << "actEditRedo" << "Edit" << "&Redo" << "" << "Ctrl+Shift+Z";
-    QTest::newRow("find previous") << "actSearchFindPrev" << "Search" << "Find &Previous" << "Find previous" << "Shift+F3";
-    QTest::newRow("template window") << "actViewTemplateWindow" << "View" << "&Template Window" << "" << "F11";
-    QTest::newRow("find in files") << "actSearchFileInFile" << "Search" << "Find &In Files" << "Find in file" << "";
-    QTest::newRow("remove indent") << "actSelectionRemoveIndent" << "Selection" << "Remove Indent" << "" << "Ctrl+Shift+U";
-    QTest::newRow("open project") << "actProjectOpen" << "Project" << "Open Project ... " << "" << "";
+    QTest::newRow("run") << "actDebugRun"
+                         << "Debug"
+                         << "Run"
+                         << "Run"
+                         << "F9";
+    QTest::newRow("goto cursor") << "actDebugGotoCursor"
+                                 << "Debug"
+                                 << "Goto Cursor"
+                                 << "Run to Cursor"
+                                 << "F4";
+    QTest::newRow("pause") << "actDebugPause"
+                           << "Debug"
+                           << "Pause"
+                           << "Pause"
+                           << "Esc";
+    QTest::newRow("stop") << "actDebugStop"
+                          << "Debug"
+                          << "Stop"
+                          << "Stop debugging"
+                          << "Ctrl+F2";
+    QTest::newRow("clear breakpoints") << "actClearAllBreakpoints"
+                                       << "Debug"
+                                       << "Clear All Breakpoints"
+                                       << "Clear all breakpoints"
+                                       << "Ctrl+Shift+F8";
+    QTest::newRow("column mode") << "actSelectionColumnMode"
+                                 << "Selection"
+                                 << "Column Mode"
+                                 << "Column Mode"
+                                 << "";
+    QTest::newRow("close all") << "actFileCloseAll"
+                               << "File"
+                               << "Close All Fi&les"
+                               << ""
+                               << "Ctrl+Shift+F4";
+    QTest::newRow("exit") << "actFileExit"
+                          << "File"
+                          << "E&xit"
+                          << ""
+                          << "Alt+F4";
+    QTest::newRow("status panels") << "actUpdateStatusBarPanels"
+                                   << "StatusBar"
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("redo") << "actEditRedo"
+                          << "Edit"
+                          << "&Redo"
+                          << ""
+                          << "Ctrl+Shift+Z";
+    QTest::newRow("find previous") << "actSearchFindPrev"
+                                   << "Search"
+                                   << "Find &Previous"
+                                   << "Find previous"
+                                   << "Shift+F3";
+    QTest::newRow("template window") << "actViewTemplateWindow"
+                                     << "View"
+                                     << "&Template Window"
+                                     << ""
+                                     << "F11";
+    QTest::newRow("find in files") << "actSearchFileInFile"
+                                   << "Search"
+                                   << "Find &In Files"
+                                   << "Find in file"
+                                   << "";
+    QTest::newRow("remove indent") << "actSelectionRemoveIndent"
+                                   << "Selection"
+                                   << "Remove Indent"
+                                   << ""
+                                   << "Ctrl+Shift+U";
+    QTest::newRow("open project") << "actProjectOpen"
+                                  << "Project"
+                                  << "Open Project ... "
+                                  << ""
+                                  << "";
   }
   void actionsHaveTheirCaptionsHintsAndShortcuts() {
     QFETCH(QString, name);
@@ -184,14 +242,17 @@ class TestMainWindow : public QObject {
   void menusHoldTheirEntries() {
     const TMainWindowUi& ui = window->controls();
     QStringList tabMenu;
-    for (QAction* entry : ui.pmpc->actions()) tabMenu << (entry->isSeparator() ? "-" : entry->text());
-    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-", "Goto Directory"}));
+    for (QAction* entry : ui.pmpc->actions())
+      tabMenu << (entry->isSeparator() ? "-" : entry->text());
+    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-",
+                                   "Goto Directory"}));
     QCOMPARE(window->ProjectTreeCommands()->Menu().pmproject->actions().size(), 14);
     QCOMPARE(ui.Donate1->text(), QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
     QVERIFY(window->findChild<QAction*>(QStringLiteral("mmDebugStop")));
-    QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(), QStringLiteral("Stop debugging"));
+    QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(),
+             QStringLiteral("Stop debugging"));
   }
 
   void startsWithCaptionStatusAndPanes() {
@@ -213,8 +274,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui.cmbfind->width(), 145);
     QCOMPARE(ui.tvproject->topLevelItemCount(), 1);
     QCOMPARE(ui.tvproject->topLevelItem(0)->text(0), QStringLiteral("No project loaded"));
-    const QList<QWidget*> panes = {ui.toolbar, ui.pltemplate, ui.pcmain, ui.plfastbar, ui.plmessage,
-                                   ui.StatusBar};
+    const QList<QWidget*> panes = {ui.toolbar,   ui.pltemplate, ui.pcmain,
+                                   ui.plfastbar, ui.plmessage,  ui.StatusBar};
     for (QWidget* pane : panes) {
       QVERIFY2(pane->isVisible(), qPrintable(pane->objectName()));
     }
@@ -228,10 +289,14 @@ class TestMainWindow : public QObject {
   void viewTogglesFlipTheirPanes_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pane");
-    QTest::newRow("status bar") << "actViewStatusbar" << "StatusBar";
-    QTest::newRow("messages") << "actViewMessage" << "plmessage";
-    QTest::newRow("project files") << "actViewTemplateWindow" << "pltemplate";
-    QTest::newRow("toolbar") << "actViewToolbar" << "toolbar";
+    QTest::newRow("status bar") << "actViewStatusbar"
+                                << "StatusBar";
+    QTest::newRow("messages") << "actViewMessage"
+                              << "plmessage";
+    QTest::newRow("project files") << "actViewTemplateWindow"
+                                   << "pltemplate";
+    QTest::newRow("toolbar") << "actViewToolbar"
+                             << "toolbar";
   }
   void viewTogglesFlipTheirPanes() {
     QFETCH(QString, name);
@@ -298,7 +363,8 @@ class TestMainWindow : public QObject {
     for (const char* name : {"a.php", "logo.PNG", "b.php", "c.php"}) {
       touch(dir.filePath(QLatin1String(name)));
       urls << QUrl::fromLocalFile(dir.filePath(QLatin1String(name)));
-      if (QLatin1String(name).endsWith(QLatin1String(".php"))) editable << dir.filePath(QLatin1String(name));
+      if (QLatin1String(name).endsWith(QLatin1String(".php")))
+        editable << dir.filePath(QLatin1String(name));
     }
     QMimeData mime;
     mime.setUrls(urls);
@@ -310,7 +376,8 @@ class TestMainWindow : public QObject {
     QApplication::sendEvent(window.get(), &drop);
 
     QStringList openedPaths;
-    for (const TOpenFileInfo& document : window->FileManager()->Documents()) openedPaths << document.FileName;
+    for (const TOpenFileInfo& document : window->FileManager()->Documents())
+      openedPaths << document.FileName;
     QCOMPARE(openedPaths, editable);
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - ") + editable.last()));
     QCOMPARE(messages.shown, QStringList{".png file cann't be open in editor."});
@@ -327,8 +394,9 @@ class TestMainWindow : public QObject {
     const TMainWindowUi& ui = window->controls();
     for (QAction* link : {ui.OnlineHelp1, ui.Home1, ui.Donate1, ui.Support1}) link->trigger();
     const QString site = QLatin1String(kProductSiteUrl);
-    QCOMPARE(desktop.opened, (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site), QUrl(site + "donate.html"),
-                                          QUrl(site + "web-hosting.html")}));
+    QCOMPARE(desktop.opened,
+             (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site), QUrl(site + "donate.html"),
+                          QUrl(site + "web-hosting.html")}));
     ui.OpenConfigurationDirectory1->trigger();
     QCOMPARE(desktop.opened.last(), QUrl::fromLocalFile(GetConfigDir()));
   }
@@ -369,9 +437,11 @@ class TestMainWindow : public QObject {
     QVERIFY(QFile::exists(path));
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Default.prj"))));
     sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr),
+             SQLITE_OK);
     QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
     QCOMPARE(sqlite3_column_int(statement, 0), 1);
     sqlite3_finalize(statement);
@@ -452,8 +522,10 @@ class TestMainWindow : public QObject {
   void toolsMenuOpensTheConverters_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("converter");
-    QTest::newRow("JavaScript") << "HTML2JS1" << "fhtml2js";
-    QTest::newRow("PHP") << "HTMLtoPHPConvertor1" << "fhtml2php";
+    QTest::newRow("JavaScript") << "HTML2JS1"
+                                << "fhtml2js";
+    QTest::newRow("PHP") << "HTMLtoPHPConvertor1"
+                         << "fhtml2php";
   }
   void toolsMenuOpensTheConverters() {
     QFETCH(QString, entry);
@@ -481,9 +553,7 @@ class TestMainWindow : public QObject {
     QVERIFY(window->findChildren<THtmlConvertWindow*>().isEmpty());
   }
 
-  void closingTheWindowIsAccepted() {
-    QVERIFY(window->close());
-  }
+  void closingTheWindowIsAccepted() { QVERIFY(window->close()); }
 
  private:
   std::unique_ptr<Tfmain> window;

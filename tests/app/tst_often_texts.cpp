@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
-#include "html/html_toolbar.h"
+#include "base/config_dir.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "html/html_toolbar.h"
 #include "html/insert_text_dialog.h"
 #include "html/often_box.h"
 #include "html/often_text_editor.h"

@@ -2,7 +2,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <memory>
 
 #include "widgets/action_table.h"
