@@ -39,6 +39,7 @@ class TestProjectTree : public QObject {
   void showsFoldersFirstAndFiltersFiles_data();
   void showsFoldersFirstAndFiltersFiles();
   void expandingReadsTheFolderAgain();
+  void rightClickShowsThePopup();
   void popupNeedsProjectAndSelection();
   void openEntryOpensFilesOnly();
   void renameMovesOnDiskAndDocumentsFollow_data();
@@ -226,6 +227,14 @@ void TestProjectTree::expandingReadsTheFolderAgain() {
   sub->setExpanded(false);
   sub->setExpanded(true);
   QCOMPARE(sub->childCount(), 2);
+}
+
+void TestProjectTree::rightClickShowsThePopup() {
+  QMenu* popup = window_->ProjectTreeCommands()->Menu().pmproject;
+  QCOMPARE(view()->contextMenuPolicy(), Qt::CustomContextMenu);
+  emit view()->customContextMenuRequested(QPoint(5, 5));
+  QTRY_VERIFY(popup->isVisible());
+  popup->hide();
 }
 
 void TestProjectTree::popupNeedsProjectAndSelection() {
