@@ -39,8 +39,7 @@ const QList<TActionSpec>& MainActionTable() {
       {"actEditSelectAll", "Edit", "Select &All", "", "Ctrl+A", "edit-select-all"},
       {"actSearchFind", "Search", "&Find...", "Find", "Ctrl+F", "edit-find"},
       {"actSearchFindNext", "Search", "Find &Next", "Find next", "F3", "go-next"},
-      {"actSearchFindPrev", "Search", "Find &Previous", "Find previous", "Shift+F3",
-       "go-previous"},
+      {"actSearchFindPrev", "Search", "Find &Previous", "Find previous", "Shift+F3", "go-previous"},
       {"actSearchReplace", "Search", "&Replace...", "Search and replace", "Ctrl+R",
        "edit-find-replace"},
       {"actViewTemplateWindow", "View", "&Template Window", "", "F11", ""},
@@ -72,8 +71,8 @@ const QList<TActionSpec>& MainActionTable() {
   return table;
 }
 
-QHash<QString, QAction*> CreateMainActions(QObject* owner) {
-  QHash<QString, QAction*> actions;
+TActionTable CreateMainActions(QObject* owner) {
+  TActionTable actions;
   for (const TActionSpec& spec : MainActionTable()) {
     auto* action = new QAction(QString::fromUtf8(spec.caption), owner);
     action->setObjectName(QString::fromLatin1(spec.name));
@@ -81,10 +80,11 @@ QHash<QString, QAction*> CreateMainActions(QObject* owner) {
     const QString hint = QString::fromUtf8(spec.hint);
     action->setToolTip(hint.isEmpty() ? action->text().remove(QLatin1Char('&')) : hint);
     action->setStatusTip(hint);
-    action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
+    action->setShortcut(
+        QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
     if (*spec.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.icon)));
     action->setEnabled(false);
-    actions.insert(action->objectName(), action);
+    actions.Add(action);
   }
   return actions;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
+#include <QList>
 
-class QAction;
+#include "widgets/action_table.h"
+
 class QObject;
 
 // One row of the main window's action table.
@@ -19,7 +19,7 @@ struct TActionSpec {
 // The whole action table, in its given order.
 const QList<TActionSpec>& MainActionTable();
 
-// Creates one QAction per table row, owned by `owner`, keyed by name. Each action carries its
-// category in the dynamic property "category" and starts disabled: the window enables the ones
-// whose commands exist.
-QHash<QString, QAction*> CreateMainActions(QObject* owner);
+// Creates one QAction per table row, owned by `owner`, in a table by name. Each action carries
+// its category in the dynamic property "category" and starts disabled: the window enables the
+// ones whose commands exist.
+TActionTable CreateMainActions(QObject* owner);

@@ -19,13 +19,11 @@
 #include <algorithm>
 
 #include "app/about_box.h"
-#include "base/config_dir.h"
-#include "widgets/desktop_service.h"
 #include "app/main_actions.h"
-#include "widgets/message_service.h"
-#include "base/product_site.h"
-#include "editor/status_bar_texts.h"
 #include "app/update_check.h"
+#include "base/config_dir.h"
+#include "base/extension_list.h"
+#include "base/product_site.h"
 #include "base/version_info.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
@@ -37,13 +35,12 @@
 #include "editor/file_manager.h"
 #include "editor/function_hints.h"
 #include "editor/recovery_store.h"
-#include "search/search_commands.h"
-#include "search/search_results.h"
-#include "search/search_state.h"
+#include "editor/status_bar_texts.h"
 #include "html/font_commands.h"
 #include "html/html2js_window.h"
 #include "html/html2php_window.h"
 #include "html/html_commands.h"
+#include "html/html_toolbar.h"
 #include "html/often_commands.h"
 #include "project/fresh_project_file.h"
 #include "project/project_commands.h"
@@ -53,9 +50,13 @@
 #include "running/launcher.h"
 #include "running/run_commands.h"
 #include "running/server_config.h"
-#include "settings/options_dialog.h"
-#include "base/extension_list.h"
+#include "search/search_commands.h"
+#include "search/search_results.h"
+#include "search/search_state.h"
 #include "settings/app_settings.h"
+#include "settings/options_dialog.h"
+#include "widgets/desktop_service.h"
+#include "widgets/message_service.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ bool isInputEvent(QEvent::Type type) {
 
 }  // namespace
 
-Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) {
-  FormCreate();
-}
+Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) { FormCreate(); }
 
 Tfmain::~Tfmain() { FormDestroy(); }
 
@@ -94,21 +93,23 @@ void Tfmain::FormCreate() {
   fileManager_->SetReservedKeys(reservedKeys());
   connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
   connect(ui.pcmain, &QTabWidget::currentChanged, this, &Tfmain::pcmainChange);
-  documentCommands_ = new TDocumentCommands(actions_, fileManager_, this,
-                                            [this](const QString& path) { OpenEditableFile(path); });
+  documentCommands_ = new TDocumentCommands(
+      actions_, fileManager_, this, [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
-  fontCommands_ = new TFontCommands(ui.btnselectfont, ui.btncolor, fileManager_, this);
-  htmlCommands_ = new THtmlCommands(ui, fileManager_, this);
-  oftenCommands_ = new TOftenCommands(ui.cmboften, ui.btnoften, fileManager_, this);
+  fontCommands_ =
+      new TFontCommands(ui.plfastbar->btnselectfont, ui.plfastbar->btncolor, fileManager_, this);
+  htmlCommands_ = new THtmlCommands(ui.plfastbar, fileManager_, this);
+  oftenCommands_ =
+      new TOftenCommands(ui.plfastbar->cmboften, ui.plfastbar->btnoften, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
-  runCommands_ = new TRunCommands(action(QStringLiteral("actDebugRunWithoutDebug")), fileManager_,
-                                  launcher_, [this] { return CurrentProject(); },
-                                  defaultProject_.get(), this);
+  runCommands_ = new TRunCommands(
+      action("actDebugRunWithoutDebug"), fileManager_, launcher_,
+      [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
   connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
@@ -134,17 +135,14 @@ void Tfmain::FormCreate() {
 
 void Tfmain::CreateProjectParts() {
   projectTree_ = new TProjectTree(ui.tvproject, TProjectTree::TContent::ProjectFiles, this);
-  const TProjectCommands::TActions projectActions{
-      action(QStringLiteral("actProjectNew")), action(QStringLiteral("actProjectOpen")),
-      action(QStringLiteral("actProjectSaveAs")), action(QStringLiteral("actProjectClose"))};
-  projectCommands_ = new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_,
-                                          fileManager_, this);
+  const TProjectCommands::TActions projectActions{action("actProjectNew"), action("actProjectOpen"),
+                                                  action("actProjectSaveAs"),
+                                                  action("actProjectClose")};
+  projectCommands_ =
+      new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_, fileManager_, this);
   connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
-  const TProjectTreeCommands::TMenu menu{ui.pmproject, ui.mmProjectOpen, ui.mmNewDirectory,
-                                         ui.mmOpenDirectory, ui.mmRefresh, ui.mmRename,
-                                         ui.mmMove, ui.mmDelete};
   projectTreeCommands_ = new TProjectTreeCommands(
-      projectTree_, menu, fileManager_, [this] { return CurrentProject(); },
+      projectTree_, actions_, fileManager_, [this] { return CurrentProject(); },
       [this](const QString& path) { OpenEditableFile(path); }, this);
   connect(projectTreeCommands_, &TProjectTreeCommands::documentsChanged, this,
           &Tfmain::pcmainChange);
@@ -196,7 +194,8 @@ void Tfmain::CreateDebugger() {
 void Tfmain::StartWebServerIfConfigured() {
   if (!appSettings.startApache) return;
   // Without a project the server serves the configuration folder's own document root.
-  launcher_->StartWebServer(ServerConfigName(QString()), GetConfigDir() + QStringLiteral("htdocs/"));
+  launcher_->StartWebServer(ServerConfigName(QString()),
+                            GetConfigDir() + QStringLiteral("htdocs/"));
 }
 
 bool Tfmain::FormCloseQuery() {
@@ -227,8 +226,8 @@ void Tfmain::FormDestroy() {
 }
 
 void Tfmain::connectCommands() {
-  connect(action(QStringLiteral("actFileExit")), &QAction::triggered, this, &QWidget::close);
-  action(QStringLiteral("actFileExit"))->setEnabled(true);
+  connect(action("actFileExit"), &QAction::triggered, this, &QWidget::close);
+  action("actFileExit")->setEnabled(true);
 
   const std::pair<const char*, QWidget*> toggles[] = {
       {"actViewStatusbar", ui.StatusBar},
@@ -237,7 +236,7 @@ void Tfmain::connectCommands() {
       {"actViewToolbar", ui.toolbar},
   };
   for (const auto& [name, widget] : toggles) {
-    QAction* toggle = action(QString::fromLatin1(name));
+    QAction* toggle = action(name);
     toggle->setCheckable(true);
     toggle->setEnabled(true);
     connect(toggle, &QAction::triggered, this, [this, widget] {
@@ -264,9 +263,9 @@ void Tfmain::connectCommands() {
     fileManager_->CloseOthers();
     pcmainChange();
   });
-  connect(ui.btnbookmarks, &QToolButton::clicked, this, [this] {
+  connect(ui.plfastbar->btnbookmarks, &QToolButton::clicked, this, [this] {
     if (Tfeditor* editor = fileManager_->ActiveEditor()) {
-      editor->Bookmarks().Menu()->popup(ui.btnbookmarks->mapToGlobal(QPoint(-1, -1)));
+      editor->Bookmarks().Menu()->popup(ui.plfastbar->btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
@@ -279,9 +278,6 @@ void Tfmain::connectCommands() {
   ui.pcmain->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui.pcmain->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ui.pmpc->popup(ui.pcmain->tabBar()->mapToGlobal(at)); });
-  ui.tvproject->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ui.tvproject, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ui.pmproject->popup(ui.tvproject->viewport()->mapToGlobal(at)); });
 }
 
 void Tfmain::SetStateText(const QString& text) {
@@ -307,16 +303,16 @@ void Tfmain::updateActions() {
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
   std::optional<TEditorStatus> editor;
   if (const Tfeditor* active = fileManager_->ActiveEditor()) editor = active->Status();
-  action(QStringLiteral("actUpdateStatusBarPanels"))->setEnabled(editor.has_value());
+  action("actUpdateStatusBarPanels")->setEnabled(editor.has_value());
   const std::array<QString, 4> texts = StatusBarTexts(stateText_, editor);
   for (size_t i = 0; i < texts.size(); ++i) ui.statusPanels[i]->setText(texts[i]);
 }
 
 void Tfmain::updateViewToggles() {
-  action(QStringLiteral("actViewStatusbar"))->setChecked(ui.StatusBar->isVisibleTo(this));
-  action(QStringLiteral("actViewMessage"))->setChecked(ui.plmessage->isVisibleTo(this));
-  action(QStringLiteral("actViewTemplateWindow"))->setChecked(ui.pltemplate->isVisibleTo(this));
-  action(QStringLiteral("actViewToolbar"))->setChecked(ui.toolbar->isVisibleTo(this));
+  action("actViewStatusbar")->setChecked(ui.StatusBar->isVisibleTo(this));
+  action("actViewMessage")->setChecked(ui.plmessage->isVisibleTo(this));
+  action("actViewTemplateWindow")->setChecked(ui.pltemplate->isVisibleTo(this));
+  action("actViewToolbar")->setChecked(ui.toolbar->isVisibleTo(this));
 }
 
 void Tfmain::OpenDefaultProject() {
@@ -403,10 +399,9 @@ void Tfmain::ShowFindHit(const TFindHit& hit) {
   // An open document is searched as it stands in its editor, so it is activated as it is,
   // never read from the disk again; this also reaches documents never saved.
   const QList<TOpenFileInfo>& documents = fileManager_->Documents();
-  const bool open = std::any_of(documents.begin(), documents.end(),
-                                [&hit](const TOpenFileInfo& document) {
-                                  return document.FileName == hit.path;
-                                });
+  const bool open =
+      std::any_of(documents.begin(), documents.end(),
+                  [&hit](const TOpenFileInfo& document) { return document.FileName == hit.path; });
   if (open) {
     fileManager_->OpenFile(hit.path);
     pcmainChange();
@@ -446,7 +441,7 @@ void Tfmain::BuildRecentFilesMenu() {
 QList<QKeySequence> Tfmain::reservedKeys() const {
   // Esc stays the editor's: it closes the parameter hint, and Pause rarely has a use.
   QList<QKeySequence> keys;
-  for (const QAction* command : actions_) {
+  for (const QAction* command : actions_.Actions()) {
     if (!command->shortcut().isEmpty() && command->shortcut() != QKeySequence(Qt::Key_Escape)) {
       keys << command->shortcut();
     }
@@ -459,8 +454,9 @@ void Tfmain::OfferRecoveredDocuments() {
   const QList<TRecoveryEntry> copies = RecoveryCopies();
   if (copies.isEmpty()) return;
   const QString question =
-      QStringLiteral("The program was ended while %1 document(s) had unsaved changes. The "
-                     "changes were kept. Open them now? (No discards them.)")
+      QStringLiteral(
+          "The program was ended while %1 document(s) had unsaved changes. The "
+          "changes were kept. Open them now? (No discards them.)")
           .arg(copies.size());
   const QMessageBox::StandardButton answer =
       Messages().Ask(this, question, QMessageBox::Yes | QMessageBox::No);
@@ -491,7 +487,8 @@ bool Tfmain::EnsureDebugListener() {
     }
     Messages().ShowMessage(
         this, QStringLiteral("Failed to open debug server, error=") + error +
-                  QStringLiteral("\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
+                  QStringLiteral(
+                      "\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
     if (!ShowOptionsDialog(1, this)) return false;
   }
 }
@@ -510,7 +507,8 @@ void Tfmain::PHPManual1Click() {
     return !appSettings.phpManual.isEmpty() && QFileInfo::exists(appSettings.phpManual);
   };
   if (!manualExists()) {
-    Messages().ShowMessage(this, QStringLiteral("PHP manaul is not set,please configure it at first."));
+    Messages().ShowMessage(this,
+                           QStringLiteral("PHP manaul is not set,please configure it at first."));
     ShowOptionsDialog(0, this);
   }
   if (manualExists()) Desktop().OpenUrl(QUrl::fromLocalFile(appSettings.phpManual));

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
-
 #include <memory>
 
 #include "app/main_window_ui.h"
+#include "widgets/action_table.h"
 
 class TDebugCommands;
 class TDebugServer;
@@ -39,8 +38,8 @@ class Tfmain final : public QMainWindow {
   explicit Tfmain(QWidget* parent = nullptr);
   ~Tfmain() override;
 
-  // The action of the action table with this objectName, or nullptr.
-  QAction* action(const QString& name) const { return actions_.value(name); }
+  // The action of the action table with this objectName (see TActionTable::Action).
+  QAction* action(QAnyStringView name) const { return actions_.Action(name); }
 
   const TMainWindowUi& controls() const { return ui; }
 
@@ -130,7 +129,7 @@ class Tfmain final : public QMainWindow {
   std::unique_ptr<TFunctionHintDatabase> fdatam_;
   TIDEDebugger* debugger_ = nullptr;
   TDebugServer* sktDebugServer_ = nullptr;
-  QHash<QString, QAction*> actions_;
+  TActionTable actions_;
   TMainWindowUi ui;
   QTimer actionUpdateTimer_;
   QString stateText_;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
 #include <array>
 
 class QAction;
@@ -14,17 +12,17 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
 class QWidget;
+class TActionTable;
+class THtmlToolbar;
 class TSearchResults;
-class TOftenBox;
 
 // The controls of the main window, built in code the way a designer form would be. Every
 // control carries its given name as member name and objectName. The window owns them all.
 struct TMainWindowUi {
   // Builds layout, menus, toolbar and status bar of `window` around the given actions.
-  void setupUi(QMainWindow* window, const QHash<QString, QAction*>& actions);
+  void setupUi(QMainWindow* window, const TActionTable& actions);
 
   QToolBar* toolbar = nullptr;
   QComboBox* cmbfind = nullptr;
@@ -34,28 +32,7 @@ struct TMainWindowUi {
   QWidget* pltemplate = nullptr;
   QTreeWidget* tvproject = nullptr;
   QTabWidget* pcmain = nullptr;
-  QWidget* plfastbar = nullptr;  // the HTML toolbar
-  QToolButton* btnbookmarks = nullptr;
-  QToolButton* btnbold = nullptr;
-  QToolButton* btnitalic = nullptr;
-  QToolButton* btnunderline = nullptr;
-  QToolButton* btndotlist = nullptr;
-  QToolButton* btnnumericlist = nullptr;
-  QToolButton* btnalignleft = nullptr;
-  QToolButton* btnaligncenter = nullptr;
-  QToolButton* btnselectfont = nullptr;
-  QToolButton* btninsertimg = nullptr;
-  QToolButton* btntr = nullptr;
-  QToolButton* btntb = nullptr;
-  QToolButton* btntd = nullptr;
-  QToolButton* btndiv = nullptr;
-  QToolButton* btnbr = nullptr;
-  QToolButton* btnspace = nullptr;
-  QToolButton* btncolor = nullptr;
-  TOftenBox* cmboften = nullptr;
-  QToolButton* btnoften = nullptr;
-  QToolButton* btnenter = nullptr;
-  std::array<QToolButton*, 10> btnbm{};  // btnbm0 to btnbm9: hidden, without a command
+  THtmlToolbar* plfastbar = nullptr;  // the HTML toolbar, below the editors
 
   QWidget* plmessage = nullptr;
   QTabWidget* pcinfo = nullptr;
@@ -83,21 +60,12 @@ struct TMainWindowUi {
 
   QMenu* pmpc = nullptr;  // tab menu of the editor tabs
   QAction* mmCloseAllOthers = nullptr;
-  QMenu* pmproject = nullptr;  // menu of the project tree
-  QAction* mmProjectOpen = nullptr;
-  QAction* mmNewDirectory = nullptr;
-  QAction* mmOpenDirectory = nullptr;
-  QAction* mmRefresh = nullptr;
-  QAction* mmRename = nullptr;
-  QAction* mmMove = nullptr;
-  QAction* mmDelete = nullptr;
 
  private:
   void buildWorkArea(QMainWindow* window);
-  void buildFastBar();
   void buildMessagePane();
-  void buildToolbar(QMainWindow* window, const QHash<QString, QAction*>& actions);
-  void buildMenus(QMainWindow* window, const QHash<QString, QAction*>& actions);
-  void buildContextMenus(QMainWindow* window, const QHash<QString, QAction*>& actions);
+  void buildToolbar(QMainWindow* window, const TActionTable& actions);
+  void buildMenus(QMainWindow* window, const TActionTable& actions);
+  void buildContextMenus(QMainWindow* window, const TActionTable& actions);
   void buildStatusBar(QMainWindow* window);
 };

@@ -8,8 +8,9 @@
 #include "editor/file_manager.h"
 #include "running/launcher.h"
 #include "running/run_commands.h"
+#include "widgets/action_table.h"
 
-TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebugger* engine,
+TDebugCommands::TDebugCommands(const TActionTable& actions, TIDEDebugger* engine,
                                const TWatchesView* watches, TDebugServer* server,
                                TFileManager* files, TRunCommands* runs, TLauncher* launcher,
                                std::function<bool()> ensureListener, QWidget* window)
@@ -22,17 +23,19 @@ TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebu
       runs_(runs),
       launcher_(launcher),
       ensureListener_(std::move(ensureListener)) {
-  connect(action("actDebugRun"), &QAction::triggered, this, &TDebugCommands::DebugRun);
-  connect(action("actDebugStepInto"), &QAction::triggered, engine_, &TIDEDebugger::StepInto);
-  connect(action("actDebugStepOver"), &QAction::triggered, engine_, &TIDEDebugger::StepOver);
-  connect(action("actDebugStepOut"), &QAction::triggered, engine_, &TIDEDebugger::StepOut);
-  connect(action("actDebugGotoCursor"), &QAction::triggered, this,
+  connect(actions_.Action("actDebugRun"), &QAction::triggered, this, &TDebugCommands::DebugRun);
+  connect(actions_.Action("actDebugStepInto"), &QAction::triggered, engine_,
+          &TIDEDebugger::StepInto);
+  connect(actions_.Action("actDebugStepOver"), &QAction::triggered, engine_,
+          &TIDEDebugger::StepOver);
+  connect(actions_.Action("actDebugStepOut"), &QAction::triggered, engine_, &TIDEDebugger::StepOut);
+  connect(actions_.Action("actDebugGotoCursor"), &QAction::triggered, this,
           [this] { engine_->RunToCursor(files_->ActiveCaretLine(), files_->ActiveFileName()); });
-  connect(action("actDebugPause"), &QAction::triggered, engine_, &TIDEDebugger::Pause);
-  connect(action("actDebugStop"), &QAction::triggered, this, &TDebugCommands::Stop);
-  connect(action("actToggleBreakpoint"), &QAction::triggered, editors_,
+  connect(actions_.Action("actDebugPause"), &QAction::triggered, engine_, &TIDEDebugger::Pause);
+  connect(actions_.Action("actDebugStop"), &QAction::triggered, this, &TDebugCommands::Stop);
+  connect(actions_.Action("actToggleBreakpoint"), &QAction::triggered, editors_,
           &TEditorDebuggerSet::ToggleBreakpointAtCaret);
-  connect(action("actClearAllBreakpoints"), &QAction::triggered, engine_,
+  connect(actions_.Action("actClearAllBreakpoints"), &QAction::triggered, engine_,
           &TIDEDebugger::ClearAllBreakpoints);
 
   connect(engine_, &TIDEDebugger::OnStateChange, this,
@@ -42,10 +45,6 @@ TDebugCommands::TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebu
   connect(server_, &TDebugServer::connectionChanged, this, &TDebugCommands::connectionChanged);
   connect(server_, &TDebugServer::listeningChanged, this, &TDebugCommands::listeningChanged);
   connect(server_, &TDebugServer::message, this, &TDebugCommands::message);
-}
-
-QAction* TDebugCommands::action(const char* name) const {
-  return actions_.value(QLatin1String(name));
 }
 
 QString TDebugCommands::StateText(TDebuggerState state) {
@@ -67,23 +66,23 @@ QString TDebugCommands::StateText(TDebuggerState state) {
 void TDebugCommands::UpdateActions() {
   const bool hasText = files_->ActiveHasText();
   const bool inBreak = engine_->IsInBreak();
-  action("actDebugRun")->setEnabled(engine_->CanRun() && hasText);
+  actions_.Action("actDebugRun")->setEnabled(engine_->CanRun() && hasText);
   for (const char* step : {"actDebugStepInto", "actDebugStepOver", "actDebugStepOut"}) {
-    action(step)->setEnabled(inBreak);
+    actions_.Action(step)->setEnabled(inBreak);
   }
-  action("actDebugGotoCursor")
+  actions_.Action("actDebugGotoCursor")
       ->setEnabled(files_->HasActiveDocument() &&
                    engine_->CanRunToCursor(files_->ActiveCaretLine(), files_->ActiveCaretLineText(),
                                            files_->ActiveFileName()));
   // Xdebug cannot interrupt a running script: say so instead of offering a dead command.
-  QAction* pause = action("actDebugPause");
+  QAction* pause = actions_.Action("actDebugPause");
   pause->setEnabled(engine_->CanPause());
   pause->setToolTip(engine_->Debugging() && !engine_->SupportsAsync()
                         ? QStringLiteral("Pause (this debugger cannot interrupt a running script)")
                         : QStringLiteral("Pause"));
-  action("actDebugStop")->setEnabled(server_->IsListening());
-  action("actToggleBreakpoint")->setEnabled(hasText);
-  action("actClearAllBreakpoints")->setEnabled(engine_->HasBreakpoints());
+  actions_.Action("actDebugStop")->setEnabled(server_->IsListening());
+  actions_.Action("actToggleBreakpoint")->setEnabled(hasText);
+  actions_.Action("actClearAllBreakpoints")->setEnabled(engine_->HasBreakpoints());
 }
 
 void TDebugCommands::DebugRun() {

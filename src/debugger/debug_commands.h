@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -9,6 +8,7 @@
 
 class QAction;
 class QWidget;
+class TActionTable;
 class TDebugServer;
 class TEditorDebuggerSet;
 class TFileManager;
@@ -27,10 +27,9 @@ class TDebugCommands final : public QObject {
   // `actions` is the window's action table; `watches` are what the value hints show;
   // `ensureListener` makes the debug server listen (asking the user to fix the settings when it
   // cannot) and says whether it does. Nothing is owned.
-  TDebugCommands(const QHash<QString, QAction*>& actions, TIDEDebugger* engine,
-                 const TWatchesView* watches, TDebugServer* server, TFileManager* files,
-                 TRunCommands* runs, TLauncher* launcher, std::function<bool()> ensureListener,
-                 QWidget* window);
+  TDebugCommands(const TActionTable& actions, TIDEDebugger* engine, const TWatchesView* watches,
+                 TDebugServer* server, TFileManager* files, TRunCommands* runs,
+                 TLauncher* launcher, std::function<bool()> ensureListener, QWidget* window);
 
   // True from the launch of a debug run, or from Xdebug's connection, until a connection
   // closes or Stop is used.
@@ -54,11 +53,10 @@ class TDebugCommands final : public QObject {
   void message(const QString& line);
 
  private:
-  QAction* action(const char* name) const;
   void connectionChanged();
   void listeningChanged(bool listening);
 
-  QHash<QString, QAction*> actions_;
+  const TActionTable& actions_;
   TIDEDebugger* engine_;
   TDebugServer* server_;
   TFileManager* files_;

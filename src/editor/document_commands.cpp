@@ -10,11 +10,12 @@
 #include "editor/file_manager.h"
 #include "editor/goto_dialog.h"
 #include "editor/text_commands.h"
+#include "widgets/action_table.h"
 #include "widgets/desktop_service.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/message_service.h"
 
-TDocumentCommands::TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files,
+TDocumentCommands::TDocumentCommands(const TActionTable& actions, TFileManager* files,
                                      QWidget* window,
                                      std::function<void(const QString&)> openEditable)
     : QObject(window),
@@ -28,51 +29,50 @@ TDocumentCommands::TDocumentCommands(const QHash<QString, QAction*>& actions, TF
   connectSelectionCommands();
 }
 
-QAction* TDocumentCommands::action(const char* name) const {
-  return actions_.value(QLatin1String(name));
-}
-
 template <typename TCommand>
 void TDocumentCommands::onEditor(const char* name, TCommand command) {
-  connect(action(name), &QAction::triggered, this, [this, command] {
+  connect(actions_.Action(name), &QAction::triggered, this, [this, command] {
     if (Tfeditor* editor = files_->ActiveEditor()) command(editor);
   });
 }
 
 void TDocumentCommands::connectFileCommands() {
-  connect(action("actFileNew"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileNew"), &QAction::triggered, this, [this] {
     files_->NewFile();
     emit documentsChanged();
   });
-  connect(action("actFileOpen"), &QAction::triggered, this, &TDocumentCommands::openCommand);
+  connect(actions_.Action("actFileOpen"), &QAction::triggered, this,
+          &TDocumentCommands::openCommand);
   // Saving a document never saved before names it, so the caption changes as after Save As.
-  connect(action("actFileSave"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileSave"), &QAction::triggered, this, [this] {
     files_->SaveActive();
     emit documentsChanged();
   });
-  connect(action("actFileSaveAs"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileSaveAs"), &QAction::triggered, this, [this] {
     files_->SaveActiveAs(false);
     emit documentsChanged();
   });
-  connect(action("actFileMoveAs"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileMoveAs"), &QAction::triggered, this, [this] {
     files_->SaveActiveAs(true);
     emit documentsChanged();
   });
-  connect(action("actFileSaveAll"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileSaveAll"), &QAction::triggered, this, [this] {
     files_->SaveAll();
     emit documentsChanged();
   });
-  connect(action("actFileClose"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileClose"), &QAction::triggered, this, [this] {
     files_->CloseActive();
     emit documentsChanged();
   });
-  connect(action("actFileCloseAll"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actFileCloseAll"), &QAction::triggered, this, [this] {
     files_->CloseAll();
     closeProject_();
     emit documentsChanged();
   });
-  connect(action("actSearchGotoLine"), &QAction::triggered, this, &TDocumentCommands::gotoLine);
-  connect(action("actSearchGotoDir"), &QAction::triggered, this, &TDocumentCommands::gotoDirectory);
+  connect(actions_.Action("actSearchGotoLine"), &QAction::triggered, this,
+          &TDocumentCommands::gotoLine);
+  connect(actions_.Action("actSearchGotoDir"), &QAction::triggered, this,
+          &TDocumentCommands::gotoDirectory);
 }
 
 void TDocumentCommands::connectEditCommands() {
@@ -94,7 +94,7 @@ void TDocumentCommands::connectBookmarkCommands() {
 }
 
 void TDocumentCommands::connectSelectionCommands() {
-  action("actSelectionColumnMode")->setCheckable(true);
+  actions_.Action("actSelectionColumnMode")->setCheckable(true);
   onEditor("actSelectionColumnMode",
            [](Tfeditor* editor) { editor->SetColumnMode(!editor->ColumnMode()); });
   const std::pair<const char*, QString (*)(const QString&)> caseCommands[] = {
@@ -112,7 +112,7 @@ void TDocumentCommands::connectSelectionCommands() {
            [](Tfeditor* editor) { editor->TransformSelectedLines(&TrimTrailingBlanksOfLines); });
   onEditor("actSelectionAddIndents", [](Tfeditor* editor) { editor->IndentSelection(true); });
   onEditor("actSelectionRemoveIndent", [](Tfeditor* editor) { editor->IndentSelection(false); });
-  connect(action("actSelectionCountWord"), &QAction::triggered, this,
+  connect(actions_.Action("actSelectionCountWord"), &QAction::triggered, this,
           &TDocumentCommands::countWords);
 }
 
@@ -152,7 +152,9 @@ void TDocumentCommands::UpdateActions() {
   const bool hasText = active && editor->HasText();
   const bool selection = active && editor->HasSelection();
   const bool bookmarks = active && editor->Bookmarks().Count() > 0;
-  const auto enable = [this](const char* name, bool enabled) { action(name)->setEnabled(enabled); };
+  const auto enable = [this](const char* name, bool enabled) {
+    actions_.Action(name)->setEnabled(enabled);
+  };
 
   enable("actFileNew", true);
   enable("actFileOpen", true);
@@ -180,7 +182,7 @@ void TDocumentCommands::UpdateActions() {
                                  QFileInfo(editor->FileName()).absoluteDir().exists());
 
   enable("actSelectionColumnMode", active);
-  action("actSelectionColumnMode")->setChecked(active && editor->ColumnMode());
+  actions_.Action("actSelectionColumnMode")->setChecked(active && editor->ColumnMode());
   for (const char* name :
        {"actSelectionToUppercase", "actSelectionToLowerCase", "actSelectionCapitalize",
         "actSelectionInvertCase", "actSelectionTrimTrailingSpace", "actSelectionAddIndents",

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
-
 #include <functional>
 
 class QAction;
 class QWidget;
+class TActionTable;
 class TFileManager;
 
 // The commands of the main window that act on documents: file, edit, bookmark, selection and
@@ -16,8 +15,9 @@ class TDocumentCommands final : public QObject {
   Q_OBJECT
 
  public:
-  // `openEditable` is the window's open path with its extension filter.
-  TDocumentCommands(const QHash<QString, QAction*>& actions, TFileManager* files, QWidget* window,
+  // `actions` is the window's action table (kept for the commands' life, not owned); `openEditable`
+  // is the window's open path with its extension filter.
+  TDocumentCommands(const TActionTable& actions, TFileManager* files, QWidget* window,
                     std::function<void(const QString&)> openEditable);
 
   // What Close All Files does to the project: `projectLoaded` keeps the command enabled
@@ -32,7 +32,6 @@ class TDocumentCommands final : public QObject {
   void documentsChanged();
 
  private:
-  QAction* action(const char* name) const;
   void connectFileCommands();
   void connectEditCommands();
   void connectBookmarkCommands();
@@ -45,7 +44,7 @@ class TDocumentCommands final : public QObject {
   template <typename TCommand>
   void onEditor(const char* name, TCommand command);
 
-  QHash<QString, QAction*> actions_;
+  const TActionTable& actions_;
   TFileManager* files_;
   QWidget* window_;
   std::function<void(const QString&)> openEditable_;

@@ -6,44 +6,45 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-#include "app/main_window_ui.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "html/html_markup.h"
+#include "html/html_toolbar.h"
 #include "html/insert_image_dialog.h"
 #include "html/insert_link_dialog.h"
 
-THtmlCommands::THtmlCommands(const TMainWindowUi& ui, TFileManager* files, QWidget* window)
-    : QObject(window), plfastbar_(ui.plfastbar), files_(files), window_(window) {
-  onWrapSelecting(ui.btnbold, "b");
-  onWrapSelecting(ui.btnitalic, "i");
-  onWrapSelecting(ui.btnunderline, "u");
+THtmlCommands::THtmlCommands(THtmlToolbar* plfastbar, TFileManager* files, QWidget* window)
+    : QObject(window), plfastbar_(plfastbar), files_(files), window_(window) {
+  onWrapSelecting(plfastbar->btnbold, "b");
+  onWrapSelecting(plfastbar->btnitalic, "i");
+  onWrapSelecting(plfastbar->btnunderline, "u");
   const auto replaceSelection =
       [this](QToolButton* button, std::function<QString(const QString&, const QString&)> markup) {
         onEditor(button, [markup](Tfeditor* editor) {
           editor->InsertText(markup(editor->SelectedText(), editor->LineBreak()));
         });
       };
-  replaceSelection(ui.btndotlist, [](const QString& sel, const QString& lineBreak) {
+  replaceSelection(plfastbar->btndotlist, [](const QString& sel, const QString& lineBreak) {
     return HtmlList(sel, false, lineBreak);
   });
-  replaceSelection(ui.btnnumericlist, [](const QString& sel, const QString& lineBreak) {
+  replaceSelection(plfastbar->btnnumericlist, [](const QString& sel, const QString& lineBreak) {
     return HtmlList(sel, true, lineBreak);
   });
-  replaceSelection(ui.btnalignleft, &BlockquoteIndent);
-  replaceSelection(ui.btnaligncenter, &BlockquoteUnindent);
-  replaceSelection(ui.btntb, &HtmlTable);
-  replaceSelection(ui.btntd, [](const QString& sel, const QString&) {
+  replaceSelection(plfastbar->btnalignleft, &BlockquoteIndent);
+  replaceSelection(plfastbar->btnaligncenter, &BlockquoteUnindent);
+  replaceSelection(plfastbar->btntb, &HtmlTable);
+  replaceSelection(plfastbar->btntd, [](const QString& sel, const QString&) {
     return WrapInTags(QStringLiteral("td"), sel);
   });
-  replaceSelection(ui.btndiv, [](const QString& sel, const QString&) {
+  replaceSelection(plfastbar->btndiv, [](const QString& sel, const QString&) {
     return WrapInTags(QStringLiteral("div"), sel);
   });
-  onEditor(ui.btnbr, [](Tfeditor* editor) { editor->InsertText(QStringLiteral("<br>")); });
-  onEditor(ui.btnspace, [](Tfeditor* editor) { editor->InsertText(QStringLiteral("&nbsp;")); });
-  onEditor(ui.btninsertimg, [this](Tfeditor* editor) { btninsertimgClick(editor); });
-  onEditor(ui.btntr, [this](Tfeditor* editor) { btntrClick(editor); });
-  onEditor(ui.btnenter, [](Tfeditor* editor) {
+  onEditor(plfastbar->btnbr, [](Tfeditor* editor) { editor->InsertText(QStringLiteral("<br>")); });
+  onEditor(plfastbar->btnspace,
+           [](Tfeditor* editor) { editor->InsertText(QStringLiteral("&nbsp;")); });
+  onEditor(plfastbar->btninsertimg, [this](Tfeditor* editor) { btninsertimgClick(editor); });
+  onEditor(plfastbar->btntr, [this](Tfeditor* editor) { btntrClick(editor); });
+  onEditor(plfastbar->btnenter, [](Tfeditor* editor) {
     // As if the user pressed Enter: the editor breaks the line and indents the new one.
     QCoreApplication::postEvent(
         editor->SynEditor(),
@@ -68,7 +69,7 @@ void THtmlCommands::onWrapSelecting(QToolButton* button, const char* tag) {
     editor->InsertText(result);
     // Scintilla positions count UTF-8 bytes.
     editor->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, start,
-                                     start + long(result.toUtf8().size()));
+                                       start + long(result.toUtf8().size()));
   });
 }
 

@@ -7,7 +7,7 @@ class QToolButton;
 class QWidget;
 class TFileManager;
 class Tfeditor;
-struct TMainWindowUi;
+class THtmlToolbar;
 
 // The HTML toolbar's markup buttons: each puts its markup into the active editor, in place of
 // the selection. The whole toolbar is enabled exactly while there is an active editor.
@@ -16,7 +16,8 @@ class THtmlCommands final : public QObject {
   Q_OBJECT
 
  public:
-  THtmlCommands(const TMainWindowUi& ui, TFileManager* files, QWidget* window);
+  // Nothing is owned; the commands live as long as `window`.
+  THtmlCommands(THtmlToolbar* plfastbar, TFileManager* files, QWidget* window);
 
   // Enables the toolbar while an editor is active; run when the program is idle.
   void UpdateActions();
@@ -30,7 +31,7 @@ class THtmlCommands final : public QObject {
   void btninsertimgClick(Tfeditor* editor);
   void btntrClick(Tfeditor* editor);
 
-  QWidget* plfastbar_;
+  THtmlToolbar* plfastbar_;
   TFileManager* files_;
   QWidget* window_;
 };

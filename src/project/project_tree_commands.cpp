@@ -8,8 +8,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "widgets/desktop_service.h"
-#include "widgets/message_service.h"
 #include "base/path_helpers.h"
 #include "editor/file_manager.h"
 #include "project/move_dialog.h"
@@ -18,6 +16,11 @@
 #include "project/project_tree.h"
 #include "project/project_tree_drag.h"
 #include "project/tree_files.h"
+#include "widgets/action_table.h"
+#include "widgets/desktop_service.h"
+#include "widgets/menu_entry.h"
+#include "widgets/message_service.h"
+#include "widgets/object_name.h"
 
 // In-place renaming: a committed edit goes to the commands, which rename on disk and set the
 // node's text only when that worked.
@@ -60,14 +63,14 @@ void renameRecordsBelow(QTreeWidgetItem* node, const QString& oldFolder, const Q
 
 }  // namespace
 
-TProjectTreeCommands::TProjectTreeCommands(TProjectTree* tree, const TMenu& menu,
+TProjectTreeCommands::TProjectTreeCommands(TProjectTree* tree, const TActionTable& actions,
                                            TFileManager* files,
                                            std::function<TProjectSettings*()> currentProject,
                                            std::function<void(const QString&)> openEditable,
                                            QWidget* window)
     : QObject(window),
       tree_(tree),
-      menu_(menu),
+      menu_(BuildMenu(actions, window)),
       files_(files),
       currentProject_(std::move(currentProject)),
       openEditable_(std::move(openEditable)),
@@ -79,6 +82,10 @@ TProjectTreeCommands::TProjectTreeCommands(TProjectTree* tree, const TMenu& menu
       tree_, [this](QTreeWidgetItem* node, QTreeWidgetItem* target) { MoveTreeNode(node, target); },
       this);
 
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+    menu_.pmproject->popup(view->viewport()->mapToGlobal(at));
+  });
   connect(menu_.pmproject, &QMenu::aboutToShow, this, &TProjectTreeCommands::pmprojectPopup);
   connect(menu_.mmProjectOpen, &QAction::triggered, this, &TProjectTreeCommands::OpenSelected);
   connect(view, &QTreeWidget::itemDoubleClicked, this, &TProjectTreeCommands::OpenSelected);
@@ -89,6 +96,27 @@ TProjectTreeCommands::TProjectTreeCommands(TProjectTree* tree, const TMenu& menu
   connect(menu_.mmMove, &QAction::triggered, this, &TProjectTreeCommands::Move);
   connect(menu_.mmDelete, &QAction::triggered, this, &TProjectTreeCommands::Delete);
   pmprojectPopup();
+}
+
+TProjectTreeCommands::TMenu TProjectTreeCommands::BuildMenu(const TActionTable& actions,
+                                                            QWidget* window) {
+  TMenu menu;
+  menu.pmproject = named(new QMenu(window), "pmproject");
+  menu.mmProjectOpen = AddMenuEntry(menu.pmproject, "mmProjectOpen", QStringLiteral("&Open..."),
+                                    QKeySequence(QStringLiteral("Ctrl+O")));
+  menu.mmProjectOpen->setShortcutVisibleInContextMenu(true);
+  actions.AddTo(menu.pmproject, {"actFileNew", "-"});
+  menu.mmNewDirectory =
+      AddMenuEntry(menu.pmproject, "mmNewDirectory", QStringLiteral("New Directory"));
+  menu.mmOpenDirectory =
+      AddMenuEntry(menu.pmproject, "mmOpenDirectory", QStringLiteral("Open directory ..."));
+  actions.AddTo(menu.pmproject, {"-", "actFileSave", "actFileSaveAs", "-"});
+  menu.mmRefresh = AddMenuEntry(menu.pmproject, "mmRefresh", QStringLiteral("Refresh"));
+  menu.pmproject->addSeparator();
+  menu.mmRename = AddMenuEntry(menu.pmproject, "mmRename", QStringLiteral("Rename"));
+  menu.mmMove = AddMenuEntry(menu.pmproject, "mmMove", QStringLiteral("Move"));
+  menu.mmDelete = AddMenuEntry(menu.pmproject, "mmDelete", QStringLiteral("Delete"));
+  return menu;
 }
 
 void TProjectTreeCommands::pmprojectPopup() {

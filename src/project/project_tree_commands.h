@@ -8,6 +8,7 @@ class QAction;
 class QMenu;
 class QTreeWidgetItem;
 class QWidget;
+class TActionTable;
 class TFileManager;
 class TProjectSettings;
 class TProjectTree;
@@ -22,7 +23,8 @@ class TProjectTreeCommands final : public QObject {
   Q_OBJECT
 
  public:
-  // The entries of the popup menu `pmproject` that these commands own.
+  // The popup menu `pmproject` of the tree and its own entries; between them it shows the
+  // window's New File, Save and Save As actions.
   struct TMenu {
     QMenu* pmproject = nullptr;
     QAction* mmProjectOpen = nullptr;
@@ -34,9 +36,11 @@ class TProjectTreeCommands final : public QObject {
     QAction* mmDelete = nullptr;
   };
 
-  // `currentProject` answers the current project (null without one); `openEditable` is the
-  // window's open path with its extension filter. Nothing is owned.
-  TProjectTreeCommands(TProjectTree* tree, const TMenu& menu, TFileManager* files,
+  // Builds the tree's popup menu (owned by `window`) with the window's actions from `actions`
+  // and shows it on a right click in the tree. `currentProject` answers the current project
+  // (null without one); `openEditable` is the window's open path with its extension filter.
+  // Nothing else is owned.
+  TProjectTreeCommands(TProjectTree* tree, const TActionTable& actions, TFileManager* files,
                        std::function<TProjectSettings*()> currentProject,
                        std::function<void(const QString&)> openEditable, QWidget* window);
 
@@ -57,6 +61,7 @@ class TProjectTreeCommands final : public QObject {
   void MoveTreeNode(QTreeWidgetItem* node, QTreeWidgetItem* target);
 
   TProjectTreeDrag* Drag() const { return drag_; }
+  const TMenu& Menu() const { return menu_; }
 
  signals:
   // Open documents were renamed or closed: the window caption may change.
@@ -68,6 +73,7 @@ class TProjectTreeCommands final : public QObject {
     QString directory;
     QTreeWidgetItem* node = nullptr;
   };
+  static TMenu BuildMenu(const TActionTable& actions, QWidget* window);
   TBase baseOf(QTreeWidgetItem* selected) const;
   QString projectDirectory() const;
   void refill(QTreeWidgetItem* node, const QString& directory);

@@ -1,19 +1,19 @@
 #include "search/search_commands.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QMessageBox>
-
-#include <Qsci/qsciscintilla.h>
-
 #include <memory>
 
-#include "widgets/message_service.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "search/search_dialogs.h"
 #include "search/search_state.h"
 #include "search/text_search.h"
+#include "widgets/action_table.h"
+#include "widgets/message_service.h"
 
 namespace {
 
@@ -43,39 +43,37 @@ TReplaceAnswer AskAboutMatch(TConfirmReplaceDialog& dialog, QsciScintilla* edito
 
 }  // namespace
 
-TSearchCommands::TSearchCommands(const QHash<QString, QAction*>& actions, QComboBox* cmbfind,
+TSearchCommands::TSearchCommands(const TActionTable& actions, QComboBox* cmbfind,
                                  TFileManager* files, QWidget* window)
     : QObject(window), actions_(actions), cmbfind_(cmbfind), files_(files), window_(window) {
   RefreshSearchBox();
 
-  connect(action("actSearchFind"), &QAction::triggered, this, &TSearchCommands::FindCommand);
-  connect(action("actSearchReplace"), &QAction::triggered, this, &TSearchCommands::ReplaceCommand);
-  connect(action("actSearchFileInFile"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actSearchFind"), &QAction::triggered, this,
+          &TSearchCommands::FindCommand);
+  connect(actions_.Action("actSearchReplace"), &QAction::triggered, this,
+          &TSearchCommands::ReplaceCommand);
+  connect(actions_.Action("actSearchFileInFile"), &QAction::triggered, this, [this] {
     if (Tfeditor* editor = files_->ActiveEditor()) {
       RunFindDialog(editor, TfTextFindDialog::TPage::Find);
     }
   });
-  connect(action("actSearchFindNext"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actSearchFindNext"), &QAction::triggered, this, [this] {
     if (Tfeditor* editor = files_->ActiveEditor()) DoSearchReplace(editor, false, false);
   });
-  connect(action("actSearchFindPrev"), &QAction::triggered, this, [this] {
+  connect(actions_.Action("actSearchFindPrev"), &QAction::triggered, this, [this] {
     if (Tfeditor* editor = files_->ActiveEditor()) DoSearchReplace(editor, false, true);
   });
-}
-
-QAction* TSearchCommands::action(const char* name) const {
-  return actions_.value(QLatin1String(name));
 }
 
 void TSearchCommands::UpdateActions() {
   const Tfeditor* editor = files_->ActiveEditor();
   const bool searchable = editor && editor->HasText();
   for (const char* name : {"actSearchFind", "actSearchReplace", "actSearchFileInFile"}) {
-    action(name)->setEnabled(searchable);
+    actions_.Action(name)->setEnabled(searchable);
   }
   const bool repeatable = searchable && !SearchState().SearchText.isEmpty();
-  action("actSearchFindNext")->setEnabled(repeatable);
-  action("actSearchFindPrev")->setEnabled(repeatable);
+  actions_.Action("actSearchFindNext")->setEnabled(repeatable);
+  actions_.Action("actSearchFindPrev")->setEnabled(repeatable);
 }
 
 void TSearchCommands::FindCommand() {
@@ -89,8 +87,7 @@ void TSearchCommands::FindCommand() {
 bool TSearchCommands::RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page) {
   TSearchState& state = SearchState();
   TfTextFindDialog dialog(window_);
-  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText,
-                   page);
+  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText, page);
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.StoreState(state);
   if (dialog.ActivePage() == TfTextFindDialog::TPage::FindInFiles) {

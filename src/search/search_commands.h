@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 
 #include "search/find_dialog.h"
@@ -8,6 +7,7 @@
 class QAction;
 class QComboBox;
 class QWidget;
+class TActionTable;
 class TFileManager;
 class Tfeditor;
 
@@ -18,8 +18,9 @@ class TSearchCommands final : public QObject {
   Q_OBJECT
 
  public:
-  TSearchCommands(const QHash<QString, QAction*>& actions, QComboBox* cmbfind,
-                  TFileManager* files, QWidget* window);
+  // `actions` is the window's action table, kept for the commands' life; nothing is owned.
+  TSearchCommands(const TActionTable& actions, QComboBox* cmbfind, TFileManager* files,
+                  QWidget* window);
 
   // Sets the commands' enabled states; run when the program is idle.
   void UpdateActions();
@@ -34,14 +35,13 @@ class TSearchCommands final : public QObject {
   void findInFilesRequested();
 
  private:
-  QAction* action(const char* name) const;
   void FindCommand();
   void ReplaceCommand();
   // Runs the find dialog on `page`; false when it was cancelled.
   bool RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page);
   void RefreshSearchBox();
 
-  QHash<QString, QAction*> actions_;
+  const TActionTable& actions_;
   QComboBox* cmbfind_;
   TFileManager* files_;
   QWidget* window_;

@@ -1,32 +1,39 @@
+#include <Qsci/qsciscintilla.h>
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QTcpServer>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <sqlite3.h>
-
-#include "base/config_dir.h"
 #include "app/main_actions.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "base/product_site.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
+#include "html/convert_window.h"
+#include "html/html_toolbar.h"
+#include "html/often_box.h"
+#include "project/project_tree_commands.h"
 #include "settings/app_settings.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -63,6 +70,31 @@ class TModalCanceller {
   QTimer poll_;
 };
 
+// Records the critical messages logged while it lives; every message still goes on to the
+// test log.
+class TCriticalMessages {
+ public:
+  TCriticalMessages() {
+    recorder_ = this;
+    previous_ = qInstallMessageHandler(&Record);
+  }
+  ~TCriticalMessages() {
+    qInstallMessageHandler(previous_);
+    recorder_ = nullptr;
+  }
+
+  QStringList lines;
+
+ private:
+  static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtCriticalMsg) recorder_->lines << text;
+    previous_(type, context, text);
+  }
+
+  static inline TCriticalMessages* recorder_ = nullptr;
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -83,22 +115,81 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("shortcut");
-    QTest::newRow("run") << "actDebugRun" << "Debug" << "Run" << "Run" << "F9";
-    QTest::newRow("goto cursor") << "actDebugGotoCursor" << "Debug" << "Goto Cursor" << "Run to Cursor" << "F4";
-    QTest::newRow("pause") << "actDebugPause" << "Debug" << "Pause" << "Pause" << "Esc";
-    QTest::newRow("stop") << "actDebugStop" << "Debug" << "Stop" << "Stop debugging" << "Ctrl+F2";
-    QTest::newRow("clear breakpoints") << "actClearAllBreakpoints" << "Debug" << "Clear All Breakpoints"
-                                       << "Clear all breakpoints" << "Ctrl+Shift+F8";
-    QTest::newRow("column mode") << "actSelectionColumnMode" << "Selection" << "Column Mode" << "Column Mode" << "";
-    QTest::newRow("close all") << "actFileCloseAll" << "File" << "Close All Fi&les" << "" << "Ctrl+Shift+F4";
-    QTest::newRow("exit") << "actFileExit" << "File" << "E&xit" << "" << "Alt+F4";
-    QTest::newRow("status panels") << "actUpdateStatusBarPanels" << "StatusBar" << "" << "" << "";
-    QTest::newRow("redo") << "actEditRedo" << "Edit" << "&Redo" << "" << "Ctrl+Shift+Z";
-    QTest::newRow("find previous") << "actSearchFindPrev" << "Search" << "Find &Previous" << "Find previous" << "Shift+F3";
-    QTest::newRow("template window") << "actViewTemplateWindow" << "View" << "&Template Window" << "" << "F11";
-    QTest::newRow("find in files") << "actSearchFileInFile" << "Search" << "Find &In Files" << "Find in file" << "";
-    QTest::newRow("remove indent") << "actSelectionRemoveIndent" << "Selection" << "Remove Indent" << "" << "Ctrl+Shift+U";
-    QTest::newRow("open project") << "actProjectOpen" << "Project" << "Open Project ... " << "" << "";
+    QTest::newRow("run") << "actDebugRun"
+                         << "Debug"
+                         << "Run"
+                         << "Run"
+                         << "F9";
+    QTest::newRow("goto cursor") << "actDebugGotoCursor"
+                                 << "Debug"
+                                 << "Goto Cursor"
+                                 << "Run to Cursor"
+                                 << "F4";
+    QTest::newRow("pause") << "actDebugPause"
+                           << "Debug"
+                           << "Pause"
+                           << "Pause"
+                           << "Esc";
+    QTest::newRow("stop") << "actDebugStop"
+                          << "Debug"
+                          << "Stop"
+                          << "Stop debugging"
+                          << "Ctrl+F2";
+    QTest::newRow("clear breakpoints") << "actClearAllBreakpoints"
+                                       << "Debug"
+                                       << "Clear All Breakpoints"
+                                       << "Clear all breakpoints"
+                                       << "Ctrl+Shift+F8";
+    QTest::newRow("column mode") << "actSelectionColumnMode"
+                                 << "Selection"
+                                 << "Column Mode"
+                                 << "Column Mode"
+                                 << "";
+    QTest::newRow("close all") << "actFileCloseAll"
+                               << "File"
+                               << "Close All Fi&les"
+                               << ""
+                               << "Ctrl+Shift+F4";
+    QTest::newRow("exit") << "actFileExit"
+                          << "File"
+                          << "E&xit"
+                          << ""
+                          << "Alt+F4";
+    QTest::newRow("status panels") << "actUpdateStatusBarPanels"
+                                   << "StatusBar"
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("redo") << "actEditRedo"
+                          << "Edit"
+                          << "&Redo"
+                          << ""
+                          << "Ctrl+Shift+Z";
+    QTest::newRow("find previous") << "actSearchFindPrev"
+                                   << "Search"
+                                   << "Find &Previous"
+                                   << "Find previous"
+                                   << "Shift+F3";
+    QTest::newRow("template window") << "actViewTemplateWindow"
+                                     << "View"
+                                     << "&Template Window"
+                                     << ""
+                                     << "F11";
+    QTest::newRow("find in files") << "actSearchFileInFile"
+                                   << "Search"
+                                   << "Find &In Files"
+                                   << "Find in file"
+                                   << "";
+    QTest::newRow("remove indent") << "actSelectionRemoveIndent"
+                                   << "Selection"
+                                   << "Remove Indent"
+                                   << ""
+                                   << "Ctrl+Shift+U";
+    QTest::newRow("open project") << "actProjectOpen"
+                                  << "Project"
+                                  << "Open Project ... "
+                                  << ""
+                                  << "";
   }
   void actionsHaveTheirCaptionsHintsAndShortcuts() {
     QFETCH(QString, name);
@@ -122,6 +213,18 @@ class TestMainWindow : public QObject {
              MainActionTable().size());
   }
 
+  // Building the window connects every command to its action and runs one update pass, so
+  // each name a commands class asks the table for is looked up; a name the table lacks is
+  // logged, and fails here.
+  void everyNameTheCommandsAskForIsInTheTable() {
+    window.reset();
+    const TCriticalMessages criticals;
+    window = std::make_unique<Tfmain>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(criticals.lines, QStringList());
+  }
+
   void commandsNotBuiltYetStayDisabled() {
     QVERIFY(window->action(QStringLiteral("actFileExit"))->isEnabled());
     QVERIFY(window->action(QStringLiteral("actViewToolbar"))->isEnabled());
@@ -139,14 +242,17 @@ class TestMainWindow : public QObject {
   void menusHoldTheirEntries() {
     const TMainWindowUi& ui = window->controls();
     QStringList tabMenu;
-    for (QAction* entry : ui.pmpc->actions()) tabMenu << (entry->isSeparator() ? "-" : entry->text());
-    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-", "Goto Directory"}));
-    QCOMPARE(ui.pmproject->actions().size(), 14);
+    for (QAction* entry : ui.pmpc->actions())
+      tabMenu << (entry->isSeparator() ? "-" : entry->text());
+    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-",
+                                   "Goto Directory"}));
+    QCOMPARE(window->ProjectTreeCommands()->Menu().pmproject->actions().size(), 14);
     QCOMPARE(ui.Donate1->text(), QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
     QVERIFY(window->findChild<QAction*>(QStringLiteral("mmDebugStop")));
-    QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(), QStringLiteral("Stop debugging"));
+    QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(),
+             QStringLiteral("Stop debugging"));
   }
 
   void startsWithCaptionStatusAndPanes() {
@@ -168,8 +274,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui.cmbfind->width(), 145);
     QCOMPARE(ui.tvproject->topLevelItemCount(), 1);
     QCOMPARE(ui.tvproject->topLevelItem(0)->text(0), QStringLiteral("No project loaded"));
-    const QList<QWidget*> panes = {ui.toolbar, ui.pltemplate, ui.pcmain, ui.plfastbar, ui.plmessage,
-                                   ui.StatusBar};
+    const QList<QWidget*> panes = {ui.toolbar,   ui.pltemplate, ui.pcmain,
+                                   ui.plfastbar, ui.plmessage,  ui.StatusBar};
     for (QWidget* pane : panes) {
       QVERIFY2(pane->isVisible(), qPrintable(pane->objectName()));
     }
@@ -183,10 +289,14 @@ class TestMainWindow : public QObject {
   void viewTogglesFlipTheirPanes_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pane");
-    QTest::newRow("status bar") << "actViewStatusbar" << "StatusBar";
-    QTest::newRow("messages") << "actViewMessage" << "plmessage";
-    QTest::newRow("project files") << "actViewTemplateWindow" << "pltemplate";
-    QTest::newRow("toolbar") << "actViewToolbar" << "toolbar";
+    QTest::newRow("status bar") << "actViewStatusbar"
+                                << "StatusBar";
+    QTest::newRow("messages") << "actViewMessage"
+                              << "plmessage";
+    QTest::newRow("project files") << "actViewTemplateWindow"
+                                   << "pltemplate";
+    QTest::newRow("toolbar") << "actViewToolbar"
+                             << "toolbar";
   }
   void viewTogglesFlipTheirPanes() {
     QFETCH(QString, name);
@@ -209,6 +319,20 @@ class TestMainWindow : public QObject {
     QVERIFY(!ui.toolbar->isVisible() && !ui.plfastbar->isVisible());
     window->action(QStringLiteral("actViewToolbar"))->trigger();
     QVERIFY(ui.toolbar->isVisible() && ui.plfastbar->isVisible());
+  }
+
+  // The window's idle pass gives the HTML toolbar and its font and colour buttons their state.
+  void htmlToolbarWorksExactlyWithAnActiveEditor() {
+    const THtmlToolbar* bar = window->controls().plfastbar;
+    QTRY_VERIFY(!bar->isEnabled());
+    QVERIFY(!bar->btnbookmarks->isEnabled());
+    window->action("actFileNew")->trigger();
+    QTRY_VERIFY(bar->isEnabled());
+    QVERIFY(bar->btnbold->isEnabled() && bar->cmboften->isEnabled());
+    QVERIFY(bar->btnselectfont->isEnabled() && bar->btncolor->isEnabled());
+    window->FileManager()->CloseActive();
+    window->ScheduleActionUpdate();
+    QTRY_VERIFY(!bar->isEnabled());
   }
 
   void hidingTheBottomPaneHidesItsSplitter() {
@@ -239,7 +363,8 @@ class TestMainWindow : public QObject {
     for (const char* name : {"a.php", "logo.PNG", "b.php", "c.php"}) {
       touch(dir.filePath(QLatin1String(name)));
       urls << QUrl::fromLocalFile(dir.filePath(QLatin1String(name)));
-      if (QLatin1String(name).endsWith(QLatin1String(".php"))) editable << dir.filePath(QLatin1String(name));
+      if (QLatin1String(name).endsWith(QLatin1String(".php")))
+        editable << dir.filePath(QLatin1String(name));
     }
     QMimeData mime;
     mime.setUrls(urls);
@@ -251,7 +376,8 @@ class TestMainWindow : public QObject {
     QApplication::sendEvent(window.get(), &drop);
 
     QStringList openedPaths;
-    for (const TOpenFileInfo& document : window->FileManager()->Documents()) openedPaths << document.FileName;
+    for (const TOpenFileInfo& document : window->FileManager()->Documents())
+      openedPaths << document.FileName;
     QCOMPARE(openedPaths, editable);
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - ") + editable.last()));
     QCOMPARE(messages.shown, QStringList{".png file cann't be open in editor."});
@@ -268,8 +394,9 @@ class TestMainWindow : public QObject {
     const TMainWindowUi& ui = window->controls();
     for (QAction* link : {ui.OnlineHelp1, ui.Home1, ui.Donate1, ui.Support1}) link->trigger();
     const QString site = QLatin1String(kProductSiteUrl);
-    QCOMPARE(desktop.opened, (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site), QUrl(site + "donate.html"),
-                                          QUrl(site + "web-hosting.html")}));
+    QCOMPARE(desktop.opened,
+             (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site), QUrl(site + "donate.html"),
+                          QUrl(site + "web-hosting.html")}));
     ui.OpenConfigurationDirectory1->trigger();
     QCOMPARE(desktop.opened.last(), QUrl::fromLocalFile(GetConfigDir()));
   }
@@ -310,9 +437,11 @@ class TestMainWindow : public QObject {
     QVERIFY(QFile::exists(path));
     QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Default.prj"))));
     sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr),
+             SQLITE_OK);
     QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
     QCOMPARE(sqlite3_column_int(statement, 0), 1);
     sqlite3_finalize(statement);
@@ -390,9 +519,41 @@ class TestMainWindow : public QObject {
     }
   }
 
-  void closingTheWindowIsAccepted() {
-    QVERIFY(window->close());
+  void toolsMenuOpensTheConverters_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("converter");
+    QTest::newRow("JavaScript") << "HTML2JS1"
+                                << "fhtml2js";
+    QTest::newRow("PHP") << "HTMLtoPHPConvertor1"
+                         << "fhtml2php";
   }
+  void toolsMenuOpensTheConverters() {
+    QFETCH(QString, entry);
+    QFETCH(QString, converter);
+    auto* menuEntry = window->findChild<QAction*>(entry);
+    QVERIFY(menuEntry);
+    QVERIFY(menuEntry->isEnabled());
+
+    // Each opening starts with empty panes, even after text was converted in the last one.
+    QStringList seen;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<THtmlConvertWindow*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      seen << dialog->objectName() + QLatin1Char(':') + dialog->mmhtml->text() +
+                  dialog->mmjs->text();
+      dialog->mmhtml->setText(QStringLiteral("<p>"));
+      dialog->Button1->click();
+      dialog->reject();
+    });
+    answer.start(10);
+    menuEntry->trigger();
+    menuEntry->trigger();
+    QCOMPARE(seen, (QStringList{converter + QLatin1Char(':'), converter + QLatin1Char(':')}));
+    QVERIFY(window->findChildren<THtmlConvertWindow*>().isEmpty());
+  }
+
+  void closingTheWindowIsAccepted() { QVERIFY(window->close()); }
 
  private:
   std::unique_ptr<Tfmain> window;

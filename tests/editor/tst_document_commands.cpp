@@ -27,6 +27,7 @@
 #include "editor/file_manager.h"
 #include "editor/goto_dialog.h"
 #include "editor/recovery_store.h"
+#include "html/html_toolbar.h"
 #include "search/find_in_files.h"
 #include "support/fifo_watch.h"
 #include "support/file_bytes.h"
@@ -417,7 +418,7 @@ void TestDocumentCommands::bookmarkCommands() {
 
   // The toolbar button offers the bookmark menu of the active editor.
   editor()->Bookmarks().Toggle(2);
-  QTest::mouseClick(window_->controls().btnbookmarks, Qt::LeftButton);
+  QTest::mouseClick(window_->controls().plfastbar->btnbookmarks, Qt::LeftButton);
   QTRY_VERIFY(editor()->Bookmarks().Menu()->isVisible());
   editor()->Bookmarks().Menu()->close();
 }

@@ -1,6 +1,6 @@
-#include <QAbstractButton>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +14,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "html/custom_colors.h"
+#include "html/html_toolbar.h"
 #include "html/select_font_dialog.h"
 #include "support/color_dialog_answer.h"
 #include "support/scripted_messages.h"

@@ -7,11 +7,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/main_window_ui.h"
 #include "html/html2js_window.h"
 #include "html/html2php_window.h"
 #include "html/html_converters.h"
@@ -19,8 +16,8 @@
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
-// The HTML to JavaScript and HTML to PHP conversions, their windows with the shared edit
-// actions, and the Tools menu entries that open them.
+// The HTML to JavaScript and HTML to PHP conversions and their windows with the shared edit
+// actions. The Tools menu entries that open them are tested with the main window.
 class TestHtmlConverters : public QObject {
   Q_OBJECT
 
@@ -46,8 +43,6 @@ class TestHtmlConverters : public QObject {
   void conversionIsOneUndoStep();
   void editActionsFollowThePaneLastPressed();
   void contextMenuOfBothPanes();
-  void toolsMenuOpensTheWindows_data();
-  void toolsMenuOpensTheWindows();
 };
 
 void TestHtmlConverters::htmlToJavaScript_data() {
@@ -337,43 +332,6 @@ void TestHtmlConverters::contextMenuOfBothPanes() {
     menu->hide();
     QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(60, 5));
   }
-}
-
-void TestHtmlConverters::toolsMenuOpensTheWindows_data() {
-  QTest::addColumn<QString>("entry");
-  QTest::addColumn<QString>("window");
-  QTest::newRow("JavaScript") << "HTML2JS1"
-                              << "fhtml2js";
-  QTest::newRow("PHP") << "HTMLtoPHPConvertor1"
-                       << "fhtml2php";
-}
-
-void TestHtmlConverters::toolsMenuOpensTheWindows() {
-  QFETCH(QString, entry);
-  QFETCH(QString, window);
-  Tfmain mainWindow;
-  mainWindow.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-  auto* menuEntry = mainWindow.findChild<QAction*>(entry);
-  QVERIFY(menuEntry);
-  QVERIFY(menuEntry->isEnabled());
-
-  // Each opening starts with empty panes, even after text was converted in the last one.
-  QStringList seen;
-  QTimer answer;
-  connect(&answer, &QTimer::timeout, this, [&] {
-    auto* dialog = qobject_cast<THtmlConvertWindow*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    seen << dialog->objectName() + QLatin1Char(':') + dialog->mmhtml->text() + dialog->mmjs->text();
-    dialog->mmhtml->setText(QStringLiteral("<p>"));
-    dialog->Button1->click();
-    dialog->reject();
-  });
-  answer.start(10);
-  menuEntry->trigger();
-  menuEntry->trigger();
-  QCOMPARE(seen, (QStringList{window + QLatin1Char(':'), window + QLatin1Char(':')}));
-  QVERIFY(mainWindow.findChildren<THtmlConvertWindow*>().isEmpty());
 }
 
 QTEST_MAIN(TestHtmlConverters)

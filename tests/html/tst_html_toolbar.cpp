@@ -6,14 +6,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
-#include "app/main_window.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "html/html_commands.h"
+#include "html/html_toolbar.h"
 #include "html/insert_image_dialog.h"
 #include "html/insert_link_dialog.h"
 #include "html/often_box.h"
@@ -23,9 +26,9 @@
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
-// The HTML toolbar of the main window on real documents: what each button puts into the
-// document and selects, its image and link dialogs answered as a user would, and when the
-// toolbar can be used.
+// The HTML toolbar with its markup commands, below real editors in a window of the test's own:
+// what each button puts into the document and selects, its image and link dialogs answered as
+// a user would, and when the toolbar can be used.
 class TestHtmlToolbar : public QObject {
   Q_OBJECT
 
@@ -46,8 +49,7 @@ class TestHtmlToolbar : public QObject {
   void linkDialogCentresOnTheScreen();
 
  private:
-  const TMainWindowUi& ui() const { return window_->controls(); }
-  Tfeditor* editor() const { return window_->FileManager()->ActiveEditor(); }
+  Tfeditor* editor() const { return files_->ActiveEditor(); }
   QToolButton* button(const QString& name) const;
   // A new document, or the saved file `path`, holding `text`; the panel enabled for it.
   void openDocument(const QString& text, const QString& path = QString());
@@ -58,7 +60,11 @@ class TestHtmlToolbar : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TScriptedMessages> messages_;
   std::unique_ptr<TScriptedFileDialogs> dialogs_;
-  std::unique_ptr<Tfmain> window_;
+  std::unique_ptr<QWidget> window_;
+  QTabWidget* pcmain_ = nullptr;
+  THtmlToolbar* plfastbar_ = nullptr;
+  std::unique_ptr<TFileManager> files_;
+  THtmlCommands* commands_ = nullptr;  // owned by the window
 };
 
 void TestHtmlToolbar::init() {
@@ -67,13 +73,23 @@ void TestHtmlToolbar::init() {
   QVERIFY(dir_->isValid());
   messages_ = std::make_unique<TScriptedMessages>();
   dialogs_ = std::make_unique<TScriptedFileDialogs>();
-  window_ = std::make_unique<Tfmain>();
+  // The editors' tabs with the toolbar below them, as the main window places them.
+  window_ = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window_.get());
+  pcmain_ = new QTabWidget;
+  plfastbar_ = new THtmlToolbar;
+  layout->addWidget(pcmain_, 1);
+  layout->addWidget(plfastbar_);
+  files_ = std::make_unique<TFileManager>(pcmain_, nullptr, window_.get());
+  commands_ = new THtmlCommands(plfastbar_, files_.get(), window_.get());
+  commands_->UpdateActions();
   window_->resize(1200, 700);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 void TestHtmlToolbar::cleanup() {
+  files_.reset();
   window_.reset();
   dialogs_.reset();
   messages_.reset();
@@ -81,21 +97,21 @@ void TestHtmlToolbar::cleanup() {
 }
 
 QToolButton* TestHtmlToolbar::button(const QString& name) const {
-  return ui().plfastbar->findChild<QToolButton*>(name);
+  return plfastbar_->findChild<QToolButton*>(name);
 }
 
 void TestHtmlToolbar::openDocument(const QString& text, const QString& path) {
   if (path.isEmpty()) {
-    window_->FileManager()->NewFile();
+    files_->NewFile();
   } else {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(WriteBytes(path, text.toUtf8()));
-    QVERIFY(window_->FileManager()->OpenFile(path));
+    QVERIFY(files_->OpenFile(path));
   }
   QVERIFY(editor());
   editor()->SetText(text);
-  window_->ScheduleActionUpdate();
-  QTRY_VERIFY(ui().plfastbar->isEnabled());
+  commands_->UpdateActions();
+  QVERIFY(plfastbar_->isEnabled());
 }
 
 void TestHtmlToolbar::select(int from, int to) {
@@ -152,24 +168,24 @@ void TestHtmlToolbar::hintsAndHiddenButtons() {
   const bool bookmarkSlot = name.startsWith(QLatin1String("btnbm"));
   QCOMPARE(target->isVisible(), !bookmarkSlot);
   QCOMPARE(target->isEnabled(), usable);
-  QCOMPARE(ui().cmboften->toolTip(), QStringLiteral("Insert selected text"));
+  QCOMPARE(plfastbar_->cmboften->toolTip(), QStringLiteral("Insert selected text"));
 }
 
 void TestHtmlToolbar::enabledExactlyWithAnActiveEditor() {
-  QTRY_VERIFY(!ui().plfastbar->isEnabled());
-  QVERIFY(!ui().btnbookmarks->isEnabled());
-  window_->action(QStringLiteral("actFileNew"))->trigger();
-  QTRY_VERIFY(ui().plfastbar->isEnabled());
-  QVERIFY(ui().btnbold->isEnabled() && ui().cmboften->isEnabled());
-  QVERIFY(ui().btnselectfont->isEnabled() && ui().btncolor->isEnabled());
-  window_->FileManager()->CloseActive();
-  window_->ScheduleActionUpdate();
-  QTRY_VERIFY(!ui().plfastbar->isEnabled());
+  QVERIFY(!plfastbar_->isEnabled());
+  QVERIFY(!plfastbar_->btnbookmarks->isEnabled());
+  files_->NewFile();
+  commands_->UpdateActions();
+  QVERIFY(plfastbar_->isEnabled());
+  QVERIFY(plfastbar_->btnbold->isEnabled() && plfastbar_->cmboften->isEnabled());
+  files_->CloseActive();
+  commands_->UpdateActions();
+  QVERIFY(!plfastbar_->isEnabled());
 }
 
 void TestHtmlToolbar::buttonsWithoutAnEditorDoNothing() {
   // Even a click that reaches a button (the panel forced on) finds no editor and opens nothing.
-  ui().plfastbar->setEnabled(true);
+  plfastbar_->setEnabled(true);
   TModalScript script;
   for (const char* name :
        {"btnbold", "btndotlist", "btntb", "btnbr", "btninsertimg", "btntr", "btnenter"}) {

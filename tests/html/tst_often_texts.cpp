@@ -10,10 +10,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "html/html_toolbar.h"
 #include "html/insert_text_dialog.h"
 #include "html/often_box.h"
 #include "html/often_text_editor.h"
@@ -45,7 +46,7 @@ class TestOftenTexts : public QObject {
   void editorKeepsTheTextWhenTheFileCannotBeWritten();
 
  private:
-  TOftenBox* box() const { return window_->controls().cmboften; }
+  TOftenBox* box() const { return window_->controls().plfastbar->cmboften; }
   Tfeditor* editor() const { return window_->FileManager()->ActiveEditor(); }
   void writeList(const QByteArray& bytes) const;
   void newWindow();
@@ -212,7 +213,7 @@ void TestOftenTexts::editorSavesOnAFreshConfiguration() {
     dialog->mmoften->setPlainText(QStringLiteral("a: 1\n\nb\n"));
     QTest::mouseClick(dialog->Button1, Qt::LeftButton);
   });
-  QTest::mouseClick(window_->controls().btnoften, Qt::LeftButton);
+  QTest::mouseClick(window_->controls().plfastbar->btnoften, Qt::LeftButton);
   QTRY_VERIFY(script.Done());
   QCOMPARE(ReadBytes(OftenTextsPath()), QByteArray("a: 1\n\nb\n"));
   QCOMPARE(box()->count(), 3);
@@ -230,7 +231,7 @@ void TestOftenTexts::editorLoadsTheFileAndCancelKeepsIt() {
     dialog->mmoften->setPlainText(QStringLiteral("changed"));
     QTest::mouseClick(dialog->Button2, Qt::LeftButton);
   });
-  QTest::mouseClick(window_->controls().btnoften, Qt::LeftButton);
+  QTest::mouseClick(window_->controls().plfastbar->btnoften, Qt::LeftButton);
   QTRY_VERIFY(script.Done());
   QCOMPARE(ReadBytes(OftenTextsPath()), QByteArray("x:1\ny\n"));
   QCOMPARE(box()->count(), 2);

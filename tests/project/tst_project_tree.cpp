@@ -39,6 +39,7 @@ class TestProjectTree : public QObject {
   void showsFoldersFirstAndFiltersFiles_data();
   void showsFoldersFirstAndFiltersFiles();
   void expandingReadsTheFolderAgain();
+  void rightClickShowsThePopup();
   void popupNeedsProjectAndSelection();
   void openEntryOpensFilesOnly();
   void renameMovesOnDiskAndDocumentsFollow_data();
@@ -228,11 +229,19 @@ void TestProjectTree::expandingReadsTheFolderAgain() {
   QCOMPARE(sub->childCount(), 2);
 }
 
+void TestProjectTree::rightClickShowsThePopup() {
+  QMenu* popup = window_->ProjectTreeCommands()->Menu().pmproject;
+  QCOMPARE(view()->contextMenuPolicy(), Qt::CustomContextMenu);
+  emit view()->customContextMenuRequested(QPoint(5, 5));
+  QTRY_VERIFY(popup->isVisible());
+  popup->hide();
+}
+
 void TestProjectTree::popupNeedsProjectAndSelection() {
-  const TMainWindowUi& ui = window_->controls();
+  const TProjectTreeCommands::TMenu& menu = window_->ProjectTreeCommands()->Menu();
   const auto enabled = [&] {
-    emit ui.pmproject->aboutToShow();
-    return ui.mmRename->isEnabled();
+    emit menu.pmproject->aboutToShow();
+    return menu.mmRename->isEnabled();
   };
   QVERIFY(!enabled());
   select(view()->topLevelItem(0));
@@ -242,7 +251,7 @@ void TestProjectTree::popupNeedsProjectAndSelection() {
   QVERIFY(!enabled());
   select(node(QStringLiteral("a.php")));
   QVERIFY(enabled());
-  QVERIFY(ui.mmDelete->isEnabled() && ui.mmMove->isEnabled() && ui.mmRefresh->isEnabled());
+  QVERIFY(menu.mmDelete->isEnabled() && menu.mmMove->isEnabled() && menu.mmRefresh->isEnabled());
 }
 
 void TestProjectTree::openEntryOpensFilesOnly() {

@@ -1,0 +1,12 @@
+#include "widgets/menu_entry.h"
+
+#include <QMenu>
+
+#include "widgets/object_name.h"
+
+QAction* AddMenuEntry(QMenu* menu, const char* name, const QString& caption,
+                      const QKeySequence& shortcut) {
+  QAction* entry = named(menu->addAction(caption), name);
+  entry->setShortcut(shortcut);
+  return entry;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+class QAction;
+class QMenu;
+
+// Adds an entry that is not an action of an action table to `menu`: a new action owned by the
+// menu, with `name` as objectName, its caption and its shortcut (none by default).
+QAction* AddMenuEntry(QMenu* menu, const char* name, const QString& caption,
+                      const QKeySequence& shortcut = {});
