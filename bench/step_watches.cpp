@@ -2,14 +2,16 @@
 // watches holding the new context, against the time Debian's php with Xdebug takes to answer
 // the same two commands (step_over, context_get) to a bare client that only reads the bytes.
 // Prints the minimum and median of both and their ratio.
+#include <Qsci/qsciscintilla.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -19,8 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -57,9 +57,9 @@ int Fail(const char* message) {
 QProcessEnvironment DebugEnvironment(quint16 port) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                         .arg(port));
+  environment.insert(
+      QStringLiteral("XDEBUG_CONFIG"),
+      QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1").arg(port));
   return environment;
 }
 
@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
   const TFigures window = Summarise(ide);
   std::printf("one step with %d variables, %d steps:\n", kVariables, kSteps);
   std::printf("  Xdebug to a bare client: min %.2f ms, median %.2f ms\n", floor.min, floor.median);
-  std::printf("  F8 to refreshed watches: min %.2f ms, median %.2f ms\n", window.min, window.median);
+  std::printf("  F8 to refreshed watches: min %.2f ms, median %.2f ms\n", window.min,
+              window.median);
   std::printf("  ratio of the medians: %.2f\n", window.median / floor.median);
   return 0;
 }

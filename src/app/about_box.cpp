@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/desktop_service.h"
-#include "widgets/object_name.h"
 #include "base/system_memory.h"
 #include "base/version_info.h"
+#include "widgets/desktop_service.h"
+#include "widgets/object_name.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "app/application.h"
 
 #include <QIcon>
-
 #include <exception>
 
-#include "widgets/message_service.h"
 #include "base/product_site.h"
 #include "base/version_info.h"
+#include "widgets/message_service.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("talvenix"));

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "widgets/message_service.h"
 #include "app/update_window.h"
 #include "settings/app_settings.h"
+#include "widgets/message_service.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/update_schedule.h"
 #include "widgets/desktop_service.h"
 #include "widgets/object_name.h"
-#include "app/update_schedule.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <optional>
 
 // Readers of "name=value" lines (the project information of a project file). Names match

@@ -15,5 +15,5 @@ struct TBreakPoint {
   int SetTransactionId = 0;  // of the last breakpoint_set sent for it; 0 if never sent
   QString BreakpointId;      // Xdebug's id for it; empty until its breakpoint_set is answered
   TPendingChange PendingChange = pcNone;
-  int SentInSession = 0;     // the session whose start sent it; 0 if none did
+  int SentInSession = 0;  // the session whose start sent it; 0 if none did
 };

@@ -25,7 +25,8 @@ QByteArray BreakpointRemoveCommand(int id, const QString& breakpointId) {
 
 QByteArray PropertyGetCommand(int id, const QString& fullname, int page) {
   QString quoted = fullname;
-  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+  quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('"'), QLatin1String("\\\""));
   return QStringLiteral("property_get -i %1 -n \"%2\" -p %3")
       .arg(QString::number(id), quoted, QString::number(page))
       .toUtf8();

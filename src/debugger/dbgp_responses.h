@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <stdexcept>
 
 namespace pugi {
@@ -36,7 +35,7 @@ struct TxProperty {
   int numchildren = 0;
   int page = 0;
   int pagesize = 32;
-  QString value;  // decoded when the encoding is base64; may hold NUL characters
+  QString value;          // decoded when the encoding is base64; may hold NUL characters
   bool Expanded = false;  // set by the watches view, never from XML
   QList<TxProperty> Children;
 };
@@ -64,7 +63,8 @@ class TxRun : public TxCmdResponse {
 
   QString Status;
   QString Reason;
-  QString MessageFileName;  // a file URI as Xdebug sent it; empty when the first child is no message
+  QString
+      MessageFileName;  // a file URI as Xdebug sent it; empty when the first child is no message
   int MessageLineNo = 0;
 };
 

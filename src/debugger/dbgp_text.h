@@ -7,4 +7,6 @@
 // that is not part of a valid UTF-8 sequence read as Latin-1, so no byte is lost and none
 // becomes a replacement character. NUL bytes are kept.
 QString DbgpText(const char* bytes, qsizetype size);
-inline QString DbgpText(const QByteArray& bytes) { return DbgpText(bytes.constData(), bytes.size()); }
+inline QString DbgpText(const QByteArray& bytes) {
+  return DbgpText(bytes.constData(), bytes.size());
+}

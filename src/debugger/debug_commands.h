@@ -28,8 +28,8 @@ class TDebugCommands final : public QObject {
   // `ensureListener` makes the debug server listen (asking the user to fix the settings when it
   // cannot) and says whether it does. Nothing is owned.
   TDebugCommands(const TActionTable& actions, TIDEDebugger* engine, const TWatchesView* watches,
-                 TDebugServer* server, TFileManager* files, TRunCommands* runs,
-                 TLauncher* launcher, std::function<bool()> ensureListener, QWidget* window);
+                 TDebugServer* server, TFileManager* files, TRunCommands* runs, TLauncher* launcher,
+                 std::function<bool()> ensureListener, QWidget* window);
 
   // True from the launch of a debug run, or from Xdebug's connection, until a connection
   // closes or Stop is used.

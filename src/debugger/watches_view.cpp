@@ -150,7 +150,7 @@ void TWatchesView::ShowValue(const QString& caption, const QString& text) {
 }
 
 QTreeWidgetItem* TWatchesView::NewItem(QTreeWidgetItem* parent, const TxProperty& property,
-                                    QList<QTreeWidgetItem*>& toExpand) {
+                                       QList<QTreeWidgetItem*>& toExpand) {
   auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
   const QString texts[kColumnCount] = {property.name,      property.type,    property.value,
                                        property.classname, property.address, property.facet,

@@ -18,8 +18,8 @@ QString indexPath() { return recoveryDir() + QStringLiteral("index.txt"); }
 bool SaveRecoveryCopy(const QString& originalPath, QByteArrayView text, QString* error) {
   QDir().mkpath(recoveryDir());
   QStringList index = ReadTextLines(indexPath());
-  const QString name = originalPath.isEmpty() ? QStringLiteral("Untitled.php")
-                                              : QFileInfo(originalPath).fileName();
+  const QString name =
+      originalPath.isEmpty() ? QStringLiteral("Untitled.php") : QFileInfo(originalPath).fileName();
   const QString copyPath = recoveryDir() + QStringLiteral("%1-%2").arg(index.size() + 1).arg(name);
   if (!WriteFileAtomically(copyPath, text, error)) return false;
   index << QFileInfo(copyPath).fileName() + QLatin1Char('\t') + originalPath;

@@ -11,12 +11,24 @@ struct TNamedColor {
 
 // Searched from the top; the first match wins (so "White" keeps the no-colour value).
 constexpr std::array<TNamedColor, 18> kNamedColors{{
-    {"White", 0x1FFFFFFF},   {"Aqua", 0xFFFF00},        {"Black", 0x000000},
-    {"Blue", 0xFF0000},      {"Dark Gray", 0x808080},   {"Fuchsia", 0xFF00FF},
-    {"Gray", 0x808080},      {"Green", 0x008000},       {"Lime green", 0x00FF00},
-    {"Light Gray", 0xC0C0C0}, {"Maroon", 0x000080},     {"Navy blue", 0x800000},
-    {"Olive green", 0x008080}, {"Purple", 0x800080},    {"Red", 0x0000FF},
-    {"Silver", 0xC0C0C0},    {"Teal", 0x808000},        {"Yellow", 0x00FFFF},
+    {"White", 0x1FFFFFFF},
+    {"Aqua", 0xFFFF00},
+    {"Black", 0x000000},
+    {"Blue", 0xFF0000},
+    {"Dark Gray", 0x808080},
+    {"Fuchsia", 0xFF00FF},
+    {"Gray", 0x808080},
+    {"Green", 0x008000},
+    {"Lime green", 0x00FF00},
+    {"Light Gray", 0xC0C0C0},
+    {"Maroon", 0x000080},
+    {"Navy blue", 0x800000},
+    {"Olive green", 0x008080},
+    {"Purple", 0x800080},
+    {"Red", 0x0000FF},
+    {"Silver", 0xC0C0C0},
+    {"Teal", 0x808000},
+    {"Yellow", 0x00FFFF},
 }};
 
 }  // namespace

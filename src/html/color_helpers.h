@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // A colour value as the HTML aids store it: red in the lowest byte, green in the next, blue

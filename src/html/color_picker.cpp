@@ -2,8 +2,8 @@
 
 #include <QColorDialog>
 
-#include "widgets/message_service.h"
 #include "html/custom_colors.h"
+#include "widgets/message_service.h"
 
 QColor ToQColor(TColor color) {
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));

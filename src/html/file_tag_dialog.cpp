@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/file_dialogs.h"
 #include "base/path_helpers.h"
+#include "widgets/file_dialogs.h"
 
 TFileTagDialog::TFileTagDialog(const char* objectName, const QString& caption, const char* pickName,
                                const QString& baseFolder, QWidget* parent)

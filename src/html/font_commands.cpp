@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 
-#include "html/color_helpers.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "html/color_helpers.h"
 #include "html/color_picker.h"
 #include "html/select_font_dialog.h"
 

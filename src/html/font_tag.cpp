@@ -1,6 +1,5 @@
 #include "html/font_tag.h"
 
-
 QString BuildFontTag(const TFontTagValues& values) {
   const std::pair<const char*, const QString&> attributes[] = {
       {"face", values.face}, {"color", values.color}, {"size", values.size}, {"class", values.cls}};
@@ -17,7 +16,6 @@ QStringList RememberFontHistoryEntry(QStringList items, const QString& text) {
   while (items.size() > kFontHistoryLimit) items.removeLast();
   return items;
 }
-
 
 TColor ReadableTextColor(TColor background) {
   const int red = int(background & 0xFF);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "widgets/message_service.h"
 #include "html/html_converters.h"
+#include "widgets/message_service.h"
 
 Tfhtml2php::Tfhtml2php(QWidget* parent)
     : THtmlConvertWindow(QStringLiteral("HTML to PHP  Convertor"), QStringLiteral("      PHP Code"),

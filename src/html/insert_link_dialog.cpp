@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "widgets/window_placement.h"
 #include "html/html_markup.h"
+#include "widgets/window_placement.h"
 
 namespace {
 

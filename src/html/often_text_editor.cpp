@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/message_service.h"
-#include "widgets/window_placement.h"
 #include "html/html_markup.h"
 #include "html/often_texts.h"
+#include "widgets/message_service.h"
+#include "widgets/window_placement.h"
 
 Tfoftentexteditor::Tfoftentexteditor(QWidget* parent)
     : TMemoDialog("foftentexteditor", QStringLiteral("Text Editor"), "mmoften", parent) {

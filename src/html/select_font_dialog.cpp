@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/combo_history.h"
 #include "base/config_dir.h"
-#include "widgets/message_service.h"
 #include "base/text_list_file.h"
 #include "html/color_picker.h"
 #include "html/font_tag.h"
+#include "widgets/combo_history.h"
+#include "widgets/message_service.h"
 
 namespace {
 

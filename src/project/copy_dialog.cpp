@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "widgets/message_service.h"
 #include "project/project_settings.h"
+#include "widgets/message_service.h"
 
 bool CopyProjectFiles(const TProjectSettings& source, const TProjectSettings& target, bool copy,
                       QWidget* parent) {

@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "widgets/message_service.h"
 #include "project/aside_name.h"
 #include "project/file_transfer.h"
 #include "project/project_settings.h"
+#include "widgets/message_service.h"
 
 TProjectOpenResult OpenOfferingFreshFile(TProjectSettings& project,
                                          const std::function<bool(QString&)>& open,

@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "widgets/message_service.h"
 #include "project/project_tree.h"
+#include "widgets/message_service.h"
 
 Tfmove::Tfmove(const QString& projectDirectory, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmove"));

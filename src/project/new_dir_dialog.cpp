@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "widgets/message_service.h"
 #include "project/tree_files.h"
+#include "widgets/message_service.h"
 
 Tfnewdir::Tfnewdir(const QString& baseDirectory, QWidget* parent)
     : QDialog(parent), baseDirectory_(baseDirectory) {

@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
 #include "base/path_helpers.h"
 #include "editor/file_manager.h"
 #include "project/copy_dialog.h"
@@ -15,6 +13,8 @@
 #include "project/project_settings.h"
 #include "project/project_tree.h"
 #include "project/tree_files.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 namespace {
 

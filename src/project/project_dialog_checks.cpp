@@ -19,8 +19,10 @@ QString ProjectFilePath(const QString& directory, const QString& name) {
 
 TNewProjectCheck CheckNewProject(const QString& name, const QString& directory) {
   if (name.trimmed().isEmpty()) return {QStringLiteral("Please specify project name."), {}};
-  if (directory.trimmed().isEmpty()) return {QStringLiteral("Please specify project directory."), {}};
-  if (!QFileInfo(directory).isDir()) return {QStringLiteral("Project directory dosen't exist."), {}};
+  if (directory.trimmed().isEmpty())
+    return {QStringLiteral("Please specify project directory."), {}};
+  if (!QFileInfo(directory).isDir())
+    return {QStringLiteral("Project directory dosen't exist."), {}};
   const QString file = ProjectFilePath(directory, name);
   if (QFileInfo::exists(file)) return {{}, file};
   return {};
@@ -34,6 +36,6 @@ QString CheckSaveProjectAs(const QString& name, const QString& directory) {
 
 bool ProjectDirectoryChanged(const QString& typed, const QString& directory) {
   // Folder names that differ in letter case are different folders on Linux.
-  return WithSeparator(typed.trimmed()).compare(WithSeparator(directory.trimmed()),
-                                                PlatformCaseRule()) != 0;
+  return WithSeparator(typed.trimmed())
+             .compare(WithSeparator(directory.trimmed()), PlatformCaseRule()) != 0;
 }

@@ -10,7 +10,7 @@ QString ProjectFilePath(const QString& directory, const QString& name);
 
 // What OK in the new-project dialog leads to.
 struct TNewProjectCheck {
-  QString message;         // not empty: show it and keep the dialog open
+  QString message;          // not empty: show it and keep the dialog open
   QString existingProject;  // not empty: this project file exists; ask before replacing it
 };
 // `name` and `directory` as typed.

@@ -11,11 +11,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "project/project_dialog_checks.h"
+#include "project/project_settings.h"
 #include "widgets/combo_history.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/message_service.h"
-#include "project/project_dialog_checks.h"
-#include "project/project_settings.h"
 
 namespace {
 
@@ -89,16 +89,18 @@ void TProjectLocationDialog::done(int result) {
 void TProjectLocationDialog::sButton1Click() {
   const QString typed = cmbdir->currentText();
   const QString start = !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : QString();
-  const QString chosen = FileDialogs().ExistingDirectory(this, QStringLiteral("Project Directory"), start);
+  const QString chosen =
+      FileDialogs().ExistingDirectory(this, QStringLiteral("Project Directory"), start);
   if (!chosen.isEmpty()) cmbdir->setCurrentText(chosen);
 }
 
 Tfprojectwizard::Tfprojectwizard(QWidget* parent)
     : TProjectLocationDialog(
           QStringLiteral("New PHP Project"),
-          QStringLiteral("Please note :  All files in project directory will be added to this "
-                         "project.  If you want to \r\n\r\ncreate project  for existing PHP files "
-                         "in a directory, please just  save new project to \r\n\r\nthat directory. "),
+          QStringLiteral(
+              "Please note :  All files in project directory will be added to this "
+              "project.  If you want to \r\n\r\ncreate project  for existing PHP files "
+              "in a directory, please just  save new project to \r\n\r\nthat directory. "),
           parent) {
   setObjectName(QStringLiteral("fprojectwizard"));
   edtname->setText(QStringLiteral("New PHP Project"));
@@ -135,8 +137,10 @@ Tfsaveprojectas::Tfsaveprojectas(const QString& name, const QString& directory, 
       directory_(directory) {
   setObjectName(QStringLiteral("fsaveprojectas"));
   auto* choices = new QWidget(this);
-  rbmove = Named(new QRadioButton(QStringLiteral("Move files to new directory"), choices), "rbmove");
-  rbcopy = Named(new QRadioButton(QStringLiteral("Copy files to new directory"), choices), "rbcopy");
+  rbmove =
+      Named(new QRadioButton(QStringLiteral("Move files to new directory"), choices), "rbmove");
+  rbcopy =
+      Named(new QRadioButton(QStringLiteral("Copy files to new directory"), choices), "rbcopy");
   rbmove->setChecked(true);
   auto* column = new QVBoxLayout(choices);
   column->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/path_helpers.h"
 #include "base/extension_list.h"
+#include "base/path_helpers.h"
 
 namespace fs = std::filesystem;
 

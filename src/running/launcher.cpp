@@ -7,13 +7,13 @@
 #include <QUrl>
 #include <utility>
 
-#include "widgets/desktop_service.h"
-#include "widgets/message_service.h"
 #include "running/apache_runner.h"
 #include "running/browser_command.h"
 #include "running/php_launch.h"
 #include "running/server_config.h"
 #include "settings/app_settings.h"
+#include "widgets/desktop_service.h"
+#include "widgets/message_service.h"
 
 namespace {
 // Apache with mod_php is listening well within this on any machine that can run it.
@@ -52,13 +52,15 @@ void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugCli
   mmcli_->clear();
   auto* runner = new TPHPCLIThread(command, debug, this);
   php_ = runner;
-  connect(runner, &TProcessRunner::output, this, [this](const QString& text, bool first) {
-    append(mmcli_, text, first, true);
-  });
+  connect(runner, &TProcessRunner::output, this,
+          [this](const QString& text, bool first) { append(mmcli_, text, first, true); });
   // The end arrives from inside the runner: it is freed afterwards, from the event loop, and
   // only if no newer run has taken its place meanwhile.
   connect(
-      runner, &TProcessRunner::done, this, [this, runner] { if (php_ == runner) StopPhpRun(); },
+      runner, &TProcessRunner::done, this,
+      [this, runner] {
+        if (php_ == runner) StopPhpRun();
+      },
       Qt::QueuedConnection);
   runner->Start();
 }
@@ -76,9 +78,8 @@ bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot)
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("stmessage")));
   auto* server = new TApacheServerThread(command, this);
   apache_ = server;
-  connect(server, &TProcessRunner::output, this, [this](const QString& text, bool first) {
-    append(mmmsg_, text, first, false);
-  });
+  connect(server, &TProcessRunner::output, this,
+          [this](const QString& text, bool first) { append(mmmsg_, text, first, false); });
   connect(
       server, &TProcessRunner::done, this,
       [this, server] {
@@ -111,8 +112,9 @@ void TLauncher::openWaitingUrls() {
 
 void TLauncher::openNow(const QString& url) {
   QString error;
-  if (!::OpenInBrowser(url, appSettings.webBrowser, appSettings.browserCommand,
-                       [](const QUrl& address) { return Desktop().OpenUrl(address); }, &error)) {
+  if (!::OpenInBrowser(
+          url, appSettings.webBrowser, appSettings.browserCommand,
+          [](const QUrl& address) { return Desktop().OpenUrl(address); }, &error)) {
     Messages().ShowMessage(window_, error);
   }
 }

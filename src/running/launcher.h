@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <optional>
 
 #include "running/apache_runner.h"

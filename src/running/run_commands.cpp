@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "widgets/message_service.h"
 #include "editor/file_manager.h"
 #include "project/project_settings.h"
 #include "running/launcher.h"
@@ -10,6 +9,7 @@
 #include "running/run_dialog.h"
 #include "running/server_config.h"
 #include "settings/app_settings.h"
+#include "widgets/message_service.h"
 
 TRunCommands::TRunCommands(QAction* actDebugRunWithoutDebug, TFileManager* files,
                            TLauncher* launcher, std::function<TProjectSettings*()> currentProject,
@@ -43,7 +43,8 @@ void TRunCommands::RunWithoutDebugging() {
     return;
   }
   if (!AskToSaveModified()) return;
-  if (const std::optional<TRunTarget> target = ChooseRunTarget(false)) Launch(*target, std::nullopt);
+  if (const std::optional<TRunTarget> target = ChooseRunTarget(false))
+    Launch(*target, std::nullopt);
 }
 
 bool TRunCommands::AskToSaveModified() {
@@ -75,7 +76,8 @@ std::optional<TRunTarget> TRunCommands::ChooseRunTarget(bool alwaysAsk) {
   }
   // Unchecking "all other files" must clear a project-wide choice stored before.
   TProjectSettings* project = target.project;
-  const bool projectWide = target.settings.allOthers || (project && project->RunSettings().allOthers);
+  const bool projectWide =
+      target.settings.allOthers || (project && project->RunSettings().allOthers);
   if (project && projectWide && !SaveProjectRunSettings(*project, target.settings, &error)) {
     Messages().ShowMessage(window_, error);
   }

@@ -2,12 +2,11 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
-#include "running/php_cli_runner.h"
 #include "project/run_settings.h"
+#include "running/php_cli_runner.h"
 
 class QAction;
 class QWidget;
@@ -34,8 +33,8 @@ class TRunCommands final : public QObject {
   // `currentProject` answers the current project (null without one); `defaultProject` keeps
   // the configurations of files outside any project. Nothing is owned.
   TRunCommands(QAction* actDebugRunWithoutDebug, TFileManager* files, TLauncher* launcher,
-               std::function<TProjectSettings*()> currentProject,
-               TProjectSettings* defaultProject, QWidget* window);
+               std::function<TProjectSettings*()> currentProject, TProjectSettings* defaultProject,
+               QWidget* window);
 
   // What a debug session means for runs without debugging: `sessionActive` says whether one
   // is on (they are refused then), `engineRunning` whether the debugged script runs (the

@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "widgets/combo_history.h"
-#include "widgets/message_service.h"
 #include "running/run_configuration.h"
 #include "settings/options_dialog.h"
+#include "widgets/combo_history.h"
+#include "widgets/message_service.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "search/search_controls.h"
+#include "search/search_state.h"
 #include "widgets/combo_history.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/message_service.h"
 #include "widgets/object_name.h"
 #include "widgets/window_placement.h"
-#include "search/search_controls.h"
-#include "search/search_state.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "widgets/combo_history.h"
-#include "widgets/object_name.h"
 #include "search/search_controls.h"
 #include "search/search_state.h"
+#include "widgets/combo_history.h"
+#include "widgets/object_name.h"
 
 namespace {
 

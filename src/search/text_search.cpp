@@ -63,8 +63,8 @@ std::optional<TTextSearch::TMatch> TTextSearch::Search(long from, long to) const
   editor_->SendScintilla(QsciScintilla::SCI_SETSEARCHFLAGS, flags_);
   editor_->SendScintilla(QsciScintilla::SCI_SETTARGETSTART, from);
   editor_->SendScintilla(QsciScintilla::SCI_SETTARGETEND, to);
-  const long found = editor_->SendScintilla(QsciScintilla::SCI_SEARCHINTARGET,
-                                            pattern_.size(), pattern_.constData());
+  const long found = editor_->SendScintilla(QsciScintilla::SCI_SEARCHINTARGET, pattern_.size(),
+                                            pattern_.constData());
   if (found < 0) return std::nullopt;
   return TMatch{editor_->SendScintilla(QsciScintilla::SCI_GETTARGETSTART),
                 editor_->SendScintilla(QsciScintilla::SCI_GETTARGETEND)};
@@ -81,14 +81,13 @@ void TTextSearch::Show(const TMatch& match) const {
 }
 
 long TTextSearch::Step(long position, int direction) const {
-  return editor_->SendScintilla(direction > 0 ? QsciScintilla::SCI_POSITIONAFTER
-                                              : QsciScintilla::SCI_POSITIONBEFORE,
-                                position);
+  return editor_->SendScintilla(
+      direction > 0 ? QsciScintilla::SCI_POSITIONAFTER : QsciScintilla::SCI_POSITIONBEFORE,
+      position);
 }
 
 bool TTextSearch::FindNext() {
-  const std::optional<TMatch> match =
-      Search(origin_, options_.backwards ? scopeStart_ : scopeEnd_);
+  const std::optional<TMatch> match = Search(origin_, options_.backwards ? scopeStart_ : scopeEnd_);
   if (!match) return false;
   Show(*match);
   origin_ = options_.backwards ? match->start : match->end;

@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 
 #include "base/config_dir.h"
-#include "widgets/file_dialogs.h"
-#include "widgets/message_service.h"
 #include "base/profile_file.h"
 #include "settings/app_settings.h"
 #include "settings/options_autofill.h"
 #include "settings/php_setup_detect.h"
 #include "settings/xdebug_ini.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/message_service.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 bool AddComboHistory(QComboBox* box, const QString& fileName, QString* error) {
   const QString text = box->currentText();
-  if (text.trimmed().isEmpty() || box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) {
+  if (text.trimmed().isEmpty() ||
+      box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) {
     return true;
   }
   box->insertItem(0, text);

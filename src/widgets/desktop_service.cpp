@@ -18,9 +18,7 @@ TDesktopService* current = &defaultService;
 
 TDesktopService& Desktop() { return *current; }
 
-void SetDesktopService(TDesktopService* service) {
-  current = service ? service : &defaultService;
-}
+void SetDesktopService(TDesktopService* service) { current = service ? service : &defaultService; }
 
 void OpenProductPage(const QString& page) {
   Desktop().OpenUrl(QUrl(QLatin1String(kProductSiteUrl) + page));

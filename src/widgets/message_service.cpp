@@ -25,6 +25,4 @@ void TMessageService::Beep() { QApplication::beep(); }
 
 TMessageService& Messages() { return *current; }
 
-void SetMessageService(TMessageService* service) {
-  current = service ? service : &defaultService;
-}
+void SetMessageService(TMessageService* service) { current = service ? service : &defaultService; }

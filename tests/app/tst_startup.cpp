@@ -149,7 +149,8 @@ class TestStartup : public QObject {
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
     // Opened: it heads the recent files written on the way out.
-    QCOMPARE(ReadTextLines(configDir + "recently.txt"), QStringList{workingDir.filePath("a b.php")});
+    QCOMPARE(ReadTextLines(configDir + "recently.txt"),
+             QStringList{workingDir.filePath("a b.php")});
   }
 };
 

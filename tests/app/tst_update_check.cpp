@@ -15,10 +15,10 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "base/profile_file.h"
 #include "app/update_check.h"
 #include "app/update_schedule.h"
 #include "app/update_window.h"
+#include "base/profile_file.h"
 #include "settings/app_settings.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"

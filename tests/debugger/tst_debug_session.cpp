@@ -16,22 +16,23 @@ constexpr int kWait = 30000;
 
 // Line numbers matter: the test steps through them.
 const char kScript[] =
-    "<?php\n"                                                                       // 1
-    "function helper($p, $k) {\n"                                                   // 2
-    "    $r = $p->x * $k;\n"                                                        // 3
-    "    return $r;\n"                                                              // 4
-    "}\n"                                                                           // 5
-    "class Point { public $x; public $y; function __construct($x, $y) { $this->x = $x; $this->y = $y; } }\n"
-    "$utf = \"Grüße €\";\n"                                                         // 7
-    "$nul = \"A\\0B\";\n"                                                           // 8
+    "<?php\n"                      // 1
+    "function helper($p, $k) {\n"  // 2
+    "    $r = $p->x * $k;\n"       // 3
+    "    return $r;\n"             // 4
+    "}\n"                          // 5
+    "class Point { public $x; public $y; function __construct($x, $y) { $this->x = $x; $this->y = "
+    "$y; } }\n"
+    "$utf = \"Grüße €\";\n"                                                               // 7
+    "$nul = \"A\\0B\";\n"                                                                 // 8
     "$arr = ['nested' => ['level2' => [1, 2, 3]], \"nul\\0key\" => 1, 'utf' => $utf];\n"  // 9
-    "$obj = new Point(3, 4.5);\n"                                                   // 10
-    "$sum = helper($obj, 2);\n"                                                     // 11
-    "echo $sum, \"\\n\";\n"                                                         // 12
-    "$after = 1;\n"                                                                 // 13
-    "$done = 2;\n"                                                                  // 14
-    "$more = 3;\n"                                                                  // 15
-    "$last = 4;\n";                                                                 // 16
+    "$obj = new Point(3, 4.5);\n"                                                         // 10
+    "$sum = helper($obj, 2);\n"                                                           // 11
+    "echo $sum, \"\\n\";\n"                                                               // 12
+    "$after = 1;\n"                                                                       // 13
+    "$done = 2;\n"                                                                        // 14
+    "$more = 3;\n"                                                                        // 15
+    "$last = 4;\n";                                                                       // 16
 
 const TxProperty* find(const QList<TxProperty>& properties, const QString& name) {
   for (const TxProperty& property : properties) {
@@ -51,7 +52,8 @@ class TestDebugSession : public QObject {
     php = QStandardPaths::findExecutable(QStringLiteral("php"));
     if (php.isEmpty()) QSKIP("php is not installed");
     QProcess probe;
-    probe.start(php, {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
+    probe.start(php,
+                {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
     QVERIFY(probe.waitForFinished());
     QVERIFY2(probe.readAllStandardOutput() == "1", "the php-xdebug package is needed");
 
@@ -68,7 +70,10 @@ class TestDebugSession : public QObject {
     server = std::make_unique<TDebugServer>(engine.get());
     QVERIFY(server->Listen(QHostAddress::LocalHost, 0));
     connect(engine.get(), &TIDEDebugger::OnContext, this,
-            [this](const QList<TxProperty>& properties) { context = properties; ++contexts; });
+            [this](const QList<TxProperty>& properties) {
+              context = properties;
+              ++contexts;
+            });
   }
 
   void cleanup() {
@@ -185,8 +190,8 @@ class TestDebugSession : public QObject {
   // default: after the call).
   void waitForBreakAt(int line, int contextsSeen = -1) {
     const int before = contextsSeen < 0 ? contexts : contextsSeen;
-    QTRY_VERIFY_WITH_TIMEOUT(engine->IsInBreak() && engine->CurrentLine() == line && contexts > before,
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        engine->IsInBreak() && engine->CurrentLine() == line && contexts > before, kWait);
   }
 
   void stop() {

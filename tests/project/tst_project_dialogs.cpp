@@ -34,12 +34,24 @@ class TestProjectDialogs : public QObject {
     QTest::addColumn<QString>("directory");  // "ROOT" stands for the temporary folder
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("asks");
-    QTest::newRow("blank name") << "  " << "ROOT" << "Please specify project name." << false;
-    QTest::newRow("blank directory") << "shop" << " " << "Please specify project directory." << false;
-    QTest::newRow("missing directory") << "shop" << "ROOTnone" << "Project directory dosen't exist." << false;
-    QTest::newRow("a file, not a directory") << "shop" << "ROOTold.prj" << "Project directory dosen't exist." << false;
-    QTest::newRow("project file exists") << "old" << "ROOT" << "" << true;
-    QTest::newRow("new project") << "shop" << "ROOT" << "" << false;
+    QTest::newRow("blank name") << "  "
+                                << "ROOT"
+                                << "Please specify project name." << false;
+    QTest::newRow("blank directory") << "shop"
+                                     << " "
+                                     << "Please specify project directory." << false;
+    QTest::newRow("missing directory") << "shop"
+                                       << "ROOTnone"
+                                       << "Project directory dosen't exist." << false;
+    QTest::newRow("a file, not a directory") << "shop"
+                                             << "ROOTold.prj"
+                                             << "Project directory dosen't exist." << false;
+    QTest::newRow("project file exists") << "old"
+                                         << "ROOT"
+                                         << "" << true;
+    QTest::newRow("new project") << "shop"
+                                 << "ROOT"
+                                 << "" << false;
   }
   void newProjectChecks() {
     QFETCH(QString, name);

@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "base/sqlite_db.h"
 #include "base/text_list_file.h"
 #include "editor/file_manager.h"

@@ -420,7 +420,8 @@ void TestLaunch::portWaiter() {
   TPortWaiter waiter(QHostAddress(QHostAddress::LocalHost), port, 1500);
   QSignalSpy finished(&waiter, &TPortWaiter::finished);
   if (listenAfterMs > 0) {
-    QTimer::singleShot(listenAfterMs, &server, [&] { server.listen(QHostAddress::LocalHost, port); });
+    QTimer::singleShot(listenAfterMs, &server,
+                       [&] { server.listen(QHostAddress::LocalHost, port); });
   }
   QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
   QTEST(finished.first().first().toBool(), "accepting");

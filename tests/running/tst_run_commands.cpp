@@ -88,7 +88,8 @@ class TestRunCommands : public QObject {
     appSettings.phpCli = QStringLiteral("/no/such/php");
     window.Launcher()->RunPhpScript(folder.filePath(QStringLiteral("a.php")), std::nullopt);
     QCOMPARE(messages.shown,
-             QStringList{"Incorrect php.exe path, please reconfig it by clicking Options->Settings menu"});
+             QStringList{
+                 "Incorrect php.exe path, please reconfig it by clicking Options->Settings menu"});
     QVERIFY(!window.Launcher()->PhpRunning());
   }
 

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 
-#include "base/config_dir.h"
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "search/find_dialog.h"
@@ -215,7 +215,8 @@ void TestSearchCommands::notFoundBeepsAndSays() {
 }
 
 void TestSearchCommands::historyKeepsTwentyOneNewestFirst() {
-  newDocument(QStringLiteral("t0 t1 t2 t3 t4 t5 t6 t7 t8 t9 t10 t11 t12 t13 t14 t15 t16 t17 t18 t19 t20 t21 t22 t23"));
+  newDocument(QStringLiteral(
+      "t0 t1 t2 t3 t4 t5 t6 t7 t8 t9 t10 t11 t12 t13 t14 t15 t16 t17 t18 t19 t20 t21 t22 t23"));
   for (int i = 0; i < 24; ++i) {
     find(QStringLiteral("t%1").arg(i));
     QTRY_VERIFY(script_->Done());
@@ -301,14 +302,18 @@ void TestSearchCommands::replaceAsks_data() {
   QTest::addColumn<QList<int>>("answers");  // the buttons' results, in order
   QTest::addColumn<QString>("result");
   const QList<int> yes4{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
-  QTest::newRow("a text by itself: nothing asked")
-      << "a" << "a" << QList<int>{} << "a1 a2 a3 a4";
-  QTest::newRow("a by A: every match asked") << "a" << "A" << yes4 << "A1 A2 A3 A4";
+  QTest::newRow("a text by itself: nothing asked") << "a"
+                                                   << "a" << QList<int>{} << "a1 a2 a3 a4";
+  QTest::newRow("a by A: every match asked") << "a"
+                                             << "A" << yes4 << "A1 A2 A3 A4";
   QTest::newRow("yes to all at the second")
-      << "a" << "A" << QList<int>{QMessageBox::No, QMessageBox::YesToAll} << "a1 A2 A3 A4";
-  QTest::newRow("cancel") << "a" << "A" << QList<int>{QMessageBox::Yes, QMessageBox::Cancel}
+      << "a"
+      << "A" << QList<int>{QMessageBox::No, QMessageBox::YesToAll} << "a1 A2 A3 A4";
+  QTest::newRow("cancel") << "a"
+                          << "A" << QList<int>{QMessageBox::Yes, QMessageBox::Cancel}
                           << "A1 a2 a3 a4";
-  QTest::newRow("closed: cancel") << "a" << "A" << QList<int>{QDialog::Rejected} << "a1 a2 a3 a4";
+  QTest::newRow("closed: cancel") << "a"
+                                  << "A" << QList<int>{QDialog::Rejected} << "a1 a2 a3 a4";
 }
 
 void TestSearchCommands::replaceAsks() {
@@ -472,14 +477,27 @@ void TestSearchCommands::findInFilesPageChecks_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("directory");  // "<dir>" stands for an existing folder
   QTest::addColumn<QString>("message");    // empty: the dialog closes
-  QTest::newRow("blank text") << true << " " << "<dir>" << "Text to find is empty!";
-  QTest::newRow("blank directory") << true << "x" << "  " << "Directory is empty!";
-  QTest::newRow("missing directory") << true << "x" << "/no/such/folder"
+  QTest::newRow("blank text") << true << " "
+                              << "<dir>"
+                              << "Text to find is empty!";
+  QTest::newRow("blank directory") << true << "x"
+                                   << "  "
+                                   << "Directory is empty!";
+  QTest::newRow("missing directory") << true << "x"
+                                     << "/no/such/folder"
                                      << "/no/such/folder dosen't exist.";
-  QTest::newRow("trailing blank") << true << "x" << "<dir> " << "<dir>  dosen't exist.";
-  QTest::newRow("existing directory") << true << "x" << "<dir>" << "";
-  QTest::newRow("open files: directory not looked at") << false << "x" << "/no/such" << "";
-  QTest::newRow("open files: empty directory") << false << "x" << "" << "";
+  QTest::newRow("trailing blank") << true << "x"
+                                  << "<dir> "
+                                  << "<dir>  dosen't exist.";
+  QTest::newRow("existing directory") << true << "x"
+                                      << "<dir>"
+                                      << "";
+  QTest::newRow("open files: directory not looked at") << false << "x"
+                                                       << "/no/such"
+                                                       << "";
+  QTest::newRow("open files: empty directory") << false << "x"
+                                               << ""
+                                               << "";
 }
 
 void TestSearchCommands::findInFilesPageChecks() {
@@ -511,10 +529,10 @@ void TestSearchCommands::findInFilesPageChecks() {
   });
   trigger("actSearchFileInFile");
   QTRY_VERIFY(script_->Done());
-  QCOMPARE(texts, (QStringList{"C&ase sensitivity", "&Whole words only", "&Regular expression",
-                               "Search all &open files", "Search in &directories",
-                               "Include &subdirectories", "Browse...", "Where",
-                               "Directory Options"}));
+  QCOMPARE(texts,
+           (QStringList{"C&ase sensitivity", "&Whole words only", "&Regular expression",
+                        "Search all &open files", "Search in &directories",
+                        "Include &subdirectories", "Browse...", "Where", "Directory Options"}));
   QCOMPARE(closed, message.isEmpty());
   QCOMPARE(messages_->shown, message.isEmpty() ? QStringList{} : QStringList{message});
 }
@@ -583,9 +601,18 @@ void TestSearchCommands::browseStartsInAnExistingFolder_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QString>("after");
-  QTest::newRow("existing folder") << "<dir>" << "<dir>" << "<dir>/sub" << "<dir>/sub";
-  QTest::newRow("missing folder") << "<dir>/missing" << "" << "<dir>" << "<dir>";
-  QTest::newRow("cancelled") << "<dir>" << "<dir>" << "" << "<dir>";
+  QTest::newRow("existing folder") << "<dir>"
+                                   << "<dir>"
+                                   << "<dir>/sub"
+                                   << "<dir>/sub";
+  QTest::newRow("missing folder") << "<dir>/missing"
+                                  << ""
+                                  << "<dir>"
+                                  << "<dir>";
+  QTest::newRow("cancelled") << "<dir>"
+                             << "<dir>"
+                             << ""
+                             << "<dir>";
 }
 
 void TestSearchCommands::browseStartsInAnExistingFolder() {
@@ -628,7 +655,8 @@ void TestSearchCommands::findInFilesListsTheHits() {
   QFETCH(bool, subdirectories);
   QFETCH(QStringList, paths);
   QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("sub"))));
-  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("a.php")), "<?php\n$needle = 1;\necho $needle;\n"));
+  QVERIFY(
+      WriteBytes(dir_->filePath(QStringLiteral("a.php")), "<?php\n$needle = 1;\necho $needle;\n"));
   QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("sub/b.php")), "<?php // needle\n"));
   QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("notes.md")), "needle\n"));
   QVERIFY(window_->OpenEditableFile(dir_->filePath(QStringLiteral("a.php"))));

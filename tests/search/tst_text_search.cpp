@@ -1,9 +1,9 @@
+#include <Qsci/qsciscintilla.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QtTest>
-
-#include <Qsci/qsciscintilla.h>
 
 #include "base/config_dir.h"
 #include "editor/editor_window.h"
@@ -64,7 +64,7 @@ std::unique_ptr<Tfeditor> TestTextSearch::editorWith(const QString& text, TSelec
   editor->SetText(text);
   const auto bytes = [&](int offset) { return long(text.left(offset).toUtf8().size()); };
   editor->SynEditor()->SendScintilla(QsciScintilla::SCI_SETSEL, bytes(selection.anchor),
-                                   bytes(selection.caret));
+                                     bytes(selection.caret));
   return editor;
 }
 
@@ -104,21 +104,30 @@ void TestTextSearch::findNext_data() {
   TTextSearchOptions inSelection = fromCaret;
   inSelection.selectedOnly = true;
 
-  QTest::newRow("entire scope ignores the caret") << code << TSelection{20, 20} << "name" << entire << 1 << 5;
+  QTest::newRow("entire scope ignores the caret")
+      << code << TSelection{20, 20} << "name" << entire << 1 << 5;
   QTest::newRow("from the caret") << code << TSelection{20, 20} << "name" << fromCaret << 23 << 27;
   QTest::newRow("case") << code << TSelection{0, 0} << "Name" << matchCase << 1 << 5;
   QTest::newRow("case, second") << code << TSelection{0, 0} << "name2" << matchCase << 14 << 19;
-  QTest::newRow("whole word skips name2") << code << TSelection{0, 0} << "name2" << whole << 14 << 19;
-  QTest::newRow("whole word") << code << TSelection{5, 5} << "name" << TTextSearchOptions{false, false, true, false, false, false} << 23 << 27;
-  QTest::newRow("backwards from the end") << code << TSelection{0, 0} << "name" << backwards << 43 << 47;
-  QTest::newRow("backwards from the caret") << code << TSelection{20, 20} << "name" << backFromCaret << 14 << 18;
+  QTest::newRow("whole word skips name2")
+      << code << TSelection{0, 0} << "name2" << whole << 14 << 19;
+  QTest::newRow("whole word") << code << TSelection{5, 5} << "name"
+                              << TTextSearchOptions{false, false, true, false, false, false} << 23
+                              << 27;
+  QTest::newRow("backwards from the end")
+      << code << TSelection{0, 0} << "name" << backwards << 43 << 47;
+  QTest::newRow("backwards from the caret")
+      << code << TSelection{20, 20} << "name" << backFromCaret << 14 << 18;
   QTest::newRow("non-ASCII") << code << TSelection{0, 0} << "GRÜSSE" << entire << -1 << -1;
   QTest::newRow("non-ASCII, any case") << code << TSelection{0, 0} << "grüße" << entire << 35 << 40;
   QTest::newRow("regex") << code << TSelection{0, 0} << "\\$[a-z]+\\d" << regex << 13 << 19;
-  QTest::newRow("regex alternatives") << code << TSelection{0, 0} << "Grüße|xyz" << regex << 35 << 40;
+  QTest::newRow("regex alternatives")
+      << code << TSelection{0, 0} << "Grüße|xyz" << regex << 35 << 40;
   QTest::newRow("regex, whole word") << code << TSelection{0, 0} << "nam." << wholeRegex << 1 << 5;
-  QTest::newRow("in the selection only") << code << TSelection{13, 40} << "name" << inSelection << 14 << 18;
-  QTest::newRow("not in the selection") << code << TSelection{13, 40} << "echo x" << inSelection << -1 << -1;
+  QTest::newRow("in the selection only")
+      << code << TSelection{13, 40} << "name" << inSelection << 14 << 18;
+  QTest::newRow("not in the selection")
+      << code << TSelection{13, 40} << "echo x" << inSelection << -1 << -1;
   QTest::newRow("not found") << code << TSelection{0, 0} << "nowhere" << entire << -1 << -1;
 }
 
@@ -195,15 +204,27 @@ void TestTextSearch::replaceAnswers_data() {
   QTest::addColumn<QString>("result");
 
   const QString text = QStringLiteral("a1 a2 a3 a4");
-  QTest::newRow("yes to each") << "a" << "A" << false << false << "RRRR" << 4 << 4 << "A1 A2 A3 A4";
-  QTest::newRow("skip the first") << "a" << "A" << false << false << "SRRR" << 4 << 4 << "a1 A2 A3 A4";
-  QTest::newRow("yes to all at the second") << "a" << "A" << false << false << "SA" << 2 << 4 << "a1 A2 A3 A4";
-  QTest::newRow("cancel at the third") << "a" << "A" << false << false << "RRC" << 3 << 3 << "A1 A2 a3 a4";
-  QTest::newRow("longer replacement") << "a" << "bcd" << false << false << "A" << 1 << 4 << "bcd1 bcd2 bcd3 bcd4";
-  QTest::newRow("backwards") << "a" << "A" << false << true << "RRSS" << 4 << 4 << "a1 a2 A3 A4";
-  QTest::newRow("regex groups") << "a(\\d)" << "<\\1>" << true << false << "A" << 1 << 4 << "<1> <2> <3> <4>";
-  QTest::newRow("regex, whole match") << "\\d" << "[\\0]" << true << false << "RSSS" << 4 << 4 << "a[1] a2 a3 a4";
-  QTest::newRow("regex, line start") << "^" << "// " << true << false << "A" << 1 << 1 << "// a1 a2 a3 a4";
+  QTest::newRow("yes to each") << "a"
+                               << "A" << false << false << "RRRR" << 4 << 4 << "A1 A2 A3 A4";
+  QTest::newRow("skip the first") << "a"
+                                  << "A" << false << false << "SRRR" << 4 << 4 << "a1 A2 A3 A4";
+  QTest::newRow("yes to all at the second")
+      << "a"
+      << "A" << false << false << "SA" << 2 << 4 << "a1 A2 A3 A4";
+  QTest::newRow("cancel at the third") << "a"
+                                       << "A" << false << false << "RRC" << 3 << 3 << "A1 A2 a3 a4";
+  QTest::newRow("longer replacement")
+      << "a"
+      << "bcd" << false << false << "A" << 1 << 4 << "bcd1 bcd2 bcd3 bcd4";
+  QTest::newRow("backwards") << "a"
+                             << "A" << false << true << "RRSS" << 4 << 4 << "a1 a2 A3 A4";
+  QTest::newRow("regex groups") << "a(\\d)"
+                                << "<\\1>" << true << false << "A" << 1 << 4 << "<1> <2> <3> <4>";
+  QTest::newRow("regex, whole match")
+      << "\\d"
+      << "[\\0]" << true << false << "RSSS" << 4 << 4 << "a[1] a2 a3 a4";
+  QTest::newRow("regex, line start") << "^"
+                                     << "// " << true << false << "A" << 1 << 1 << "// a1 a2 a3 a4";
 }
 
 void TestTextSearch::replaceAnswers() {
@@ -231,10 +252,14 @@ void TestTextSearch::replaceAnswers() {
       [&] { QCOMPARE(editor->SelectedText(), pattern); }();
     }
     switch (answer.toLatin1()) {
-      case 'R': return TReplaceAnswer::Replace;
-      case 'S': return TReplaceAnswer::Skip;
-      case 'A': return TReplaceAnswer::ReplaceAll;
-      default: return TReplaceAnswer::Cancel;
+      case 'R':
+        return TReplaceAnswer::Replace;
+      case 'S':
+        return TReplaceAnswer::Skip;
+      case 'A':
+        return TReplaceAnswer::ReplaceAll;
+      default:
+        return TReplaceAnswer::Cancel;
     }
   });
   QCOMPARE(questions, asked);
@@ -259,7 +284,8 @@ void TestTextSearch::emptyRegexMatchesEndTheRun() {
   options.entireScope = true;
   options.regularExpression = true;
   TTextSearch search(editor->SynEditor(), QStringLiteral("x*"), options);
-  const int visited = search.ReplaceAll(QStringLiteral("-"), [] { return TReplaceAnswer::ReplaceAll; });
+  const int visited =
+      search.ReplaceAll(QStringLiteral("-"), [] { return TReplaceAnswer::ReplaceAll; });
   QVERIFY(visited > 0);
   QVERIFY(visited <= 7);
   QVERIFY(editor->Text().contains(QLatin1String("-a")));
@@ -271,7 +297,8 @@ void TestTextSearch::invalidRegexIsNamed() {
   options.regularExpression = true;
   const std::optional<QString> error = SearchPatternError(QStringLiteral("(a"), options);
   QVERIFY(error);
-  QVERIFY2(error->startsWith(QLatin1String("Invalid regular expression \"(a\"")), qPrintable(*error));
+  QVERIFY2(error->startsWith(QLatin1String("Invalid regular expression \"(a\"")),
+           qPrintable(*error));
   QVERIFY(!SearchPatternError(QStringLiteral("(a)\\1"), options));
 }
 
@@ -285,8 +312,8 @@ void TestTextSearch::historyFile_data() {
   QTest::newRow("quoted names keep their quotes")
       << QStringList{"'id'", "\"key\"", "'a\"b'", "$x['y']"}
       << QStringList{"'id'", "\"key\"", "'a\"b'", "$x['y']"};
-  QTest::newRow("non-ASCII and equals signs") << QStringList{"grüße", "a = b", "[x]"}
-                                              << QStringList{"grüße", "a = b", "[x]"};
+  QTest::newRow("non-ASCII and equals signs")
+      << QStringList{"grüße", "a = b", "[x]"} << QStringList{"grüße", "a = b", "[x]"};
 }
 
 void TestTextSearch::historyFile() {
@@ -316,11 +343,16 @@ void TestTextSearch::confirmPlacement_data() {
   QTest::addColumn<QPoint>("placed");
   const QRect editor(100, 100, 600, 300);  // lower third begins below y = 300
   const QSize dialog(200, 80);
-  QTest::newRow("upper part: below the match") << editor << dialog << 150 << 120 << QPoint(150, 140);
-  QTest::newRow("line ending at two thirds: below") << editor << dialog << 150 << 284 << QPoint(150, 304);
-  QTest::newRow("lower third: above the match") << editor << dialog << 150 << 285 << QPoint(150, 201);
-  QTest::newRow("near the right edge: moved left") << editor << dialog << 650 << 120 << QPoint(500, 140);
-  QTest::newRow("wider than the editor: centred") << QRect(100, 100, 150, 300) << dialog << 120 << 120 << QPoint(75, 140);
+  QTest::newRow("upper part: below the match")
+      << editor << dialog << 150 << 120 << QPoint(150, 140);
+  QTest::newRow("line ending at two thirds: below")
+      << editor << dialog << 150 << 284 << QPoint(150, 304);
+  QTest::newRow("lower third: above the match")
+      << editor << dialog << 150 << 285 << QPoint(150, 201);
+  QTest::newRow("near the right edge: moved left")
+      << editor << dialog << 650 << 120 << QPoint(500, 140);
+  QTest::newRow("wider than the editor: centred")
+      << QRect(100, 100, 150, 300) << dialog << 120 << 120 << QPoint(75, 140);
 }
 
 void TestTextSearch::confirmPlacement() {

@@ -8,13 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "widgets/file_dialogs.h"
 #include "base/profile_file.h"
 #include "settings/app_settings.h"
 #include "settings/options_dialog.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
+#include "widgets/file_dialogs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ QString TScriptedFileDialogs::OpenFileName(QWidget*) {
 }
 
 QString TScriptedFileDialogs::OpenFileWithFilter(QWidget*, const QString& defaultSuffix,
-                                                const QStringList& filters, const QString&) {
+                                                 const QStringList& filters, const QString&) {
   filterOffers << (QStringList{defaultSuffix} + filters);
   return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }

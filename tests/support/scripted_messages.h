@@ -19,8 +19,8 @@ class TScriptedMessages final : public TMessageService {
                                   QMessageBox::StandardButtons buttons) override;
   void Beep() override { ++beeps; }
 
-  QStringList shown;                             // every text, messages and questions alike
-  QList<QMessageBox::StandardButton> answers;    // taken from the front by Ask
+  QStringList shown;                           // every text, messages and questions alike
+  QList<QMessageBox::StandardButton> answers;  // taken from the front by Ask
   int beeps = 0;
 };
 
