@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <QKeySequence>
 
-const QList<TActionSpec>& MainActionTable() {
-  static const QList<TActionSpec> table = {
+const QList<TActionDefinition>& MainActionTable() {
+  static const QList<TActionDefinition> table = {
       {"actDebugRun", "Debug", "Run", "Run", "F9", "media-playback-start"},
       {"actDebugRunWithoutDebug", "Debug", "Run without debugging", "Run without debugging", "",
        "system-run"},
@@ -73,16 +73,16 @@ const QList<TActionSpec>& MainActionTable() {
 
 TActionTable CreateMainActions(QObject* owner) {
   TActionTable actions;
-  for (const TActionSpec& spec : MainActionTable()) {
-    auto* action = new QAction(QString::fromUtf8(spec.caption), owner);
-    action->setObjectName(QString::fromLatin1(spec.name));
-    action->setProperty("category", QString::fromLatin1(spec.category));
-    const QString hint = QString::fromUtf8(spec.hint);
+  for (const TActionDefinition& definition : MainActionTable()) {
+    auto* action = new QAction(QString::fromUtf8(definition.caption), owner);
+    action->setObjectName(QString::fromLatin1(definition.name));
+    action->setProperty("category", QString::fromLatin1(definition.category));
+    const QString hint = QString::fromUtf8(definition.hint);
     action->setToolTip(hint.isEmpty() ? action->text().remove(QLatin1Char('&')) : hint);
     action->setStatusTip(hint);
     action->setShortcut(
-        QKeySequence(QString::fromLatin1(spec.shortcut), QKeySequence::PortableText));
-    if (*spec.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.icon)));
+        QKeySequence(QString::fromLatin1(definition.shortcut), QKeySequence::PortableText));
+    if (*definition.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(definition.icon)));
     action->setEnabled(false);
     actions.Add(action);
   }

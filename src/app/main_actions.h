@@ -7,7 +7,7 @@
 class QObject;
 
 // One row of the main window's action table.
-struct TActionSpec {
+struct TActionDefinition {
   const char* name;      // objectName of the QAction, e.g. "actDebugRun"
   const char* category;  // "Debug", "File", ...
   const char* caption;   // menu text with its '&' mnemonic
@@ -17,7 +17,7 @@ struct TActionSpec {
 };
 
 // The whole action table, in its given order.
-const QList<TActionSpec>& MainActionTable();
+const QList<TActionDefinition>& MainActionTable();
 
 // Creates one QAction per table row, owned by `owner`, in a table by name. Each action carries
 // its category in the dynamic property "category" and starts disabled: the window enables the

@@ -217,22 +217,32 @@ TPass PassUtf8(TPieceReader& reader, qint64 size, qsizetype skip, TDecodedText& 
   }
 }
 
-TPass PassUtf16(TPieceReader& reader, bool littleEndian, TDecodedText& text) {
+TPass PassUtf16(TPieceReader& reader, const TDocumentFormat& format, TDecodedText& text) {
   qsizetype skip = 2;  // the mark
   for (;;) {
     const QByteArrayView bytes = reader.Piece().sliced(skip);
     skip = 0;
-    qsizetype units = bytes.size() / 2;
-    const QString decoded = DecodeUtf16(bytes.first(2 * units), littleEndian);
-    // A pair of surrogates cut by the piece's end stays together for the sink.
-    if (!reader.AtEnd() && units > 0 && decoded.back().isHighSurrogate()) --units;
-    text.AppendText(QStringView(decoded).first(units));
     if (reader.AtEnd()) {
-      if (bytes.size() % 2 != 0) text.AppendText(QStringView(u"\uFFFD"));
+      text.AppendText(DecodeDocumentPart(bytes, format));
       return TPass::Done;
     }
+    qsizetype units = bytes.size() / 2;
+    const QString decoded =
+        DecodeUtf16(bytes.first(2 * units), format.encoding == TTextEncoding::Utf16LE);
+    // A pair of surrogates cut by the piece's end stays together for the sink.
+    if (units > 0 && decoded.back().isHighSurrogate()) --units;
+    text.AppendText(QStringView(decoded).first(units));
     if (!reader.Next(bytes.size() - 2 * units)) return TPass::Failed;
   }
+}
+
+// Sets `format` for text without a UTF-16 mark, as the one rule of every decoding: bytes that
+// are not strictly UTF-8 are ANSI (a UTF-8 mark then counts as text); a UTF-8 mark makes UTF-8;
+// strictly valid UTF-8 without one is UTF-8 without mark when it holds more than 7-bit ASCII,
+// since 7-bit text is ANSI with the same bytes.
+void SetUtf8Format(TDocumentFormat& format, bool strictUtf8, bool marked, bool nonAscii) {
+  format.encoding = strictUtf8 && marked ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
+  format.utf8NoBom = strictUtf8 && !marked && nonAscii;
 }
 
 TPass PassAnsi(TByteSource& source, TDecodedText& text) {
@@ -386,24 +396,19 @@ bool DecodeDocumentStream(TByteSource& source, TTextSink& sink, TDocumentFormat&
   TPass pass = TPass::Done;
   if (const std::optional<TTextEncoding> utf16 = Utf16MarkOf(head)) {
     found.encoding = *utf16;
-    const bool littleEndian = *utf16 == TTextEncoding::Utf16LE;
     // Each code unit takes one to three bytes in UTF-8; most text is ASCII.
     text.Reserve(source.Size() / 2);
-    pass = PassUtf16(reader, littleEndian, text);
+    pass = PassUtf16(reader, found, text);
   } else {
     const bool marked = head.startsWith(kUtf8Mark);
     bool nonAscii = false;
     pass = PassUtf8(reader, source.Size(), marked ? kUtf8Mark.size() : 0, text, nonAscii);
-    if (pass == TPass::NotUtf8) {
+    const bool strictUtf8 = pass != TPass::NotUtf8;
+    if (!strictUtf8) {
       text.Clear();
       pass = PassAnsi(source, text);
-    } else if (marked) {
-      found.encoding = TTextEncoding::Utf8;
-    } else {
-      // Strictly valid UTF-8 passes PassesUtf8Test when it holds more than 7-bit ASCII. 7-bit
-      // text is ANSI, whose text has the same bytes.
-      found.utf8NoBom = nonAscii;
     }
+    SetUtf8Format(found, strictUtf8, marked, nonAscii);
   }
   if (pass == TPass::Failed) return false;
   found.lineBreak = text.LineBreak();
@@ -441,13 +446,7 @@ TDocumentFormat DocumentFormatOf(QByteArrayView bytes) {
   const bool marked = bytes.startsWith(kUtf8Mark);
   const QByteArrayView text = bytes.sliced(marked ? kUtf8Mark.size() : 0);
   const TUtf8Scan scan = ScanUtf8(text);
-  // As DecodeDocumentStream decides: bytes that are not strictly UTF-8 are ANSI, mark and all.
-  if (scan.valid != text.size()) return format;
-  if (marked) {
-    format.encoding = TTextEncoding::Utf8;
-  } else {
-    format.utf8NoBom = scan.nonAscii;
-  }
+  SetUtf8Format(format, scan.valid == text.size(), marked, scan.nonAscii);
   return format;
 }
 

@@ -332,7 +332,6 @@ void TFindInFiles::TRun::Search(const TItem& item, const QRegularExpression& re,
   // decoding and scanning most of a file that has a few hits.
   const char* data = text.data();
   const char* end = data + text.size();
-  candidate = std::max(candidate, data);
   const char* counted = data;
   int line = 1;
   while (candidate) {

@@ -204,9 +204,9 @@ class TestMainWindow : public QObject {
   void everyActionOfTheTableExistsOnce() {
     QCOMPARE(MainActionTable().size(), 55);
     QSet<QString> names;
-    for (const TActionSpec& spec : MainActionTable()) {
-      names.insert(QString::fromLatin1(spec.name));
-      QVERIFY(window->action(QString::fromLatin1(spec.name)));
+    for (const TActionDefinition& definition : MainActionTable()) {
+      names.insert(QString::fromLatin1(definition.name));
+      QVERIFY(window->action(QString::fromLatin1(definition.name)));
     }
     QCOMPARE(names.size(), MainActionTable().size());
     QCOMPARE(window->findChildren<QAction*>(QRegularExpression(QStringLiteral("^act"))).size(),
