@@ -141,7 +141,8 @@ void Tfoptions::BuildXdebugPage() {
   edtxserver->setText(kDefaultXdebugHost);
   AddPathRow(xdebug, QStringLiteral("Debug Server Host "), edtxserver, nullptr);
   edtxport = Box("edtxport", stxdebug);
-  edtxport->setText(QStringLiteral("9000"));
+  // Xdebug 3's own default; 9000 belongs to PHP-FPM.
+  edtxport->setText(QString::number(kDefaultXdebug3Port));
   AddPathRow(xdebug, QStringLiteral("Debug Server Port"), edtxport, nullptr);
   xdebug->addWidget(
       Note(QStringLiteral("The debug server is this IDE, not the web server: Xdebug uses this host "

@@ -118,8 +118,8 @@ void TestOptionsDialog::storedBrowserOutOfRangeChecksNone() {
   Tfoptions dialog;
   for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) QVERIFY(!button->isChecked());
   QCOMPARE(dialog.Values().webBrowser, -1);
-  // Without a php.ini the xDebug page keeps its design texts.
-  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9000"));
+  // Without a php.ini the xDebug page proposes Xdebug 3's own port.
+  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9003"));
 }
 
 void TestOptionsDialog::choosingPhpFillsIniManualAndXdebugPage() {
@@ -376,7 +376,7 @@ void TestOptionsDialog::firstOpenProposesDetectedSetup() {
   QCOMPARE(dialog.edtphpexe->text(), QStringLiteral("/usr/bin/php"));
   QCOMPARE(dialog.edtphpini->text(), config_ + QStringLiteral("php.ini"));
   QCOMPARE(dialog.edtxserver->text(), QStringLiteral("127.0.0.1"));
-  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9000"));
+  QCOMPARE(dialog.edtxport->text(), QStringLiteral("9003"));
   QVERIFY(dialog.edtxdll->text().endsWith(QLatin1String("/xdebug.so")));
   if (QFileInfo::exists(QStringLiteral("/usr/sbin/apache2"))) {
     QCOMPARE(dialog.edtapacheexe->text(), QStringLiteral("/usr/sbin/apache2"));
@@ -386,6 +386,9 @@ void TestOptionsDialog::firstOpenProposesDetectedSetup() {
   dialog.sButton1->click();
   QCOMPARE(messages.shown, QStringList());
   QCOMPARE(appSettings.phpIni, config_ + QStringLiteral("php.ini"));
+  // The php.ini the proposal wrote sends Xdebug to Xdebug 3's own port.
+  QVERIFY(ReadBytes(config_ + QStringLiteral("php.ini")).contains("xdebug.client_port=9003\n"));
+  QCOMPARE(appSettings.xdebugPort, 9003);
 
   // Detect on demand reports what it found.
   dialog.btndetect->click();
