@@ -14,14 +14,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build=${TALVENIX_BUILD_DIR:-$root/build}
 
-# Build tools and libraries; the PHP runtime the tests talk to; hyperfine and Google Benchmark
+# Build tools and libraries; the PHP runtime the tests talk to; Node.js, which runs the
+# JavaScript the HTML converter writes; hyperfine and Google Benchmark
 # for benchmarks; clang with its libFuzzer runtime for the fuzzer; an icon theme for the toolbar;
 # python3 and clang-format for the checks.
 packages=(
   cmake ninja-build g++ pkg-config python3 clang-format
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
   libgl-dev fonts-dejavu-core adwaita-icon-theme
-  php-cli php-xdebug apache2 libapache2-mod-php hyperfine libbenchmark-dev clang libclang-rt-14-dev
+  php-cli php-xdebug apache2 libapache2-mod-php nodejs hyperfine libbenchmark-dev clang libclang-rt-14-dev
 )
 
 deps() {

@@ -32,13 +32,49 @@ QString StripStatement(QString line, const QString& head, const QString& tail) {
   return line;
 }
 
+// `text` with a backslash put before every character in `special` (the backslash itself must be
+// one of them, or the escapes could not be told from the text).
+QString Escape(const QString& text, QStringView special) {
+  QString escaped;
+  escaped.reserve(text.size() + text.size() / 8);
+  for (const QChar c : text) {
+    if (special.contains(c)) escaped += u'\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// Undoes Escape in one pass, so "\\\"" reads as a backslash and a quote. A backslash before any
+// other character stays, as hand-written code may hold escapes the converter never writes.
+QString Unescape(const QString& text, QStringView special) {
+  QString plain;
+  plain.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == u'\\' && i + 1 < text.size() && special.contains(text.at(i + 1))) ++i;
+    plain += text.at(i);
+  }
+  return plain;
+}
+
+// Inside a JavaScript string in single quotes: the quote and the backslash. The slash of
+// "</script" is escaped apart (FromHtml), so the HTML cannot end the script block the calls
+// stand in; reading back takes "\/" anywhere.
+const QStringView kJavaScriptSpecial = u"\\'";
+const QStringView kJavaScriptReadBack = u"\\'\"/";
+
+// Inside a PHP string in double quotes: the quote, the backslash and the dollar sign, which
+// also covers "{$" (PHP reads "{\$" as those two characters).
+const QStringView kPhpSpecial = u"\\\"$";
+
 }  // namespace
 
 QString TJavaScriptConverter::FromHtml(const QString& html) const {
   QString code;
   for (QString line : SplitLines(html)) {
     if (line.isEmpty()) continue;
-    line.replace(QLatin1String("'"), QLatin1String("\\'"));
+    static const QRegularExpression scriptEnd(QStringLiteral("</(script)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    line = Escape(line, kJavaScriptSpecial).replace(scriptEnd, QStringLiteral("<\\/\\1"));
     code += kWriteln + line + kWritelnEnd + u'\n';
   }
   return code;
@@ -47,12 +83,9 @@ QString TJavaScriptConverter::FromHtml(const QString& html) const {
 QString TJavaScriptConverter::ToHtml(const QString& code) const {
   QString html;
   for (const QString& raw : SplitLines(code)) {
-    QString line = StripStatement(TrimControls(raw), kWriteln, kWritelnEnd);
+    const QString line = StripStatement(TrimControls(raw), kWriteln, kWritelnEnd);
     if (line.isEmpty()) continue;
-    line.replace(QLatin1String("\\'"), QLatin1String("'"))
-        .replace(QLatin1String("\\\""), QLatin1String("\""))
-        .replace(QLatin1String("\\/"), QLatin1String("/"));
-    html += line + u'\n';
+    html += Unescape(line, kJavaScriptReadBack) + u'\n';
   }
   return html;
 }
@@ -63,10 +96,9 @@ QString TPhpConverter::prefix() const {
 
 QString TPhpConverter::FromHtml(const QString& html) const {
   QString code;
-  for (QString line : SplitLines(html)) {
+  for (const QString& line : SplitLines(html)) {
     if (line.isEmpty()) continue;
-    line.replace(QLatin1String("\""), QLatin1String("\\\""));
-    code += prefix() + line + QLatin1String("\";") + u'\n';
+    code += prefix() + Escape(line, kPhpSpecial) + QLatin1String("\";") + u'\n';
   }
   return code;
 }
@@ -74,10 +106,9 @@ QString TPhpConverter::FromHtml(const QString& html) const {
 QString TPhpConverter::ToHtml(const QString& code) const {
   QString html;
   for (const QString& raw : SplitLines(code)) {
-    QString line = StripStatement(TrimControls(raw), prefix(), QStringLiteral("\";"));
+    const QString line = StripStatement(TrimControls(raw), prefix(), QStringLiteral("\";"));
     if (line.isEmpty()) continue;
-    line.replace(QLatin1String("\\\""), QLatin1String("\""));
-    html += line + u'\n';
+    html += Unescape(line, kPhpSpecial) + u'\n';
   }
   return html;
 }

@@ -17,14 +17,18 @@ class THtmlCodeConverter {
   virtual QString ToHtml(const QString& code) const = 0;
 };
 
-// One document.writeln('...'); call a line; single quotes are escaped with a backslash.
+// One document.writeln('...'); call a line. Single quotes and backslashes are escaped, and
+// "</script" is written "<\/script", so the calls print the HTML exactly even inside a
+// <script> block.
 class TJavaScriptConverter final : public THtmlCodeConverter {
  public:
   QString FromHtml(const QString& html) const override;
   QString ToHtml(const QString& code) const override;
 };
 
-// One `$name .= "...";` statement a line; double quotes are escaped with a backslash.
+// One `$name .= "...";` statement a line. Double quotes, backslashes and dollar signs are
+// escaped, so PHP interpolates nothing and the variable ends up holding the lines exactly (joined
+// without line breaks).
 class TPhpConverter final : public THtmlCodeConverter {
  public:
   // `variable` is taken as typed, blanks included.

@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 
@@ -34,6 +37,8 @@ class TestHtmlConverters : public QObject {
   void phpToHtml();
   void roundTripKeepsLinesAndDropsEmptyOnes_data();
   void roundTripKeepsLinesAndDropsEmptyOnes();
+  void convertedCodePrintsTheHtml_data();
+  void convertedCodePrintsTheHtml();
 
   void convertingTwiceGivesTheSamePane();
   void convertingBackReplacesTheHtmlPane();
@@ -52,10 +57,13 @@ void TestHtmlConverters::htmlToJavaScript_data() {
                             << "document.writeln('<p>Hi</p>');\n";
   QTest::newRow("single quote escaped") << "it's"
                                         << "document.writeln('it\\'s');\n";
-  QTest::newRow("nothing else escaped") << "  <a href=\"x\">\\n</a>"
-                                        << "document.writeln('  <a href=\"x\">\\n</a>');\n";
-  QTest::newRow("backslash slash kept") << "a\\/b"
-                                        << "document.writeln('a\\/b');\n";
+  QTest::newRow("backslash escaped, double quote not")
+      << "  <a href=\"x\">\\n</a>"
+      << "document.writeln('  <a href=\"x\">\\\\n</a>');\n";
+  QTest::newRow("end of a script block escaped") << "<Script>x</SCRIPT >"
+                                                 << "document.writeln('<Script>x<\\/SCRIPT >');\n";
+  QTest::newRow("backslash before slash") << "a\\/b"
+                                          << "document.writeln('a\\\\/b');\n";
   QTest::newRow("empty lines skipped, blank kept")
       << "a\r\n\r\n \nb\rc\n"
       << "document.writeln('a');\ndocument.writeln(' ');\ndocument.writeln('b');\n"
@@ -81,8 +89,11 @@ void TestHtmlConverters::javaScriptToHtml_data() {
                                          << "x\n";
   QTest::newRow("escaped quote") << "document.writeln('it\\'s');"
                                  << "it's\n";
-  QTest::newRow("escaped double quote and slash") << "document.writeln('\\\"a\\/b\\\\c');"
-                                                  << "\"a/b\\\\c\n";
+  QTest::newRow("escaped double quote, slash and backslash")
+      << "document.writeln('\\\"a\\/b\\\\c');"
+      << "\"a/b\\c\n";
+  QTest::newRow("other escapes are kept") << "document.writeln('a\\nb');"
+                                          << "a\\nb\n";
   QTest::newRow("backslash slash comes back as slash") << "document.writeln('a\\/b');"
                                                        << "a/b\n";
   QTest::newRow("call after other text") << "x = 1; document.writeln('y');"
@@ -115,9 +126,10 @@ void TestHtmlConverters::htmlToPhp_data() {
   QTest::newRow("double quote escaped") << "html"
                                         << "<a href=\"x\">"
                                         << "$html .= \"<a href=\\\"x\\\">\";\n";
-  QTest::newRow("nothing else escaped") << "s"
-                                        << "  $x \\n 'y'"
-                                        << "$s .= \"  $x \\n 'y'\";\n";
+  QTest::newRow("dollar and backslash escaped, single quote not")
+      << "s"
+      << "  $x {$y} \\n 'y'"
+      << "$s .= \"  \\$x {\\$y} \\\\n 'y'\";\n";
   QTest::newRow("blank name as typed") << " "
                                        << "a"
                                        << "$  .= \"a\";\n";
@@ -152,6 +164,9 @@ void TestHtmlConverters::phpToHtml_data() {
   QTest::newRow("no statement: trimmed and unescaped") << "s"
                                                        << "  say \\\"hi\\\"  "
                                                        << "say \"hi\"\n";
+  QTest::newRow("escaped dollar and backslash") << "s"
+                                                << "$s .= \"\\$x {\\$y} \\\\n\";"
+                                                << "$x {$y} \\n\n";
   QTest::newRow("end marker alone is kept") << "s"
                                             << "\";"
                                             << "\";\n";
@@ -178,9 +193,63 @@ void TestHtmlConverters::roundTripKeepsLinesAndDropsEmptyOnes() {
   const std::unique_ptr<THtmlCodeConverter> converter =
       php ? std::unique_ptr<THtmlCodeConverter>(new TPhpConverter(QStringLiteral("s")))
           : std::unique_ptr<THtmlCodeConverter>(new TJavaScriptConverter);
-  const QString html = QStringLiteral("<ul>\r\n\r\n  <li>it's \"quoted\"</li>  \n</ul>\n");
+  const QString html =
+      QStringLiteral("<ul>\r\n\r\n  <li>it's \"quoted\" $a {$b} C:\\new\\</li>  \n</ul>\n");
   QCOMPARE(converter->ToHtml(converter->FromHtml(html)),
-           QStringLiteral("<ul>\n  <li>it's \"quoted\"</li>  \n</ul>\n"));
+           QStringLiteral("<ul>\n  <li>it's \"quoted\" $a {$b} C:\\new\\</li>  \n</ul>\n"));
+}
+
+namespace {
+
+// What `program` prints on the real interpreter given as `command` (the program goes in on
+// standard input); fails the test when the interpreter is missing or complains.
+QString Printed(const QString& command, const QStringList& arguments, const QString& program) {
+  const QString path = QStandardPaths::findExecutable(command);
+  if (path.isEmpty()) {
+    QTest::qFail(qPrintable(command + QStringLiteral(" is not installed")), __FILE__, __LINE__);
+    return {};
+  }
+  QProcess process;
+  process.start(path, arguments);
+  process.write(program.toUtf8());
+  process.closeWriteChannel();
+  if (!process.waitForFinished(30000)) return QStringLiteral("(no end)");
+  const QByteArray errors = process.readAllStandardError();
+  if (!errors.isEmpty()) return QStringLiteral("(errors) ") + QString::fromUtf8(errors);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+// The converted code, run by the real PHP and Node.js, prints the HTML exactly: nothing PHP or
+// JavaScript interprets inside the emitted quotes may change it.
+void TestHtmlConverters::convertedCodePrintsTheHtml_data() {
+  QTest::addColumn<QString>("html");
+  QTest::newRow("interpolation") << "<p>Total: $total {$x} ${y} $a[0] $o->p \\n</p>";
+  QTest::newRow("backslashes") << "C:\\new\\table \\\\ \\\"x\\' ends in \\";
+  QTest::newRow("escape sequences") << "\\x41 \\101 \\u{41} \\e \\t \\$ \\{";
+  QTest::newRow("quotes") << "it's \"quoted\" ''";
+  QTest::newRow("tags of both languages")
+      << "<script>document.write('</script>');</script><?php echo 1; ?>";
+  QTest::newRow("lines, blank and empty") << "<ul>\r\n\r\n  <li>a</li>\n \n</ul>\r";
+  QTest::newRow("non-ASCII") << "Grüße € 😀 \u2028";
+}
+
+void TestHtmlConverters::convertedCodePrintsTheHtml() {
+  QFETCH(QString, html);
+  QStringList lines = html.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  lines.removeAll(QString());
+
+  const QString php = QStringLiteral("<?php\n$s = '';\n") +
+                      TPhpConverter(QStringLiteral("s")).FromHtml(html) +
+                      QStringLiteral("echo $s;\n");
+  QCOMPARE(Printed(QStringLiteral("php"), {QStringLiteral("-n")}, php), lines.join(QString()));
+
+  const QString javaScript =
+      QStringLiteral("const document = { writeln: (t) => process.stdout.write(t + '\\n') };\n") +
+      TJavaScriptConverter().FromHtml(html);
+  QCOMPARE(Printed(QStringLiteral("node"), {}, javaScript),
+           lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
 }
 
 void TestHtmlConverters::convertingTwiceGivesTheSamePane() {
