@@ -113,6 +113,8 @@ void Tfmain::FormCreate() {
   CreateDebugger();
   connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
+  connect(updateCheck_, &TUpdateCheck::message, this, &Tfmain::logMessage);
+  updateCheck_->SetBusyTest([this] { return debugger_->IsInBreak() || debugger_->IsRunning(); });
   connectCommands();
 
   actionUpdateTimer_.setSingleShot(true);

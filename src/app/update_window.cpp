@@ -3,30 +3,17 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/update_page.h"
 #include "app/update_schedule.h"
 #include "widgets/desktop_service.h"
 #include "widgets/object_name.h"
 
 namespace {
-
-// A server that accepts the connection and then says nothing must not leave the window
-// loading for ever.
-constexpr int kTransferTimeoutMs = 30000;
-
-// The page's own encoding when it declares one (byte order mark or meta charset), else UTF-8.
-QString DecodePage(const QByteArray& bytes) {
-  const auto declared = QStringConverter::encodingForHtml(bytes);
-  QStringDecoder decoder(declared.value_or(QStringConverter::Utf8));
-  return decoder(bytes);
-}
 
 QString ErrorPage(const QUrl& url, const QString& reason) {
   return QStringLiteral(
@@ -39,7 +26,7 @@ QString ErrorPage(const QUrl& url, const QString& reason) {
 }  // namespace
 
 Tfgetlatestversion::Tfgetlatestversion(const QUrl& pageUrl, const QDate& lastCheck, QWidget* parent)
-    : QDialog(parent), pageUrl_(pageUrl), network_(new QNetworkAccessManager(this)) {
+    : QDialog(parent), pageUrl_(pageUrl), page_(new TUpdatePage(this)) {
   setObjectName(QStringLiteral("fgetlatestversion"));
   setWindowTitle(QStringLiteral("Check the latest version"));
   resize(640, 480);
@@ -79,15 +66,18 @@ Tfgetlatestversion::Tfgetlatestversion(const QUrl& pageUrl, const QDate& lastChe
   layout->addWidget(browser, 1);
   layout->addWidget(lbopen);
   layout->addLayout(bottom);
+
+  connect(page_, &TUpdatePage::loaded, browser, &QTextBrowser::setHtml);
+  connect(page_, &TUpdatePage::failed, this,
+          [this](const QString& reason) { browser->setHtml(ErrorPage(pageUrl_, reason)); });
 }
 
-Tfgetlatestversion::~Tfgetlatestversion() {
-  // Aborting finishes the reply; its end must not reach a window that is going away.
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
+void Tfgetlatestversion::ShowLoadedPage(const QString& html) {
+  navigated_ = true;
+  browser->setHtml(html);
 }
+
+bool Tfgetlatestversion::PageLoading() const { return page_->Loading(); }
 
 int Tfgetlatestversion::SelectedFrequency() const {
   if (rbweekly->isChecked()) return kUpdateWeekly;
@@ -102,19 +92,5 @@ void Tfgetlatestversion::showEvent(QShowEvent* event) {
 
 void Tfgetlatestversion::Navigate() {
   browser->setPlainText(QStringLiteral("Loading ") + pageUrl_.toString() + QStringLiteral(" ..."));
-  QNetworkRequest request(pageUrl_);
-  request.setTransferTimeout(kTransferTimeoutMs);
-  reply_ = network_->get(request);
-  connect(reply_, &QNetworkReply::finished, this, &Tfgetlatestversion::ReplyFinished);
-}
-
-void Tfgetlatestversion::ReplyFinished() {
-  QNetworkReply* reply = reply_;
-  reply->deleteLater();
-  if (reply->error() == QNetworkReply::NoError) {
-    browser->setHtml(DecodePage(reply->readAll()));
-  } else {
-    browser->setHtml(ErrorPage(pageUrl_, reply->errorString()));
-  }
-  reply_ = nullptr;
+  page_->Load(pageUrl_);
 }

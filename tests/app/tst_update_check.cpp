@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -126,6 +127,9 @@ class TestUpdateCheck : public QObject {
 
   void menuEntryShowsTheWindow();
   void timerRunsOnlyWhenStartedAndWaitsForModalWindows();
+  void automaticCheckOpensTheWindowOnlyForALoadedPage_data();
+  void automaticCheckOpensTheWindowOnlyForALoadedPage();
+  void automaticWindowWaitsWhileTheProgramIsBusy();
 
  private:
   QString settingsIni() const { return SettingsIniPath(); }
@@ -342,8 +346,9 @@ void TestUpdateCheck::closingWithoutChoiceStopsTheAutomaticCheckOnly() {
   TUpdateWindowScript script(closeWithoutChoosing);
   TUpdateCheck check(nullptr, server.SiteUrl());
 
-  // A fresh configuration: the first automatic check shows the window.
+  // A fresh configuration: the first automatic check shows the window once the page is there.
   QVERIFY(check.Run(TUpdateMode::Automatic));
+  QTRY_COMPARE(script.opened, 1);
   QCOMPARE(readKey(kSettingsKeyFrequency), QStringLiteral("0"));
   QVERIFY(!check.Run(TUpdateMode::Automatic));
   QCOMPARE(script.opened, 1);
@@ -382,21 +387,96 @@ void TestUpdateCheck::timerRunsOnlyWhenStartedAndWaitsForModalWindows() {
   QVERIFY(check->upgradetimer.isSingleShot());
   QCOMPARE(check->upgradetimer.interval(), 30000);
 
-  // Its tick while a question is open waits for another period instead.
+  // Its tick while a question is open loads the page, which then waits another period.
   {
     QDialog question(&window);
     question.open();
     QVERIFY(QApplication::activeModalWidget() == &question);
     check->upgradetimerTimer();
-    QVERIFY(check->upgradetimer.isActive());
+    QTRY_VERIFY(check->upgradetimer.isActive());
+    QCOMPARE(server.requests.size(), 1);
   }
   QCOMPARE(script.opened, 0);
 
-  // The next tick shows the window of the first run, once.
+  // The next tick shows the window of the first run, once, with the page already loaded.
   check->upgradetimerTimer();
-  QCOMPARE(script.opened, 1);
+  QTRY_COMPARE(script.opened, 1);
+  QCOMPARE(server.requests.size(), 1);
   QVERIFY(!check->upgradetimer.isActive());
   QCOMPARE(readKey(kSettingsKeyFirstChecked), QStringLiteral("1"));
+}
+
+void TestUpdateCheck::automaticCheckOpensTheWindowOnlyForALoadedPage_data() {
+  QTest::addColumn<QByteArray>("status");  // empty: nothing listens on the port
+  QTest::addColumn<QString>("reason");     // in the Messages line; empty: the window opens
+  QTest::newRow("page") << QByteArray("200 OK") << QString();
+  QTest::newRow("not found") << QByteArray("404 Not Found") << QStringLiteral("Not Found");
+  QTest::newRow("connection refused") << QByteArray() << QStringLiteral("refused");
+}
+
+// In the real main window: a page that loaded opens the window with it, without loading it
+// again; a page that did not load opens nothing and leaves one line in Messages, and the
+// schedule untouched so the next start tries again.
+void TestUpdateCheck::automaticCheckOpensTheWindowOnlyForALoadedPage() {
+  QFETCH(QByteArray, status);
+  QFETCH(QString, reason);
+  TOnePageServer server(status, kPage.toUtf8());
+  QString siteUrl = QStringLiteral("http://127.0.0.1:%1/").arg(FreePort());
+  if (!status.isEmpty()) {
+    QVERIFY(server.Listen());
+    siteUrl = server.SiteUrl();
+  }
+  Tfmain window;
+  window.UpdateCheck()->SetSiteUrl(siteUrl);
+  QString shown;
+  TUpdateWindowScript script([&](Tfgetlatestversion* updates) {
+    shown = updates->browser->toPlainText();
+    closeWithoutChoosing(updates);
+  });
+  const QString before = window.controls().mmmsg->toPlainText();
+
+  window.UpdateCheck()->upgradetimerTimer();
+  if (reason.isEmpty()) {
+    QTRY_COMPARE(script.opened, 1);
+    QVERIFY2(shown.contains(QStringLiteral("Talvenix for PHP 9.9 is out")), qPrintable(shown));
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(readKey(kSettingsKeyFirstChecked), QStringLiteral("1"));
+    QCOMPARE(window.controls().mmmsg->toPlainText(), before);
+  } else {
+    QTRY_VERIFY(window.controls().mmmsg->toPlainText() != before);
+    const QString added = window.controls().mmmsg->toPlainText().mid(before.size()).trimmed();
+    QVERIFY2(!added.contains(u'\n'), qPrintable(added));
+    QVERIFY2(added.startsWith(QStringLiteral("The automatic update check could not load ") +
+                              siteUrl + QStringLiteral("updates4php.html: ")),
+             qPrintable(added));
+    QVERIFY2(added.contains(reason), qPrintable(added));
+    QTest::qWait(100);
+    QCOMPARE(script.opened, 0);
+    QCOMPARE(readKey(kSettingsKeyLastCheck), QStringLiteral("-"));
+  }
+  QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestUpdateCheck::automaticWindowWaitsWhileTheProgramIsBusy() {
+  TOnePageServer server("200 OK", kPage.toUtf8());
+  QVERIFY(server.Listen());
+  TUpdateWindowScript script(closeWithoutChoosing);
+  TUpdateCheck check(nullptr, server.SiteUrl());
+  bool busy = true;
+  check.SetBusyTest([&] { return busy; });
+
+  QVERIFY(check.Run(TUpdateMode::Automatic));
+  // Loaded, but waiting a period for the session to end.
+  QTRY_VERIFY(check.upgradetimer.isActive());
+  QCOMPARE(script.opened, 0);
+  check.upgradetimerTimer();
+  QVERIFY(check.upgradetimer.isActive());
+  QCOMPARE(script.opened, 0);
+
+  busy = false;
+  check.upgradetimerTimer();
+  QTRY_COMPARE(script.opened, 1);
+  QCOMPARE(server.requests.size(), 1);
 }
 
 QTEST_MAIN(TestUpdateCheck)
