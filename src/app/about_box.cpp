@@ -64,7 +64,7 @@ Tfabout::Tfabout(QWidget* parent)
 
   lbmemory = named(new QLabel(this), "lbmemory");
   lbmemory->setText(
-      QStringLiteral("Available memory : %1 M ").arg(WholeMegabytes(TotalPhysicalMemoryBytes())));
+      QStringLiteral("Available memory: %1 MB").arg(WholeMegabytes(TotalPhysicalMemoryBytes())));
 
   btnhome = named(new QPushButton(QStringLiteral("Visit Home"), this), "btnhome");
   btndonate = named(new QPushButton(QStringLiteral("Donate"), this), "btndonate");
@@ -83,7 +83,7 @@ Tfabout::Tfabout(QWidget* parent)
 
   auto* text = new QVBoxLayout;
   text->addWidget(lbversion);
-  text->addWidget(new QLabel(QStringLiteral("This software used following projects  : "), this));
+  text->addWidget(new QLabel(QStringLiteral("This software uses the following projects:"), this));
   text->addWidget(mmcredits, 1);
   text->addWidget(lbmemory);
   text->addLayout(buttons);

@@ -254,10 +254,6 @@ void Tfmain::connectCommands() {
   connect(ui.OnlineHelp1, &QAction::triggered, this,
           [] { OpenProductPage(QStringLiteral("faqs4php.html")); });
   connect(ui.Home1, &QAction::triggered, this, [] { OpenProductPage(QString()); });
-  connect(ui.Donate1, &QAction::triggered, this,
-          [] { OpenProductPage(QStringLiteral("donate.html")); });
-  connect(ui.Support1, &QAction::triggered, this,
-          [] { OpenProductPage(QStringLiteral("web-hosting.html")); });
   connect(ui.PHPManual1, &QAction::triggered, this, &Tfmain::PHPManual1Click);
 
   // Entries whose commands come with later parts of the program stay disabled until then.
@@ -365,9 +361,14 @@ void Tfmain::OpenDroppedFiles(const QStringList& paths) {
 
 bool Tfmain::OpenEditableFile(const QString& path) {
   if (!FileInExtensionList(path, appSettings.phpExtensions)) {
-    const QString suffix = QFileInfo(path).suffix();
-    const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
-    Messages().ShowMessage(this, extension + QStringLiteral(" file cann't be open in editor."));
+    const QFileInfo file(path);
+    const QString kind = file.suffix().isEmpty()
+                             ? QStringLiteral("files without an extension are")
+                             : QStringLiteral(".%1 files are").arg(file.suffix().toLower());
+    Messages().ShowMessage(this, QStringLiteral("%1 cannot be opened in the editor: %2 not in the "
+                                                "list of editable extensions (Options, File "
+                                                "Extensions).")
+                                     .arg(file.fileName(), kind));
     return false;
   }
   const bool opened = fileManager_->OpenFile(path);
@@ -475,7 +476,7 @@ bool Tfmain::EnsureDebugListener() {
   if (sktDebugServer_->IsListening()) return true;
   for (;;) {
     while (appSettings.xdebugPort < 0) {
-      Messages().ShowMessage(this, QStringLiteral("Please configure this software at first."));
+      Messages().ShowMessage(this, QStringLiteral("Please configure this software first."));
       if (!ShowOptionsDialog(0, this)) return false;
     }
     const QString host = appSettings.xdebugHost.trimmed();
@@ -487,10 +488,10 @@ bool Tfmain::EnsureDebugListener() {
         sktDebugServer_->Listen(address, quint16(appSettings.xdebugPort), &error)) {
       return true;
     }
-    Messages().ShowMessage(
-        this, QStringLiteral("Failed to open debug server, error=") + error +
-                  QStringLiteral(
-                      "\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
+    Messages().ShowMessage(this,
+                           QStringLiteral("The debug server could not be started: ") + error +
+                               QStringLiteral("\r\nPlease check whether another program (another "
+                                              "debugger, or PHP-FPM) uses the port."));
     if (!ShowOptionsDialog(1, this)) return false;
   }
 }
@@ -510,7 +511,7 @@ void Tfmain::PHPManual1Click() {
   };
   if (!manualExists()) {
     Messages().ShowMessage(this,
-                           QStringLiteral("PHP manaul is not set,please configure it at first."));
+                           QStringLiteral("The PHP manual is not set. Please configure it first."));
     ShowOptionsDialog(0, this);
   }
   if (manualExists()) Desktop().OpenUrl(QUrl::fromLocalFile(appSettings.phpManual));

@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "base/product_site.h"
 #include "html/html_toolbar.h"
 #include "search/search_results.h"
 #include "widgets/action_table.h"
@@ -196,9 +195,6 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   OnlineHelp1 = AddMenuEntry(help, "OnlineHelp1", QStringLiteral("Online Help"), Qt::Key_F1);
   PHPManual1 = AddMenuEntry(help, "PHPManual1", QStringLiteral("PHP Manual"), Qt::Key_F2);
-  Donate1 =
-      AddMenuEntry(help, "Donate1", QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
-  Support1 = AddMenuEntry(help, "Support1", QStringLiteral("Web hosting ..."));
   help->addSeparator();
   Home1 = AddMenuEntry(help, "Home1", QStringLiteral("Visit Home"));
   GetLatestVersion1 =

@@ -52,8 +52,6 @@ struct TMainWindowUi {
   QAction* HTMLtoPHPConvertor1 = nullptr;
   QAction* OnlineHelp1 = nullptr;
   QAction* PHPManual1 = nullptr;
-  QAction* Donate1 = nullptr;
-  QAction* Support1 = nullptr;
   QAction* Home1 = nullptr;
   QAction* GetLatestVersion1 = nullptr;
   QAction* About1 = nullptr;  // "About ..."

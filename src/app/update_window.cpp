@@ -57,7 +57,7 @@ Tfgetlatestversion::Tfgetlatestversion(const QUrl& pageUrl, const QDate& lastChe
   bottom->addWidget(new QLabel(QStringLiteral("Check the latest version "), this));
   for (QRadioButton* choice : {rbweekly, rbmonthly, rbnever}) bottom->addWidget(choice);
   bottom->addSpacing(16);
-  bottom->addWidget(new QLabel(QStringLiteral("Last check : "), this));
+  bottom->addWidget(new QLabel(QStringLiteral("Last check: "), this));
   bottom->addWidget(lblastcheck);
   bottom->addStretch(1);
   bottom->addWidget(btnclose);

@@ -1,6 +1,5 @@
 #pragma once
 
-// The product web site: help, home, donation, web hosting and update pages live below it.
+// The product web site: help, home, donation and update pages live below it.
 inline constexpr char kProductSiteUrl[] = "https://www.talvenix.org/";
-inline constexpr char kProductSiteName[] = "Talvenix.org";
 inline constexpr char kProductName[] = "Talvenix for PHP";

@@ -20,7 +20,7 @@ int TSQLiteQuery::FieldIndex(const QString& name) {
   const QString lowered = name.toLower();
   const int index = int(columnNames_.indexOf(lowered));
   if (index < 0) {
-    error_ = QStringLiteral("Field ") + lowered + QStringLiteral(" dose not exist.");
+    error_ = QStringLiteral("Field ") + lowered + QStringLiteral(" does not exist.");
     database_->SetLastError(error_, SQLITE_ERROR);
   }
   return index;

@@ -52,13 +52,13 @@ QString TDebugCommands::StateText(TDebuggerState state) {
     case dsStarting:
       return QStringLiteral("Program is ready");
     case dsStopping:
-      return QStringLiteral("Program is endding");
+      return QStringLiteral("Program is ending");
     case dsStopped:
       return QStringLiteral("Program is stopped");
     case dsRunning:
       return QStringLiteral("Program is running");
     case dsBreak:
-      return QStringLiteral("Program is break");
+      return QStringLiteral("Program is at a break");
   }
   return QStringLiteral("Ready");
 }

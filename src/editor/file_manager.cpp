@@ -94,7 +94,7 @@ bool TFileManager::OpenFile(const QString& path) {
     return true;
   }
   if (!QFileInfo::exists(path)) {
-    Messages().ShowMessage(window_, QStringLiteral("File dosen't exist"));
+    Messages().ShowMessage(window_, QStringLiteral("The file does not exist."));
     return false;
   }
   // Every way of opening a document comes here, and only a regular file gets past this: a FIFO
@@ -229,7 +229,8 @@ bool TFileManager::closeDocument(int index, bool ask) {
   TOpenFileInfo& document = documents_[index];
   if (ask && document.Editor->IsModified()) {
     const QMessageBox::StandardButton answer = Messages().Ask(
-        window_, QStringLiteral("Save change to ") + baseName(document.FileName) + QLatin1Char('?'),
+        window_,
+        QStringLiteral("Save changes to ") + baseName(document.FileName) + QLatin1Char('?'),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::Yes && !saveDocument(document)) return false;

@@ -17,7 +17,8 @@ bool TFunctionHintDatabase::Open(const QString& path, QString* error) {
   // SQLite opens any file and reads it lazily; reading the schema is what tells a database
   // from another file.
   if (!database->Open(path) || !database->Query(QStringLiteral("select 1 from sqlite_master"))) {
-    *error = QStringLiteral("Failed to open hint resource, error=") + database->LastError();
+    *error =
+        QStringLiteral("The function hint database could not be opened: ") + database->LastError();
     return false;
   }
   database_ = std::move(database);

@@ -13,7 +13,8 @@ TGotoCheck CheckGotoLine(const QString& text, int highestLine) {
   const int line = text.trimmed().toInt(&ok);
   if (!ok) return {std::nullopt, QStringLiteral("Invalid line number!")};
   if (line > highestLine) {
-    return {std::nullopt, QStringLiteral("Line number should not more than %1").arg(highestLine)};
+    return {std::nullopt,
+            QStringLiteral("The line number must not be more than %1.").arg(highestLine)};
   }
   return {line, QString()};
 }
@@ -21,7 +22,7 @@ TGotoCheck CheckGotoLine(const QString& text, int highestLine) {
 Tfgoto::Tfgoto(int highestLine, int initialLine, QWidget* parent)
     : QDialog(parent), highestLine_(highestLine) {
   setObjectName(QStringLiteral("fgoto"));
-  setWindowTitle(QStringLiteral("Goto"));
+  setWindowTitle(QStringLiteral("Go to Line"));
   edtline = new QLineEdit(QString::number(initialLine), this);
   edtline->setObjectName(QStringLiteral("edtline"));
   edtline->selectAll();

@@ -68,7 +68,7 @@ int CountWords(const QString& text) {
   return count;
 }
 
-QString WordCountMessage(int count) { return QStringLiteral("Number of Word(s) : %1").arg(count); }
+QString WordCountMessage(int count) { return QStringLiteral("Number of words: %1").arg(count); }
 
 QString TrimTrailingBlanksOfLines(const QString& text) {
   QString result;

@@ -3,8 +3,8 @@
 #include "html/html_converters.h"
 
 Tfhtml2js::Tfhtml2js(QWidget* parent)
-    : THtmlConvertWindow(QStringLiteral("HTML TO Java Script  Convertor"),
-                         QStringLiteral("Java Script"), parent) {
+    : THtmlConvertWindow(QStringLiteral("HTML to JavaScript Converter"),
+                         QStringLiteral("JavaScript"), parent) {
   setObjectName(QStringLiteral("fhtml2js"));
 }
 

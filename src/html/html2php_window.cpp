@@ -8,7 +8,7 @@
 #include "widgets/message_service.h"
 
 Tfhtml2php::Tfhtml2php(QWidget* parent)
-    : THtmlConvertWindow(QStringLiteral("HTML to PHP  Convertor"), QStringLiteral("      PHP Code"),
+    : THtmlConvertWindow(QStringLiteral("HTML to PHP Converter"), QStringLiteral("PHP Code"),
                          parent) {
   setObjectName(QStringLiteral("fhtml2php"));
   edtvar = new QLineEdit(QStringLiteral("s"));

@@ -17,16 +17,16 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
 
   btnbold = AddButton("btnbold", QStringLiteral("Bold"), QStringLiteral("B"), "format-text-bold");
   btnitalic =
-      AddButton("btnitalic", QStringLiteral("Italic "), QStringLiteral("I"), "format-text-italic");
-  btnunderline = AddButton("btnunderline", QStringLiteral("UnderLine"), QStringLiteral("U"),
+      AddButton("btnitalic", QStringLiteral("Italic"), QStringLiteral("I"), "format-text-italic");
+  btnunderline = AddButton("btnunderline", QStringLiteral("Underline"), QStringLiteral("U"),
                            "format-text-underline");
   btndotlist = AddButton("btndotlist", QStringLiteral("Dot List"), QStringLiteral("ul"),
                          "format-list-unordered");
   btnnumericlist = AddButton("btnnumericlist", QStringLiteral("Numeric List"), QStringLiteral("ol"),
                              "format-list-ordered");
-  btnalignleft = AddButton("btnalignleft", QStringLiteral("Add Indent for html code"),
+  btnalignleft = AddButton("btnalignleft", QStringLiteral("Indent the HTML code"),
                            QStringLiteral(">>"), "format-indent-more");
-  btnaligncenter = AddButton("btnaligncenter", QStringLiteral("Remove Indent for html code"),
+  btnaligncenter = AddButton("btnaligncenter", QStringLiteral("Unindent the HTML code"),
                              QStringLiteral("<<"), "format-indent-less");
   btnselectfont = AddButton("btnselectfont", QStringLiteral("Font Tag"), QStringLiteral("Font"),
                             "preferences-desktop-font");

@@ -13,7 +13,7 @@
 Tfoftentexteditor::Tfoftentexteditor(QWidget* parent)
     : TMemoDialog("foftentexteditor", QStringLiteral("Text Editor"), "mmoften", parent) {
   mmoften = memo();
-  column()->insertWidget(0, new QLabel(QStringLiteral("All Items    (One item per line)"), this));
+  column()->insertWidget(0, new QLabel(QStringLiteral("All items (one item per line)"), this));
   connect(Button1, &QPushButton::clicked, this, &Tfoftentexteditor::Button1Click);
   CenterOnScreen(this);
   FormCreate();

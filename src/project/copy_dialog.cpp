@@ -19,9 +19,9 @@ bool CopyProjectFiles(const TProjectSettings& source, const TProjectSettings& ta
 
 Tfcopyfile::Tfcopyfile(TCopyJob job, QWidget* parent) : QDialog(parent), job_(std::move(job)) {
   setObjectName(QStringLiteral("fcopyfile"));
-  setWindowTitle(job_.copy ? QStringLiteral("Copying project ......")
-                           : QStringLiteral("Moving project ......"));
-  lbmsg = new QLabel(QStringLiteral("Preparing... ..."), this);
+  setWindowTitle(job_.copy ? QStringLiteral("Copying the project ...")
+                           : QStringLiteral("Moving the project ..."));
+  lbmsg = new QLabel(QStringLiteral("Preparing ..."), this);
   lbmsg->setObjectName(QStringLiteral("lbmsg"));
   // Long paths must not widen the dialog with every file.
   lbmsg->setMinimumWidth(420);
@@ -52,7 +52,7 @@ Tfcopyfile::Tfcopyfile(TCopyJob job, QWidget* parent) : QDialog(parent), job_(st
 Tfcopyfile::~Tfcopyfile() = default;
 
 void Tfcopyfile::threadtimerTimer() {
-  lbmsg->setText(QStringLiteral("Preparing... ..."));
+  lbmsg->setText(QStringLiteral("Preparing ..."));
   thread_ = std::make_unique<TFileCopyThread>(job_);
   // Queued: the slots run on this thread, between the worker's steps.
   connect(thread_.get(), &TFileCopyThread::copyStatus, this, &Tfcopyfile::CopyStatus,
@@ -90,7 +90,7 @@ void Tfcopyfile::CopyDone(bool success) {
 }
 
 void Tfcopyfile::btncancelClick() {
-  lbmsg->setText(QStringLiteral("Canceling ......"));
+  lbmsg->setText(QStringLiteral("Cancelling ..."));
   btncancel->setEnabled(false);
   threadtimer->stop();
   if (thread_) {
@@ -107,7 +107,7 @@ void Tfcopyfile::reject() {
     return;
   }
   const auto answer = Messages().Ask(
-      this, QStringLiteral("Files are coping or moving, are you sure cancel this operation?"),
+      this, QStringLiteral("Files are being copied or moved. Do you really want to cancel?"),
       QMessageBox::Yes | QMessageBox::No);
   // The worker may have finished while the question was open; its result then stands.
   if (answer == QMessageBox::Yes && thread_) btncancelClick();

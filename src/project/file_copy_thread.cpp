@@ -77,7 +77,7 @@ void TFileCopyThread::run() {
   }
   targetDevice_ = targetStatus.st_dev;
   targetInode_ = targetStatus.st_ino;
-  emit copyStatus(QStringLiteral("Preparing ... ..."), false);
+  emit copyStatus(QStringLiteral("Preparing ..."), false);
 
   const QByteArray source = WithSlash(job_.sourceDirectory);
   // The same folder under another spelling (a link on the way): every file is in place.
@@ -200,11 +200,11 @@ bool TFileCopyThread::CopyFileStep(const QByteArray& source, const QByteArray& t
   QString error;
   bool ok = false;
   if (job_.copy) {
-    emit copyStatus(QStringLiteral("Copying %1 ... ...").arg(path), false);
+    emit copyStatus(QStringLiteral("Copying %1 ...").arg(path), false);
     ok = kind == TKind::kLink ? CopySymlink(source, target, true, error)
                               : CopyRegularFile(source, target, true, error);
   } else {
-    emit copyStatus(QStringLiteral("Moving %1 ... ...").arg(path), false);
+    emit copyStatus(QStringLiteral("Moving %1 ...").arg(path), false);
     ok = MoveEntry(source, target, error);
   }
   if (!ok) {

@@ -65,7 +65,8 @@ void TProjectCommands::BuildRecentProjectsMenu() {
 
 bool TProjectCommands::ConfirmClose() {
   if (!current_ && files_->Documents().isEmpty()) return true;
-  if (Messages().Ask(window_, QStringLiteral("Current files or project will be closed, continue?"),
+  if (Messages().Ask(window_,
+                     QStringLiteral("The open files and the project will be closed. Continue?"),
                      QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes) {
     return false;
   }
@@ -98,7 +99,7 @@ void TProjectCommands::actProjectOpenExecute() {
   if (!ConfirmClose()) return;
   const QString path = FileDialogs().OpenFileWithFilter(
       window_, QStringLiteral("prj"),
-      {QStringLiteral("PHP Projects(*.prj)"), QStringLiteral("Any Files(*)")}, QString());
+      {QStringLiteral("PHP projects (*.prj)"), QStringLiteral("Any files (*)")}, QString());
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().toLower() != QLatin1String("prj")) return;
   if (OpenProject(path)) AddRecentProject(path);
@@ -107,7 +108,7 @@ void TProjectCommands::actProjectOpenExecute() {
 void TProjectCommands::OpenRecentProject(const QString& caption) {
   if (current_) {
     Messages().ShowMessage(window_,
-                           QStringLiteral("Please close current project to open a new one."));
+                           QStringLiteral("Please close the current project to open a new one."));
     return;
   }
   const QString path = QString(caption).remove(QLatin1Char('&'));

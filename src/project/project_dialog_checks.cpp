@@ -18,19 +18,19 @@ QString ProjectFilePath(const QString& directory, const QString& name) {
 }
 
 TNewProjectCheck CheckNewProject(const QString& name, const QString& directory) {
-  if (name.trimmed().isEmpty()) return {QStringLiteral("Please specify project name."), {}};
+  if (name.trimmed().isEmpty()) return {QStringLiteral("Please specify the project name."), {}};
   if (directory.trimmed().isEmpty())
-    return {QStringLiteral("Please specify project directory."), {}};
+    return {QStringLiteral("Please specify the project directory."), {}};
   if (!QFileInfo(directory).isDir())
-    return {QStringLiteral("Project directory dosen't exist."), {}};
+    return {QStringLiteral("The project directory does not exist."), {}};
   const QString file = ProjectFilePath(directory, name);
   if (QFileInfo::exists(file)) return {{}, file};
   return {};
 }
 
 QString CheckSaveProjectAs(const QString& name, const QString& directory) {
-  if (name.trimmed().isEmpty()) return QStringLiteral("Please specify project name.");
-  if (directory.trimmed().isEmpty()) return QStringLiteral("Please specify project directory.");
+  if (name.trimmed().isEmpty()) return QStringLiteral("Please specify the project name.");
+  if (directory.trimmed().isEmpty()) return QStringLiteral("Please specify the project directory.");
   return {};
 }
 

@@ -98,9 +98,9 @@ Tfprojectwizard::Tfprojectwizard(QWidget* parent)
     : TProjectLocationDialog(
           QStringLiteral("New PHP Project"),
           QStringLiteral(
-              "Please note :  All files in project directory will be added to this "
-              "project.  If you want to \r\n\r\ncreate project  for existing PHP files "
-              "in a directory, please just  save new project to \r\n\r\nthat directory. "),
+              "Please note: all files in the project directory will be added to this "
+              "project. To create a project for existing PHP files in a directory, just save "
+              "the new project to that directory."),
           parent) {
   setObjectName(QStringLiteral("fprojectwizard"));
   edtname->setText(QStringLiteral("New PHP Project"));
@@ -115,7 +115,7 @@ void Tfprojectwizard::btnokClick() {
   if (!check.existingProject.isEmpty()) {
     const QMessageBox::StandardButton answer = Messages().Ask(
         this,
-        QStringLiteral("Project already exists in current directory, do you want to overwrite it?"),
+        QStringLiteral("A project already exists in this directory. Do you want to overwrite it?"),
         QMessageBox::Yes | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes) return;
     if (!QFile::remove(check.existingProject)) {
@@ -128,11 +128,11 @@ void Tfprojectwizard::btnokClick() {
 
 Tfsaveprojectas::Tfsaveprojectas(const QString& name, const QString& directory, QWidget* parent)
     : TProjectLocationDialog(
-          QStringLiteral("Save project as ..."),
-          QStringLiteral("Please note :  If you change project directory, all files and "
-                         "directories under current  project's \r\ndirectory will be copied or "
-                         "moved to new target directory. You can also  do these by using "
-                         "\r\nWindows Explorer."),
+          QStringLiteral("Save Project As"),
+          QStringLiteral("Please note: if you change the project directory, all files and "
+                         "directories under the current project's directory will be copied or "
+                         "moved to the new target directory. You can also do this with a file "
+                         "manager."),
           parent),
       directory_(directory) {
   setObjectName(QStringLiteral("fsaveprojectas"));

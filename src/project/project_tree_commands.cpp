@@ -183,7 +183,7 @@ void TProjectTreeCommands::Rename() {
     return;
   }
   if (!TProjectTree::Record(selected)) {
-    Messages().ShowMessage(window_, QStringLiteral("This node cann't be renamed."));
+    Messages().ShowMessage(window_, QStringLiteral("This item cannot be renamed."));
     return;
   }
   editing_ = selected;
@@ -200,7 +200,7 @@ void TProjectTreeCommands::tvprojectEdited(QTreeWidgetItem* node, const QString&
   PROJECT_TREEDATA* record = TProjectTree::Record(node);
   if (!record) return;
   if (text.trimmed().isEmpty()) {
-    Messages().ShowMessage(window_, QStringLiteral("New Name empty."));
+    Messages().ShowMessage(window_, QStringLiteral("The new name is empty."));
     return;
   }
   const QString oldPath = record->path;
@@ -247,10 +247,11 @@ void TProjectTreeCommands::Delete() {
   }
   const PROJECT_TREEDATA* record = TProjectTree::Record(selected);
   if (!record) {
-    Messages().ShowMessage(window_, QStringLiteral("This node cann't be deleted."));
+    Messages().ShowMessage(window_, QStringLiteral("This item cannot be deleted."));
     return;
   }
-  if (Messages().Ask(window_, QStringLiteral("Do you really want to delete file from disk?"),
+  if (Messages().Ask(window_,
+                     QStringLiteral("Do you really want to delete the file from the disk?"),
                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return;
   }
@@ -272,11 +273,11 @@ void TProjectTreeCommands::Delete() {
 void TProjectTreeCommands::Move() {
   QTreeWidgetItem* selected = tree_->Selected();
   if (!selected) {
-    Messages().ShowMessage(window_, QStringLiteral("Please select a file or folder"));
+    Messages().ShowMessage(window_, QStringLiteral("Please select a file or folder."));
     return;
   }
   if (!TProjectTree::Record(selected)) {
-    Messages().ShowMessage(window_, QStringLiteral("Current selected node can not be moved."));
+    Messages().ShowMessage(window_, QStringLiteral("The selected item cannot be moved."));
     return;
   }
   const QString project = projectDirectory();

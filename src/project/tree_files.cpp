@@ -80,8 +80,8 @@ QString DirectoryPart(const QString& path) {
 }
 
 QString NewDirectoryProblem(const QString& baseDirectory, const QString& name) {
-  if (name.trimmed().isEmpty()) return QStringLiteral("New directory is empty.");
+  if (name.trimmed().isEmpty()) return QStringLiteral("The name of the new directory is empty.");
   if (QFileInfo(baseDirectory + name).isDir())
-    return QStringLiteral("Specified directory already exists.");
+    return QStringLiteral("The directory already exists.");
   return {};
 }

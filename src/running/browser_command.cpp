@@ -28,12 +28,6 @@ TBrowserLaunch CustomLaunch(const QString& customCommand, const QString& url) {
 
 QString BrowserExe(int selection) {
   switch (selection) {
-    case kWebBrowserIE:
-#ifdef Q_OS_WIN
-      return QStringLiteral("iexplore.exe");
-#else
-      return QString();
-#endif
     case kWebBrowserFirefox:
       return QStringLiteral("firefox");
     case kWebBrowserChrome:
@@ -50,9 +44,7 @@ TBrowserLaunch BrowserLaunchFor(int selection, const QString& customCommand, con
   if (selection == kWebBrowserCustom) return CustomLaunch(customCommand, url);
   TBrowserLaunch launch;
   const QString program = BrowserExe(selection);
-  if (selection == kWebBrowserIE && program.isEmpty()) {
-    launch.error = QStringLiteral("Internet Explorer is not available on this system.");
-  } else if (program.isEmpty()) {
+  if (program.isEmpty()) {
     launch.useDesktop = true;
   } else {
     launch.command.program = program;

@@ -8,8 +8,8 @@
 #include "settings/options_values.h"
 
 // The browser program for a Selected value: "firefox" for 2; for 3 "google-chrome" when it
-// is on the PATH, else "chromium"; empty for the desktop's default browser (0 and any value
-// not named here), for Internet Explorer off Windows and for the custom command.
+// is on the PATH, else "chromium"; empty for the desktop's default browser (0, Internet
+// Explorer's 1 of older settings and any value not named here) and for the custom command.
 QString BrowserExe(int selection);
 
 // How a URL is to be opened.

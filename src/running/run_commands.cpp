@@ -38,8 +38,9 @@ void TRunCommands::RunWithoutDebugging() {
   if (!files_->ActiveHasText()) return;
   if (debugSessionActive_()) {
     Messages().ShowMessage(
-        window_, QStringLiteral("A file is debugging. Please stop or finish current debugging "
-                                "session at first."));
+        window_,
+        QStringLiteral("A file is being debugged. Please stop or finish the current debugging "
+                       "session first."));
     return;
   }
   if (!AskToSaveModified()) return;

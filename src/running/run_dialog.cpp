@@ -39,23 +39,23 @@ Tfrun::Tfrun(const TRunSettings& settings, const QString& file, const QString& d
       file_(QDir::fromNativeSeparators(file)),
       documentRoot_(QDir::fromNativeSeparators(documentRoot)) {
   setObjectName(QStringLiteral("frun"));
-  setWindowTitle(QStringLiteral("Run As ... "));
+  setWindowTitle(QStringLiteral("Run As"));
   BuildControls();
   ckball->setEnabled(projectLoaded);
   FormCreate(settings);
 }
 
 void Tfrun::BuildControls() {
-  rbphpcli = Named(new QRadioButton(QStringLiteral("PHP script file. (PHP CLI opens this file)")),
+  rbphpcli = Named(new QRadioButton(QStringLiteral("PHP script file (the PHP CLI runs this file)")),
                    "rbphpcli");
   rbphpwebpage =
-      Named(new QRadioButton(QStringLiteral("PHP web page. (Web browser opens this file)")),
+      Named(new QRadioButton(QStringLiteral("PHP web page (the web browser opens this file)")),
             "rbphpwebpage");
   btnconfigcli = Named(new QPushButton(QStringLiteral("Configure")), "btnconfigcli");
   plpage = Named(new QWidget, "plpage");
   rbdefserver = Named(new QRadioButton(QStringLiteral("Default Web Server")), "rbdefserver");
   rbexternalserver =
-      Named(new QRadioButton(QStringLiteral("Externl Web Server")), "rbexternalserver");
+      Named(new QRadioButton(QStringLiteral("External Web Server")), "rbexternalserver");
   btnconfigserver = Named(new QPushButton(QStringLiteral("Configure")), "btnconfigserver");
   lburl = Named(new QLabel(QStringLiteral("Start URL")), "lburl");
   cmbserver = Named(new QComboBox, "cmbserver");
@@ -65,10 +65,10 @@ void Tfrun::BuildControls() {
   cmburl->setInsertPolicy(QComboBox::NoInsert);
   cmburl->setMinimumWidth(200);
   cmbserver->setMinimumWidth(200);
-  ckbrem = Named(new QCheckBox(QStringLiteral("Remeber settings for this file.")), "ckbrem");
-  ckball =
-      Named(new QCheckBox(QStringLiteral("All other files of current project use above settings.")),
-            "ckball");
+  ckbrem = Named(new QCheckBox(QStringLiteral("Remember settings for this file.")), "ckbrem");
+  ckball = Named(new QCheckBox(QStringLiteral(
+                     "All other files of the current project use the settings above.")),
+                 "ckball");
   btnok = Named(new QPushButton(QStringLiteral("Run")), "btnok");
   btnok->setDefault(true);
   btncancel = Named(new QPushButton(QStringLiteral("Cancel")), "btncancel");

@@ -202,7 +202,7 @@ void TfTextFindDialog::btnOKClick() {
       return;
     }
     if (!QFileInfo(directory).isDir()) {
-      Messages().ShowMessage(this, directory + QStringLiteral(" dosen't exist."));
+      Messages().ShowMessage(this, directory + QStringLiteral(" does not exist."));
       return;
     }
   }

@@ -179,7 +179,7 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* parent) : QDialog(parent) 
 
 void TConfirmReplaceDialog::PrepareShow(const QRect& AEditorRect, int X, int Y1, int Y2,
                                         const QString& AReplaceText) {
-  lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(AReplaceText));
+  lblConfirmation->setText(QStringLiteral("Replace this occurrence of \"%1\"?").arg(AReplaceText));
   adjustSize();
   // Placing means placing the frame. Until the dialog was first shown its frame is unknown:
   // the main window's, drawn by the same window manager, stands in for it.

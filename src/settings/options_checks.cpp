@@ -11,7 +11,7 @@ bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 // A directory is no program and no configuration file, so only files count.
 bool MissingFile(const QString& path) { return !IsBlank(path) && !QFileInfo(path).isFile(); }
 
-QString DoesNotExist(const QString& path) { return path + QStringLiteral(" dosen't exist."); }
+QString DoesNotExist(const QString& path) { return path + QStringLiteral(" does not exist."); }
 
 // The first box, in the order of the pages, that holds a line break. The xDebug page shows
 // values of php.ini, the others are kept in Settings.ini.
@@ -61,22 +61,22 @@ std::optional<TOptionsCheckFailure> CheckOptions(const TOptionsValues& v) {
   // A path may hold a line break and still name a file, so this comes first.
   if (std::optional<TOptionsCheckFailure> failure = LineBreakFailure(v)) return failure;
   if (MissingFile(v.phpExe)) {
-    return TOptionsCheckFailure{QStringLiteral("Please specify file path of php.exe."), P::Php,
+    return TOptionsCheckFailure{QStringLiteral("Please specify the file path of php."), P::Php,
                                 F::PhpExe};
   }
   if (MissingFile(v.phpIni)) {
-    return TOptionsCheckFailure{QStringLiteral("Please specify file path of php.ini."), P::Php,
+    return TOptionsCheckFailure{QStringLiteral("Please specify the file path of php.ini."), P::Php,
                                 F::PhpIni};
   }
   if (MissingFile(v.phpManual)) {
     return TOptionsCheckFailure{DoesNotExist(v.phpManual), P::Php, F::PhpManual};
   }
   if (IsBlank(v.xdebugHost)) {
-    return TOptionsCheckFailure{QStringLiteral("Please specify debug server address."), P::Xdebug,
-                                F::XdebugHost};
+    return TOptionsCheckFailure{QStringLiteral("Please specify the debug server address."),
+                                P::Xdebug, F::XdebugHost};
   }
   if (IsBlank(v.xdebugPort)) {
-    return TOptionsCheckFailure{QStringLiteral("Please specify debug server port."), P::Xdebug,
+    return TOptionsCheckFailure{QStringLiteral("Please specify the debug server port."), P::Xdebug,
                                 F::XdebugPort};
   }
   if (!IsIntegerText(v.xdebugPort)) {
@@ -91,16 +91,18 @@ std::optional<TOptionsCheckFailure> CheckOptions(const TOptionsValues& v) {
   }
   if (!IsIntegerText(v.apachePort)) {
     return TOptionsCheckFailure{
-        QStringLiteral("Please specify a valid number for apache debugging port."), P::Apache,
+        QStringLiteral("Please specify a valid number for the Apache debugging port."), P::Apache,
         F::ApachePort};
   }
   if (IsBlank(v.phpExtensions)) {
-    return TOptionsCheckFailure{QStringLiteral("Extension for PHP Debuger cann't be empty."),
-                                P::FileExtensions, F::PhpExtensions};
+    return TOptionsCheckFailure{
+        QStringLiteral("The extensions for the PHP debugger cannot be empty."), P::FileExtensions,
+        F::PhpExtensions};
   }
   if (IsBlank(v.projectExtensions)) {
-    return TOptionsCheckFailure{QStringLiteral("Extension for Project treeview cann't be empty."),
-                                P::FileExtensions, F::ProjectExtensions};
+    return TOptionsCheckFailure{
+        QStringLiteral("The extensions for the project tree cannot be empty."), P::FileExtensions,
+        F::ProjectExtensions};
   }
   // A custom browser without a command would open nothing at all.
   if (v.webBrowser == kWebBrowserCustom && IsBlank(v.browserCommand)) {

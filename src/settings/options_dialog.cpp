@@ -56,7 +56,7 @@ QLabel* Note(const QString& text) {
 
 bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
-const QString kAnyFiles = QStringLiteral("Any Files(*)");
+const QString kAnyFiles = QStringLiteral("Any files (*)");
 
 }  // namespace
 
@@ -106,7 +106,7 @@ void Tfoptions::BuildPages() {
 void Tfoptions::BuildPhpPage() {
   stphp = Named(new QWidget, "stphp");
   auto* php = new QGridLayout(stphp);
-  php->addWidget(Note(QStringLiteral("Please configure php here if you want to debug PHP scripts "
+  php->addWidget(Note(QStringLiteral("Please configure PHP here if you want to debug PHP scripts "
                                      "with the PHP command-line interpreter (PHP CLI).")),
                  0, 0, 1, 2);
   edtphpexe = Box("edtphpexe", stphp);
@@ -117,7 +117,7 @@ void Tfoptions::BuildPhpPage() {
   AddPathRow(php, QStringLiteral("File path for php.ini"), edtphpini, btnphpini);
   edtphpmanual = Box("edtphpmanual", stphp);
   btnphpmanual = DotsButton("btnphpmanual", stphp);
-  AddPathRow(php, QStringLiteral("File path for php manual"), edtphpmanual, btnphpmanual);
+  AddPathRow(php, QStringLiteral("File path for the PHP manual"), edtphpmanual, btnphpmanual);
   btndetect = Named(new QPushButton(QStringLiteral("Detect"), stphp), "btndetect");
   btndetect->setToolTip(QStringLiteral(
       "Find php, Xdebug and Apache and write a php.ini and httpd.conf of the IDE's own"));
@@ -129,14 +129,14 @@ void Tfoptions::BuildPhpPage() {
 void Tfoptions::BuildXdebugPage() {
   stxdebug = Named(new QWidget, "stxdebug");
   auto* xdebug = new QGridLayout(stxdebug);
-  xdebug->addWidget(new QLabel(QStringLiteral("( Following settings is loaded from php.ini )")), 0,
-                    0);
+  xdebug->addWidget(new QLabel(QStringLiteral("(The following settings are loaded from php.ini.)")),
+                    0, 0);
   sButton6 = Named(new QPushButton(QStringLiteral("Reload from php.ini"), stxdebug), "sButton6");
   xdebug->addWidget(sButton6, 0, 1);
   edtxdll = Box("edtxdll", stxdebug);
   edtxdll->setReadOnly(true);
   btnxdll = DotsButton("btnxdll", stxdebug);
-  AddPathRow(xdebug, QStringLiteral("xDebug extension file (v2.0 or later)"), edtxdll, btnxdll);
+  AddPathRow(xdebug, QStringLiteral("Xdebug extension file (v2.0 or later)"), edtxdll, btnxdll);
   edtxserver = Box("edtxserver", stxdebug);
   edtxserver->setText(kDefaultXdebugHost);
   AddPathRow(xdebug, QStringLiteral("Debug Server Host "), edtxserver, nullptr);
@@ -148,7 +148,8 @@ void Tfoptions::BuildXdebugPage() {
       Note(QStringLiteral("The debug server is this IDE, not the web server: Xdebug uses this host "
                           "and port to connect to the IDE.")),
       xdebug->rowCount(), 0, 1, 2);
-  sButton7 = Named(new QPushButton(QStringLiteral("Save Change to php.ini"), stxdebug), "sButton7");
+  sButton7 =
+      Named(new QPushButton(QStringLiteral("Save Changes to php.ini"), stxdebug), "sButton7");
   xdebug->addWidget(sButton7, xdebug->rowCount(), 0, 1, 2, Qt::AlignLeft);
   pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
 }
@@ -166,8 +167,7 @@ void Tfoptions::BuildApachePage() {
              btnapacheexe);
   edtapacheconf = Box("edtapacheconf", tsapache);
   btnapacheconf = DotsButton("btnapacheconf", tsapache);
-  AddPathRow(apache,
-             QStringLiteral("File path for httpd.conf (Make sure this httpd.conf is working)"),
+  AddPathRow(apache, QStringLiteral("File path for httpd.conf (make sure this httpd.conf works)"),
              edtapacheconf, btnapacheconf);
   edtapacheport = Box("edtapacheport", tsapache);
   edtapacheport->setText(QString::number(kDefaultApachePort));
@@ -175,9 +175,9 @@ void Tfoptions::BuildApachePage() {
              QStringLiteral("Port (the port part of the local server's address, "
                             "http://127.0.0.1:port/)"),
              edtapacheport, nullptr);
-  chkstartapache =
-      Named(new QCheckBox(QStringLiteral("Start apache web server when IDE starts"), tsapache),
-            "chkstartapache");
+  chkstartapache = Named(
+      new QCheckBox(QStringLiteral("Start the Apache web server when the IDE starts"), tsapache),
+      "chkstartapache");
   apache->addWidget(chkstartapache, apache->rowCount(), 0, 1, 2);
   pcoptions->addTab(tsapache, QStringLiteral("Default Web Server"));
 }
@@ -185,9 +185,8 @@ void Tfoptions::BuildApachePage() {
 void Tfoptions::BuildWebBrowserPage() {
   tswebbrowser = Named(new QWidget, "tswebbrowser");
   auto* browser = new QVBoxLayout(tswebbrowser);
-  browser->addWidget(new QLabel(QStringLiteral("Open php web page with : ")));
+  browser->addWidget(new QLabel(QStringLiteral("Open PHP web pages with:")));
   rbdefault = Named(new QRadioButton(QStringLiteral("Default Web Browser")), "rbdefault");
-  rbie = Named(new QRadioButton(QStringLiteral("Internet Explorer")), "rbie");
   rbfirefox = Named(new QRadioButton(QStringLiteral("Firefox")), "rbfirefox");
   rbchrome = Named(new QRadioButton(QStringLiteral("Google Chrome")), "rbchrome");
   rbcustom = Named(new QRadioButton(QStringLiteral("Custom command (%u stands for the address; "
@@ -197,21 +196,17 @@ void Tfoptions::BuildWebBrowserPage() {
   // Buttons without a group box are exclusive per parent; a group also allows "none checked".
   auto* group = new QButtonGroup(this);
   group->setExclusive(false);
-  for (QRadioButton* button : {rbdefault, rbie, rbfirefox, rbchrome, rbcustom}) {
+  for (QRadioButton* button : BrowserButtons()) {
     browser->addWidget(button);
     group->addButton(button);
     connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
       if (!on) return;
-      for (QRadioButton* other : {rbdefault, rbie, rbfirefox, rbchrome, rbcustom}) {
+      for (QRadioButton* other : BrowserButtons()) {
         if (other != button) other->setChecked(false);
       }
     });
   }
   browser->addWidget(edtbrowsercmd);
-#ifndef Q_OS_WIN
-  // Kept so a stored choice survives, but there is nothing to run here.
-  rbie->setEnabled(false);
-#endif
   rbdefault->setChecked(true);
   browser->addStretch();
   pcoptions->addTab(tswebbrowser, QStringLiteral("Web Browser"));
@@ -221,9 +216,9 @@ void Tfoptions::BuildFileExtensionsPage() {
   tsfileext = Named(new QWidget, "tsfileext");
   auto* extensions = new QGridLayout(tsfileext);
   edtphpext = Box("edtphpext", tsfileext);
-  AddPathRow(extensions, QStringLiteral("Extensions for PHP Debugger"), edtphpext, nullptr);
+  AddPathRow(extensions, QStringLiteral("Extensions for the PHP Debugger"), edtphpext, nullptr);
   edtprojectext = Box("edtprojectext", tsfileext);
-  AddPathRow(extensions, QStringLiteral("Extensions for Project Treeview"), edtprojectext, nullptr);
+  AddPathRow(extensions, QStringLiteral("Extensions for the Project Tree"), edtprojectext, nullptr);
   extensions->setRowStretch(extensions->rowCount(), 1);
   pcoptions->addTab(tsfileext, QStringLiteral("File Extensions"));
 }
@@ -240,9 +235,12 @@ void Tfoptions::FormCreate() {
   edtapacheport->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApachePort,
                                         QString::number(kDefaultApachePort)));
   chkstartapache->setChecked(ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false));
-  const int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
-  QRadioButton* const buttons[] = {rbdefault, rbie, rbfirefox, rbchrome, rbcustom};
-  for (int i = 0; i < 5; ++i) buttons[i]->setChecked(i == browser);
+  int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
+  // Internet Explorer is no choice any more; a stored choice of it opens the desktop's browser.
+  if (browser == kWebBrowserIE) browser = kWebBrowserDefault;
+  for (QRadioButton* button : BrowserButtons()) {
+    button->setChecked(BrowserNumber(button) == browser);
+  }
   edtbrowsercmd->setText(
       ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString()));
   edtphpext->setText(
@@ -254,6 +252,17 @@ void Tfoptions::FormCreate() {
       IsBlank(edtapacheconf->text())) {
     Detect(false);
   }
+}
+
+QList<QRadioButton*> Tfoptions::BrowserButtons() const {
+  return {rbdefault, rbfirefox, rbchrome, rbcustom};
+}
+
+int Tfoptions::BrowserNumber(const QRadioButton* button) const {
+  if (button == rbfirefox) return kWebBrowserFirefox;
+  if (button == rbchrome) return kWebBrowserChrome;
+  if (button == rbcustom) return kWebBrowserCustom;
+  return kWebBrowserDefault;
 }
 
 TOptionsValues Tfoptions::Values() const {
@@ -268,10 +277,9 @@ TOptionsValues Tfoptions::Values() const {
   v.apacheConf = edtapacheconf->text();
   v.apachePort = edtapacheport->text();
   v.startApache = chkstartapache->isChecked();
-  const QRadioButton* const buttons[] = {rbdefault, rbie, rbfirefox, rbchrome, rbcustom};
   v.webBrowser = -1;
-  for (int i = 0; i < 5; ++i) {
-    if (buttons[i]->isChecked()) v.webBrowser = i;
+  for (QRadioButton* button : BrowserButtons()) {
+    if (button->isChecked()) v.webBrowser = BrowserNumber(button);
   }
   v.browserCommand = edtbrowsercmd->text();
   v.phpExtensions = edtphpext->text();
@@ -341,7 +349,7 @@ void Tfoptions::sButton6Click() {
     ReloadXdebugBoxes();
   } else {
     Messages().ShowMessage(
-        this, QStringLiteral("File : ") + edtphpini->text() + QStringLiteral(" dosen't exist."));
+        this, QStringLiteral("The file ") + edtphpini->text() + QStringLiteral(" does not exist."));
   }
 }
 
@@ -354,14 +362,14 @@ void Tfoptions::sButton7Click() {
     Messages().ShowMessage(this, problem);
     return;
   }
-  if (Messages().Ask(this, QStringLiteral("Are you sure save change to php.ini file?"),
+  if (Messages().Ask(this, QStringLiteral("Save the changes to php.ini?"),
                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return;
   }
   const QString iniPath = edtphpini->text();
   if (!QFileInfo(iniPath).isFile()) {
-    Messages().ShowMessage(this,
-                           QStringLiteral("File : ") + iniPath + QStringLiteral(" dosen't exist."));
+    Messages().ShowMessage(
+        this, QStringLiteral("The file ") + iniPath + QStringLiteral(" does not exist."));
     return;
   }
   // Xdebug 3 ignores the Xdebug 2 keys: ask the configured php which one it has.
@@ -377,8 +385,8 @@ void Tfoptions::sButton7Click() {
     Messages().ShowMessage(this, error);
     return;
   }
-  Messages().ShowMessage(this,
-                         QStringLiteral("Please restart web server to use new php.ini settings."));
+  Messages().ShowMessage(
+      this, QStringLiteral("Please restart the web server to use the new php.ini settings."));
 }
 
 void Tfoptions::btndetectClick() { Detect(true); }
@@ -434,36 +442,36 @@ void Tfoptions::ApacheAutoFillFrom(const QString& chosen) {
 
 void Tfoptions::btnphpexeClick() {
   const QString chosen = ChooseFile(edtphpexe, QString(),
-                                    {QStringLiteral("PHP Interpreter(php php[0-9]*)"), kAnyFiles});
+                                    {QStringLiteral("PHP interpreter (php php[0-9]*)"), kAnyFiles});
   if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
 }
 
 void Tfoptions::btnphpiniClick() {
-  const QString chosen =
-      ChooseFile(edtphpini, QStringLiteral("ini"), {QStringLiteral("Ini Files(*.ini)"), kAnyFiles});
+  const QString chosen = ChooseFile(edtphpini, QStringLiteral("ini"),
+                                    {QStringLiteral("INI files (*.ini)"), kAnyFiles});
   if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
 }
 
 void Tfoptions::btnphpmanualClick() {
   const QString chosen =
       ChooseFile(edtphpmanual, QStringLiteral("chm"),
-                 {QStringLiteral("Manual Files(*.chm *.html *.htm)"), kAnyFiles});
+                 {QStringLiteral("Manual files (*.chm *.html *.htm)"), kAnyFiles});
   if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
 }
 
 void Tfoptions::btnxdllClick() {
-  ChooseFile(edtxdll, QStringLiteral("so"), {QStringLiteral("Extension Files(*.so)"), kAnyFiles});
+  ChooseFile(edtxdll, QStringLiteral("so"), {QStringLiteral("Extension files (*.so)"), kAnyFiles});
 }
 
 void Tfoptions::btnapacheexeClick() {
   const QString chosen = ChooseFile(edtapacheexe, QString(),
-                                    {QStringLiteral("Apache Server(httpd apache2)"), kAnyFiles});
+                                    {QStringLiteral("Apache server (httpd apache2)"), kAnyFiles});
   if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
 }
 
 void Tfoptions::btnapacheconfClick() {
   const QString chosen = ChooseFile(edtapacheconf, QStringLiteral("conf"),
-                                    {QStringLiteral("Configuratio Files(*.conf)"), kAnyFiles});
+                                    {QStringLiteral("Configuration files (*.conf)"), kAnyFiles});
   if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
 }
 

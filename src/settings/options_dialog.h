@@ -55,7 +55,6 @@ class Tfoptions : public QDialog {
   QCheckBox* chkstartapache;
 
   QRadioButton* rbdefault;
-  QRadioButton* rbie;
   QRadioButton* rbfirefox;
   QRadioButton* rbchrome;
   QRadioButton* rbcustom;
@@ -82,6 +81,9 @@ class Tfoptions : public QDialog {
   void btnapacheconfClick();
 
  private:
+  // The browser buttons, and the Selected number each stands for.
+  QList<QRadioButton*> BrowserButtons() const;
+  int BrowserNumber(const QRadioButton* button) const;
   void BuildPages();
   void BuildPhpPage();
   void BuildXdebugPage();

@@ -25,7 +25,7 @@ struct TOptionsValues {
 // TAppSettings::browserCommand with the address appended.
 enum TWebBrowser {
   kWebBrowserDefault = 0,
-  kWebBrowserIE = 1,
+  kWebBrowserIE = 1,  // no choice any more: older settings may hold it; opens the default
   kWebBrowserFirefox = 2,
   kWebBrowserChrome = 3,
   kWebBrowserCustom = 4,

@@ -131,7 +131,7 @@ bool WriteXdebugIni(const QString& phpIniPath, const TXdebugIniWrite& values, QS
     return false;
   }
   if (!QFileInfo(phpIniPath).isFile()) {
-    if (error) *error = QStringLiteral("File : %1 dosen't exist.").arg(phpIniPath);
+    if (error) *error = QStringLiteral("The file %1 does not exist.").arg(phpIniPath);
     return false;
   }
   TProfileFile ini(phpIniPath);

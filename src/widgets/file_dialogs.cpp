@@ -13,8 +13,8 @@ class TQtFileDialogs final : public TFileDialogs {
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("php"));
-    dialog.setNameFilters({QStringLiteral("PHP Files(*.php)"), QStringLiteral("HTML Files(*.html)"),
-                           QStringLiteral("Any Files(*)")});
+    dialog.setNameFilters({QStringLiteral("PHP files (*.php)"),
+                           QStringLiteral("HTML files (*.html)"), QStringLiteral("Any files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   }
@@ -47,7 +47,7 @@ class TQtFileDialogs final : public TFileDialogs {
     encoding->setObjectName(QStringLiteral("cmbencoding"));
     encoding->addItems(encodings);
     encoding->setCurrentIndex(encodingIndex);
-    auto* label = new QLabel(QStringLiteral("Encoding (&E): "), &dialog);
+    auto* label = new QLabel(QStringLiteral("&Encoding:"), &dialog);
     label->setBuddy(encoding);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       const int row = grid->rowCount();

@@ -24,7 +24,7 @@ class TFileDialogs {
                                                   const QStringList& encodings,
                                                   int encodingIndex) = 0;
 
-  // A file to open: the open dialog with `filters` ("Ini Files(*.ini)", ...), `defaultSuffix`
+  // A file to open: the open dialog with `filters` ("INI files (*.ini)", ...), `defaultSuffix`
   // (without dot, may be empty) and `initialPath` preselected; empty when cancelled. Not pure,
   // so implementations that have no use for it need not answer it: the base cancels.
   virtual QString OpenFileWithFilter(QWidget* parent, const QString& defaultSuffix,

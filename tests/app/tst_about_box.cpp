@@ -97,7 +97,7 @@ void TestAboutBox::showsTheMachinesMemory() {
   QVERIFY(expected > 0);
   Tfabout about;
   const QRegularExpressionMatch shown =
-      QRegularExpression(QStringLiteral("^Available memory : (\\d+) M $"))
+      QRegularExpression(QStringLiteral("^Available memory: (\\d+) MB$"))
           .match(about.lbmemory->text());
   QVERIFY2(shown.hasMatch(), qPrintable(about.lbmemory->text()));
   // A virtual machine's balloon driver may change the total between the two readings.

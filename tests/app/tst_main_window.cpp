@@ -247,7 +247,6 @@ class TestMainWindow : public QObject {
     QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-",
                                    "Goto Directory"}));
     QCOMPARE(window->ProjectTreeCommands()->Menu().pmproject->actions().size(), 14);
-    QCOMPARE(ui.Donate1->text(), QStringLiteral("Donate ") + QLatin1String(kProductSiteName));
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
     QVERIFY(window->findChild<QAction*>(QStringLiteral("mmDebugStop")));
@@ -380,23 +379,26 @@ class TestMainWindow : public QObject {
       openedPaths << document.FileName;
     QCOMPARE(openedPaths, editable);
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - ") + editable.last()));
-    QCOMPARE(messages.shown, QStringList{".png file cann't be open in editor."});
+    QCOMPARE(
+        messages.shown,
+        QStringList{"logo.PNG cannot be opened in the editor: .png files are not in the list of "
+                    "editable extensions (Options, File Extensions)."});
   }
 
   void fileWithoutExtensionIsRefused() {
     TScriptedMessages messages;
     QVERIFY(!window->OpenEditableFile(QStringLiteral("/srv/Makefile")));
-    QCOMPARE(messages.shown, QStringList{" file cann't be open in editor."});
+    QCOMPARE(messages.shown,
+             QStringList{"Makefile cannot be opened in the editor: files without an extension are "
+                         "not in the list of editable extensions (Options, File Extensions)."});
   }
 
   void helpLinksOpenTheProductSite() {
     TRecordingDesktop desktop;
     const TMainWindowUi& ui = window->controls();
-    for (QAction* link : {ui.OnlineHelp1, ui.Home1, ui.Donate1, ui.Support1}) link->trigger();
+    for (QAction* link : {ui.OnlineHelp1, ui.Home1}) link->trigger();
     const QString site = QLatin1String(kProductSiteUrl);
-    QCOMPARE(desktop.opened,
-             (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site), QUrl(site + "donate.html"),
-                          QUrl(site + "web-hosting.html")}));
+    QCOMPARE(desktop.opened, (QList<QUrl>{QUrl(site + "faqs4php.html"), QUrl(site)}));
     ui.OpenConfigurationDirectory1->trigger();
     QCOMPARE(desktop.opened.last(), QUrl::fromLocalFile(GetConfigDir()));
   }
@@ -427,7 +429,8 @@ class TestMainWindow : public QObject {
       QVERIFY(messages.shown.isEmpty());
       QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
     } else {
-      QCOMPARE(messages.shown, QStringList{"PHP manaul is not set,please configure it at first."});
+      QCOMPARE(messages.shown,
+               QStringList{"The PHP manual is not set. Please configure it first."});
       QVERIFY(desktop.opened.isEmpty());
     }
   }
@@ -488,8 +491,8 @@ class TestMainWindow : public QObject {
     QTest::addColumn<bool>("listens");
     QTest::addColumn<QString>("message");
     QTest::newRow("free port") << 0 << true << "";
-    QTest::newRow("not configured") << -1 << false << "Please configure this software at first.";
-    QTest::newRow("port in use") << 1 << false << "Failed to open debug server, error=";
+    QTest::newRow("not configured") << -1 << false << "Please configure this software first.";
+    QTest::newRow("port in use") << 1 << false << "The debug server could not be started: ";
   }
   void debugListener() {
     QFETCH(int, port);

@@ -276,9 +276,9 @@ void TestSqlite::unknownFieldIsReported_data() {
   QTest::addColumn<QString>("asked");
   QTest::addColumn<QString>("message");
   QTest::newRow("with a row") << true << "Missing"
-                              << "Field missing dose not exist.";
+                              << "Field missing does not exist.";
   QTest::newRow("without a row") << false << "NOPE"
-                                 << "Field nope dose not exist.";
+                                 << "Field nope does not exist.";
 }
 
 void TestSqlite::unknownFieldIsReported() {

@@ -74,8 +74,8 @@ class TestDebugCommands : public QObject {
          {"actDebugStepInto", "actDebugStepOver", "actDebugStepOut", "actDebugRun"}) {
       QVERIFY2(window->action(QLatin1String(step))->isEnabled(), step);
     }
-    QCOMPARE(window->StateText(), QString("Program is break"));
-    QCOMPARE(window->controls().statusPanels[0]->text(), QString(" Program is break"));
+    QCOMPARE(window->StateText(), QString("Program is at a break"));
+    QCOMPARE(window->controls().statusPanels[0]->text(), QString(" Program is at a break"));
     // Xdebug cannot interrupt a running script, and the hint says so.
     QVERIFY(!window->action("actDebugPause")->isEnabled());
     QVERIFY(window->action("actDebugPause")->toolTip().contains("cannot interrupt"));
@@ -116,8 +116,8 @@ class TestDebugCommands : public QObject {
     update();
     QVERIFY(window->action("actDebugRunWithoutDebug")->isEnabled());
     window->action("actDebugRunWithoutDebug")->trigger();
-    QCOMPARE(messages.shown, QStringList{"A file is debugging. Please stop or finish current "
-                                         "debugging session at first."});
+    QCOMPARE(messages.shown, QStringList{"A file is being debugged. Please stop or finish the "
+                                         "current debugging session first."});
     // Run does nothing more until Stop.
     window->action("actDebugRun")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
@@ -160,9 +160,9 @@ class TestDebugCommands : public QObject {
     update();
     window->action("actDebugRun")->trigger();
     QCOMPARE(messages.shown.size(), 1);
-    QVERIFY(messages.shown.first().startsWith("Failed to open debug server, error="));
+    QVERIFY(messages.shown.first().startsWith("The debug server could not be started: "));
     QVERIFY(messages.shown.first().endsWith(
-        "\r\nPlease check the task manager and kill unnecessary httpd.exe if any."));
+        "\r\nPlease check whether another program (another debugger, or PHP-FPM) uses the port."));
     QCOMPARE(page, 1);
     QVERIFY(!window->DebugCommands()->DebugSessionActive());
   }

@@ -171,7 +171,7 @@ class TestDebugWindow : public QObject {
     QCOMPARE(editor->CaretPos().y(), 7);
     QCOMPARE(glyphAt(editor, 7), TGutterGlyph::BreakpointUnderExecutionPoint);
     QCOMPARE(glyphAt(editor, 6), TGutterGlyph::CodeLine);  // the server listens
-    QCOMPARE(window.StateText(), QString("Program is break"));
+    QCOMPARE(window.StateText(), QString("Program is at a break"));
     TWatchesView* watches = window.Watches();
     QTRY_VERIFY(watches->FindByFullName("$list"));
     QCOMPARE(window.controls().pcinfo->currentWidget()->objectName(), QString("tscontext"));
@@ -227,7 +227,7 @@ class TestDebugWindow : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(engine->CurrentLine(), 10);
     QTRY_COMPARE(TEditorDebugger::Of(editor)->HighlightedLine(), 10);
-    QCOMPARE(window.StateText(), QString("Program is break"));
+    QCOMPARE(window.StateText(), QString("Program is at a break"));
 
     // Stop: the session, the script and the listening end; only the breakpoints stay marked.
     QTest::qWait(20);

@@ -316,15 +316,15 @@ void TestDocumentCommands::countWord_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("message");
   QTest::newRow("comma and blank") << "a,b c"
-                                   << "Number of Word(s) : 3";
+                                   << "Number of words: 3";
   QTest::newRow("parentheses") << "one(two)"
-                               << "Number of Word(s) : 2";
+                               << "Number of words: 2";
   QTest::newRow("two lines") << "one\ntwo"
-                             << "Number of Word(s) : 2";
+                             << "Number of words: 2";
   QTest::newRow("tab") << "one\ttwo"
-                       << "Number of Word(s) : 2";
+                       << "Number of words: 2";
   QTest::newRow("apostrophe and at sign") << "it's me@home"
-                                          << "Number of Word(s) : 2";
+                                          << "Number of words: 2";
 }
 
 void TestDocumentCommands::countWord() {
@@ -451,7 +451,7 @@ void TestDocumentCommands::checkGotoLine_data() {
   QTest::newRow("last line") << "10" << 10 << "";
   QTest::newRow("zero") << "0" << 0 << "";
   QTest::newRow("negative passes") << "-3" << -3 << "";
-  QTest::newRow("above the count") << "11" << -100 << "Line number should not more than 10";
+  QTest::newRow("above the count") << "11" << -100 << "The line number must not be more than 10.";
   QTest::newRow("letters") << "abc" << -100 << "Invalid line number!";
   QTest::newRow("empty") << "" << -100 << "Invalid line number!";
   QTest::newRow("decimal point") << "2.5" << -100 << "Invalid line number!";
@@ -474,7 +474,7 @@ void TestDocumentCommands::gotoDialogButton1_data() {
   QTest::newRow("zero") << "0" << true << QStringList{};
   QTest::newRow("last line") << "10" << true << QStringList{};
   QTest::newRow("above the count")
-      << "11" << false << QStringList{"Line number should not more than 10"};
+      << "11" << false << QStringList{"The line number must not be more than 10."};
   QTest::newRow("letters") << "x1" << false << QStringList{"Invalid line number!"};
 }
 
@@ -485,7 +485,7 @@ void TestDocumentCommands::gotoDialogButton1() {
   Tfgoto dialog(10, 0);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QCOMPARE(dialog.windowTitle(), QStringLiteral("Goto"));
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("Go to Line"));
   QCOMPARE(dialog.edtline->text(), QStringLiteral("0"));
   dialog.edtline->setText(text);
   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
@@ -566,7 +566,9 @@ void TestDocumentCommands::openCommandUsesTheExtensionFilter() {
   const QString page = writeFile(QStringLiteral("page.php"), "<?php");
   dialogs_->openAnswers << image << page << QString();
   action("actFileOpen")->trigger();
-  QCOMPARE(messages_->shown, QStringList{".png file cann't be open in editor."});
+  QCOMPARE(messages_->shown,
+           QStringList{"logo.PNG cannot be opened in the editor: .png files are not in the list of "
+                       "editable extensions (Options, File Extensions)."});
   QVERIFY(files()->Documents().isEmpty());
   action("actFileOpen")->trigger();
   QCOMPARE(files()->ActiveFileName(), page);
@@ -655,7 +657,7 @@ void TestDocumentCommands::closingTheWindowAsksAboutModifiedDocuments() {
   messages_->answers << QMessageBox::Cancel;
   QVERIFY(!window_->close());
   QVERIFY(window_->isVisible());
-  QCOMPARE(messages_->shown, QStringList{"Save change to Untitled1.php?"});
+  QCOMPARE(messages_->shown, QStringList{"Save changes to Untitled1.php?"});
   QCOMPARE(files()->Documents().size(), 1);
   messages_->answers << QMessageBox::No;
   QVERIFY(window_->close());

@@ -242,7 +242,7 @@ void TestFileManager::missingFileIsRefused() {
   QVERIFY(!files_->OpenFile(QString()));
   QVERIFY(messages_->shown.isEmpty());
   QVERIFY(!files_->OpenFile(path(QStringLiteral("none.php"))));
-  QCOMPARE(messages_->shown, QStringList{"File dosen't exist"});
+  QCOMPARE(messages_->shown, QStringList{"The file does not exist."});
   QCOMPARE(tabs_->count(), 0);
   QVERIFY(files_->RecentFiles().isEmpty());
 }
@@ -581,7 +581,7 @@ void TestFileManager::closeActiveAsksAndActivatesThePreviousDocument() {
   active()->SynEditor()->append(QStringLiteral("!"));
   messages_->answers << QMessageBox::Cancel;
   QVERIFY(!files_->CloseActive());
-  QCOMPARE(messages_->shown, QStringList{"Save change to b.php?"});
+  QCOMPARE(messages_->shown, QStringList{"Save changes to b.php?"});
   QCOMPARE(documentNames(), (QStringList{a, b, c}));
   messages_->answers << QMessageBox::No;
   QVERIFY(files_->CloseActive());
@@ -608,7 +608,7 @@ void TestFileManager::closeAllStopsAtCancel() {
   }
   messages_->answers << QMessageBox::StandardButton(firstAnswer) << QMessageBox::Cancel;
   QVERIFY(!files_->CloseAll());
-  QCOMPARE(messages_->shown, (QStringList{"Save change to a.php?", "Save change to b.php?"}));
+  QCOMPARE(messages_->shown, (QStringList{"Save changes to a.php?", "Save changes to b.php?"}));
   QCOMPARE(documentNames(), (QStringList{paths[1], paths[2]}));
   QCOMPARE(ReadBytes(paths[0]), firstFile);
   QCOMPARE(ReadBytes(paths[1]), QByteArray("b"));
@@ -625,8 +625,8 @@ void TestFileManager::closeAllAsksAboutTheFirstDocumentFirst() {
   QCOMPARE(files_->ActiveFileName(), paths[2]);
   messages_->answers << QMessageBox::Yes << QMessageBox::No << QMessageBox::No;
   QVERIFY(files_->CloseAll());
-  QCOMPARE(messages_->shown, (QStringList{"Save change to a.php?", "Save change to b.php?",
-                                          "Save change to c.php?"}));
+  QCOMPARE(messages_->shown, (QStringList{"Save changes to a.php?", "Save changes to b.php?",
+                                          "Save changes to c.php?"}));
   QCOMPARE(ReadBytes(paths[0]), QByteArray("a!"));
   QCOMPARE(ReadBytes(paths[2]), QByteArray("c"));
   QVERIFY(files_->Documents().isEmpty());
@@ -646,8 +646,8 @@ void TestFileManager::closeOthersKeepsTheActiveDocument() {
   QCOMPARE(documentNames(), paths);
   messages_->answers << QMessageBox::Yes << QMessageBox::No;
   QVERIFY(files_->CloseOthers());
-  QCOMPARE(messages_->shown, (QStringList{"Save change to a.php?", "Save change to a.php?",
-                                          "Save change to c.php?"}));
+  QCOMPARE(messages_->shown, (QStringList{"Save changes to a.php?", "Save changes to a.php?",
+                                          "Save changes to c.php?"}));
   QCOMPARE(documentNames(), QStringList{paths[1]});
   QCOMPARE(files_->ActiveFileName(), paths[1]);
   QCOMPARE(ReadBytes(paths[0]), QByteArray("a!"));

@@ -200,10 +200,12 @@ void TestParamHints::unreadableDatabaseIsReported_data() {
   QTest::addColumn<bool>("directory");
   QTest::addColumn<QString>("error");
 
-  QTest::newRow("text file") << QByteArray("strlen\tstring $string\n").repeated(100) << false
-                             << "Failed to open hint resource, error=file is not a database";
-  QTest::newRow("directory") << QByteArray() << true
-                             << "Failed to open hint resource, error=unable to open database file";
+  QTest::newRow("text file")
+      << QByteArray("strlen\tstring $string\n").repeated(100) << false
+      << "The function hint database could not be opened: file is not a database";
+  QTest::newRow("directory")
+      << QByteArray() << true
+      << "The function hint database could not be opened: unable to open database file";
 }
 
 void TestParamHints::unreadableDatabaseIsReported() {

@@ -95,8 +95,8 @@ void TestTextCommands::countWords() {
 }
 
 void TestTextCommands::wordCountMessage() {
-  QCOMPARE(WordCountMessage(0), QStringLiteral("Number of Word(s) : 0"));
-  QCOMPARE(WordCountMessage(1234), QStringLiteral("Number of Word(s) : 1234"));
+  QCOMPARE(WordCountMessage(0), QStringLiteral("Number of words: 0"));
+  QCOMPARE(WordCountMessage(1234), QStringLiteral("Number of words: 1234"));
 }
 
 void TestTextCommands::trimTrailingBlanksOfLines_data() {

@@ -254,7 +254,7 @@ void TestHtmlConverters::convertedCodePrintsTheHtml() {
 
 void TestHtmlConverters::convertingTwiceGivesTheSamePane() {
   Tfhtml2js window;
-  QCOMPARE(window.windowTitle(), QStringLiteral("HTML TO Java Script  Convertor"));
+  QCOMPARE(window.windowTitle(), QStringLiteral("HTML to JavaScript Converter"));
   QVERIFY(window.mmhtml->text().isEmpty());
   QVERIFY(window.mmjs->text().isEmpty());
   window.mmhtml->setText(QStringLiteral("<b>it's</b>\n\n<i>x</i>"));
@@ -268,7 +268,7 @@ void TestHtmlConverters::convertingTwiceGivesTheSamePane() {
 
 void TestHtmlConverters::convertingBackReplacesTheHtmlPane() {
   Tfhtml2php window;
-  QCOMPARE(window.windowTitle(), QStringLiteral("HTML to PHP  Convertor"));
+  QCOMPARE(window.windowTitle(), QStringLiteral("HTML to PHP Converter"));
   QCOMPARE(window.edtvar->text(), QStringLiteral("s"));
   window.mmhtml->setText(QStringLiteral("old"));
   window.mmjs->setText(QStringLiteral("$s .= \"<p class=\\\"a\\\">\";\r\n$s .= \"</p>\";"));

@@ -131,12 +131,12 @@ void TestHtmlToolbar::hintsAndHiddenButtons_data() {
   QTest::addColumn<bool>("usable");  // shown and enabled while an editor is active
   const std::tuple<const char*, const char*, bool> rows[] = {
       {"btnbold", "Bold", true},
-      {"btnitalic", "Italic ", true},
-      {"btnunderline", "UnderLine", true},
+      {"btnitalic", "Italic", true},
+      {"btnunderline", "Underline", true},
       {"btndotlist", "Dot List", true},
       {"btnnumericlist", "Numeric List", true},
-      {"btnalignleft", "Add Indent for html code", true},
-      {"btnaligncenter", "Remove Indent for html code", true},
+      {"btnalignleft", "Indent the HTML code", true},
+      {"btnaligncenter", "Unindent the HTML code", true},
       {"btnselectfont", "Font Tag", true},
       {"btninsertimg", "Insert Image", true},
       {"btntr", "Insert Link", true},

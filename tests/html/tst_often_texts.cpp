@@ -207,8 +207,7 @@ void TestOftenTexts::editorSavesOnAFreshConfiguration() {
   script.then<Tfoftentexteditor>([](Tfoftentexteditor* dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Text Editor"));
     QVERIFY(dialog->findChild<QLabel*>());
-    QCOMPARE(dialog->findChild<QLabel*>()->text(),
-             QStringLiteral("All Items    (One item per line)"));
+    QCOMPARE(dialog->findChild<QLabel*>()->text(), QStringLiteral("All items (one item per line)"));
     QCOMPARE(dialog->mmoften->toPlainText(), QString());
     dialog->mmoften->setPlainText(QStringLiteral("a: 1\n\nb\n"));
     QTest::mouseClick(dialog->Button1, Qt::LeftButton);

@@ -63,7 +63,7 @@ void OnFirstFile(std::function<void(Tfcopyfile&)> act) {
 }
 
 const QString kCloseQuestion =
-    QStringLiteral("Files are coping or moving, are you sure cancel this operation?");
+    QStringLiteral("Files are being copied or moved. Do you really want to cancel?");
 
 }  // namespace
 
@@ -100,8 +100,8 @@ void TestCopyDialog::init() {
 void TestCopyDialog::copyOrMove_data() {
   QTest::addColumn<bool>("copy");
   QTest::addColumn<QString>("caption");
-  QTest::newRow("copy") << true << "Copying project ......";
-  QTest::newRow("move") << false << "Moving project ......";
+  QTest::newRow("copy") << true << "Copying the project ...";
+  QTest::newRow("move") << false << "Moving the project ...";
 }
 
 void TestCopyDialog::copyOrMove() {
@@ -118,7 +118,7 @@ void TestCopyDialog::copyOrMove() {
   QVERIFY(CopyProjectFiles(source_, target_, copy));
 
   QCOMPARE(shownCaption, caption);
-  QCOMPARE(firstLabel, QStringLiteral("Preparing... ..."));
+  QCOMPARE(firstLabel, QStringLiteral("Preparing ..."));
   QCOMPARE(messages.shown, QStringList());
   QCOMPARE(CountFiles(target_.Directory()), 13);
   QVERIFY(QFileInfo::exists(target_.Directory() + QStringLiteral("Store.prj")));

@@ -263,9 +263,9 @@ void TestFileCopy::copyNestedTree() {
   QVERIFY(QFileInfo(target_ + QStringLiteral("/outside")).isSymLink());
   QCOMPARE(ListTree(source_), before);
   QVERIFY(run.statuses.contains(
-      QStringLiteral("Copying %1 ... ...").arg(source_ + QStringLiteral("/admin/css/a.css"))));
+      QStringLiteral("Copying %1 ...").arg(source_ + QStringLiteral("/admin/css/a.css"))));
   QCOMPARE(run.statuses.mid(0, 2), (QStringList{QStringLiteral("Checking target directory ..."),
-                                                QStringLiteral("Preparing ... ...")}));
+                                                QStringLiteral("Preparing ...")}));
 }
 
 // Copying over files of the same names overwrites them, links included.
@@ -299,7 +299,7 @@ void TestFileCopy::moveTreeRemovesEmptiedFolders() {
   QVERIFY(!QFileInfo::exists(source_));
   QVERIFY(QFileInfo::exists(dir_->filePath(QStringLiteral("old"))));  // not the project's
   QVERIFY(run.statuses.contains(
-      QStringLiteral("Moving %1 ... ...").arg(source_ + QStringLiteral("/index.php"))));
+      QStringLiteral("Moving %1 ...").arg(source_ + QStringLiteral("/index.php"))));
 }
 
 // Entries go in name order: "a" is moved whole and its folders removed, "c" stops at its

@@ -36,16 +36,16 @@ class TestProjectDialogs : public QObject {
     QTest::addColumn<bool>("asks");
     QTest::newRow("blank name") << "  "
                                 << "ROOT"
-                                << "Please specify project name." << false;
+                                << "Please specify the project name." << false;
     QTest::newRow("blank directory") << "shop"
                                      << " "
-                                     << "Please specify project directory." << false;
+                                     << "Please specify the project directory." << false;
     QTest::newRow("missing directory") << "shop"
                                        << "ROOTnone"
-                                       << "Project directory dosen't exist." << false;
+                                       << "The project directory does not exist." << false;
     QTest::newRow("a file, not a directory") << "shop"
                                              << "ROOTold.prj"
-                                             << "Project directory dosen't exist." << false;
+                                             << "The project directory does not exist." << false;
     QTest::newRow("project file exists") << "old"
                                          << "ROOT"
                                          << "" << true;
@@ -74,8 +74,8 @@ class TestProjectDialogs : public QObject {
   void directoryChanged() {
     QFETCH(QString, typed);
     QTEST(ProjectDirectoryChanged(typed, "/srv/shop/"), "changed");
-    QCOMPARE(CheckSaveProjectAs(" ", typed), QString("Please specify project name."));
-    QCOMPARE(CheckSaveProjectAs("x", "  "), QString("Please specify project directory."));
+    QCOMPARE(CheckSaveProjectAs(" ", typed), QString("Please specify the project name."));
+    QCOMPARE(CheckSaveProjectAs("x", "  "), QString("Please specify the project directory."));
     QCOMPARE(CheckSaveProjectAs("x", "/does/not/exist/yet"), QString());
   }
 
@@ -96,8 +96,9 @@ class TestProjectDialogs : public QObject {
     dialog.edtname->setText("shop");
     dialog.cmbdir->setCurrentText(root);
     dialog.btnok->click();
-    QCOMPARE(messages.shown, QStringList{"Project already exists in current directory, do you "
-                                         "want to overwrite it?"});
+    QCOMPARE(
+        messages.shown,
+        QStringList{"A project already exists in this directory. Do you want to overwrite it?"});
     QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
     QCOMPARE(QFile::exists(root + "shop.prj"), !accepted);
   }

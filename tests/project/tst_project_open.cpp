@@ -115,7 +115,7 @@ void TestProjectOpen::openProjectShowsAndRemembersIt() {
   QVERIFY(!window_->action(QStringLiteral("actProjectClose"))->isEnabled());
   open(project(1));
   QCOMPARE(dialogs_->filterOffers,
-           (QList<QStringList>{{"prj", "PHP Projects(*.prj)", "Any Files(*)"}}));
+           (QList<QStringList>{{"prj", "PHP projects (*.prj)", "Any files (*)"}}));
   QVERIFY(window_->CurrentProject());
   QCOMPARE(window_->CurrentProject()->Name(), QStringLiteral("p1"));
   QCOMPARE(root(), QStringLiteral("p1"));
@@ -276,7 +276,7 @@ void TestProjectOpen::recentEntryOpens_data() {
   QTest::newRow("opens") << false << false << ""
                          << "p1";
   QTest::newRow("project loaded") << true << false
-                                  << "Please close current project to open a new one."
+                                  << "Please close the current project to open a new one."
                                   << "p2";
   QTest::newRow("ampersand is dropped") << false << true << "%1 not found"
                                         << "";
@@ -323,9 +323,9 @@ void TestProjectOpen::confirmCloseClosesDocuments() {
   messages_->answers << QMessageBox::StandardButton(answer);
   QCOMPARE(window_->ProjectCommands()->ConfirmClose(), goesOn);
   const bool asked = projectLoaded || documentOpen;
-  QCOMPARE(messages_->shown, asked
-                                 ? QStringList{"Current files or project will be closed, continue?"}
-                                 : QStringList());
+  QCOMPARE(messages_->shown,
+           asked ? QStringList{"The open files and the project will be closed. Continue?"}
+                 : QStringList());
   QCOMPARE(window_->FileManager()->Documents().isEmpty(), goesOn);
 }
 

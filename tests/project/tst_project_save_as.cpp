@@ -56,8 +56,9 @@ class TestProjectSaveAs : public QObject {
       dialog->btnok->click();
     });
     trigger("actProjectNew");
-    QCOMPARE(messages->shown, QStringList{"Project already exists in current directory, do you "
-                                          "want to overwrite it?"});
+    QCOMPARE(
+        messages->shown,
+        QStringList{"A project already exists in this directory. Do you want to overwrite it?"});
     TProjectSettings* project = window->CurrentProject();
     QVERIFY(project);
     QCOMPARE(project->Name(), QString("shop"));

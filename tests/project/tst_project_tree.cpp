@@ -317,10 +317,10 @@ void TestProjectTree::renameRefusals_data() {
                                     << "Please select a file or folder to rename.";
   QTest::newRow("root") << "root"
                         << ""
-                        << "This node cann't be renamed.";
+                        << "This item cannot be renamed.";
   QTest::newRow("empty name") << "a.php"
                               << "  "
-                              << "New Name empty.";
+                              << "The new name is empty.";
   QTest::newRow("name taken") << "a.php"
                               << "b.php"
                               << "File exists";
@@ -367,7 +367,7 @@ void TestProjectTree::deleteRemovesFromDiskAndClosesDocuments() {
   select(this->node(node));
   messages_->answers << QMessageBox::Yes;
   commands()->Delete();
-  QCOMPARE(messages_->shown, QStringList{"Do you really want to delete file from disk?"});
+  QCOMPARE(messages_->shown, QStringList{"Do you really want to delete the file from the disk?"});
   QVERIFY(!QFileInfo::exists(path(node)));
   QVERIFY(!this->node(node));
   QCOMPARE(documents(), QStringList{path(QStringLiteral("keep.php"))});
@@ -383,8 +383,8 @@ void TestProjectTree::deleteAnsweredNoKeepsEverything() {
   select(node(QStringLiteral("a.php")));
   messages_->answers << QMessageBox::No;
   commands()->Delete();
-  QCOMPARE(messages_->shown, (QStringList{"Please select a file.", "This node cann't be deleted.",
-                                          "Do you really want to delete file from disk?"}));
+  QCOMPARE(messages_->shown, (QStringList{"Please select a file.", "This item cannot be deleted.",
+                                          "Do you really want to delete the file from the disk?"}));
   QVERIFY(QFileInfo::exists(path(QStringLiteral("a.php"))));
   QVERIFY(node(QStringLiteral("a.php")));
 }
@@ -555,7 +555,7 @@ void TestProjectTree::moveDialogNeedsASelection() {
   QCOMPARE(folders, QStringList{"lib"});  // folders only
   QVERIFY(stayedOpen);
   QCOMPARE(messages_->shown,
-           (QStringList{"Please select a file or folder", "Current selected node can not be moved.",
+           (QStringList{"Please select a file or folder.", "The selected item cannot be moved.",
                         "Please select a target directory."}));
   QVERIFY(QFileInfo::exists(path(QStringLiteral("lib/x.php"))));
 }
@@ -564,9 +564,9 @@ void TestProjectTree::newDirectoryChecks_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("message");  // "" accepted
   QTest::newRow("empty") << "   "
-                         << "New directory is empty.";
+                         << "The name of the new directory is empty.";
   QTest::newRow("exists") << "lib"
-                          << "Specified directory already exists.";
+                          << "The directory already exists.";
   QTest::newRow("a file of that name is no folder") << "a.php"
                                                     << "";
   QTest::newRow("new") << " fresh "

@@ -303,7 +303,7 @@ void TestLaunch::browserExe_data() {
   QTest::addColumn<QString>("program");
   const bool chrome = !QStandardPaths::findExecutable(QStringLiteral("google-chrome")).isEmpty();
   QTest::newRow("default") << int(kWebBrowserDefault) << QString();
-  QTest::newRow("Internet Explorer") << int(kWebBrowserIE) << QString();
+  QTest::newRow("Internet Explorer of older settings") << int(kWebBrowserIE) << QString();
   QTest::newRow("Firefox") << int(kWebBrowserFirefox) << "firefox";
   QTest::newRow("Chrome") << int(kWebBrowserChrome) << (chrome ? "google-chrome" : "chromium");
   QTest::newRow("custom") << int(kWebBrowserCustom) << QString();
@@ -329,8 +329,8 @@ void TestLaunch::browserLaunch_data() {
   QTest::newRow("default") << 0 << "x" << true << QString() << QStringList() << QString();
   QTest::newRow("unknown value is the default")
       << 9 << "" << true << QString() << QStringList() << QString();
-  QTest::newRow("Internet Explorer") << 1 << "" << false << QString() << QStringList()
-                                     << "Internet Explorer is not available on this system.";
+  QTest::newRow("Internet Explorer of older settings is the default")
+      << 1 << "" << true << QString() << QStringList() << QString();
   QTest::newRow("Firefox") << 2 << "ignored" << false << "firefox" << QStringList{url} << QString();
   QTest::newRow("custom, URL appended")
       << 4 << "chromium --headless --dump-dom" << false << "chromium"
@@ -373,8 +373,6 @@ void TestLaunch::openInBrowserDesktop() {
   QVERIFY(!OpenInBrowser(
       QStringLiteral("http://x/"), 0, QString(), [](const QUrl&) { return false; }, &error));
   QVERIFY(error.contains(QLatin1String("http://x/")));
-  QVERIFY(!OpenInBrowser(QStringLiteral("http://x/"), 1, QString(), nullptr, &error));
-  QCOMPARE(error, QStringLiteral("Internet Explorer is not available on this system."));
 }
 
 void TestLaunch::openInBrowserCustomCommandReceivesUrl() {

@@ -117,7 +117,7 @@ void TestRunDialog::opening() {
   Tfrun dialog(settings, kFile, kRoot, projectLoaded);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QCOMPARE(dialog.windowTitle(), "Run As ... ");
+  QCOMPARE(dialog.windowTitle(), "Run As");
   QStringList names;
   for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) {
     if (button->isChecked()) names << button->objectName();
@@ -133,8 +133,8 @@ void TestRunDialog::opening() {
   }
   QVERIFY(dialog.ckball->isVisible());
   QCOMPARE(dialog.ckball->isEnabled(), projectLoaded);
-  QCOMPARE(dialog.ckball->text(), "All other files of current project use above settings.");
-  QCOMPARE(dialog.ckbrem->text(), "Remeber settings for this file.");
+  QCOMPARE(dialog.ckball->text(), "All other files of the current project use the settings above.");
+  QCOMPARE(dialog.ckbrem->text(), "Remember settings for this file.");
   QVERIFY(dialog.ckbrem->isChecked());
 
   dialog.rbphpwebpage->click();

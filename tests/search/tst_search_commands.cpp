@@ -339,7 +339,8 @@ void TestSearchCommands::replaceAsks() {
   QTRY_VERIFY(script_->Done());
   QCOMPARE(script_->opened, 1 + answers.size());
   QCOMPARE(editor()->Text(), result);
-  QCOMPARE(labels, QStringList(answers.size(), QStringLiteral("Replace this occurence of \"a\"?")));
+  QCOMPARE(labels,
+           QStringList(answers.size(), QStringLiteral("Replace this occurrence of \"a\"?")));
   QCOMPARE(messages_->shown, QStringList{});
   QCOMPARE(SearchState().ReplaceText, replacement);
   // Nothing left over from the run.
@@ -485,10 +486,10 @@ void TestSearchCommands::findInFilesPageChecks_data() {
                                    << "Directory is empty!";
   QTest::newRow("missing directory") << true << "x"
                                      << "/no/such/folder"
-                                     << "/no/such/folder dosen't exist.";
+                                     << "/no/such/folder does not exist.";
   QTest::newRow("trailing blank") << true << "x"
                                   << "<dir> "
-                                  << "<dir>  dosen't exist.";
+                                  << "<dir>  does not exist.";
   QTest::newRow("existing directory") << true << "x"
                                       << "<dir>"
                                       << "";

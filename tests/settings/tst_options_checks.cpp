@@ -91,43 +91,45 @@ void TestOptionsChecks::checks_data() {
       << QStringList{"xdebugPort= 9000 ", "apachePort= 80"} << QString() << P::Php << F::PhpExe;
 
   QTest::newRow("1 php missing") << QStringList{"phpExe=%missing"}
-                                 << "Please specify file path of php.exe." << P::Php << F::PhpExe;
+                                 << "Please specify the file path of php." << P::Php << F::PhpExe;
   QTest::newRow("1 php is a folder")
-      << QStringList{"phpExe=%dir"} << "Please specify file path of php.exe." << P::Php
+      << QStringList{"phpExe=%dir"} << "Please specify the file path of php." << P::Php
       << F::PhpExe;
   QTest::newRow("2 php.ini missing")
-      << QStringList{"phpIni=%missing"} << "Please specify file path of php.ini." << P::Php
+      << QStringList{"phpIni=%missing"} << "Please specify the file path of php.ini." << P::Php
       << F::PhpIni;
-  QTest::newRow("3 manual missing")
-      << QStringList{"phpManual=%missing"} << missing + " dosen't exist." << P::Php << F::PhpManual;
+  QTest::newRow("3 manual missing") << QStringList{"phpManual=%missing"}
+                                    << missing + " does not exist." << P::Php << F::PhpManual;
   QTest::newRow("4 host empty") << QStringList{"xdebugHost="}
-                                << "Please specify debug server address." << P::Xdebug
+                                << "Please specify the debug server address." << P::Xdebug
                                 << F::XdebugHost;
   QTest::newRow("4 host blanks") << QStringList{"xdebugHost=  "}
-                                 << "Please specify debug server address." << P::Xdebug
+                                 << "Please specify the debug server address." << P::Xdebug
                                  << F::XdebugHost;
   QTest::newRow("5 port blank") << QStringList{"xdebugPort= "}
-                                << "Please specify debug server port." << P::Xdebug
+                                << "Please specify the debug server port." << P::Xdebug
                                 << F::XdebugPort;
   QTest::newRow("6 port not a number")
       << QStringList{"xdebugPort=90a"} << "Please specify a valid number for the port." << P::Xdebug
       << F::XdebugPort;
   QTest::newRow("7 apache missing") << QStringList{"apacheExe=%missing"}
-                                    << missing + " dosen't exist." << P::Apache << F::ApacheExe;
+                                    << missing + " does not exist." << P::Apache << F::ApacheExe;
   QTest::newRow("8 apache conf missing")
-      << QStringList{"apacheConf=%missing"} << missing + " dosen't exist." << P::Apache
+      << QStringList{"apacheConf=%missing"} << missing + " does not exist." << P::Apache
       << F::ApacheConf;
   QTest::newRow("9 apache port empty")
-      << QStringList{"apachePort="} << "Please specify a valid number for apache debugging port."
-      << P::Apache << F::ApachePort;
+      << QStringList{"apachePort="}
+      << "Please specify a valid number for the Apache debugging port." << P::Apache
+      << F::ApachePort;
   QTest::newRow("9 apache port not a number")
-      << QStringList{"apachePort=80x"} << "Please specify a valid number for apache debugging port."
-      << P::Apache << F::ApachePort;
+      << QStringList{"apachePort=80x"}
+      << "Please specify a valid number for the Apache debugging port." << P::Apache
+      << F::ApachePort;
   QTest::newRow("10 php extensions blank")
-      << QStringList{"phpExtensions= "} << "Extension for PHP Debuger cann't be empty."
+      << QStringList{"phpExtensions= "} << "The extensions for the PHP debugger cannot be empty."
       << P::FileExtensions << F::PhpExtensions;
   QTest::newRow("11 project extensions blank")
-      << QStringList{"projectExtensions="} << "Extension for Project treeview cann't be empty."
+      << QStringList{"projectExtensions="} << "The extensions for the project tree cannot be empty."
       << P::FileExtensions << F::ProjectExtensions;
   QTest::newRow("custom browser without command")
       << QStringList{"webBrowser=4", "browserCommand= "}
@@ -161,31 +163,33 @@ void TestOptionsChecks::checks_data() {
       << "The extensions for the debugger" + keeps << P::FileExtensions << F::PhpExtensions;
   QTest::newRow("order: php before everything")
       << QStringList{"phpExe=%missing", "phpIni=%missing", "xdebugHost=", "projectExtensions="}
-      << "Please specify file path of php.exe." << P::Php << F::PhpExe;
+      << "Please specify the file path of php." << P::Php << F::PhpExe;
   QTest::newRow("order: ini before manual")
       << QStringList{"phpIni=%missing", "phpManual=%missing"}
-      << "Please specify file path of php.ini." << P::Php << F::PhpIni;
+      << "Please specify the file path of php.ini." << P::Php << F::PhpIni;
   QTest::newRow("order: manual before host")
-      << QStringList{"phpManual=%missing", "xdebugHost="} << missing + " dosen't exist." << P::Php
+      << QStringList{"phpManual=%missing", "xdebugHost="} << missing + " does not exist." << P::Php
       << F::PhpManual;
   QTest::newRow("order: host before port")
-      << QStringList{"xdebugHost=", "xdebugPort="} << "Please specify debug server address."
+      << QStringList{"xdebugHost=", "xdebugPort="} << "Please specify the debug server address."
       << P::Xdebug << F::XdebugHost;
   QTest::newRow("order: port before apache")
       << QStringList{"xdebugPort=x", "apacheExe=%missing"}
       << "Please specify a valid number for the port." << P::Xdebug << F::XdebugPort;
   QTest::newRow("order: apache before its conf")
-      << QStringList{"apacheExe=%missing", "apacheConf=%file2"} << missing + " dosen't exist."
+      << QStringList{"apacheExe=%missing", "apacheConf=%file2"} << missing + " does not exist."
       << P::Apache << F::ApacheExe;
   QTest::newRow("order: conf before apache port")
-      << QStringList{"apacheConf=%missing", "apachePort="} << missing + " dosen't exist."
+      << QStringList{"apacheConf=%missing", "apachePort="} << missing + " does not exist."
       << P::Apache << F::ApacheConf;
   QTest::newRow("order: apache port before extensions")
       << QStringList{"apachePort=", "phpExtensions="}
-      << "Please specify a valid number for apache debugging port." << P::Apache << F::ApachePort;
+      << "Please specify a valid number for the Apache debugging port." << P::Apache
+      << F::ApachePort;
   QTest::newRow("order: php extensions before project ones")
       << QStringList{"phpExtensions=", "projectExtensions="}
-      << "Extension for PHP Debuger cann't be empty." << P::FileExtensions << F::PhpExtensions;
+      << "The extensions for the PHP debugger cannot be empty." << P::FileExtensions
+      << F::PhpExtensions;
 }
 
 void TestOptionsChecks::checks() {

@@ -101,8 +101,9 @@ void TestOptionsDialog::loadsSettingsAndStartPage() {
   QCOMPARE(dialog.edtapacheexe->text(), httpd_);
   QCOMPARE(dialog.edtapacheport->text(), QStringLiteral("abc"));
   QVERIFY(dialog.chkstartapache->isChecked());
-  QVERIFY(dialog.rbie->isChecked());
-  QVERIFY(!dialog.rbie->isEnabled());
+  // Internet Explorer is no choice any more: its stored 1 shows as the desktop's browser.
+  QVERIFY(dialog.rbdefault->isChecked());
+  QVERIFY(!dialog.findChild<QRadioButton*>(QStringLiteral("rbie")));
   QCOMPARE(dialog.edtphpext->text(), QStringLiteral(".php"));
   QCOMPARE(dialog.edtprojectext->text(),
            QStringLiteral(".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf"));
@@ -136,7 +137,7 @@ void TestOptionsDialog::choosingPhpFillsIniManualAndXdebugPage() {
   dialog.btnphpexe->click();
   QCOMPARE(files.offers.size(), 1);
   QCOMPARE(files.offers.first(),
-           (QStringList{"", "PHP Interpreter(php php[0-9]*)|Any Files(*)", ""}));
+           (QStringList{"", "PHP interpreter (php php[0-9]*)|Any files (*)", ""}));
   QCOMPARE(dialog.edtphpexe->text(), php);
   QCOMPARE(dialog.edtphpini->text(), ini);
   QCOMPARE(dialog.edtphpmanual->text(), manual);
@@ -148,7 +149,7 @@ void TestOptionsDialog::choosingPhpFillsIniManualAndXdebugPage() {
   dialog.edtphpmanual->setText(QStringLiteral("/mine.chm"));
   files.answers << ini;
   dialog.btnphpini->click();
-  QCOMPARE(files.offers.last(), (QStringList{"ini", "Ini Files(*.ini)|Any Files(*)", ini}));
+  QCOMPARE(files.offers.last(), (QStringList{"ini", "INI files (*.ini)|Any files (*)", ini}));
   QCOMPARE(dialog.edtphpmanual->text(), QStringLiteral("/mine.chm"));
 }
 
@@ -165,7 +166,8 @@ void TestOptionsDialog::choosingDebianApacheFillsItsServerAndOurConf() {
   dialog.edtapacheexe->clear();
   dialog.edtapacheconf->clear();
   dialog.btnapacheexe->click();
-  QCOMPARE(files.offers.last().at(1), QStringLiteral("Apache Server(httpd apache2)|Any Files(*)"));
+  QCOMPARE(files.offers.last().at(1),
+           QStringLiteral("Apache server (httpd apache2)|Any files (*)"));
   QCOMPARE(dialog.edtapacheexe->text(), apache2);
   QCOMPARE(dialog.edtapacheconf->text(), ours);
 }
@@ -179,7 +181,7 @@ void TestOptionsDialog::choosingApacheConfOfOwnLayoutFillsServer() {
   dialog.edtapacheconf->clear();
   dialog.btnapacheconf->click();
   QCOMPARE(files.offers.last(),
-           (QStringList{"conf", "Configuratio Files(*.conf)|Any Files(*)", ""}));
+           (QStringList{"conf", "Configuration files (*.conf)|Any files (*)", ""}));
   QCOMPARE(dialog.edtapacheconf->text(), conf);
   QCOMPARE(dialog.edtapacheexe->text(), httpd_);
 }
@@ -191,15 +193,15 @@ void TestOptionsDialog::checkMessagesStopOk_data() {
   QTest::addColumn<QString>("page");
   QTest::newRow("php") << "edtphpexe"
                        << "/no/php"
-                       << "Please specify file path of php.exe."
+                       << "Please specify the file path of php."
                        << "stphp";
   QTest::newRow("manual") << "edtphpmanual"
                           << "/no/m.chm"
-                          << "/no/m.chm dosen't exist."
+                          << "/no/m.chm does not exist."
                           << "stphp";
   QTest::newRow("host") << "edtxserver"
                         << " "
-                        << "Please specify debug server address."
+                        << "Please specify the debug server address."
                         << "stxdebug";
   QTest::newRow("port") << "edtxport"
                         << "x"
@@ -207,15 +209,15 @@ void TestOptionsDialog::checkMessagesStopOk_data() {
                         << "stxdebug";
   QTest::newRow("apache conf") << "edtapacheconf"
                                << "/no/h.conf"
-                               << "/no/h.conf dosen't exist."
+                               << "/no/h.conf does not exist."
                                << "tsapache";
   QTest::newRow("apache port") << "edtapacheport"
                                << ""
-                               << "Please specify a valid number for apache debugging port."
+                               << "Please specify a valid number for the Apache debugging port."
                                << "tsapache";
   QTest::newRow("project ext") << "edtprojectext"
                                << ""
-                               << "Extension for Project treeview cann't be empty."
+                               << "The extensions for the project tree cannot be empty."
                                << "tsfileext";
   QTest::newRow("line break in php") << "edtphpexe"
                                      << "/usr/bin/php\n[Apache]"
@@ -319,8 +321,9 @@ void TestOptionsDialog::saveToPhpIniWritesInstalledXdebugKeys() {
   dialog.edtxserver->setText(QStringLiteral("127.0.0.1"));
   dialog.edtxport->setText(QStringLiteral("9444"));
   dialog.sButton7->click();
-  QCOMPARE(messages.shown, (QStringList{"Are you sure save change to php.ini file?",
-                                        "Please restart web server to use new php.ini settings."}));
+  QCOMPARE(messages.shown,
+           (QStringList{"Save the changes to php.ini?",
+                        "Please restart the web server to use the new php.ini settings."}));
   // The installed Xdebug 3 is loaded by conf.d, so no zend_extension line.
   QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\r\nmemory_limit=-1\r\n[Xdebug]\r\n"
                                       "xdebug.client_port=9444\r\nxdebug.mode=debug\r\n"
@@ -351,7 +354,7 @@ void TestOptionsDialog::saveToPhpIniAnsweredNoChangesNothing() {
   Tfoptions dialog;
   dialog.edtphpini->setText(ini);
   dialog.sButton7->click();
-  QCOMPARE(messages.shown, QStringList{"Are you sure save change to php.ini file?"});
+  QCOMPARE(messages.shown, QStringList{"Save the changes to php.ini?"});
   QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\n"));
 }
 
@@ -364,8 +367,8 @@ void TestOptionsDialog::saveAndReloadWithMissingPhpIni() {
   dialog.edtphpini->setText(missing);
   dialog.sButton7->click();
   dialog.sButton6->click();
-  const QString text = QStringLiteral("File : ") + missing + QStringLiteral(" dosen't exist.");
-  QCOMPARE(messages.shown, (QStringList{"Are you sure save change to php.ini file?", text, text}));
+  const QString text = QStringLiteral("The file ") + missing + QStringLiteral(" does not exist.");
+  QCOMPARE(messages.shown, (QStringList{"Save the changes to php.ini?", text, text}));
   QVERIFY(!QFileInfo::exists(missing));
 }
 

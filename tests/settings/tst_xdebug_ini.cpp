@@ -171,7 +171,7 @@ void TestXdebugIni::missingFileIsNotCreated() {
   const QString path = dir_.filePath(QStringLiteral("none.ini"));
   QString error;
   QVERIFY(!WriteXdebugIni(path, Values(3), &error));
-  QCOMPARE(error, QStringLiteral("File : ") + path + QStringLiteral(" dosen't exist."));
+  QCOMPARE(error, QStringLiteral("The file ") + path + QStringLiteral(" does not exist."));
   QVERIFY(!QFile::exists(path));
 }
 
