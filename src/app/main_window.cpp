@@ -123,7 +123,7 @@ void Tfmain::FormCreate() {
   qApp->installEventFilter(this);
 
   setAcceptDrops(true);
-  SetStateText(QStringLiteral(" Ready"));
+  SetStateText(QStringLiteral("Ready"));
   LoadAppSettings();
   BuildRecentFilesMenu();
   projectCommands_->LoadRecentProjects();

@@ -43,7 +43,7 @@ class Tfmain final : public QMainWindow {
 
   const TMainWindowUi& controls() const { return ui; }
 
-  // The text of status panel 0, without its leading space (" Ready" after start-up).
+  // The text of status panel 0 ("Ready" after start-up).
   const QString& StateText() const { return stateText_; }
   void SetStateText(const QString& text);
 

@@ -188,9 +188,9 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   Settings1 = AddMenuEntry(options, "Settings1", QStringLiteral("Settings"));
 
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
-  HTML2JS1 = AddMenuEntry(tools, "HTML2JS1", QStringLiteral("HTML to JS Convertor"));
+  HTML2JS1 = AddMenuEntry(tools, "HTML2JS1", QStringLiteral("HTML to JavaScript Converter"));
   HTMLtoPHPConvertor1 =
-      AddMenuEntry(tools, "HTMLtoPHPConvertor1", QStringLiteral("HTML to PHP Convertor"));
+      AddMenuEntry(tools, "HTMLtoPHPConvertor1", QStringLiteral("HTML to PHP Converter"));
 
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   OnlineHelp1 = AddMenuEntry(help, "OnlineHelp1", QStringLiteral("Online Help"), Qt::Key_F1);

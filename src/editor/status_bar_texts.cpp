@@ -3,7 +3,7 @@
 std::array<QString, 4> StatusBarTexts(const QString& stateText,
                                       const std::optional<TEditorStatus>& editor) {
   std::array<QString, 4> texts;
-  texts[0] = QLatin1Char(' ') + stateText;
+  texts[0] = stateText;
   if (!editor) return texts;
 
   if (editor->line >= 1 && editor->column >= 1) {

@@ -13,7 +13,7 @@ struct TEditorStatus {
   bool insertMode = true;
 };
 
-// The texts of the four status bar panels: the state text after a space; the caret as
+// The texts of the four status bar panels: the state text as it is; the caret as
 // "%4d:%3d " (empty when line or column is below 1); "Modified" or "-"; "Read Only", "Insert"
 // or "Overwrite". Without an active editor the last three are empty.
 std::array<QString, 4> StatusBarTexts(const QString& stateText,

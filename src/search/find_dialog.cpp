@@ -113,7 +113,7 @@ QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   connect(Button1, &QPushButton::clicked, this, &TfTextFindDialog::Button1Click);
   ckbsubdir = named(new QCheckBox(QStringLiteral("Include &subdirectories")), "ckbsubdir");
   auto* directoryRow = new QHBoxLayout;
-  auto* directoryLabel = new QLabel(QStringLiteral("Directory : "));
+  auto* directoryLabel = new QLabel(QStringLiteral("Directory:"));
   directoryLabel->setBuddy(edtdir);
   directoryRow->addWidget(directoryLabel);
   directoryRow->addWidget(edtdir, 1);

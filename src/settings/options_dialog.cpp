@@ -139,7 +139,7 @@ void Tfoptions::BuildXdebugPage() {
   AddPathRow(xdebug, QStringLiteral("Xdebug extension file (v2.0 or later)"), edtxdll, btnxdll);
   edtxserver = Box("edtxserver", stxdebug);
   edtxserver->setText(kDefaultXdebugHost);
-  AddPathRow(xdebug, QStringLiteral("Debug Server Host "), edtxserver, nullptr);
+  AddPathRow(xdebug, QStringLiteral("Debug Server Host"), edtxserver, nullptr);
   edtxport = Box("edtxport", stxdebug);
   // Xdebug 3's own default; 9000 belongs to PHP-FPM.
   edtxport->setText(QString::number(kDefaultXdebug3Port));

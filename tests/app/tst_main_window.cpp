@@ -122,8 +122,8 @@ class TestMainWindow : public QObject {
                          << "F9";
     QTest::newRow("goto cursor") << "actDebugGotoCursor"
                                  << "Debug"
-                                 << "Goto Cursor"
                                  << "Run to Cursor"
+                                 << "Run to the cursor"
                                  << "F4";
     QTest::newRow("pause") << "actDebugPause"
                            << "Debug"
@@ -178,7 +178,7 @@ class TestMainWindow : public QObject {
     QTest::newRow("find in files") << "actSearchFileInFile"
                                    << "Search"
                                    << "Find &In Files"
-                                   << "Find in file"
+                                   << "Find in files"
                                    << "";
     QTest::newRow("remove indent") << "actSelectionRemoveIndent"
                                    << "Selection"
@@ -187,7 +187,7 @@ class TestMainWindow : public QObject {
                                    << "Ctrl+Shift+U";
     QTest::newRow("open project") << "actProjectOpen"
                                   << "Project"
-                                  << "Open Project ... "
+                                  << "Open Project..."
                                   << ""
                                   << "";
   }
@@ -245,7 +245,7 @@ class TestMainWindow : public QObject {
     for (QAction* entry : ui.pmpc->actions())
       tabMenu << (entry->isSeparator() ? "-" : entry->text());
     QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-",
-                                   "Goto Directory"}));
+                                   "Go to Directory"}));
     QCOMPARE(window->ProjectTreeCommands()->Menu().pmproject->actions().size(), 14);
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
@@ -258,8 +258,8 @@ class TestMainWindow : public QObject {
     const TMainWindowUi& ui = window->controls();
     QCOMPARE(window->windowTitle(), ProductTitleWithVersion());
     QVERIFY(window->isMaximized());
-    QCOMPARE(window->StateText(), QStringLiteral(" Ready"));
-    QCOMPARE(statusTexts(*window), (QStringList{"  Ready", "", "", ""}));
+    QCOMPARE(window->StateText(), QStringLiteral("Ready"));
+    QCOMPARE(statusTexts(*window), (QStringList{"Ready", "", "", ""}));
     QCOMPARE(ui.statusPanels[0]->width(), 250);
     QCOMPARE(ui.statusPanels[3]->width(), 50);
     QCOMPARE(ui.pcinfo->count(), 4);
@@ -282,7 +282,7 @@ class TestMainWindow : public QObject {
 
   void stateTextReachesTheStatusBarWhenIdle() {
     window->SetStateText(QStringLiteral("Debugger is running"));
-    QTRY_COMPARE(statusTexts(*window).first(), QStringLiteral(" Debugger is running"));
+    QTRY_COMPARE(statusTexts(*window).first(), QStringLiteral("Debugger is running"));
   }
 
   void viewTogglesFlipTheirPanes_data() {

@@ -75,7 +75,7 @@ class TestDebugCommands : public QObject {
       QVERIFY2(window->action(QLatin1String(step))->isEnabled(), step);
     }
     QCOMPARE(window->StateText(), QString("Program is at a break"));
-    QCOMPARE(window->controls().statusPanels[0]->text(), QString(" Program is at a break"));
+    QCOMPARE(window->controls().statusPanels[0]->text(), QString("Program is at a break"));
     // Xdebug cannot interrupt a running script, and the hint says so.
     QVERIFY(!window->action("actDebugPause")->isEnabled());
     QVERIFY(window->action("actDebugPause")->toolTip().contains("cannot interrupt"));

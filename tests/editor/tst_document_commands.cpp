@@ -295,21 +295,21 @@ void TestDocumentCommands::enablingRules() {
 }
 
 void TestDocumentCommands::statusBarShowsTheActiveEditor() {
-  QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "", "", ""}));
+  QTRY_COMPARE(statusTexts(), (QStringList{"Ready", "", "", ""}));
   action("actFileNew")->trigger();
-  QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "   1:  1 ", "-", "Insert"}));
+  QTRY_COMPARE(statusTexts(), (QStringList{"Ready", "   1:  1 ", "-", "Insert"}));
   focusEditor();
   // QTest::keyClicks takes ASCII only: send the key events with their text.
   for (const QString& character : {QStringLiteral("ä"), QStringLiteral("b")}) {
     QTest::sendKeyEvent(QTest::Click, editor()->SynEditor(), Qt::Key_unknown, character,
                         Qt::NoModifier);
   }
-  QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "   1:  3 ", "Modified", "Insert"}));
+  QTRY_COMPARE(statusTexts(), (QStringList{"Ready", "   1:  3 ", "Modified", "Insert"}));
   QTest::keyClick(editor()->SynEditor(), Qt::Key_Insert);
-  QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "   1:  3 ", "Modified", "Overwrite"}));
+  QTRY_COMPARE(statusTexts(), (QStringList{"Ready", "   1:  3 ", "Modified", "Overwrite"}));
   messages_->answers << QMessageBox::No;
   action("actFileClose")->trigger();
-  QTRY_COMPARE(statusTexts(), (QStringList{"  Ready", "", "", ""}));
+  QTRY_COMPARE(statusTexts(), (QStringList{"Ready", "", "", ""}));
 }
 
 void TestDocumentCommands::countWord_data() {

@@ -17,13 +17,13 @@ class TestStatusBarTexts : public QObject {
     QTest::addColumn<bool>("insertMode");
     QTest::addColumn<QStringList>("panels");
     QTest::newRow("no editor") << false << 0 << 0 << false << false << true
-                               << QStringList{"  Ready", "", "", ""};
+                               << QStringList{"Ready", "", "", ""};
     QTest::newRow("line 12 column 5") << true << 12 << 5 << false << false << true
-                                      << QStringList{"  Ready", "  12:  5 ", "-", "Insert"};
+                                      << QStringList{"Ready", "  12:  5 ", "-", "Insert"};
     QTest::newRow("wide numbers") << true << 12345 << 1234 << true << false << false
-                                  << QStringList{"  Ready", "12345:1234 ", "Modified", "Overwrite"};
+                                  << QStringList{"Ready", "12345:1234 ", "Modified", "Overwrite"};
     QTest::newRow("no caret") << true << 0 << 3 << false << true << true
-                              << QStringList{"  Ready", "", "-", "Read Only"};
+                              << QStringList{"Ready", "", "-", "Read Only"};
   }
   void statusBarTexts() {
     QFETCH(bool, active);
@@ -37,7 +37,7 @@ class TestStatusBarTexts : public QObject {
       QFETCH(bool, insertMode);
       editor = TEditorStatus{line, column, modified, readOnly, insertMode};
     }
-    const std::array<QString, 4> texts = StatusBarTexts(QStringLiteral(" Ready"), editor);
+    const std::array<QString, 4> texts = StatusBarTexts(QStringLiteral("Ready"), editor);
     QCOMPARE(QStringList(texts.begin(), texts.end()), panels);
   }
 };
