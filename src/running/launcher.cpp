@@ -4,20 +4,26 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTime>
 #include <QUrl>
 #include <utility>
 
 #include "running/apache_runner.h"
 #include "running/browser_command.h"
 #include "running/php_launch.h"
+#include "running/php_server_runner.h"
 #include "running/server_config.h"
 #include "settings/app_settings.h"
 #include "widgets/desktop_service.h"
 #include "widgets/message_service.h"
 
 namespace {
-// Apache with mod_php is listening well within this on any machine that can run it.
+// Apache with mod_php, and PHP's built-in server, listen well within this on any machine that
+// can run them.
 constexpr int kServerStartWaitMs = 10000;
+
+// When a server started or stopped, as the Messages pane says it.
+QString ClockTime() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 }  // namespace
 
 TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg,
@@ -25,6 +31,8 @@ TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* 
     : QObject(window), pcinfo_(pcinfo), mmcli_(mmcli), mmmsg_(mmmsg), window_(window) {}
 
 TLauncher::~TLauncher() {
+  // The window that listens is half gone by now.
+  blockSignals(true);
   StopPhpRun();
   StopWebServer();
 }
@@ -63,10 +71,11 @@ void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugCli
       },
       Qt::QueuedConnection);
   runner->Start();
+  emit runningChanged();
 }
 
 bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot) {
-  if (apache_) return true;
+  if (qobject_cast<TApacheServerThread*>(server_)) return true;
   TProcessCommand command;
   QString error;
   const TServerSetup setup{appSettings.apacheExe, appSettings.apacheConf, appSettings.apachePort};
@@ -75,24 +84,63 @@ bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot)
     Messages().ShowMessage(window_, error);
     return false;
   }
+  StopWebServer();
+  startServer(new TApacheServerThread(command, this), QStringLiteral("Apache"),
+              QStringLiteral("http://%1/").arg(DefaultServerHost(appSettings.apachePort)),
+              documentRoot, quint16(appSettings.apachePort));
+  return true;
+}
+
+bool TLauncher::StartBuiltInServer(const QString& documentRoot,
+                                   const std::optional<TXdebugClient>& debug) {
+  if (const auto* running = qobject_cast<TPhpServerThread*>(server_)) {
+    if (serverRoot_ == documentRoot && (!debug || running->Debug() == debug)) return true;
+  }
+  const quint16 port = FreeLocalPort();
+  TProcessCommand command;
+  QString error;
+  if (!PhpServerCommand(appSettings.phpCli, appSettings.phpIni, port, documentRoot, &command,
+                        &error)) {
+    Messages().ShowMessage(window_, error);
+    return false;
+  }
+  StopWebServer();
+  startServer(new TPhpServerThread(command, debug, this), QStringLiteral("PHP's built-in server"),
+              QStringLiteral("http://127.0.0.1:%1/").arg(port), documentRoot, port);
+  return true;
+}
+
+void TLauncher::startServer(TWebServerRunner* server, const QString& name, const QString& url,
+                            const QString& documentRoot, quint16 port) {
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("stmessage")));
-  auto* server = new TApacheServerThread(command, this);
-  apache_ = server;
+  server_ = server;
+  serverName_ = name;
+  serverUrl_ = url;
+  serverRoot_ = documentRoot;
   connect(server, &TProcessRunner::output, this,
           [this](const QString& text, bool first) { append(mmmsg_, text, first, false); });
+  // The end arrives from inside the runner: it is handled from the event loop, and only if no
+  // newer server has taken its place meanwhile.
   connect(
-      server, &TProcessRunner::done, this,
-      [this, server] {
-        if (apache_ != server) return;
-        openWaitingUrls();  // the browser shows what became of the page
-        StopWebServer();
-      },
+      server, &TProcessRunner::done, this, [this, server] { serverEnded(server); },
       Qt::QueuedConnection);
+  log(QStringLiteral("Web server started at %1: %2, %3, document root %4")
+          .arg(ClockTime(), name, url, documentRoot));
   server->Start();
-  serverStarting_ = new TPortWaiter(QHostAddress(QHostAddress::LocalHost),
-                                    quint16(appSettings.apachePort), kServerStartWaitMs, this);
+  serverStarting_ =
+      new TPortWaiter(QHostAddress(QHostAddress::LocalHost), port, kServerStartWaitMs, this);
   connect(serverStarting_, &TPortWaiter::finished, this, &TLauncher::openWaitingUrls);
-  return true;
+  emit runningChanged();
+}
+
+void TLauncher::serverEnded(TWebServerRunner* server) {
+  if (server_ != server) return;
+  log(QStringLiteral("Web server ended at %1 (exit code %2): %3, %4")
+          .arg(ClockTime())
+          .arg(server->ExitCode())
+          .arg(serverName_, serverUrl_));
+  openWaitingUrls();  // the browser shows what became of the page
+  StopWebServer();
 }
 
 void TLauncher::OpenInBrowser(const QString& url) {
@@ -110,6 +158,8 @@ void TLauncher::openWaitingUrls() {
   for (const QString& url : std::exchange(waitingUrls_, {})) openNow(url);
 }
 
+void TLauncher::log(const QString& line) { mmmsg_->appendPlainText(line); }
+
 void TLauncher::openNow(const QString& url) {
   QString error;
   if (!::OpenInBrowser(
@@ -124,6 +174,7 @@ void TLauncher::StopPhpRun() {
   php_->Stop();
   php_->deleteLater();
   php_.clear();
+  emit runningChanged();
 }
 
 void TLauncher::StopWebServer() {
@@ -131,8 +182,14 @@ void TLauncher::StopWebServer() {
   waitingUrls_.clear();
   if (serverStarting_) serverStarting_->deleteLater();
   serverStarting_.clear();
-  if (!apache_) return;
-  apache_->Stop();
-  apache_->deleteLater();
-  apache_.clear();
+  if (!server_) return;
+  const bool wasRunning = server_->IsRunning();
+  server_->Stop();
+  server_->deleteLater();
+  server_.clear();
+  if (wasRunning) {
+    log(QStringLiteral("Web server stopped at %1: %2, %3")
+            .arg(ClockTime(), serverName_, serverUrl_));
+  }
+  emit runningChanged();
 }

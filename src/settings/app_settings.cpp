@@ -27,7 +27,14 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.browserCommand =
       ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString());
   settings.startApache = ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false);
+  settings.builtInServer =
+      ini.ReadBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, false);
   return settings;
+}
+
+bool UsesBuiltInServer(const TAppSettings& settings) {
+  return settings.builtInServer || settings.apacheExe.trimmed().isEmpty() ||
+         settings.apacheConf.trimmed().isEmpty();
 }
 
 int ReadXdebugPort(const QString& phpIniPath) {
@@ -79,6 +86,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionApache, kSettingsKeyApachePort,
                    values.apachePort.trimmed().toInt());
   ini.WriteBool(kSettingsSectionApache, kSettingsKeyApacheStart, values.startApache);
+  ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
   write(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, values.phpExtensions);
   write(kSettingsSectionExtensions, kSettingsKeyProjectExtensions, values.projectExtensions);
   ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
@@ -108,6 +116,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.xdebugHost = values.xdebugHost.trimmed();
   settings.browserCommand = values.browserCommand;
   settings.startApache = values.startApache;
+  settings.builtInServer = values.builtInServer;
   return settings;
 }
 

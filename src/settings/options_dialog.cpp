@@ -156,9 +156,16 @@ void Tfoptions::BuildXdebugPage() {
 void Tfoptions::BuildApachePage() {
   tsapache = Named(new QWidget, "tsapache");
   auto* apache = new QGridLayout(tsapache);
-  apache->addWidget(Note(QStringLiteral("Apache is the default web server for running PHP web "
-                                        "pages; it must be installed and configured.")),
+  apache->addWidget(Note(QStringLiteral("Web pages run on PHP's built-in web server, or on Apache "
+                                        "when Apache is configured below and chosen here.")),
                     0, 0, 1, 2);
+  rbbuiltinserver = Named(
+      new QRadioButton(QStringLiteral("PHP's built-in web server (php -S on a free local port)"),
+                       tsapache),
+      "rbbuiltinserver");
+  rbapacheserver = Named(new QRadioButton(QStringLiteral("Apache"), tsapache), "rbapacheserver");
+  apache->addWidget(rbbuiltinserver, apache->rowCount(), 0, 1, 2);
+  apache->addWidget(rbapacheserver, apache->rowCount(), 0, 1, 2);
   edtapacheexe = Box("edtapacheexe", tsapache);
   edtapacheexe->setReadOnly(true);
   btnapacheexe = DotsButton("btnapacheexe", tsapache);
@@ -240,6 +247,11 @@ void Tfoptions::FormCreate() {
   edtapacheport->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApachePort,
                                         QString::number(kDefaultApachePort)));
   chkstartapache->setChecked(ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false));
+  // The server that page runs use now: the built-in one also while no Apache is configured,
+  // so a first start that finds Apache keeps the built-in server until Apache is chosen.
+  const bool builtIn = UsesBuiltInServer(ReadAppSettings(SettingsIniPath()));
+  rbbuiltinserver->setChecked(builtIn);
+  rbapacheserver->setChecked(!builtIn);
   const int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
   QRadioButton* const buttons[] = {rbdefault, rbie, rbfirefox, rbchrome, rbcustom};
   for (int i = 0; i < 5; ++i) buttons[i]->setChecked(i == browser);
@@ -268,6 +280,7 @@ TOptionsValues Tfoptions::Values() const {
   v.apacheConf = edtapacheconf->text();
   v.apachePort = edtapacheport->text();
   v.startApache = chkstartapache->isChecked();
+  v.builtInServer = rbbuiltinserver->isChecked();
   const QRadioButton* const buttons[] = {rbdefault, rbie, rbfirefox, rbchrome, rbcustom};
   v.webBrowser = -1;
   for (int i = 0; i < 5; ++i) {
