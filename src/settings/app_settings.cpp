@@ -86,12 +86,12 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionApache, kSettingsKeyApachePort,
                    values.apachePort.trimmed().toInt());
   ini.WriteBool(kSettingsSectionApache, kSettingsKeyApacheStart, values.startApache);
-  ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
   write(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, values.phpExtensions);
   write(kSettingsSectionExtensions, kSettingsKeyProjectExtensions, values.projectExtensions);
   ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
                    StoredBrowser(values.webBrowser));
   write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
