@@ -4,23 +4,56 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "base/config_dir.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
 #include "running/run_dialog.h"
 #include "settings/app_settings.h"
+#include "settings/php_setup_detect.h"
 #include "support/file_bytes.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
+namespace {
+
+constexpr int kWait = 30000;
+
+// The whole answer to one HTTP/1.0 GET of `url` on 127.0.0.1; empty while nothing answers.
+QByteArray HttpGet(const QUrl& url) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, quint16(url.port(80)));
+  if (!socket.waitForConnected(2000)) return QByteArray();
+  socket.write("GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+               " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+  return answer.startsWith("HTTP/") ? answer : QByteArray();
+}
+
+bool Accepting(quint16 port) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  return socket.waitForConnected(2000);
+}
+
+// "HH:mm:ss" in a Messages line.
+const QString kClock = QStringLiteral("\\d\\d:\\d\\d:\\d\\d");
+
+}  // namespace
+
 // "Run without debugging" as a person uses it: a PHP file open in the window, the run dialog
-// answered once, the real php run, its output in the "PHP CLI Output" pane.
+// answered once, the real php run, its output in the "PHP CLI Output" pane; a page through the
+// IDE's web server (PHP's built-in server, or the real Apache), and Stop ending either.
 class TestRunCommands : public QObject {
   Q_OBJECT
 
@@ -93,7 +126,214 @@ class TestRunCommands : public QObject {
     QVERIFY(!window.Launcher()->PhpRunning());
   }
 
+  void stopEndsAScriptRun() {
+    TScriptedMessages messages;
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("long.php"));
+    QVERIFY(WriteBytes(script, "<?php\necho \"started\\n\";\nsleep(120);\necho \"late\";\n"));
+    Tfmain window;
+    useInstalledPhp();
+    showWithFile(window, script);
+    QTimer answerDialog;
+    answerRunDialog(answerDialog, false);
+    QAction* stop = window.action(QStringLiteral("actDebugStop"));
+    QVERIFY(!stop->isEnabled());
+
+    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(window.controls().mmcli->toPlainText(), QString("started\n"), kWait);
+    QVERIFY(window.Launcher()->PhpRunning());
+    QTRY_VERIFY(stop->isEnabled());
+    stop->trigger();
+    QVERIFY(!window.Launcher()->PhpRunning());
+    QTRY_VERIFY(!stop->isEnabled());
+    QCOMPARE(window.controls().mmcli->toPlainText(), QString("started\n"));
+    QVERIFY(messages.shown.isEmpty());
+  }
+
+  void pageRunOnBuiltInServerAndStop() {
+    TScriptedMessages messages;
+    TRecordingDesktop desktop;
+    QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("sub dir/page.php"));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub dir"))));
+    QVERIFY(WriteBytes(page, "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI;"));
+    Tfmain window;  // a fresh configuration names no Apache: pages go to the built-in server
+    useInstalledPhp();
+    showWithFile(window, page);
+    QTimer answerDialog;
+    answerRunDialog(answerDialog, true);
+
+    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
+    const QUrl url = desktop.opened.first();
+    QCOMPARE(url.scheme(), QStringLiteral("http"));
+    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(url.path(), QStringLiteral("/page.php"));  // below the file's own folder
+    const QByteArray answer = HttpGet(url);
+    QVERIFY2(answer.left(answer.indexOf('\r')).endsWith(" 200 OK"), answer.constData());
+    QVERIFY2(answer.endsWith("\r\n\r\nsum=42 sapi=cli-server"), answer.constData());
+
+    const QString serverUrl = QStringLiteral("http://127.0.0.1:%1/").arg(url.port());
+    const QString root = QFileInfo(page).absolutePath() + QLatin1Char('/');
+    QVERIFY(window.Launcher()->WebServerRunning());
+    QAction* stop = window.action(QStringLiteral("actDebugStop"));
+    QTRY_VERIFY(stop->isEnabled());
+    QVERIFY2(hasLine(window, QStringLiteral("Web server started at %1: PHP's built-in server, %2, "
+                                            "document root %3")
+                                 .arg(kClock, QRegularExpression::escape(serverUrl),
+                                      QRegularExpression::escape(root))),
+             qPrintable(window.controls().mmmsg->toPlainText()));
+    // The server's own log reaches the pane too.
+    QTRY_VERIFY(window.controls().mmmsg->toPlainText().contains(QLatin1String("GET /page.php")));
+
+    stop->trigger();
+    QVERIFY(!window.Launcher()->WebServerRunning());
+    QVERIFY(!Accepting(quint16(url.port())));
+    QVERIFY2(hasLine(window, QStringLiteral("Web server stopped at %1: PHP's built-in server, %2")
+                                 .arg(kClock, QRegularExpression::escape(serverUrl))),
+             qPrintable(window.controls().mmmsg->toPlainText()));
+    QTRY_VERIFY(!stop->isEnabled());
+    QVERIFY(messages.shown.isEmpty());
+  }
+
+  void builtInServerStopsAtExit() {
+    TScriptedMessages messages;
+    TRecordingDesktop desktop;
+    QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("index.php"));
+    QVERIFY(WriteBytes(page, "<?php echo 'here';"));
+    quint16 port = 0;
+    {
+      Tfmain window;
+      useInstalledPhp();
+      showWithFile(window, page);
+      QTimer answerDialog;
+      answerRunDialog(answerDialog, true);
+      window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+      QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
+      port = quint16(desktop.opened.first().port());
+      QVERIFY(HttpGet(desktop.opened.first()).endsWith("here"));
+    }
+    QVERIFY(!Accepting(port));
+  }
+
+  void pageOutsideTheProjectIsReported() {
+    TScriptedMessages messages;
+    TRecordingDesktop desktop;
+    TScriptedFileDialogs dialogs;
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("site"))));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("elsewhere"))));
+    const QString page = folder.filePath(QStringLiteral("elsewhere/page.php"));
+    QVERIFY(WriteBytes(page, "<?php echo 1;"));
+    Tfmain window;
+    useInstalledPhp();
+    dialogs.openAnswers << folder.filePath(QStringLiteral("site/site.prj"));
+    window.action(QStringLiteral("actProjectOpen"))->trigger();
+    QVERIFY(window.CurrentProject());
+    showWithFile(window, page);
+    QTimer answerDialog;
+    answerRunDialog(answerDialog, true);
+
+    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+    QCOMPARE(messages.shown,
+             QStringList{QStringLiteral("The web server cannot show \"%1\": the file lies outside "
+                                        "its document root \"%2\". Open the project that holds "
+                                        "the file, or close the project to serve the file's own "
+                                        "folder.")
+                             .arg(page, folder.filePath(QStringLiteral("site/")))});
+    QVERIFY(!window.Launcher()->WebServerRunning());
+    QVERIFY(desktop.opened.isEmpty());
+  }
+
+  void pageRunOnApacheAndStop() {
+    const TPhpSetup found = DetectPhpSetup();
+    if (found.apacheExe.isEmpty() || found.phpModule.isEmpty()) {
+      QSKIP("apache2 and libapache2-mod-php are needed");
+    }
+    TScriptedMessages messages;
+    TRecordingDesktop desktop;
+    QTemporaryDir folder;
+    // As root Apache's workers run as www-data, which must reach the page.
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadOther |
+                                                     QFile::ExeOther));
+    const QString page = folder.filePath(QStringLiteral("page.php"));
+    QVERIFY(WriteBytes(page, "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI;"));
+    QVERIFY(QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    Tfmain window;
+    useInstalledPhp();
+    TIdeSetupRequest request;
+    request.configDir = GetConfigDir();
+    request.xdebugHost = QStringLiteral("127.0.0.1");
+    request.xdebugPort = FreePort();
+    request.apachePort = FreePort();
+    const TIdeSetup written = WriteIdeSetup(found, request);
+    QVERIFY2(!written.httpdConf.isEmpty(), qPrintable(written.errors.join('\n')));
+    appSettings.apacheExe = found.apacheExe;
+    appSettings.apacheConf = written.httpdConf;
+    appSettings.apachePort = request.apachePort;
+    QVERIFY(!UsesBuiltInServer(appSettings));
+    showWithFile(window, page);
+    QTimer answerDialog;
+    answerRunDialog(answerDialog, true);
+
+    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
+    const QUrl url = desktop.opened.first();
+    QCOMPARE(url.toString(),
+             QStringLiteral("http://localhost:%1/page.php").arg(request.apachePort));
+    // The port opens before Apache is ready: wait for its first whole answer.
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT(!(answer = HttpGet(url)).isEmpty(), kWait);
+    QVERIFY2(answer.endsWith("\r\n\r\nsum=42 sapi=apache2handler"), answer.constData());
+
+    const QString serverUrl = QStringLiteral("http://localhost:%1/").arg(request.apachePort);
+    QAction* stop = window.action(QStringLiteral("actDebugStop"));
+    QTRY_VERIFY(stop->isEnabled());
+    QVERIFY2(
+        hasLine(window, QStringLiteral("Web server started at %1: Apache, %2, document root %3")
+                            .arg(kClock, QRegularExpression::escape(serverUrl),
+                                 QRegularExpression::escape(folder.path() + '/'))),
+        qPrintable(window.controls().mmmsg->toPlainText()));
+    stop->trigger();
+    QVERIFY(!window.Launcher()->WebServerRunning());
+    QVERIFY(!Accepting(quint16(request.apachePort)));
+    QVERIFY2(hasLine(window, QStringLiteral("Web server stopped at %1: Apache, %2")
+                                 .arg(kClock, QRegularExpression::escape(serverUrl))),
+             qPrintable(window.controls().mmmsg->toPlainText()));
+    QTRY_VERIFY(!stop->isEnabled());
+    QVERIFY(messages.shown.isEmpty());
+  }
+
  private:
+  // Shows the window with `file` open, as a person starts.
+  static void showWithFile(Tfmain& window, const QString& file) {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.OpenEditableFile(file));
+    QTRY_VERIFY(window.action(QStringLiteral("actDebugRunWithoutDebug"))->isEnabled());
+  }
+
+  // Answers every run dialog with a script run, or a page on the default server.
+  void answerRunDialog(QTimer& timer, bool page) {
+    connect(&timer, &QTimer::timeout, this, [page] {
+      if (auto* dialog = qobject_cast<Tfrun*>(QApplication::activeModalWidget())) {
+        (page ? dialog->rbphpwebpage : dialog->rbphpcli)->click();
+        if (page) dialog->rbdefserver->click();
+        dialog->btnok->click();
+      }
+    });
+    timer.start(20);
+  }
+
+  // Whether a whole line of the Messages pane matches `pattern`.
+  static bool hasLine(const Tfmain& window, const QString& pattern) {
+    const QRegularExpression line(QLatin1Char('^') + pattern + QLatin1Char('$'),
+                                  QRegularExpression::MultilineOption);
+    return line.match(window.controls().mmmsg->toPlainText()).hasMatch();
+  }
+
   void useInstalledPhp() {
     appSettings.phpCli = phpCli;
     appSettings.phpIni = phpIni;
