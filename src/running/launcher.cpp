@@ -97,7 +97,7 @@ bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot)
     return false;
   }
   StopWebServer();
-  startServer(new TApacheServerThread(command, this), QStringLiteral("Apache"),
+  StartServer(new TApacheServerThread(command, this), QStringLiteral("Apache"),
               QStringLiteral("http://%1/").arg(DefaultServerHost(appSettings.apachePort)),
               documentRoot, quint16(appSettings.apachePort));
   return true;
@@ -117,12 +117,12 @@ bool TLauncher::StartBuiltInServer(const QString& documentRoot,
     return false;
   }
   StopWebServer();
-  startServer(new TPhpServerThread(command, debug, this), QStringLiteral("PHP's built-in server"),
+  StartServer(new TPhpServerThread(command, debug, this), QStringLiteral("PHP's built-in server"),
               QStringLiteral("http://127.0.0.1:%1/").arg(port), documentRoot, port);
   return true;
 }
 
-void TLauncher::startServer(TWebServerRunner* server, const QString& name, const QString& url,
+void TLauncher::StartServer(TWebServerRunner* server, const QString& name, const QString& url,
                             const QString& documentRoot, quint16 port) {
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("stmessage")));
   server_ = server;
@@ -134,9 +134,9 @@ void TLauncher::startServer(TWebServerRunner* server, const QString& name, const
   // The end arrives from inside the runner: it is handled from the event loop, and only if no
   // newer server has taken its place meanwhile.
   connect(
-      server, &TProcessRunner::done, this, [this, server] { serverEnded(server); },
+      server, &TProcessRunner::done, this, [this, server] { ServerEnded(server); },
       Qt::QueuedConnection);
-  log(QStringLiteral("Web server started at %1: %2, %3, document root %4")
+  Log(QStringLiteral("Web server started at %1: %2, %3, document root %4")
           .arg(ClockTime(), name, url, documentRoot));
   server->Start();
   serverStarting_ =
@@ -145,9 +145,9 @@ void TLauncher::startServer(TWebServerRunner* server, const QString& name, const
   emit runningChanged();
 }
 
-void TLauncher::serverEnded(TWebServerRunner* server) {
+void TLauncher::ServerEnded(TWebServerRunner* server) {
   if (server_ != server) return;
-  log(QStringLiteral("Web server ended at %1 (exit code %2): %3, %4")
+  Log(QStringLiteral("Web server ended at %1 (exit code %2): %3, %4")
           .arg(ClockTime())
           .arg(server->ExitCode())
           .arg(serverName_, serverUrl_));
@@ -170,7 +170,7 @@ void TLauncher::openWaitingUrls() {
   for (const QString& url : std::exchange(waitingUrls_, {})) openNow(url);
 }
 
-void TLauncher::log(const QString& line) {
+void TLauncher::Log(const QString& line) {
   QTextCursor cursor = EndOf(mmmsg_);
   StartLine(cursor);
   cursor.insertText(line);
@@ -205,7 +205,7 @@ void TLauncher::StopWebServer() {
   server_->deleteLater();
   server_.clear();
   if (wasRunning) {
-    log(QStringLiteral("Web server stopped at %1: %2, %3")
+    Log(QStringLiteral("Web server stopped at %1: %2, %3")
             .arg(ClockTime(), serverName_, serverUrl_));
   }
   emit runningChanged();

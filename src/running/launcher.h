@@ -56,12 +56,12 @@ class TLauncher final : public QObject {
 
  private:
   void append(QPlainTextEdit* pane, const QString& text, bool firstOfRun, bool clearFirst);
-  void log(const QString& line);
+  void Log(const QString& line);
   // Takes over a runner just made: connects its output and end, starts it and waits for its
   // port. `name` and `url` are what the Messages pane calls it.
-  void startServer(TWebServerRunner* server, const QString& name, const QString& url,
+  void StartServer(TWebServerRunner* server, const QString& name, const QString& url,
                    const QString& documentRoot, quint16 port);
-  void serverEnded(TWebServerRunner* server);
+  void ServerEnded(TWebServerRunner* server);
   void openNow(const QString& url);
   void openWaitingUrls();
 

@@ -133,9 +133,9 @@ class TestRunCommands : public QObject {
     QVERIFY(WriteBytes(script, "<?php\necho \"started\\n\";\nsleep(120);\necho \"late\";\n"));
     Tfmain window;
     useInstalledPhp();
-    showWithFile(window, script);
+    ShowWithFile(window, script);
     QTimer answerDialog;
-    answerRunDialog(answerDialog, false);
+    AnswerRunDialog(answerDialog, false);
     QAction* stop = window.action(QStringLiteral("actDebugStop"));
     QVERIFY(!stop->isEnabled());
 
@@ -159,9 +159,9 @@ class TestRunCommands : public QObject {
     QVERIFY(WriteBytes(page, "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI;"));
     Tfmain window;  // a fresh configuration names no Apache: pages go to the built-in server
     useInstalledPhp();
-    showWithFile(window, page);
+    ShowWithFile(window, page);
     QTimer answerDialog;
-    answerRunDialog(answerDialog, true);
+    AnswerRunDialog(answerDialog, true);
 
     window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
@@ -178,7 +178,7 @@ class TestRunCommands : public QObject {
     QVERIFY(window.Launcher()->WebServerRunning());
     QAction* stop = window.action(QStringLiteral("actDebugStop"));
     QTRY_VERIFY(stop->isEnabled());
-    QVERIFY2(hasLine(window, QStringLiteral("Web server started at %1: PHP's built-in server, %2, "
+    QVERIFY2(HasLine(window, QStringLiteral("Web server started at %1: PHP's built-in server, %2, "
                                             "document root %3")
                                  .arg(kClock, QRegularExpression::escape(serverUrl),
                                       QRegularExpression::escape(root))),
@@ -189,7 +189,7 @@ class TestRunCommands : public QObject {
     stop->trigger();
     QVERIFY(!window.Launcher()->WebServerRunning());
     QVERIFY(!Accepting(quint16(url.port())));
-    QVERIFY2(hasLine(window, QStringLiteral("Web server stopped at %1: PHP's built-in server, %2")
+    QVERIFY2(HasLine(window, QStringLiteral("Web server stopped at %1: PHP's built-in server, %2")
                                  .arg(kClock, QRegularExpression::escape(serverUrl))),
              qPrintable(window.controls().mmmsg->toPlainText()));
     QTRY_VERIFY(!stop->isEnabled());
@@ -206,9 +206,9 @@ class TestRunCommands : public QObject {
     {
       Tfmain window;
       useInstalledPhp();
-      showWithFile(window, page);
+      ShowWithFile(window, page);
       QTimer answerDialog;
-      answerRunDialog(answerDialog, true);
+      AnswerRunDialog(answerDialog, true);
       window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
       QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
       port = quint16(desktop.opened.first().port());
@@ -231,9 +231,9 @@ class TestRunCommands : public QObject {
     dialogs.openAnswers << folder.filePath(QStringLiteral("site/site.prj"));
     window.action(QStringLiteral("actProjectOpen"))->trigger();
     QVERIFY(window.CurrentProject());
-    showWithFile(window, page);
+    ShowWithFile(window, page);
     QTimer answerDialog;
-    answerRunDialog(answerDialog, true);
+    AnswerRunDialog(answerDialog, true);
 
     window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
     QCOMPARE(messages.shown,
@@ -274,9 +274,9 @@ class TestRunCommands : public QObject {
     appSettings.apacheConf = written.httpdConf;
     appSettings.apachePort = request.apachePort;
     QVERIFY(!UsesBuiltInServer(appSettings));
-    showWithFile(window, page);
+    ShowWithFile(window, page);
     QTimer answerDialog;
-    answerRunDialog(answerDialog, true);
+    AnswerRunDialog(answerDialog, true);
 
     window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
@@ -292,14 +292,14 @@ class TestRunCommands : public QObject {
     QAction* stop = window.action(QStringLiteral("actDebugStop"));
     QTRY_VERIFY(stop->isEnabled());
     QVERIFY2(
-        hasLine(window, QStringLiteral("Web server started at %1: Apache, %2, document root %3")
+        HasLine(window, QStringLiteral("Web server started at %1: Apache, %2, document root %3")
                             .arg(kClock, QRegularExpression::escape(serverUrl),
                                  QRegularExpression::escape(folder.path() + '/'))),
         qPrintable(window.controls().mmmsg->toPlainText()));
     stop->trigger();
     QVERIFY(!window.Launcher()->WebServerRunning());
     QVERIFY(!Accepting(quint16(request.apachePort)));
-    QVERIFY2(hasLine(window, QStringLiteral("Web server stopped at %1: Apache, %2")
+    QVERIFY2(HasLine(window, QStringLiteral("Web server stopped at %1: Apache, %2")
                                  .arg(kClock, QRegularExpression::escape(serverUrl))),
              qPrintable(window.controls().mmmsg->toPlainText()));
     QTRY_VERIFY(!stop->isEnabled());
@@ -308,7 +308,7 @@ class TestRunCommands : public QObject {
 
  private:
   // Shows the window with `file` open, as a person starts.
-  static void showWithFile(Tfmain& window, const QString& file) {
+  static void ShowWithFile(Tfmain& window, const QString& file) {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.OpenEditableFile(file));
@@ -316,7 +316,7 @@ class TestRunCommands : public QObject {
   }
 
   // Answers every run dialog with a script run, or a page on the default server.
-  void answerRunDialog(QTimer& timer, bool page) {
+  void AnswerRunDialog(QTimer& timer, bool page) {
     connect(&timer, &QTimer::timeout, this, [page] {
       if (auto* dialog = qobject_cast<Tfrun*>(QApplication::activeModalWidget())) {
         (page ? dialog->rbphpwebpage : dialog->rbphpcli)->click();
@@ -328,7 +328,7 @@ class TestRunCommands : public QObject {
   }
 
   // Whether a whole line of the Messages pane matches `pattern`.
-  static bool hasLine(const Tfmain& window, const QString& pattern) {
+  static bool HasLine(const Tfmain& window, const QString& pattern) {
     const QRegularExpression line(QLatin1Char('^') + pattern + QLatin1Char('$'),
                                   QRegularExpression::MultilineOption);
     return line.match(window.controls().mmmsg->toPlainText()).hasMatch();
