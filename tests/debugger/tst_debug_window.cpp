@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include "app/main_window.h"
-#include "base/config_dir.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
@@ -35,6 +34,7 @@
 #include "settings/options_values.h"
 #include "settings/php_setup_detect.h"
 #include "support/file_bytes.h"
+#include "support/ide_setup.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -122,25 +122,8 @@ class TestDebugWindow : public QObject {
   // The IDE's own php.ini and httpd.conf for a free debug port and web port, as Detect writes
   // them; a page is fetched by a php "browser" that prints it.
   void configure(TServer server) {
-    TIdeSetupRequest request;
-    request.configDir = GetConfigDir();
-    request.xdebugHost = QStringLiteral("127.0.0.1");
-    request.xdebugPort = FreePort();
-    request.apachePort = FreePort();
-    const TIdeSetup written = WriteIdeSetup(found, request);
-    QVERIFY2(!written.phpIni.isEmpty(), qPrintable(written.errors.join('\n')));
-    appSettings.phpCli = found.phpExe;
-    appSettings.phpIni = written.phpIni;
-    appSettings.phpExtensions = QStringLiteral(".php");
-    appSettings.xdebugHost = request.xdebugHost;
-    appSettings.xdebugPort = request.xdebugPort;
+    QVERIFY(UseIdeSetup(found, server == TServer::Apache));
     if (server == TServer::None) return;
-    if (server == TServer::Apache) {
-      QVERIFY2(!written.httpdConf.isEmpty(), qPrintable(written.errors.join('\n')));
-      appSettings.apacheExe = found.apacheExe;
-      appSettings.apacheConf = written.httpdConf;
-      appSettings.apachePort = request.apachePort;
-    }
     appSettings.webBrowser = kWebBrowserCustom;
     appSettings.browserCommand =
         QStringLiteral("\"%1\" -n -r \"echo file_get_contents($argv[1]);\" %u").arg(found.phpExe);

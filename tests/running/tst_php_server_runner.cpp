@@ -1,11 +1,8 @@
 #include <signal.h>
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -14,6 +11,9 @@
 #include "running/php_launch.h"
 #include "running/php_server_runner.h"
 #include "running/runner_probe.h"
+#include "settings/xdebug_ini.h"
+#include "support/file_bytes.h"
+#include "support/http_get.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -21,36 +21,6 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 
 bool GroupGone(qint64 pgid) { return ::kill(-pid_t(pgid), 0) != 0 && errno == ESRCH; }
-
-// Sends an HTTP/1.0 GET of `path` to 127.0.0.1:`port`; null when nothing accepts.
-std::unique_ptr<QTcpSocket> SendGet(quint16 port, const QByteArray& path) {
-  auto socket = std::make_unique<QTcpSocket>();
-  socket->connectToHost(QHostAddress::LocalHost, port);
-  if (!socket->waitForConnected(2000)) return nullptr;
-  socket->write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-  if (!socket->waitForBytesWritten(2000)) return nullptr;
-  return socket;
-}
-
-// The rest of the answer on `socket`, until the server closes it.
-QByteArray ReadAnswer(QTcpSocket& socket) {
-  QByteArray answer;
-  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
-  return answer;
-}
-
-// The whole answer to one GET; empty while nothing answers.
-QByteArray HttpGet(quint16 port, const QByteArray& path) {
-  const std::unique_ptr<QTcpSocket> socket = SendGet(port, path);
-  if (!socket) return QByteArray();
-  const QByteArray answer = ReadAnswer(*socket);
-  return answer.startsWith("HTTP/") ? answer : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 }  // namespace
 
@@ -79,9 +49,9 @@ void TestPhpServerRunner::initTestCase() {
   QVERIFY(dir_.isValid());
   documentRoot_ = dir_.filePath(QStringLiteral("my site"));
   QVERIFY(QDir().mkpath(documentRoot_ + QStringLiteral("/sub")));
-  QVERIFY(WriteFile(documentRoot_ + QStringLiteral("/sub/index.php"),
-                    "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI, ' uri=', "
-                    "$_SERVER['REQUEST_URI'];"));
+  QVERIFY(WriteBytes(documentRoot_ + QStringLiteral("/sub/index.php"),
+                     "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI, ' uri=', "
+                     "$_SERVER['REQUEST_URI'];"));
 }
 
 TProcessCommand TestPhpServerRunner::Command(quint16 port, const QString& root) const {
@@ -121,11 +91,7 @@ void TestPhpServerRunner::servesPagesAndStopsWithoutLeftovers() {
 }
 
 void TestPhpServerRunner::debugSessionOnlyForRequestsThatAskForIt() {
-  QProcess probeXdebug;
-  probeXdebug.start(
-      php_, {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
-  QVERIFY(probeXdebug.waitForFinished());
-  if (probeXdebug.readAllStandardOutput() != "1") QSKIP("the php-xdebug package is needed");
+  if (!ProbeXdebug(php_).loaded) QSKIP("the php-xdebug package is needed");
 
   QTcpServer listener;
   QVERIFY(listener.listen(QHostAddress::LocalHost));

@@ -7,19 +7,19 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/main_window.h"
-#include "base/config_dir.h"
 #include "editor/file_manager.h"
 #include "running/launcher.h"
 #include "running/run_dialog.h"
 #include "settings/app_settings.h"
 #include "settings/php_setup_detect.h"
 #include "support/file_bytes.h"
+#include "support/http_get.h"
+#include "support/ide_setup.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -27,24 +27,6 @@
 namespace {
 
 constexpr int kWait = 30000;
-
-// The whole answer to one HTTP/1.0 GET of `url` on 127.0.0.1; empty while nothing answers.
-QByteArray HttpGet(const QUrl& url) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, quint16(url.port(80)));
-  if (!socket.waitForConnected(2000)) return QByteArray();
-  socket.write("GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
-               " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-  QByteArray answer;
-  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
-  return answer.startsWith("HTTP/") ? answer : QByteArray();
-}
-
-bool Accepting(quint16 port) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  return socket.waitForConnected(2000);
-}
 
 // "HH:mm:ss" in a Messages line.
 const QString kClock = QStringLiteral("\\d\\d:\\d\\d:\\d\\d");
@@ -150,47 +132,77 @@ class TestRunCommands : public QObject {
     QVERIFY(messages.shown.isEmpty());
   }
 
-  void pageRunOnBuiltInServerAndStop() {
+  void pageRunAndStop_data() {
+    QTest::addColumn<bool>("apache");
+    QTest::addColumn<QString>("server");  // as Messages names it
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("sapi");
+    // A fresh configuration names no Apache: pages go to the built-in server.
+    QTest::newRow("built-in server") << false << "PHP's built-in server"
+                                     << "127.0.0.1" << QByteArray("cli-server");
+    QTest::newRow("Apache") << true << "Apache"
+                            << "localhost" << QByteArray("apache2handler");
+  }
+
+  void pageRunAndStop() {
+    QFETCH(bool, apache);
+    QFETCH(QString, server);
+    QFETCH(QString, host);
+    QFETCH(QByteArray, sapi);
+    const TPhpSetup found = DetectPhpSetup();
+    if (apache && (found.apacheExe.isEmpty() || found.phpModule.isEmpty())) {
+      QSKIP("apache2 and libapache2-mod-php are needed");
+    }
     TScriptedMessages messages;
     TRecordingDesktop desktop;
     QTemporaryDir folder;
-    const QString page = folder.filePath(QStringLiteral("sub dir/page.php"));
-    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub dir"))));
+    const QString root = folder.filePath(QStringLiteral("sub dir/"));
+    const QString page = root + QStringLiteral("page.php");
+    QVERIFY(QDir().mkpath(root));
     QVERIFY(WriteBytes(page, "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI;"));
-    Tfmain window;  // a fresh configuration names no Apache: pages go to the built-in server
+    // As root Apache's workers run as www-data, which must reach the page.
+    for (const QString& path : {folder.path(), root}) {
+      QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther));
+    }
+    QVERIFY(QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    Tfmain window;
     useInstalledPhp();
-    ShowWithFile(window, page);
-    QTimer answerDialog;
-    AnswerRunDialog(answerDialog, true);
+    if (apache) QVERIFY(UseIdeSetup(found, true));
+    QCOMPARE(UsesBuiltInServer(appSettings), !apache);
 
-    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+    RunPage(window, page);
     QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
     const QUrl url = desktop.opened.first();
     QCOMPARE(url.scheme(), QStringLiteral("http"));
-    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(url.path(), QStringLiteral("/page.php"));  // below the file's own folder
-    const QByteArray answer = HttpGet(url);
+    QCOMPARE(url.host(), host);
+    QCOMPARE(url.path(), QStringLiteral("/page.php"));  // the file's own folder is served
+    const quint16 port = quint16(url.port());
+    // Apache opens its port before it is ready: wait for a first whole answer.
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT(!(answer = HttpGet(port, "/page.php")).isEmpty(), kWait);
     QVERIFY2(answer.left(answer.indexOf('\r')).endsWith(" 200 OK"), answer.constData());
-    QVERIFY2(answer.endsWith("\r\n\r\nsum=42 sapi=cli-server"), answer.constData());
+    QVERIFY2(answer.endsWith("\r\n\r\nsum=42 sapi=" + sapi), answer.constData());
 
-    const QString serverUrl = QStringLiteral("http://127.0.0.1:%1/").arg(url.port());
-    const QString root = QFileInfo(page).absolutePath() + QLatin1Char('/');
-    QVERIFY(window.Launcher()->WebServerRunning());
-    QAction* stop = window.action(QStringLiteral("actDebugStop"));
-    QTRY_VERIFY(stop->isEnabled());
-    QVERIFY2(HasLine(window, QStringLiteral("Web server started at %1: PHP's built-in server, %2, "
-                                            "document root %3")
-                                 .arg(kClock, QRegularExpression::escape(serverUrl),
+    const QString serverUrl = QStringLiteral("http://%1:%2/").arg(host).arg(port);
+    QVERIFY2(HasLine(window, QStringLiteral("Web server started at %1: %2, %3, document root %4")
+                                 .arg(kClock, QRegularExpression::escape(server),
+                                      QRegularExpression::escape(serverUrl),
                                       QRegularExpression::escape(root))),
              qPrintable(window.controls().mmmsg->toPlainText()));
-    // The server's own log reaches the pane too.
-    QTRY_VERIFY(window.controls().mmmsg->toPlainText().contains(QLatin1String("GET /page.php")));
+    // The built-in server's own log reaches the pane too (Apache writes its log to a file).
+    if (!apache) {
+      QTRY_VERIFY(window.controls().mmmsg->toPlainText().contains(QLatin1String("GET /page.php")));
+    }
 
+    QAction* stop = window.action(QStringLiteral("actDebugStop"));
+    QTRY_VERIFY(stop->isEnabled());
     stop->trigger();
     QVERIFY(!window.Launcher()->WebServerRunning());
-    QVERIFY(!Accepting(quint16(url.port())));
-    QVERIFY2(HasLine(window, QStringLiteral("Web server stopped at %1: PHP's built-in server, %2")
-                                 .arg(kClock, QRegularExpression::escape(serverUrl))),
+    QVERIFY(!Accepting(port));
+    QVERIFY2(HasLine(window, QStringLiteral("Web server stopped at %1: %2, %3")
+                                 .arg(kClock, QRegularExpression::escape(server),
+                                      QRegularExpression::escape(serverUrl))),
              qPrintable(window.controls().mmmsg->toPlainText()));
     QTRY_VERIFY(!stop->isEnabled());
     QVERIFY(messages.shown.isEmpty());
@@ -206,13 +218,10 @@ class TestRunCommands : public QObject {
     {
       Tfmain window;
       useInstalledPhp();
-      ShowWithFile(window, page);
-      QTimer answerDialog;
-      AnswerRunDialog(answerDialog, true);
-      window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+      RunPage(window, page);
       QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
       port = quint16(desktop.opened.first().port());
-      QVERIFY(HttpGet(desktop.opened.first()).endsWith("here"));
+      QVERIFY(HttpGet(port, "/index.php").endsWith("here"));
     }
     QVERIFY(!Accepting(port));
   }
@@ -231,11 +240,8 @@ class TestRunCommands : public QObject {
     dialogs.openAnswers << folder.filePath(QStringLiteral("site/site.prj"));
     window.action(QStringLiteral("actProjectOpen"))->trigger();
     QVERIFY(window.CurrentProject());
-    ShowWithFile(window, page);
-    QTimer answerDialog;
-    AnswerRunDialog(answerDialog, true);
 
-    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
+    RunPage(window, page);
     QCOMPARE(messages.shown,
              QStringList{QStringLiteral("The web server cannot show \"%1\": the file lies outside "
                                         "its document root \"%2\". Open the project that holds "
@@ -244,66 +250,6 @@ class TestRunCommands : public QObject {
                              .arg(page, folder.filePath(QStringLiteral("site/")))});
     QVERIFY(!window.Launcher()->WebServerRunning());
     QVERIFY(desktop.opened.isEmpty());
-  }
-
-  void pageRunOnApacheAndStop() {
-    const TPhpSetup found = DetectPhpSetup();
-    if (found.apacheExe.isEmpty() || found.phpModule.isEmpty()) {
-      QSKIP("apache2 and libapache2-mod-php are needed");
-    }
-    TScriptedMessages messages;
-    TRecordingDesktop desktop;
-    QTemporaryDir folder;
-    // As root Apache's workers run as www-data, which must reach the page.
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                     QFile::ExeOwner | QFile::ReadOther |
-                                                     QFile::ExeOther));
-    const QString page = folder.filePath(QStringLiteral("page.php"));
-    QVERIFY(WriteBytes(page, "<?php echo 'sum=', 6 * 7, ' sapi=', PHP_SAPI;"));
-    QVERIFY(QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    Tfmain window;
-    useInstalledPhp();
-    TIdeSetupRequest request;
-    request.configDir = GetConfigDir();
-    request.xdebugHost = QStringLiteral("127.0.0.1");
-    request.xdebugPort = FreePort();
-    request.apachePort = FreePort();
-    const TIdeSetup written = WriteIdeSetup(found, request);
-    QVERIFY2(!written.httpdConf.isEmpty(), qPrintable(written.errors.join('\n')));
-    appSettings.apacheExe = found.apacheExe;
-    appSettings.apacheConf = written.httpdConf;
-    appSettings.apachePort = request.apachePort;
-    QVERIFY(!UsesBuiltInServer(appSettings));
-    ShowWithFile(window, page);
-    QTimer answerDialog;
-    AnswerRunDialog(answerDialog, true);
-
-    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, kWait);
-    const QUrl url = desktop.opened.first();
-    QCOMPARE(url.toString(),
-             QStringLiteral("http://localhost:%1/page.php").arg(request.apachePort));
-    // The port opens before Apache is ready: wait for its first whole answer.
-    QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT(!(answer = HttpGet(url)).isEmpty(), kWait);
-    QVERIFY2(answer.endsWith("\r\n\r\nsum=42 sapi=apache2handler"), answer.constData());
-
-    const QString serverUrl = QStringLiteral("http://localhost:%1/").arg(request.apachePort);
-    QAction* stop = window.action(QStringLiteral("actDebugStop"));
-    QTRY_VERIFY(stop->isEnabled());
-    QVERIFY2(
-        HasLine(window, QStringLiteral("Web server started at %1: Apache, %2, document root %3")
-                            .arg(kClock, QRegularExpression::escape(serverUrl),
-                                 QRegularExpression::escape(folder.path() + '/'))),
-        qPrintable(window.controls().mmmsg->toPlainText()));
-    stop->trigger();
-    QVERIFY(!window.Launcher()->WebServerRunning());
-    QVERIFY(!Accepting(quint16(request.apachePort)));
-    QVERIFY2(HasLine(window, QStringLiteral("Web server stopped at %1: Apache, %2")
-                                 .arg(kClock, QRegularExpression::escape(serverUrl))),
-             qPrintable(window.controls().mmmsg->toPlainText()));
-    QTRY_VERIFY(!stop->isEnabled());
-    QVERIFY(messages.shown.isEmpty());
   }
 
  private:
@@ -325,6 +271,15 @@ class TestRunCommands : public QObject {
       }
     });
     timer.start(20);
+  }
+
+  // Shows the window with `page` open and runs it without debugging as a web page on the
+  // default server.
+  void RunPage(Tfmain& window, const QString& page) {
+    ShowWithFile(window, page);
+    QTimer answerDialog;
+    AnswerRunDialog(answerDialog, true);
+    window.action(QStringLiteral("actDebugRunWithoutDebug"))->trigger();
   }
 
   // Whether a whole line of the Messages pane matches `pattern`.
