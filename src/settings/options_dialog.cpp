@@ -178,10 +178,11 @@ void Tfoptions::BuildApachePage() {
              edtapacheconf, btnapacheconf);
   edtapacheport = Box("edtapacheport", tsapache);
   edtapacheport->setText(QString::number(kDefaultApachePort));
-  AddPathRow(apache,
-             QStringLiteral("Port (the port part of the local server's address, "
-                            "http://127.0.0.1:port/)"),
-             edtapacheport, nullptr);
+  AddPathRow(
+      apache,
+      QStringLiteral("Apache's port (http://127.0.0.1:port/; the built-in server takes a free "
+                     "port of its own)"),
+      edtapacheport, nullptr);
   chkstartapache =
       Named(new QCheckBox(QStringLiteral("Start apache web server when IDE starts"), tsapache),
             "chkstartapache");
