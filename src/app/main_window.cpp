@@ -105,6 +105,7 @@ void Tfmain::FormCreate() {
   oftenCommands_ =
       new TOftenCommands(ui.plfastbar->cmboften, ui.plfastbar->btnoften, fileManager_, this);
   launcher_ = new TLauncher(ui.pcinfo, ui.mmcli, ui.mmmsg, this);
+  connect(launcher_, &TLauncher::runningChanged, this, &Tfmain::ScheduleActionUpdate);
   defaultProject_ = std::make_unique<TProjectSettings>();
   CreateProjectParts();
   runCommands_ = new TRunCommands(
@@ -194,7 +195,8 @@ void Tfmain::CreateDebugger() {
 }
 
 void Tfmain::StartWebServerIfConfigured() {
-  if (!appSettings.startApache) return;
+  // The choice to start with the IDE is Apache's; pages on the built-in server start it.
+  if (!appSettings.startApache || UsesBuiltInServer(appSettings)) return;
   // Without a project the server serves the configuration folder's own document root.
   launcher_->StartWebServer(ServerConfigName(QString()),
                             GetConfigDir() + QStringLiteral("htdocs/"));

@@ -80,7 +80,10 @@ void TDebugCommands::UpdateActions() {
   pause->setToolTip(engine_->Debugging() && !engine_->SupportsAsync()
                         ? QStringLiteral("Pause (this debugger cannot interrupt a running script)")
                         : QStringLiteral("Pause"));
-  actions_.Action("actDebugStop")->setEnabled(server_->IsListening());
+  // Stop also ends a run without debugging and the IDE's web server.
+  actions_.Action("actDebugStop")
+      ->setEnabled(server_->IsListening() || launcher_->PhpRunning() ||
+                   launcher_->WebServerRunning());
   actions_.Action("actToggleBreakpoint")->setEnabled(hasText);
   actions_.Action("actClearAllBreakpoints")->setEnabled(engine_->HasBreakpoints());
 }

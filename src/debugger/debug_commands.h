@@ -41,7 +41,8 @@ class TDebugCommands final : public QObject {
 
   // Run (F9): starts a debug run of the active document, or continues from a break.
   void DebugRun();
-  // Stop: ends the session, the script and the web server, and stops listening.
+  // Stop: ends the session, the script and the web server, and stops listening. Enabled while
+  // any of them is alive, also after a run without debugging.
   void Stop();
 
   // The status bar's text for an engine state.

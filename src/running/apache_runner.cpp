@@ -1,41 +1,4 @@
 #include "running/apache_runner.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-namespace {
-constexpr int kKillWaitMs = 5000;
-}  // namespace
-
 TApacheServerThread::TApacheServerThread(TProcessCommand command, QObject* parent)
-    : TProcessRunner(std::move(command), kWaitTimeMs, parent) {}
-
-TApacheServerThread::~TApacheServerThread() { Stop(); }
-
-void TApacheServerThread::PrepareProcess(QProcess& process) {
-  // Runs in the child between fork and exec, where only async-signal-safe calls are allowed.
-  process.setChildProcessModifier([] { ::setsid(); });
-}
-
-void TApacheServerThread::EndChild(QProcess& process) {
-  SignalGroup(SIGTERM);
-  if (AwaitEnd(process, WaitTime())) return;
-  SignalGroup(SIGKILL);
-  AwaitEnd(process, kKillWaitMs);
-}
-
-void TApacheServerThread::AfterChildEnded() {
-  // Workers that outlived their parent (it was killed, or crashed) still hold the port.
-  const qint64 pid = ProcessId();
-  if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
-}
-
-void TApacheServerThread::SignalGroup(int signal) const {
-  const qint64 pid = ProcessId();
-  if (pid <= 0) return;
-  // Right after start the child may not have called setsid yet, so its group does not exist;
-  // it is still our unreaped child then, so its own pid is safe to signal.
-  if (::kill(-pid_t(pid), signal) != 0 && errno == ESRCH) ::kill(pid_t(pid), signal);
-}
+    : TWebServerRunner(std::move(command), parent) {}

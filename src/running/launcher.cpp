@@ -3,21 +3,39 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTime>
 #include <QUrl>
 #include <utility>
 
 #include "running/apache_runner.h"
 #include "running/browser_command.h"
 #include "running/php_launch.h"
+#include "running/php_server_runner.h"
 #include "running/server_config.h"
 #include "settings/app_settings.h"
 #include "widgets/desktop_service.h"
 #include "widgets/message_service.h"
 
 namespace {
-// Apache with mod_php is listening well within this on any machine that can run it.
+// Apache with mod_php, and PHP's built-in server, listen well within this on any machine that
+// can run them.
 constexpr int kServerStartWaitMs = 10000;
+
+// When a server started or stopped, as the Messages pane says it.
+QString ClockTime() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+
+QTextCursor EndOf(QPlainTextEdit* pane) {
+  QTextCursor cursor(pane->document());
+  cursor.movePosition(QTextCursor::End);
+  return cursor;
+}
+
+// A new line in the pane, unless the text there ends a line already.
+void StartLine(QTextCursor& cursor) {
+  if (!cursor.block().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
+}
 }  // namespace
 
 TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg,
@@ -25,6 +43,8 @@ TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* 
     : QObject(window), pcinfo_(pcinfo), mmcli_(mmcli), mmmsg_(mmmsg), window_(window) {}
 
 TLauncher::~TLauncher() {
+  // The window that listens is half gone by now.
+  blockSignals(true);
   StopPhpRun();
   StopWebServer();
 }
@@ -34,8 +54,8 @@ void TLauncher::append(QPlainTextEdit* pane, const QString& text, bool firstOfRu
   if (firstOfRun && clearFirst) pane->clear();
   // Appended where the text ends, not as a new paragraph: the output keeps its own breaks
   // however the reads fell.
-  QTextCursor cursor(pane->document());
-  cursor.movePosition(QTextCursor::End);
+  QTextCursor cursor = EndOf(pane);
+  if (firstOfRun) StartLine(cursor);
   cursor.insertText(text);
   pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
 }
@@ -63,10 +83,11 @@ void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugCli
       },
       Qt::QueuedConnection);
   runner->Start();
+  emit runningChanged();
 }
 
 bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot) {
-  if (apache_) return true;
+  if (qobject_cast<TApacheServerThread*>(server_)) return true;
   TProcessCommand command;
   QString error;
   const TServerSetup setup{appSettings.apacheExe, appSettings.apacheConf, appSettings.apachePort};
@@ -75,24 +96,63 @@ bool TLauncher::StartWebServer(const QString& name, const QString& documentRoot)
     Messages().ShowMessage(window_, error);
     return false;
   }
+  StopWebServer();
+  StartServer(new TApacheServerThread(command, this), QStringLiteral("Apache"),
+              QStringLiteral("http://%1/").arg(DefaultServerHost(appSettings.apachePort)),
+              documentRoot, quint16(appSettings.apachePort));
+  return true;
+}
+
+bool TLauncher::StartBuiltInServer(const QString& documentRoot,
+                                   const std::optional<TXdebugClient>& debug) {
+  if (const auto* running = qobject_cast<TPhpServerThread*>(server_)) {
+    if (serverRoot_ == documentRoot && (!debug || running->Debug() == debug)) return true;
+  }
+  const quint16 port = FreeLocalPort();
+  TProcessCommand command;
+  QString error;
+  if (!PhpServerCommand(appSettings.phpCli, appSettings.phpIni, port, documentRoot, &command,
+                        &error)) {
+    Messages().ShowMessage(window_, error);
+    return false;
+  }
+  StopWebServer();
+  StartServer(new TPhpServerThread(command, debug, this), QStringLiteral("PHP's built-in server"),
+              QStringLiteral("http://127.0.0.1:%1/").arg(port), documentRoot, port);
+  return true;
+}
+
+void TLauncher::StartServer(TWebServerRunner* server, const QString& name, const QString& url,
+                            const QString& documentRoot, quint16 port) {
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("stmessage")));
-  auto* server = new TApacheServerThread(command, this);
-  apache_ = server;
+  server_ = server;
+  serverName_ = name;
+  serverUrl_ = url;
+  serverRoot_ = documentRoot;
   connect(server, &TProcessRunner::output, this,
           [this](const QString& text, bool first) { append(mmmsg_, text, first, false); });
+  // The end arrives from inside the runner: it is handled from the event loop, and only if no
+  // newer server has taken its place meanwhile.
   connect(
-      server, &TProcessRunner::done, this,
-      [this, server] {
-        if (apache_ != server) return;
-        openWaitingUrls();  // the browser shows what became of the page
-        StopWebServer();
-      },
+      server, &TProcessRunner::done, this, [this, server] { ServerEnded(server); },
       Qt::QueuedConnection);
+  Log(QStringLiteral("Web server started at %1: %2, %3, document root %4")
+          .arg(ClockTime(), name, url, documentRoot));
   server->Start();
-  serverStarting_ = new TPortWaiter(QHostAddress(QHostAddress::LocalHost),
-                                    quint16(appSettings.apachePort), kServerStartWaitMs, this);
+  serverStarting_ =
+      new TPortWaiter(QHostAddress(QHostAddress::LocalHost), port, kServerStartWaitMs, this);
   connect(serverStarting_, &TPortWaiter::finished, this, &TLauncher::openWaitingUrls);
-  return true;
+  emit runningChanged();
+}
+
+void TLauncher::ServerEnded(TWebServerRunner* server) {
+  if (server_ != server) return;
+  Log(QStringLiteral("Web server ended at %1 (exit code %2): %3, %4")
+          .arg(ClockTime())
+          .arg(server->ExitCode())
+          .arg(serverName_, serverUrl_));
+  openWaitingUrls();  // the browser shows what became of the page
+  StopWebServer();
 }
 
 void TLauncher::OpenInBrowser(const QString& url) {
@@ -110,6 +170,13 @@ void TLauncher::openWaitingUrls() {
   for (const QString& url : std::exchange(waitingUrls_, {})) openNow(url);
 }
 
+void TLauncher::Log(const QString& line) {
+  QTextCursor cursor = EndOf(mmmsg_);
+  StartLine(cursor);
+  cursor.insertText(line);
+  mmmsg_->verticalScrollBar()->setValue(mmmsg_->verticalScrollBar()->maximum());
+}
+
 void TLauncher::openNow(const QString& url) {
   QString error;
   if (!::OpenInBrowser(
@@ -124,6 +191,7 @@ void TLauncher::StopPhpRun() {
   php_->Stop();
   php_->deleteLater();
   php_.clear();
+  emit runningChanged();
 }
 
 void TLauncher::StopWebServer() {
@@ -131,8 +199,14 @@ void TLauncher::StopWebServer() {
   waitingUrls_.clear();
   if (serverStarting_) serverStarting_->deleteLater();
   serverStarting_.clear();
-  if (!apache_) return;
-  apache_->Stop();
-  apache_->deleteLater();
-  apache_.clear();
+  if (!server_) return;
+  const bool wasRunning = server_->IsRunning();
+  server_->Stop();
+  server_->deleteLater();
+  server_.clear();
+  if (wasRunning) {
+    Log(QStringLiteral("Web server stopped at %1: %2, %3")
+            .arg(ClockTime(), serverName_, serverUrl_));
+  }
+  emit runningChanged();
 }

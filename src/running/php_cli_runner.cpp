@@ -5,14 +5,17 @@ namespace {
 constexpr int kKillWaitMs = 5000;
 }  // namespace
 
-QProcessEnvironment XdebugEnvironment(QProcessEnvironment base, const TXdebugClient& client) {
+QProcessEnvironment XdebugEnvironment(QProcessEnvironment base, const TXdebugClient& client,
+                                      TXdebugStart start) {
   // XDEBUG_MODE overrides a php.ini that sets another mode (Debian ships "develop"), and the
   // host and port here win over php.ini's, so the child finds this listener whatever the ini.
   base.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  base.insert(QStringLiteral("XDEBUG_CONFIG"),
-              QStringLiteral("idekey=%1 client_host=%2 client_port=%3")
-                  .arg(QLatin1String(kXdebugIdeKey), client.host)
-                  .arg(client.port));
+  const QString ideKey = start == TXdebugStart::EveryRun
+                             ? QStringLiteral("idekey=%1 ").arg(QLatin1String(kXdebugIdeKey))
+                             : QString();
+  base.insert(
+      QStringLiteral("XDEBUG_CONFIG"),
+      QStringLiteral("%1client_host=%2 client_port=%3").arg(ideKey, client.host).arg(client.port));
   return base;
 }
 

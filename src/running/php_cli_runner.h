@@ -9,14 +9,25 @@
 struct TXdebugClient {
   QString host;
   quint16 port = 0;
+
+  bool operator==(const TXdebugClient&) const = default;
 };
 
 // The IDE key that debug runs announce to Xdebug.
 inline constexpr const char* kXdebugIdeKey = "QUENDRAL_DBGP";
 
+// When a child with Xdebug's variables connects to the listener.
+enum class TXdebugStart {
+  EveryRun,   // at once: a script run for debugging
+  OnTrigger,  // only for requests that ask for it (XDEBUG_SESSION_START, the session cookie)
+};
+
 // `base` with what makes Xdebug 3 connect from a stock php.ini: XDEBUG_MODE=debug and
-// XDEBUG_CONFIG="idekey=QUENDRAL_DBGP client_host=HOST client_port=PORT".
-QProcessEnvironment XdebugEnvironment(QProcessEnvironment base, const TXdebugClient& client);
+// XDEBUG_CONFIG="idekey=QUENDRAL_DBGP client_host=HOST client_port=PORT". With
+// TXdebugStart::OnTrigger the IDE key is left out, since Xdebug takes it as a trigger for every
+// request of a web server; the key then comes from the request's trigger.
+QProcessEnvironment XdebugEnvironment(QProcessEnvironment base, const TXdebugClient& client,
+                                      TXdebugStart start = TXdebugStart::EveryRun);
 
 // One run of the PHP command-line interpreter on a script; its output goes to the
 // "PHP CLI Output" pane. done() stands for the end notice of a PHP run: the owner then runs

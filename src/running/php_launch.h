@@ -17,3 +17,10 @@ inline constexpr const char* kPhpIniIncorrect =
 // php.ini, is not an existing file.
 bool PhpScriptCommand(const QString& phpCli, const QString& phpIni, const QString& file,
                       TProcessCommand* command, QString* error);
+
+// The command that starts PHP's built-in web server on 127.0.0.1:`port` serving the folder
+// `documentRoot`: `-c INI -S 127.0.0.1:PORT -t ROOT` (one trailing '/' of a root other than "/"
+// removed), without `-c INI` when no php.ini is configured. The working directory is the root.
+// Refused as PhpScriptCommand refuses.
+bool PhpServerCommand(const QString& phpCli, const QString& phpIni, quint16 port,
+                      const QString& documentRoot, TProcessCommand* command, QString* error);

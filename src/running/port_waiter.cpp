@@ -1,5 +1,6 @@
 #include "running/port_waiter.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
@@ -38,4 +39,9 @@ void TPortWaiter::finish(bool accepting) {
     probe_ = nullptr;
   }
   emit finished(accepting);
+}
+
+quint16 FreeLocalPort() {
+  QTcpServer probe;
+  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
 }

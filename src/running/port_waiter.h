@@ -32,3 +32,8 @@ class TPortWaiter final : public QObject {
   QTcpSocket* probe_ = nullptr;
   bool waiting_ = true;
 };
+
+// A port on 127.0.0.1 that nothing listens on right now (the system picks it); 0 when none
+// could be had. Something else may take it before the caller binds it; the caller's server then
+// fails to start and says so.
+quint16 FreeLocalPort();

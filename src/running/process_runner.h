@@ -17,8 +17,8 @@ struct TProcessCommand {
 
 // Runs one child program asynchronously on the UI thread and hands its console output
 // (standard output and standard error, merged in the order the child wrote them) to the
-// owner as text. Base of TPHPCLIThread and TApacheServerThread, which differ in the child's
-// environment and in how it is ended. UI thread only.
+// owner as text. Base of TPHPCLIThread and of the web servers' TWebServerRunner, which differ
+// in the child's environment and in how it is ended. UI thread only.
 //
 // Life: create, connect, Start(); the child runs; either it ends by itself (or cannot be
 // started) and done() follows, or the owner calls Stop() (or deletes the runner), which ends

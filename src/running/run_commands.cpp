@@ -93,11 +93,25 @@ void TRunCommands::Launch(const TRunTarget& target, const std::optional<TXdebugC
   }
   QString url = StartURL(target.settings);
   if (target.settings.serverType == 0) {
-    url = ExpandDefaultServer(url, appSettings.apachePort);
-    // With a project loaded the server serves the project, whatever file is run.
-    const TProjectSettings* project = target.project;
-    const QString root = project ? project->Directory() : target.documentRoot;
-    launcher_->StartWebServer(ServerConfigName(project ? project->Name() : QString()), root);
+    url = StartDefaultServer(target, debug);
+    if (url.isEmpty()) return;
   }
   launcher_->OpenInBrowser(startXdebugSession ? WithXdebugSessionStart(url) : url);
+}
+
+QString TRunCommands::StartDefaultServer(const TRunTarget& target,
+                                         const std::optional<TXdebugClient>& debug) {
+  const QString root = WebServerRootFor(target.file, target.project, defaultProject_);
+  if (!UsesBuiltInServer(appSettings)) {
+    const TProjectSettings* project = target.project;
+    launcher_->StartWebServer(ServerConfigName(project ? project->Name() : QString()), root);
+    return ExpandDefaultServer(StartURL(target.settings), appSettings.apachePort);
+  }
+  if (const QString problem = PageOutsideRootProblem(target.file, root); !problem.isEmpty()) {
+    Messages().ShowMessage(window_, problem);
+    return QString();
+  }
+  if (!launcher_->StartBuiltInServer(root, debug)) return QString();
+  // The built-in server speaks plain HTTP only, whichever scheme the configuration names.
+  return launcher_->WebServerUrl() + target.settings.urlFile;
 }

@@ -53,12 +53,18 @@ class TRunCommands final : public QObject {
   // dialog is cancelled.
   std::optional<TRunTarget> ChooseRunTarget(bool alwaysAsk);
   // Runs the script, or starts the web server when the page needs it and opens the page.
-  // `debug` makes a script connect to the listener; `startXdebugSession` adds the query that
-  // makes a page start an Xdebug session.
+  // `debug` makes a script connect to the listener, and gives a built-in web server Xdebug's
+  // settings for it; `startXdebugSession` adds the query that makes a page start an Xdebug
+  // session.
   void Launch(const TRunTarget& target, const std::optional<TXdebugClient>& debug,
               bool startXdebugSession = false);
 
  private:
+  // Starts the default web server for the page (Apache, or PHP's built-in server, as
+  // UsesBuiltInServer says) and answers the page's address; empty, after telling the user,
+  // when the built-in server cannot show the page.
+  QString StartDefaultServer(const TRunTarget& target, const std::optional<TXdebugClient>& debug);
+
   QAction* action_;
   TFileManager* files_;
   TLauncher* launcher_;

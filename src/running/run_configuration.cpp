@@ -29,6 +29,22 @@ QString DocumentRootFor(const QString& file, TProjectSettings* current,
   return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QString WebServerRootFor(const QString& file, TProjectSettings* current,
+                         TProjectSettings* defaultProject) {
+  return current ? current->Directory() : DocumentRootFor(file, current, defaultProject);
+}
+
+QString PageOutsideRootProblem(const QString& file, const QString& root) {
+  QString folder = QDir::fromNativeSeparators(root);
+  AddTrailingSeparator(folder);
+  if (QDir::fromNativeSeparators(file).startsWith(folder, PlatformCaseRule())) return QString();
+  return QStringLiteral(
+             "The web server cannot show \"%1\": the file lies outside its document root \"%2\". "
+             "Open the project that holds the file, or close the project to serve the file's own "
+             "folder.")
+      .arg(file, root);
+}
+
 QString ProposedUrlFile(const QString& file, const QString& documentRoot) {
   const QString path = QDir::fromNativeSeparators(file);
   const QString root = QDir::fromNativeSeparators(documentRoot);

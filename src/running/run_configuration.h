@@ -27,6 +27,16 @@ TProjectSettings* ChooseStore(const QString& file, TProjectSettings* current,
 QString DocumentRootFor(const QString& file, TProjectSettings* current,
                         TProjectSettings* defaultProject);
 
+// The folder the default web server serves for a run of `file`: the current project's directory
+// while a project is loaded, whatever file is run; without one, DocumentRootFor's folder (the
+// file's own). Ends with '/'.
+QString WebServerRootFor(const QString& file, TProjectSettings* current,
+                         TProjectSettings* defaultProject);
+
+// Empty when `file` lies in the folder `root` or below it (whole path components, the
+// platform's case rule); otherwise the message telling that the web server cannot show it.
+QString PageOutsideRootProblem(const QString& file, const QString& root);
+
 // The URL file part proposed for a file without a configuration: its path below
 // `documentRoot` ('/' separators, no leading '/'), at most 1000 characters. A file outside
 // the root (which ChooseStore never produces) gets its bare file name.

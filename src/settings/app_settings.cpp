@@ -27,7 +27,14 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.browserCommand =
       ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString());
   settings.startApache = ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false);
+  settings.builtInServer =
+      ini.ReadBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, false);
   return settings;
+}
+
+bool UsesBuiltInServer(const TAppSettings& settings) {
+  return settings.builtInServer || settings.apacheExe.trimmed().isEmpty() ||
+         settings.apacheConf.trimmed().isEmpty();
 }
 
 int ReadXdebugPort(const QString& phpIniPath) {
@@ -84,6 +91,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
                    StoredBrowser(values.webBrowser));
   write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -108,6 +116,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.xdebugHost = values.xdebugHost.trimmed();
   settings.browserCommand = values.browserCommand;
   settings.startApache = values.startApache;
+  settings.builtInServer = values.builtInServer;
   return settings;
 }
 

@@ -22,6 +22,9 @@ struct TAppSettings {
   QString xdebugHost;         // the address the debug server listens on, from php.ini
   QString browserCommand;     // the browser program with its arguments, for kWebBrowserCustom
   bool startApache = false;   // start the web server when the IDE starts
+  // Page runs use PHP's built-in web server even though Apache is configured; see
+  // UsesBuiltInServer.
+  bool builtInServer = false;
 };
 
 extern TAppSettings appSettings;
@@ -36,6 +39,8 @@ inline constexpr QLatin1String kSettingsKeyApacheExe("exe");
 inline constexpr QLatin1String kSettingsKeyApacheConf("conf");
 inline constexpr QLatin1String kSettingsKeyApachePort("port");
 inline constexpr QLatin1String kSettingsKeyApacheStart("autostart");
+inline constexpr QLatin1String kSettingsSectionWebServer("WebServer");
+inline constexpr QLatin1String kSettingsKeyBuiltInServer("BuiltIn");
 inline constexpr QLatin1String kSettingsSectionExtensions("Extensions");
 inline constexpr QLatin1String kSettingsKeyPhpExtensions("PHP");
 inline constexpr QLatin1String kSettingsKeyProjectExtensions("Project");
@@ -60,6 +65,11 @@ inline constexpr QLatin1String kDefaultXdebugHost("127.0.0.1");
 inline constexpr QLatin1String kDefaultPhpExtensions(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
 inline constexpr QLatin1String kDefaultProjectExtensions(
     ".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+
+// Whether page runs on the default web server use PHP's built-in server (`php -S`) rather than
+// Apache: always when Apache is not configured (no server program or no configuration), else
+// as the user chose.
+bool UsesBuiltInServer(const TAppSettings& settings);
 
 // Settings.ini in the configuration folder.
 QString SettingsIniPath();

@@ -157,9 +157,16 @@ void Tfoptions::BuildXdebugPage() {
 void Tfoptions::BuildApachePage() {
   tsapache = Named(new QWidget, "tsapache");
   auto* apache = new QGridLayout(tsapache);
-  apache->addWidget(Note(QStringLiteral("Apache is the default web server for running PHP web "
-                                        "pages; it must be installed and configured.")),
+  apache->addWidget(Note(QStringLiteral("Web pages run on PHP's built-in web server, or on Apache "
+                                        "when Apache is configured below and chosen here.")),
                     0, 0, 1, 2);
+  rbbuiltinserver = Named(
+      new QRadioButton(QStringLiteral("PHP's built-in web server (php -S on a free local port)"),
+                       tsapache),
+      "rbbuiltinserver");
+  rbapacheserver = Named(new QRadioButton(QStringLiteral("Apache"), tsapache), "rbapacheserver");
+  apache->addWidget(rbbuiltinserver, apache->rowCount(), 0, 1, 2);
+  apache->addWidget(rbapacheserver, apache->rowCount(), 0, 1, 2);
   edtapacheexe = Box("edtapacheexe", tsapache);
   edtapacheexe->setReadOnly(true);
   btnapacheexe = DotsButton("btnapacheexe", tsapache);
@@ -171,10 +178,11 @@ void Tfoptions::BuildApachePage() {
              edtapacheconf, btnapacheconf);
   edtapacheport = Box("edtapacheport", tsapache);
   edtapacheport->setText(QString::number(kDefaultApachePort));
-  AddPathRow(apache,
-             QStringLiteral("Port (the port part of the local server's address, "
-                            "http://127.0.0.1:port/)"),
-             edtapacheport, nullptr);
+  AddPathRow(
+      apache,
+      QStringLiteral("Apache's port (http://127.0.0.1:port/; the built-in server takes a free "
+                     "port of its own)"),
+      edtapacheport, nullptr);
   chkstartapache = Named(
       new QCheckBox(QStringLiteral("Start the Apache web server when the IDE starts"), tsapache),
       "chkstartapache");
@@ -235,6 +243,11 @@ void Tfoptions::FormCreate() {
   edtapacheport->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApachePort,
                                         QString::number(kDefaultApachePort)));
   chkstartapache->setChecked(ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false));
+  // The server that page runs use now: the built-in one also while no Apache is configured,
+  // so a first start that finds Apache keeps the built-in server until Apache is chosen.
+  const bool builtIn = UsesBuiltInServer(ReadAppSettings(SettingsIniPath()));
+  rbbuiltinserver->setChecked(builtIn);
+  rbapacheserver->setChecked(!builtIn);
   int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
   // Internet Explorer is no choice any more; a stored choice of it opens the desktop's browser.
   if (browser == kWebBrowserIE) browser = kWebBrowserDefault;
@@ -277,6 +290,7 @@ TOptionsValues Tfoptions::Values() const {
   v.apacheConf = edtapacheconf->text();
   v.apachePort = edtapacheport->text();
   v.startApache = chkstartapache->isChecked();
+  v.builtInServer = rbbuiltinserver->isChecked();
   v.webBrowser = -1;
   for (QRadioButton* button : BrowserButtons()) {
     if (button->isChecked()) v.webBrowser = BrowserNumber(button);

@@ -47,6 +47,8 @@ class Tfoptions : public QDialog {
   QLineEdit* edtxport;
   QPushButton* sButton7;  // "Save Change to php.ini"
 
+  QRadioButton* rbbuiltinserver;
+  QRadioButton* rbapacheserver;
   QLineEdit* edtapacheexe;
   QPushButton* btnapacheexe;
   QLineEdit* edtapacheconf;

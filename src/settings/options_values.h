@@ -15,7 +15,8 @@ struct TOptionsValues {
   QString apacheConf;
   QString apachePort;
   bool startApache = false;
-  int webBrowser = 0;  // the checked browser button, -1 when none is checked
+  bool builtInServer = false;  // the built-in server is chosen over a configured Apache
+  int webBrowser = 0;          // the checked browser button, -1 when none is checked
   QString browserCommand;
   QString phpExtensions;
   QString projectExtensions;

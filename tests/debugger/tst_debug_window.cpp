@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include "app/main_window.h"
-#include "base/config_dir.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
@@ -35,6 +34,7 @@
 #include "settings/options_values.h"
 #include "settings/php_setup_detect.h"
 #include "support/file_bytes.h"
+#include "support/ide_setup.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -57,8 +57,9 @@ const char kScript[] =
 
 }  // namespace
 
-// A person debugging with the window: the real php with Xdebug, and a page through the real
-// Apache with mod_php, driven by clicks and keys on the offscreen window.
+// A person debugging with the window: the real php with Xdebug, and a page through PHP's
+// built-in server and through the real Apache with mod_php, driven by clicks and keys on the
+// offscreen window.
 class TestDebugWindow : public QObject {
   Q_OBJECT
 
@@ -86,7 +87,7 @@ class TestDebugWindow : public QObject {
 
   void debugAScript() {
     Tfmain window;
-    configure(false);
+    configure(TServer::None);
     debugSteps(window, false);
   }
 
@@ -95,32 +96,34 @@ class TestDebugWindow : public QObject {
       QSKIP("apache2 and libapache2-mod-php are needed");
     }
     Tfmain window;
-    configure(true);
+    configure(TServer::Apache);
     debugSteps(window, true);
     QVERIFY(!window.Launcher()->WebServerRunning());
   }
 
+  void debugAPageThroughBuiltInServer() {
+    if (!found.probe.loaded) QSKIP("Xdebug must be loaded by php's own configuration");
+    Tfmain window;
+    configure(TServer::BuiltIn);
+    QVERIFY(UsesBuiltInServer(appSettings));
+    // php's own php.ini (Debian's says xdebug.mode=develop): the server's environment alone
+    // must make the page connect.
+    appSettings.phpIni.clear();
+    debugSteps(window, true);
+    QVERIFY(!window.Launcher()->WebServerRunning());
+    QVERIFY(window.controls().mmmsg->toPlainText().contains(
+        QStringLiteral("PHP's built-in server, http://127.0.0.1:")));
+  }
+
  private:
+  // Which web server pages go to; None for a script.
+  enum class TServer { None, BuiltIn, Apache };
+
   // The IDE's own php.ini and httpd.conf for a free debug port and web port, as Detect writes
   // them; a page is fetched by a php "browser" that prints it.
-  void configure(bool page) {
-    TIdeSetupRequest request;
-    request.configDir = GetConfigDir();
-    request.xdebugHost = QStringLiteral("127.0.0.1");
-    request.xdebugPort = FreePort();
-    request.apachePort = FreePort();
-    const TIdeSetup written = WriteIdeSetup(found, request);
-    QVERIFY2(!written.phpIni.isEmpty(), qPrintable(written.errors.join('\n')));
-    appSettings.phpCli = found.phpExe;
-    appSettings.phpIni = written.phpIni;
-    appSettings.phpExtensions = QStringLiteral(".php");
-    appSettings.xdebugHost = request.xdebugHost;
-    appSettings.xdebugPort = request.xdebugPort;
-    if (!page) return;
-    QVERIFY2(!written.httpdConf.isEmpty(), qPrintable(written.errors.join('\n')));
-    appSettings.apacheExe = found.apacheExe;
-    appSettings.apacheConf = written.httpdConf;
-    appSettings.apachePort = request.apachePort;
+  void configure(TServer server) {
+    QVERIFY(UseIdeSetup(found, server == TServer::Apache));
+    if (server == TServer::None) return;
     appSettings.webBrowser = kWebBrowserCustom;
     appSettings.browserCommand =
         QStringLiteral("\"%1\" -n -r \"echo file_get_contents($argv[1]);\" %u").arg(found.phpExe);

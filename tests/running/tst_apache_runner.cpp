@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "running/runner_probe.h"
 #include "running/server_config.h"
 #include "settings/php_setup_detect.h"
+#include "support/http_get.h"
 #include "support/test_environment.h"
 
 namespace {
@@ -24,17 +24,6 @@ constexpr int kTimeoutMs = 30000;
 const QString kModulesDir = QStringLiteral("/usr/lib/apache2/modules");
 
 bool GroupGone(qint64 pgid) { return ::kill(-pid_t(pgid), 0) != 0 && errno == ESRCH; }
-
-// The whole answer to one HTTP/1.0 GET on 127.0.0.1; empty while nothing answers.
-QByteArray HttpGet(quint16 port, const QByteArray& path) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  if (!socket.waitForConnected(2000)) return QByteArray();
-  socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-  QByteArray answer;
-  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
-  return answer.startsWith("HTTP/") ? answer : QByteArray();
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);

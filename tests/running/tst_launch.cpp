@@ -38,6 +38,8 @@ class TestLaunch : public QObject {
   void initTestCase();
   void phpScriptCommand_data();
   void phpScriptCommand();
+  void phpServerCommand_data();
+  void phpServerCommand();
   void prepareServerConfig_data();
   void prepareServerConfig();
   void prepareServerConfigRefuses_data();
@@ -109,6 +111,44 @@ void TestLaunch::phpScriptCommand() {
   QCOMPARE(command.program, php);
   QCOMPARE(command.arguments, arguments);
   QCOMPARE(command.workingDirectory, QStringLiteral("/srv/my site"));
+}
+
+void TestLaunch::phpServerCommand_data() {
+  QTest::addColumn<QString>("php");
+  QTest::addColumn<QString>("ini");
+  QTest::addColumn<QString>("root");
+  QTest::addColumn<QStringList>("arguments");  // empty: refused
+  QTest::addColumn<QString>("error");
+
+  const QString root = QStringLiteral("/srv/my \"site\" -x");
+  QTest::newRow("with php.ini") << fakePhp_ << ini_ << root + '/'
+                                << QStringList{"-c", ini_, "-S", "127.0.0.1:8123", "-t", root}
+                                << QString();
+  QTest::newRow("no php.ini configured")
+      << fakePhp_ << QString() << root << QStringList{"-S", "127.0.0.1:8123", "-t", root}
+      << QString();
+  QTest::newRow("the root folder") << fakePhp_ << QString() << "/"
+                                   << QStringList{"-S", "127.0.0.1:8123", "-t", "/"} << QString();
+  QTest::newRow("php missing") << dir_.filePath("none") << ini_ << root << QStringList()
+                               << kPhpExeIncorrect;
+  QTest::newRow("php.ini missing")
+      << fakePhp_ << dir_.filePath("none.ini") << root << QStringList() << kPhpIniIncorrect;
+}
+
+void TestLaunch::phpServerCommand() {
+  QFETCH(QString, php);
+  QFETCH(QString, ini);
+  QFETCH(QString, root);
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, error);
+  TProcessCommand command;
+  QString message;
+  QCOMPARE(PhpServerCommand(php, ini, 8123, root, &command, &message), error.isEmpty());
+  QCOMPARE(message, error);
+  if (!error.isEmpty()) return;
+  QCOMPARE(command.program, php);
+  QCOMPARE(command.arguments, arguments);
+  QCOMPARE(command.workingDirectory, arguments.last());
 }
 
 void TestLaunch::prepareServerConfig_data() {

@@ -69,16 +69,24 @@ void TestRunConfiguration::chooseStoreAndDocumentRoot_data() {
   QTest::addColumn<bool>("projectLoaded");
   QTest::addColumn<bool>("storeIsProject");
   QTest::addColumn<QString>("documentRoot");  // below the temporary folder
+  QTest::addColumn<QString>("serverRoot");    // what the web server serves
+  QTest::addColumn<bool>("outside");          // the page lies outside what it serves
 
-  QTest::newRow("file of the project") << "web/shop/index.php" << true << true << "web/shop/";
+  QTest::newRow("file of the project") << "web/shop/index.php" << true << true << "web/shop/"
+                                       << "web/shop/" << false;
   QTest::newRow("file in a project subfolder")
-      << "web/shop/admin/a.php" << true << true << "web/shop/";
-  QTest::newRow("file outside the project") << "web/other/b.php" << true << false << "web/other/";
+      << "web/shop/admin/a.php" << true << true << "web/shop/"
+      << "web/shop/" << false;
+  QTest::newRow("file outside the project") << "web/other/b.php" << true << false << "web/other/"
+                                            << "web/shop/" << true;
   QTest::newRow("sibling folder sharing the prefix")
-      << "web/shopping/c.php" << true << false << "web/shopping/";
-  QTest::newRow("no project loaded") << "web/shop/index.php" << false << false << "web/shop/";
+      << "web/shopping/c.php" << true << false << "web/shopping/"
+      << "web/shop/" << true;
+  QTest::newRow("no project loaded") << "web/shop/index.php" << false << false << "web/shop/"
+                                     << "web/shop/" << false;
   QTest::newRow("no project, subfolder")
-      << "web/shop/admin/a.php" << false << false << "web/shop/admin/";
+      << "web/shop/admin/a.php" << false << false << "web/shop/admin/"
+      << "web/shop/admin/" << false;
 }
 
 void TestRunConfiguration::chooseStoreAndDocumentRoot() {
@@ -86,11 +94,18 @@ void TestRunConfiguration::chooseStoreAndDocumentRoot() {
   QFETCH(bool, projectLoaded);
   QFETCH(bool, storeIsProject);
   QFETCH(QString, documentRoot);
+  QFETCH(QString, serverRoot);
+  QFETCH(bool, outside);
   TProjectSettings* current = projectLoaded ? project_.get() : nullptr;
   const QString path = root_ + file;
   QCOMPARE(ChooseStore(path, current, default_.get()),
            storeIsProject ? project_.get() : default_.get());
   QCOMPARE(DocumentRootFor(path, current, default_.get()), root_ + documentRoot);
+  const QString served = WebServerRootFor(path, current, default_.get());
+  QCOMPARE(served, root_ + serverRoot);
+  QCOMPARE(!PageOutsideRootProblem(path, served).isEmpty(), outside);
+  // A root written without its final '/' is the same folder.
+  QCOMPARE(!PageOutsideRootProblem(path, served.chopped(1)).isEmpty(), outside);
 }
 
 void TestRunConfiguration::proposedUrlFile_data() {

@@ -31,12 +31,12 @@ QString Dump(const TAppSettings& s) {
   return QStringLiteral(
              "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
-             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\n")
+             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
       .arg(s.projectExtensions, s.xdebugHost, s.browserCommand,
-           QString::number(s.startApache ? 1 : 0));
+           QString::number(s.startApache ? 1 : 0), QString::number(s.builtInServer ? 1 : 0));
 }
 
 }  // namespace
@@ -58,6 +58,10 @@ class TestAppSettings : public QObject {
   void writtenSettingsReadBack();
   void lineBreakInAValueWritesNothing();
   void saveAssignsRecordFromOptions();
+  void builtInServerChoiceRoundTrips_data();
+  void builtInServerChoiceRoundTrips();
+  void usesBuiltInServer_data();
+  void usesBuiltInServer();
   void loadTakesXdebugPortFromNamedPhpIni_data();
   void loadTakesXdebugPortFromNamedPhpIni();
   void fileInExtensionList_data();
@@ -98,6 +102,7 @@ void TestAppSettings::readAppSettings_data() {
   all.xdebugHost = QStringLiteral("127.0.0.1");
   all.browserCommand = QStringLiteral("chromium --headless %u");
   all.startApache = true;
+  all.builtInServer = true;
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -106,7 +111,8 @@ void TestAppSettings::readAppSettings_data() {
                                     "autostart=1\r\n"
                                     "[Extensions]\r\nPHP=.php;.inc\r\nProject=.php;.inc;.svg\r\n"
                                     "[WebBrowser]\r\nSelected=2\r\n"
-                                    "Command=chromium --headless %u\r\n")
+                                    "Command=chromium --headless %u\r\n"
+                                    "[WebServer]\r\nBuiltIn=1\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -233,7 +239,7 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
                  "ini=/c/php.ini\r\nmanual=\r\n"
                  "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
                  "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
-                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n"));
+                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"));
 }
 
 void TestAppSettings::writtenSettingsReadBack() {
@@ -289,6 +295,55 @@ void TestAppSettings::saveAssignsRecordFromOptions() {
   QVERIFY(error.contains(QLatin1String("Settings.ini")));
   QCOMPARE(Dump(appSettings), Dump(expected));
   QVERIFY(QFile::remove(configDir.chopped(1)));
+}
+
+void TestAppSettings::builtInServerChoiceRoundTrips_data() {
+  QTest::addColumn<bool>("builtIn");
+  QTest::newRow("built-in server") << true;
+  QTest::newRow("Apache") << false;
+}
+
+void TestAppSettings::builtInServerChoiceRoundTrips() {
+  QFETCH(bool, builtIn);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Settings.ini"));
+  TOptionsValues options = SomeOptions();
+  options.builtInServer = builtIn;
+  QVERIFY(WriteAppSettings(path, options));
+  QCOMPARE(ReadAppSettings(path).builtInServer, builtIn);
+  QCOMPARE(AppSettingsFromOptions(options).builtInServer, builtIn);
+  // Written again with the other choice, the key changes in place.
+  options.builtInServer = !builtIn;
+  QVERIFY(WriteAppSettings(path, options));
+  QCOMPARE(ReadAppSettings(path).builtInServer, !builtIn);
+  QCOMPARE(ReadBytes(path).count("BuiltIn="), 1);
+}
+
+void TestAppSettings::usesBuiltInServer_data() {
+  QTest::addColumn<QString>("apacheExe");
+  QTest::addColumn<QString>("apacheConf");
+  QTest::addColumn<bool>("chosen");
+  QTest::addColumn<bool>("expected");
+  const QString exe = QStringLiteral("/usr/sbin/apache2");
+  const QString conf = QStringLiteral("/c/httpd.conf");
+  QTest::newRow("no Apache configured") << QString() << QString() << false << true;
+  QTest::newRow("no server program") << QString() << conf << false << true;
+  QTest::newRow("no configuration") << exe << QString() << false << true;
+  QTest::newRow("blank paths") << QStringLiteral(" ") << QStringLiteral(" ") << false << true;
+  QTest::newRow("Apache configured") << exe << conf << false << false;
+  QTest::newRow("Apache configured, built-in chosen") << exe << conf << true << true;
+}
+
+void TestAppSettings::usesBuiltInServer() {
+  QFETCH(QString, apacheExe);
+  QFETCH(QString, apacheConf);
+  QFETCH(bool, chosen);
+  QFETCH(bool, expected);
+  TAppSettings settings;
+  settings.apacheExe = apacheExe;
+  settings.apacheConf = apacheConf;
+  settings.builtInServer = chosen;
+  QCOMPARE(UsesBuiltInServer(settings), expected);
 }
 
 void TestAppSettings::loadTakesXdebugPortFromNamedPhpIni_data() {

@@ -65,6 +65,7 @@ class TestOptionsDialog : public QObject {
   void saveToPhpIniRefusesLineBreaks();
   void saveAndReloadWithMissingPhpIni();
   void firstOpenProposesDetectedSetup();
+  void webServerChoiceRoundTrips();
 
  private:
   // A Settings.ini that names an Apache, so opening does not propose a detected set-up.
@@ -117,7 +118,10 @@ void TestOptionsDialog::loadsSettingsAndStartPage() {
 void TestOptionsDialog::storedBrowserOutOfRangeChecksNone() {
   WriteSettings("[WebBrowser]\nSelected=7\n");
   Tfoptions dialog;
-  for (QRadioButton* button : dialog.findChildren<QRadioButton*>()) QVERIFY(!button->isChecked());
+  for (QRadioButton* button :
+       {dialog.rbdefault, dialog.rbfirefox, dialog.rbchrome, dialog.rbcustom}) {
+    QVERIFY(!button->isChecked());
+  }
   QCOMPARE(dialog.Values().webBrowser, -1);
   // Without a php.ini the xDebug page proposes Xdebug 3's own port.
   QCOMPARE(dialog.edtxport->text(), QStringLiteral("9003"));
@@ -280,7 +284,8 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
                ini.toUtf8() +
                "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
                "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
-               "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n");
+               "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
+               "[WebServer]\nBuiltIn=1\n");
   QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
   QCOMPARE(appSettings.phpIni, ini);
   QCOMPARE(appSettings.xdebugPort, 9777);
@@ -397,6 +402,39 @@ void TestOptionsDialog::firstOpenProposesDetectedSetup() {
   dialog.btndetect->click();
   QCOMPARE(messages.shown.size(), 1);
   QVERIFY(messages.shown.first().startsWith(QLatin1String("PHP: /usr/bin/php")));
+}
+
+void TestOptionsDialog::webServerChoiceRoundTrips() {
+  TScriptedMessages messages;
+  // Without an Apache configuration pages use the built-in server, and the page says so.
+  WriteSettings();
+  QVERIFY(Tfoptions().rbbuiltinserver->isChecked());
+
+  // With Apache configured and no choice stored, Apache stays the server it was.
+  const QString conf = Touch(dir_.filePath(QStringLiteral("apache/httpd.conf")));
+  WriteSettings("conf=" + conf.toUtf8() + "\n");
+  {
+    Tfoptions dialog;
+    QVERIFY(dialog.rbapacheserver->isChecked());
+    QVERIFY(!dialog.rbbuiltinserver->isChecked());
+    dialog.rbbuiltinserver->click();
+    dialog.sButton1->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+  QVERIFY(appSettings.builtInServer);
+  QVERIFY(UsesBuiltInServer(appSettings));
+  QVERIFY(ReadBytes(config_ + QStringLiteral("Settings.ini")).endsWith("[WebServer]\nBuiltIn=1\n"));
+  {
+    Tfoptions dialog;
+    QVERIFY(dialog.rbbuiltinserver->isChecked());
+    dialog.rbapacheserver->click();
+    dialog.sButton1->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+  QVERIFY(!appSettings.builtInServer);
+  QVERIFY(!UsesBuiltInServer(appSettings));
+  QVERIFY(Tfoptions().rbapacheserver->isChecked());
+  QCOMPARE(messages.shown, QStringList());
 }
 
 QTEST_MAIN(TestOptionsDialog)

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTcpServer>
 
 #include "base/config_dir.h"
+#include "running/port_waiter.h"
 
 QString FreshConfigDir() {
   if (!qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
@@ -17,7 +17,4 @@ QString FreshConfigDir() {
   return GetConfigDir();
 }
 
-quint16 FreePort() {
-  QTcpServer probe;
-  return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
+quint16 FreePort() { return FreeLocalPort(); }
