@@ -55,8 +55,9 @@ class TProjectCommands final : public QObject {
   // The Open Project command: asks, chooses a ".prj" file, opens and shows it.
   void actProjectOpenExecute();
   // The Save Project As command: a new name or directory for the current project; a new
-  // directory gets the project's files, copied or moved. A copy that fails or is cancelled
-  // leaves the old project open.
+  // directory gets the project's files, copied or moved. The documents are closed (after the
+  // question of ConfirmClose) only once the dialog is confirmed; cancelling it changes
+  // nothing. A copy that fails or is cancelled leaves the old project open.
   void actProjectSaveAsExecute();
   // A Recent Projects entry with this caption ('&' removed from it gives the path).
   void OpenRecentProject(const QString& caption);
