@@ -24,7 +24,7 @@
 #include "base/config_dir.h"
 #include "base/extension_list.h"
 #include "base/product_site.h"
-#include "base/version_info.h"
+#include "base/window_title.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
@@ -92,6 +92,9 @@ void Tfmain::FormCreate() {
   fileManager_ = new TFileManager(ui.pcmain, fdatam_.get(), this);
   fileManager_->SetReservedKeys(reservedKeys());
   connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
+  // At once rather than at the next idle pass: the title follows every keystroke that
+  // modifies, and every save.
+  connect(fileManager_, &TFileManager::changed, this, &Tfmain::UpdateWindowTitle);
   connect(ui.pcmain, &QTabWidget::currentChanged, this, &Tfmain::pcmainChange);
   documentCommands_ = new TDocumentCommands(
       actions_, fileManager_, this, [this](const QString& path) { OpenEditableFile(path); });
@@ -127,7 +130,7 @@ void Tfmain::FormCreate() {
   projectCommands_->LoadRecentProjects();
   projectTree_->ShowNoProject();
   OpenDefaultProject();
-  setWindowTitle(ProductTitleWithVersion());
+  UpdateWindowTitle();
   updateActions();
   // After the window shows, so a problem with the server is told over it.
   QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
@@ -141,6 +144,7 @@ void Tfmain::CreateProjectParts() {
   projectCommands_ =
       new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_, fileManager_, this);
   connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
+  connect(projectCommands_, &TProjectCommands::projectChanged, this, &Tfmain::UpdateWindowTitle);
   projectTreeCommands_ = new TProjectTreeCommands(
       projectTree_, actions_, fileManager_, [this] { return CurrentProject(); },
       [this](const QString& path) { OpenEditableFile(path); }, this);
@@ -415,13 +419,16 @@ void Tfmain::ShowFindHit(const TFindHit& hit) {
 }
 
 void Tfmain::pcmainChange() {
-  QString caption = windowTitle();
-  const qsizetype dash = caption.indexOf(QLatin1String(" - "));
-  if (dash >= 0) caption.truncate(dash);
-  const QString fileName = fileManager_->ActiveFileName();
-  if (!fileName.isEmpty()) caption += QStringLiteral(" - ") + fileName;
-  setWindowTitle(caption);
+  UpdateWindowTitle();
   ScheduleActionUpdate();
+}
+
+void Tfmain::UpdateWindowTitle() {
+  // The project closes once more while the window is destroyed, after the documents went.
+  if (!fileManager_) return;
+  const TProjectSettings* project = CurrentProject();
+  setWindowTitle(MainWindowTitle(fileManager_->ActiveFileName(), fileManager_->IsActiveModified(),
+                                 project ? project->Name() : QString()));
 }
 
 void Tfmain::BuildRecentFilesMenu() {

@@ -114,6 +114,8 @@ class Tfmain final : public QMainWindow {
   void updateViewToggles();
 
   void pcmainChange();
+  // "file — project — product", see MainWindowTitle.
+  void UpdateWindowTitle();
   // Runs the Find in Files search the search state describes.
   void FindInFilesRequested();
   void BuildRecentFilesMenu();

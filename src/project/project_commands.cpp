@@ -91,6 +91,7 @@ bool TProjectCommands::OpenCurrent(const std::function<bool(QString&)>& open) {
     return false;
   }
   tree_->ShowProject(current_->Name(), current_->Directory());
+  emit projectChanged();
   return true;
 }
 
@@ -121,6 +122,7 @@ void TProjectCommands::OpenRecentProject(const QString& caption) {
 void TProjectCommands::CloseProject() {
   current_.reset();
   tree_->ShowNoProject();
+  emit projectChanged();
 }
 
 void TProjectCommands::actProjectCloseExecute() {

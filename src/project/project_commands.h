@@ -72,6 +72,8 @@ class TProjectCommands final : public QObject {
  signals:
   // Documents were closed: the window caption may change.
   void documentsChanged();
+  // Another project (or none) is current, or the current one was renamed.
+  void projectChanged();
 
  private:
   void BuildRecentProjectsMenu();

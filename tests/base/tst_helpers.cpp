@@ -13,6 +13,7 @@
 #include "base/text_helpers.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
+#include "base/window_title.h"
 #include "support/fifo_watch.h"
 #include "support/test_environment.h"
 
@@ -194,6 +195,31 @@ class TestHelpers : public QObject {
   void shortVersion() {
     QFETCH(QString, version);
     QTEST(GetShortVersion(version), "shortVersion");
+  }
+
+  void mainWindowTitle_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("nothing open") << "" << false << ""
+                                  << "Talvenix for PHP";
+    QTest::newRow("file name without its folder") << "/srv/shop/index.php" << false << ""
+                                                  << "index.php — Talvenix for PHP";
+    QTest::newRow("modified, in a project") << "/srv/shop/index.php" << true << "shop"
+                                            << "*index.php — shop — Talvenix for PHP";
+    QTest::newRow("project without documents") << "" << false << "shop"
+                                               << "shop — Talvenix for PHP";
+    QTest::newRow("document never saved") << "Untitled1.php" << true << ""
+                                          << "*Untitled1.php — Talvenix for PHP";
+    QTest::newRow("spaces kept") << "/a b/my page.php" << false << "my shop"
+                                 << "my page.php — my shop — Talvenix for PHP";
+  }
+  void mainWindowTitle() {
+    QFETCH(QString, document);
+    QFETCH(bool, modified);
+    QFETCH(QString, project);
+    QTEST(MainWindowTitle(document, modified, project), "title");
   }
 
   void programVersionFeedsTheTitle() {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "base/window_title.h"
 #include "editor/file_manager.h"
 #include "project/move_dialog.h"
 #include "project/new_dir_dialog.h"
@@ -338,7 +339,8 @@ void TestProjectTree::renameMovesOnDiskAndDocumentsFollow() {
   QVERIFY(this->node(newName));
   QCOMPARE(this->node(newName)->text(0), newName);
   QCOMPARE(documents(), QStringList{path(renamedDocument)});
-  QVERIFY(window_->windowTitle().endsWith(path(renamedDocument)));
+  QCOMPARE(window_->windowTitle(),
+           MainWindowTitle(path(renamedDocument), false, QStringLiteral("shop")));
   QVERIFY(!(this->node(newName)->flags() & Qt::ItemIsEditable));
   QVERIFY(messages_->shown.isEmpty());
 }
