@@ -99,7 +99,13 @@ void Tfmain::FormCreate() {
   documentCommands_ = new TDocumentCommands(
       actions_, fileManager_, this, [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
-  searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
+  searchCommands_ = new TSearchCommands(
+      actions_, ui.cmbfind, fileManager_,
+      [this] {
+        const TProjectSettings* project = CurrentProject();
+        return project ? project->Directory() : QString();
+      },
+      this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
   fontCommands_ =

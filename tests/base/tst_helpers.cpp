@@ -6,6 +6,7 @@
 
 #include "base/config_dir.h"
 #include "base/date_text.h"
+#include "base/file_mask.h"
 #include "base/name_value_list.h"
 #include "base/path_helpers.h"
 #include "base/recent_list.h"
@@ -195,6 +196,52 @@ class TestHelpers : public QObject {
   void shortVersion() {
     QFETCH(QString, version);
     QTEST(GetShortVersion(version), "shortVersion");
+  }
+
+  void fileMask_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("one pattern") << "*.php"
+                                 << "index.php" << true;
+    QTest::newRow("another extension") << "*.php"
+                                       << "index.phtml" << false;
+    QTest::newRow("second of several") << "*.php;*.inc"
+                                       << "lib.inc" << true;
+    QTest::newRow("none of several") << "*.php;*.inc"
+                                     << "style.css" << false;
+    QTest::newRow("case of the name") << "*.php"
+                                      << "INDEX.PHP" << true;
+    QTest::newRow("case of the mask") << "*.PHP"
+                                      << "index.php" << true;
+    QTest::newRow("blanks around patterns") << " *.php ;  *.inc "
+                                            << "lib.inc" << true;
+    QTest::newRow("empty pattern skipped") << ";;*.inc;"
+                                           << "lib.inc" << true;
+    QTest::newRow("whole name, not a part") << "*.php"
+                                            << "index.php.bak" << false;
+    QTest::newRow("question mark is one character") << "page?.php"
+                                                    << "page1.php" << true;
+    QTest::newRow("question mark is exactly one") << "page?.php"
+                                                  << "page10.php" << false;
+    QTest::newRow("no wildcard: the exact name") << "Makefile"
+                                                 << "makefile" << true;
+    QTest::newRow("a set") << "[ab].php"
+                           << "b.php" << true;
+    QTest::newRow("space inside a pattern") << "my *.php"
+                                            << "my page.php" << true;
+    QTest::newRow("empty mask") << ""
+                                << "index.php" << false;
+    QTest::newRow("blank mask") << " ; "
+                                << "index.php" << false;
+  }
+  void fileMask() {
+    QFETCH(QString, mask);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    const TFileMask fileMask(mask);
+    QCOMPARE(fileMask.Matches(name), matches);
+    QCOMPARE(fileMask.IsEmpty(), mask.trimmed().remove(QLatin1Char(';')).trimmed().isEmpty());
   }
 
   void mainWindowTitle_data() {
