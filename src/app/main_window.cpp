@@ -47,6 +47,7 @@
 #include "project/project_settings.h"
 #include "project/project_tree.h"
 #include "project/project_tree_commands.h"
+#include "project/session_keeper.h"
 #include "running/launcher.h"
 #include "running/run_commands.h"
 #include "running/server_config.h"
@@ -216,7 +217,25 @@ bool Tfmain::FormCloseQuery() {
     return false;
   }
   // Unsaved documents are asked about one by one; Cancel keeps the window open.
-  return fileManager_->CloseAll();
+  closingSession_ = CaptureSession(*fileManager_, CurrentProject());
+  if (fileManager_->CloseAll()) return true;
+  closingSession_.reset();
+  return false;
+}
+
+void Tfmain::SaveSession() {
+  const TSession session =
+      closingSession_ ? *closingSession_ : CaptureSession(*fileManager_, CurrentProject());
+  QString error;
+  if (!WriteSessionFile(SessionFilePath(), session, &error)) qWarning("%s", qUtf8Printable(error));
+}
+
+void Tfmain::RestoreSession() {
+  if (!appSettings.restoreSession) return;
+  const QString missing =
+      ReopenSession(ReadSessionFile(SessionFilePath()), *fileManager_, *projectCommands_);
+  if (!missing.isEmpty()) logMessage(missing);
+  pcmainChange();
 }
 
 void Tfmain::FormDestroy() {
@@ -224,6 +243,8 @@ void Tfmain::FormDestroy() {
   // The server's last signals must not reach a window that is half gone.
   delete sktDebugServer_;
   sktDebugServer_ = nullptr;
+  // Ended without a close (SIGTERM), the documents are still open.
+  SaveSession();
   projectTree_->ClearTree();
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;

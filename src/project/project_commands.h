@@ -59,6 +59,9 @@ class TProjectCommands final : public QObject {
   // question of ConfirmClose) only once the dialog is confirmed; cancelling it changes
   // nothing. A copy that fails or is cancelled leaves the old project open.
   void actProjectSaveAsExecute();
+  // Opens `path` as the new current project and shows it, as Open Project does once a file is
+  // chosen (nothing is asked or closed first); tells the user when it fails.
+  bool OpenProject(const QString& path);
   // A Recent Projects entry with this caption ('&' removed from it gives the path).
   void OpenRecentProject(const QString& caption);
   // Releases the current project, if any, and shows "No project loaded".
@@ -77,8 +80,6 @@ class TProjectCommands final : public QObject {
 
  private:
   void BuildRecentProjectsMenu();
-  // Opens `path` as the new current project and shows it; tells the user when it fails.
-  bool OpenProject(const QString& path);
   // Makes `project` (name and directory set) current, opens its file and shows it; tells the
   // user and leaves no project current when that fails.
   bool OpenAsCurrent(std::unique_ptr<TProjectSettings> project);

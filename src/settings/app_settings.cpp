@@ -27,6 +27,7 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.browserCommand =
       ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString());
   settings.startApache = ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false);
+  settings.restoreSession = ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true);
   return settings;
 }
 
@@ -84,6 +85,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
                    StoredBrowser(values.webBrowser));
   write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  ini.WriteBool(kSettingsSectionSession, kSettingsKeyRestoreSession, values.restoreSession);
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -108,6 +110,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.xdebugHost = values.xdebugHost.trimmed();
   settings.browserCommand = values.browserCommand;
   settings.startApache = values.startApache;
+  settings.restoreSession = values.restoreSession;
   return settings;
 }
 

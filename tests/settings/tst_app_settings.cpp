@@ -31,12 +31,12 @@ QString Dump(const TAppSettings& s) {
   return QStringLiteral(
              "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
-             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\n")
+             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nrestoreSession=%14\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
       .arg(s.projectExtensions, s.xdebugHost, s.browserCommand,
-           QString::number(s.startApache ? 1 : 0));
+           QString::number(s.startApache ? 1 : 0), QString::number(s.restoreSession ? 1 : 0));
 }
 
 }  // namespace
@@ -98,6 +98,7 @@ void TestAppSettings::readAppSettings_data() {
   all.xdebugHost = QStringLiteral("127.0.0.1");
   all.browserCommand = QStringLiteral("chromium --headless %u");
   all.startApache = true;
+  all.restoreSession = false;
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -106,7 +107,8 @@ void TestAppSettings::readAppSettings_data() {
                                     "autostart=1\r\n"
                                     "[Extensions]\r\nPHP=.php;.inc\r\nProject=.php;.inc;.svg\r\n"
                                     "[WebBrowser]\r\nSelected=2\r\n"
-                                    "Command=chromium --headless %u\r\n")
+                                    "Command=chromium --headless %u\r\n"
+                                    "[Session]\r\nrestore=0\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -233,7 +235,7 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
                  "ini=/c/php.ini\r\nmanual=\r\n"
                  "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
                  "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
-                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n"));
+                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[Session]\r\nrestore=1\r\n"));
 }
 
 void TestAppSettings::writtenSettingsReadBack() {
