@@ -128,7 +128,7 @@ QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   directoryGrid->addWidget(edtdir, 0, 1);
   directoryGrid->addWidget(Button1, 0, 2);
   directoryGrid->addWidget(maskLabel, 1, 0);
-  directoryGrid->addWidget(cmbmask, 1, 1);
+  directoryGrid->addWidget(cmbmask, 1, 1, 1, 2);
   directoryGrid->addWidget(lblmaskrule, 2, 1, 1, 2);
   directoryGrid->setColumnStretch(1, 1);
   auto* directoryLayout = new QVBoxLayout(gbdirectoryoption);

@@ -72,6 +72,8 @@ void Tfoptions::BuildPages() {
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   pcoptions = Named(new QTabWidget(this), "pcoptions");
+  // The dialog grows to show every page's tab rather than hiding some behind arrows.
+  pcoptions->setUsesScrollButtons(false);
   layout->addWidget(pcoptions);
 
   BuildPhpPage();
