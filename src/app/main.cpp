@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     window.showMaximized();
     window.OfferRecoveredDocuments();
   }
+  // After the recovered documents, which are then placed rather than opened twice, and before
+  // the command line's files, which are the ones asked for now and end up active.
+  if (startingUp()) window.RestoreSession();
   if (startingUp()) {
     // Files named on the command line (a file manager's "Open with") open as if dropped.
     QStringList files;

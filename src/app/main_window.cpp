@@ -24,7 +24,7 @@
 #include "base/config_dir.h"
 #include "base/extension_list.h"
 #include "base/product_site.h"
-#include "base/version_info.h"
+#include "base/window_title.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
@@ -47,6 +47,7 @@
 #include "project/project_settings.h"
 #include "project/project_tree.h"
 #include "project/project_tree_commands.h"
+#include "project/session_keeper.h"
 #include "running/launcher.h"
 #include "running/run_commands.h"
 #include "running/server_config.h"
@@ -92,11 +93,20 @@ void Tfmain::FormCreate() {
   fileManager_ = new TFileManager(ui.pcmain, fdatam_.get(), this);
   fileManager_->SetReservedKeys(reservedKeys());
   connect(fileManager_, &TFileManager::changed, this, &Tfmain::ScheduleActionUpdate);
+  // At once rather than at the next idle pass: the title follows every keystroke that
+  // modifies, and every save.
+  connect(fileManager_, &TFileManager::changed, this, &Tfmain::UpdateWindowTitle);
   connect(ui.pcmain, &QTabWidget::currentChanged, this, &Tfmain::pcmainChange);
   documentCommands_ = new TDocumentCommands(
       actions_, fileManager_, this, [this](const QString& path) { OpenEditableFile(path); });
   connect(documentCommands_, &TDocumentCommands::documentsChanged, this, &Tfmain::pcmainChange);
-  searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
+  searchCommands_ = new TSearchCommands(
+      actions_, ui.cmbfind, fileManager_,
+      [this] {
+        const TProjectSettings* project = CurrentProject();
+        return project ? project->Directory() : QString();
+      },
+      this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
   fontCommands_ =
@@ -130,7 +140,7 @@ void Tfmain::FormCreate() {
   projectCommands_->LoadRecentProjects();
   projectTree_->ShowNoProject();
   OpenDefaultProject();
-  setWindowTitle(ProductTitleWithVersion());
+  UpdateWindowTitle();
   updateActions();
   // After the window shows, so a problem with the server is told over it.
   QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
@@ -144,6 +154,7 @@ void Tfmain::CreateProjectParts() {
   projectCommands_ =
       new TProjectCommands(projectActions, ui.mmRecentProjects, projectTree_, fileManager_, this);
   connect(projectCommands_, &TProjectCommands::documentsChanged, this, &Tfmain::pcmainChange);
+  connect(projectCommands_, &TProjectCommands::projectChanged, this, &Tfmain::UpdateWindowTitle);
   projectTreeCommands_ = new TProjectTreeCommands(
       projectTree_, actions_, fileManager_, [this] { return CurrentProject(); },
       [this](const QString& path) { OpenEditableFile(path); }, this);
@@ -210,7 +221,25 @@ bool Tfmain::FormCloseQuery() {
     return false;
   }
   // Unsaved documents are asked about one by one; Cancel keeps the window open.
-  return fileManager_->CloseAll();
+  closingSession_ = CaptureSession(*fileManager_, CurrentProject());
+  if (fileManager_->CloseAll()) return true;
+  closingSession_.reset();
+  return false;
+}
+
+void Tfmain::SaveSession() {
+  const TSession session =
+      closingSession_ ? *closingSession_ : CaptureSession(*fileManager_, CurrentProject());
+  QString error;
+  if (!WriteSessionFile(SessionFilePath(), session, &error)) qWarning("%s", qUtf8Printable(error));
+}
+
+void Tfmain::RestoreSession() {
+  if (!appSettings.restoreSession) return;
+  const QString missing =
+      ReopenSession(ReadSessionFile(SessionFilePath()), *fileManager_, *projectCommands_);
+  if (!missing.isEmpty()) logMessage(missing);
+  pcmainChange();
 }
 
 void Tfmain::FormDestroy() {
@@ -218,6 +247,8 @@ void Tfmain::FormDestroy() {
   // The server's last signals must not reach a window that is half gone.
   delete sktDebugServer_;
   sktDebugServer_ = nullptr;
+  // Ended without a close (SIGTERM), the documents are still open.
+  SaveSession();
   projectTree_->ClearTree();
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
@@ -420,13 +451,16 @@ void Tfmain::ShowFindHit(const TFindHit& hit) {
 }
 
 void Tfmain::pcmainChange() {
-  QString caption = windowTitle();
-  const qsizetype dash = caption.indexOf(QLatin1String(" - "));
-  if (dash >= 0) caption.truncate(dash);
-  const QString fileName = fileManager_->ActiveFileName();
-  if (!fileName.isEmpty()) caption += QStringLiteral(" - ") + fileName;
-  setWindowTitle(caption);
+  UpdateWindowTitle();
   ScheduleActionUpdate();
+}
+
+void Tfmain::UpdateWindowTitle() {
+  // The project closes once more while the window is destroyed, after the documents went.
+  if (!fileManager_) return;
+  const TProjectSettings* project = CurrentProject();
+  setWindowTitle(MainWindowTitle(fileManager_->ActiveFileName(), fileManager_->IsActiveModified(),
+                                 project ? project->Name() : QString()));
 }
 
 void Tfmain::BuildRecentFilesMenu() {

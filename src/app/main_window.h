@@ -3,8 +3,10 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/main_window_ui.h"
+#include "base/session_file.h"
 #include "widgets/action_table.h"
 
 class TDebugCommands;
@@ -62,6 +64,11 @@ class Tfmain final : public QMainWindow {
   // program is being ended). Does nothing when none were kept.
   void OfferRecoveredDocuments();
 
+  // Opens the documents and the project that were open when the last window went (see
+  // ReopenSession), when the options ask for it; what no longer exists is named in Messages.
+  // Documents open already, such as recovered ones, are not opened twice.
+  void RestoreSession();
+
   // Makes the debug server socket listen on the configured Xdebug host and port before a debug
   // run. An unconfigured port, or one that cannot be opened, sends the user to the options
   // dialog until it works or the dialog is cancelled (false).
@@ -107,6 +114,8 @@ class Tfmain final : public QMainWindow {
   void CreateDebugger();
   bool FormCloseQuery();
   void FormDestroy();
+  // Writes the session file: what was open at the close, else what is open now.
+  void SaveSession();
   void connectCommands();
 
   void updateActions();
@@ -114,6 +123,8 @@ class Tfmain final : public QMainWindow {
   void updateViewToggles();
 
   void pcmainChange();
+  // "file — project — product", see MainWindowTitle.
+  void UpdateWindowTitle();
   // Runs the Find in Files search the search state describes.
   void FindInFilesRequested();
   void BuildRecentFilesMenu();
@@ -126,6 +137,9 @@ class Tfmain final : public QMainWindow {
   void OpenConfigurationDirectory1Click();
   void PHPManual1Click();
 
+  // What was open when the window was asked to close, before the documents closed; the
+  // session file gets it when the window goes.
+  std::optional<TSession> closingSession_;
   std::unique_ptr<TFunctionHintDatabase> fdatam_;
   TIDEDebugger* debugger_ = nullptr;
   TDebugServer* sktDebugServer_ = nullptr;

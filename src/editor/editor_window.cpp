@@ -281,6 +281,27 @@ QPoint Tfeditor::CaretPos() const {
   return {index + 1, line + 1};
 }
 
+Tfeditor::TPlace Tfeditor::Place() const {
+  const QPoint caret = CaretPos();
+  const long firstVisible = synEditor_->SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE,
+                                                      synEditor_->firstVisibleLine());
+  return {caret.y(), caret.x(), int(firstVisible) + 1};
+}
+
+void Tfeditor::SetPlace(const TPlace& place) {
+  const int line = std::clamp(place.line, 1, LineCount()) - 1;
+  // QScintilla's index would run on into the next line; a line has no more characters than
+  // bytes.
+  const long lineStart = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+  const long lineEnd = synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line);
+  const int index = int(std::clamp<long>(place.column - 1, 0, lineEnd - lineStart));
+  const long position = std::min<long>(synEditor_->positionFromLineIndex(line, index), lineEnd);
+  synEditor_->SendScintilla(QsciScintilla::SCI_GOTOPOS, position);
+  const int firstVisible = std::clamp(place.firstVisibleLine, 1, LineCount()) - 1;
+  synEditor_->setFirstVisibleLine(
+      int(synEditor_->SendScintilla(QsciScintilla::SCI_VISIBLEFROMDOCLINE, firstVisible)));
+}
+
 QString Tfeditor::ModeText() const { return StatusBarTexts(QString(), Status())[3]; }
 
 TEditorStatus Tfeditor::Status() const {

@@ -74,6 +74,17 @@ class Tfeditor final : public QWidget {
 
   // Caret column (x) and line (y), both from 1.
   QPoint CaretPos() const;
+  // Where the document is looked at: the caret's line and column (from 1, the column in
+  // characters, as CaretPos) and the first document line in view (from 1).
+  struct TPlace {
+    int line = 1;
+    int column = 1;
+    int firstVisibleLine = 1;
+  };
+  TPlace Place() const;
+  // Puts the caret and the view back where Place() said they were; a line past the end stands
+  // for the last line, a column past a line's end for its end.
+  void SetPlace(const TPlace& place);
   // "Read Only", "Insert" or "Overwrite".
   QString ModeText() const;
   // Caret, modified flag and mode, as the status bar shows them.

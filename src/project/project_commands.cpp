@@ -92,6 +92,7 @@ bool TProjectCommands::OpenCurrent(const std::function<bool(QString&)>& open) {
     return false;
   }
   tree_->ShowProject(current_->Name(), current_->Directory());
+  emit projectChanged();
   return true;
 }
 
@@ -122,6 +123,7 @@ void TProjectCommands::OpenRecentProject(const QString& caption) {
 void TProjectCommands::CloseProject() {
   current_.reset();
   tree_->ShowNoProject();
+  emit projectChanged();
 }
 
 void TProjectCommands::actProjectCloseExecute() {
@@ -152,13 +154,15 @@ void TProjectCommands::actProjectNewExecute() {
 }
 
 void TProjectCommands::actProjectSaveAsExecute() {
-  if (!current_ || !ConfirmClose()) return;
+  if (!current_) return;
   auto renamed = std::make_unique<TProjectSettings>();
   renamed->SetName(current_->Name());
   renamed->SetDirectory(current_->Directory());
-  bool copy = false;
+  bool copy = true;
   bool directoryChanged = false;
   if (!ShowSaveProjectAsDialog(*renamed, copy, directoryChanged, window_)) return;
+  // Only once the user has confirmed: a change of mind in the dialog must cost no document.
+  if (!ConfirmClose()) return;
 
   current_->CloseDatabase();
   const bool moved = directoryChanged ? CopyProjectFiles(*current_, *renamed, copy, window_)

@@ -55,9 +55,13 @@ class TProjectCommands final : public QObject {
   // The Open Project command: asks, chooses a ".prj" file, opens and shows it.
   void actProjectOpenExecute();
   // The Save Project As command: a new name or directory for the current project; a new
-  // directory gets the project's files, copied or moved. A copy that fails or is cancelled
-  // leaves the old project open.
+  // directory gets the project's files, copied or moved. The documents are closed (after the
+  // question of ConfirmClose) only once the dialog is confirmed; cancelling it changes
+  // nothing. A copy that fails or is cancelled leaves the old project open.
   void actProjectSaveAsExecute();
+  // Opens `path` as the new current project and shows it, as Open Project does once a file is
+  // chosen (nothing is asked or closed first); tells the user when it fails.
+  bool OpenProject(const QString& path);
   // A Recent Projects entry with this caption ('&' removed from it gives the path).
   void OpenRecentProject(const QString& caption);
   // Releases the current project, if any, and shows "No project loaded".
@@ -71,11 +75,11 @@ class TProjectCommands final : public QObject {
  signals:
   // Documents were closed: the window caption may change.
   void documentsChanged();
+  // Another project (or none) is current, or the current one was renamed.
+  void projectChanged();
 
  private:
   void BuildRecentProjectsMenu();
-  // Opens `path` as the new current project and shows it; tells the user when it fails.
-  bool OpenProject(const QString& path);
   // Makes `project` (name and directory set) current, opens its file and shows it; tells the
   // user and leaves no project current when that fails.
   bool OpenAsCurrent(std::unique_ptr<TProjectSettings> project);

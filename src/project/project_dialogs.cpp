@@ -141,7 +141,8 @@ Tfsaveprojectas::Tfsaveprojectas(const QString& name, const QString& directory, 
       Named(new QRadioButton(QStringLiteral("Move files to new directory"), choices), "rbmove");
   rbcopy =
       Named(new QRadioButton(QStringLiteral("Copy files to new directory"), choices), "rbcopy");
-  rbmove->setChecked(true);
+  // A copy leaves the old folder as it was, so a slip costs nothing.
+  rbcopy->setChecked(true);
   auto* column = new QVBoxLayout(choices);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(rbmove);

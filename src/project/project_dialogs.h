@@ -51,7 +51,7 @@ class Tfprojectwizard final : public TProjectLocationDialog {
 };
 
 // "Save project as ...": a new name and directory for the current project, and whether its
-// files are moved or copied when the directory changes.
+// files are copied (the default) or moved when the directory changes.
 class Tfsaveprojectas final : public TProjectLocationDialog {
   Q_OBJECT
 

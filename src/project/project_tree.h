@@ -42,8 +42,8 @@ class TProjectTree final : public QObject {
   QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& text,
                            const PROJECT_TREEDATA& record);
 
-  // Adds the entries of `directory` below `parent`: folders first, then files, each in the
-  // order the file system gives them. A folder that cannot be read adds nothing.
+  // Adds the entries of `directory` below `parent`: folders first, then files, each sorted by
+  // name as a file manager sorts them (TNameOrder). A folder that cannot be read adds nothing.
   void LoadDirectory(QTreeWidgetItem* parent, const QString& directory);
 
   // Shows a project: a root named after it, its directory's first level read and expanded.

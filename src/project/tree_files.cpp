@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/extension_list.h"
+#include "base/name_order.h"
 #include "base/path_helpers.h"
 
 namespace fs = std::filesystem;
@@ -24,19 +25,25 @@ TTreeFolderEntries ReadTreeFolder(const QString& directory, const QString& exten
   QString folder = directory;
   AddTrailingSeparator(folder);
   const QString lowered = extensions.toLower();
-  TTreeFolderEntries entries;
-  // QDirIterator keeps the file system's own order; QDir would sort.
+  QStringList directories;
+  QStringList files;
+  // QDirIterator: QDir's own sorting knows neither natural numbers nor the user's language.
   QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   while (it.hasNext()) {
     it.next();
     const QFileInfo info = it.fileInfo();
-    const QString path = folder + info.fileName();
     if (info.isDir()) {
-      entries.directories << path;
+      directories << info.fileName();
     } else if (!directoriesOnly && FileInExtensionList(info.fileName(), lowered)) {
-      entries.files << path;
+      files << info.fileName();
     }
   }
+  const TNameOrder order;
+  order.Sort(directories);
+  order.Sort(files);
+  TTreeFolderEntries entries;
+  for (const QString& name : std::as_const(directories)) entries.directories << folder + name;
+  for (const QString& name : std::as_const(files)) entries.files << folder + name;
   return entries;
 }
 

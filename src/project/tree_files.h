@@ -6,8 +6,8 @@
 // The disk side of the project tree: reading one folder level, and moving, deleting and
 // creating files and folders with the system's own error texts. Paths use '/'.
 
-// The entries of one folder level that the tree shows, full paths, each group in the order
-// the file system enumerates them.
+// The entries of one folder level that the tree shows, full paths, each group sorted by name
+// (TNameOrder).
 struct TTreeFolderEntries {
   QStringList directories;
   QStringList files;

@@ -60,6 +60,7 @@ void TfTextFindDialog::FormCreate() {
   const QStringList history = ReadSearchHistory();
   cmbfindtext1->addItems(history);
   cmbfindtext2->addItems(history);
+  cmbmask->addItems(ReadFileMaskHistory());
   adjustSize();
   CenterOnScreen(this);
 }
@@ -111,15 +112,27 @@ QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   edtdir = named(new QLineEdit, "edtdir");
   Button1 = named(new QPushButton(QStringLiteral("Browse...")), "Button1");
   connect(Button1, &QPushButton::clicked, this, &TfTextFindDialog::Button1Click);
+  cmbmask = named(new QComboBox, "cmbmask");
+  cmbmask->setEditable(true);
+  cmbmask->setInsertPolicy(QComboBox::NoInsert);
+  cmbmask->lineEdit()->setPlaceholderText(QStringLiteral("e.g. *.php;*.inc"));
+  lblmaskrule = named(new QLabel, "lblmaskrule");
+  lblmaskrule->setWordWrap(true);
   ckbsubdir = named(new QCheckBox(QStringLiteral("Include &subdirectories")), "ckbsubdir");
-  auto* directoryRow = new QHBoxLayout;
   auto* directoryLabel = new QLabel(QStringLiteral("Directory:"));
   directoryLabel->setBuddy(edtdir);
-  directoryRow->addWidget(directoryLabel);
-  directoryRow->addWidget(edtdir, 1);
-  directoryRow->addWidget(Button1);
+  auto* maskLabel = new QLabel(QStringLiteral("File &mask : "));
+  maskLabel->setBuddy(cmbmask);
+  auto* directoryGrid = new QGridLayout;
+  directoryGrid->addWidget(directoryLabel, 0, 0);
+  directoryGrid->addWidget(edtdir, 0, 1);
+  directoryGrid->addWidget(Button1, 0, 2);
+  directoryGrid->addWidget(maskLabel, 1, 0);
+  directoryGrid->addWidget(cmbmask, 1, 1, 1, 2);
+  directoryGrid->addWidget(lblmaskrule, 2, 1, 1, 2);
+  directoryGrid->setColumnStretch(1, 1);
   auto* directoryLayout = new QVBoxLayout(gbdirectoryoption);
-  directoryLayout->addLayout(directoryRow);
+  directoryLayout->addLayout(directoryGrid);
   directoryLayout->addWidget(ckbsubdir);
   gbdirectoryoption->setEnabled(false);
 
@@ -133,7 +146,8 @@ QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   return page;
 }
 
-void TfTextFindDialog::TakeState(const TSearchState& state, const QString& searchText, TPage page) {
+void TfTextFindDialog::TakeState(const TSearchState& state, const QString& searchText, TPage page,
+                                 const QString& extensions) {
   pc->setCurrentWidget(page == TPage::Find ? tsfind : tsfindinfiles);
 
   ckbwwo2->setChecked(state.FilesWholeWords);
@@ -143,6 +157,10 @@ void TfTextFindDialog::TakeState(const TSearchState& state, const QString& searc
   gbwhereClick();
   edtdir->setText(state.FilesDirectory);
   ckbsubdir->setChecked(state.FilesSubdirectories);
+  cmbmask->setEditText(state.FilesMask);
+  lblmaskrule->setText(
+      QStringLiteral("An empty mask searches the files with the editor's extensions (%1).")
+          .arg(extensions));
 
   (state.SearchBackwards ? rbBackward : rbForward)->setChecked(true);
   cbSearchCaseSensitive->setChecked(state.SearchCaseSensitive);
@@ -180,6 +198,7 @@ void TfTextFindDialog::StoreState(TSearchState& state) const {
     state.FilesWhere = rbDirectories->isChecked() ? kFilesWhereDirectories : kFilesWhereOpenFiles;
     state.FilesDirectory = edtdir->text();
     state.FilesSubdirectories = ckbsubdir->isChecked();
+    state.FilesMask = cmbmask->currentText().trimmed();
   }
 }
 
@@ -213,6 +232,11 @@ void TfTextFindDialog::btnOKClick() {
   const QComboBox* stored = other->count() > box->count() ? other : box;
   QString error;
   if (!WriteSearchHistory(ComboItems(stored), &error)) Messages().ShowMessage(this, error);
+  const QString mask = cmbmask->currentText().trimmed();
+  if (ActivePage() == TPage::FindInFiles && rbDirectories->isChecked() && !mask.isEmpty()) {
+    MoveComboTextToTop(cmbmask, mask);
+    if (!WriteFileMaskHistory(ComboItems(cmbmask), &error)) Messages().ShowMessage(this, error);
+  }
   accept();
 }
 

@@ -6,14 +6,16 @@ struct TSearchState;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
 // "Find Text": a search in the document on the page "Find", or a search in files on the page
-// "Find in Files". Both text boxes start with the history of "search.ini"; OK checks the
-// active page, moves its text to the top of its list and stores the history.
+// "Find in Files". Both text boxes start with the history of "search.ini", the file mask box
+// with its own; OK checks the active page, moves its text (and a file mask) to the top of its
+// list and stores the history.
 class TfTextFindDialog final : public QDialog {
   Q_OBJECT
 
@@ -22,8 +24,10 @@ class TfTextFindDialog final : public QDialog {
 
   explicit TfTextFindDialog(QWidget* parent = nullptr);
 
-  // Shows `page` with the state's options. Both text boxes show `searchText`.
-  void TakeState(const TSearchState& state, const QString& searchText, TPage page);
+  // Shows `page` with the state's options. Both text boxes show `searchText`. `extensions`
+  // are the ones an empty file mask stands for, as the page tells.
+  void TakeState(const TSearchState& state, const QString& searchText, TPage page,
+                 const QString& extensions);
   TPage ActivePage() const;
   // After OK: the active page's text, history and options go into the state; the other
   // page's options are left as they were.
@@ -56,6 +60,8 @@ class TfTextFindDialog final : public QDialog {
   QGroupBox* gbdirectoryoption = nullptr;
   QLineEdit* edtdir = nullptr;
   QPushButton* Button1 = nullptr;
+  QComboBox* cmbmask = nullptr;   // the file mask, with its own history
+  QLabel* lblmaskrule = nullptr;  // which files an empty mask takes
   QCheckBox* ckbsubdir = nullptr;
 
   QPushButton* btnOK = nullptr;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/extension_list.h"
+#include "base/file_mask.h"
 #include "base/regular_file.h"
 #include "editor/document_file.h"
 
@@ -150,6 +151,8 @@ struct TFindInFiles::TRun {
   void Walk();
   void WalkFolders();
   void WalkFolder(const QByteArray& folder, std::vector<QByteArray>& pending);
+  // Whether a file of this name is searched: by the mask, or by the extensions without one.
+  bool Wanted(const QString& fileName) const;
   void Push(TItem item);
   bool Pop(TItem& item);
   void Work();
@@ -163,6 +166,7 @@ struct TFindInFiles::TRun {
   TBytePrefilter prefilter;
   QString pattern;
   QRegularExpression::PatternOptions options;
+  TFileMask mask;
   QString extensions;  // lower-cased
 
   std::atomic<bool> cancel{false};
@@ -245,12 +249,16 @@ void TFindInFiles::TRun::WalkFolder(const QByteArray& folder, std::vector<QByteA
         continue;
       }
       if (visited.insert({info.st_dev, info.st_ino}).second) pending.push_back(path);
-    } else if (isFile &&
-               (extensions.isEmpty() || FileInExtensionList(QFile::decodeName(name), extensions))) {
+    } else if (isFile && Wanted(QFile::decodeName(name))) {
       Push({path, -1});
     }
   }
   ::closedir(dir);
+}
+
+bool TFindInFiles::TRun::Wanted(const QString& fileName) const {
+  if (!mask.IsEmpty()) return mask.Matches(fileName);
+  return extensions.isEmpty() || FileInExtensionList(fileName, extensions);
 }
 
 void TFindInFiles::TRun::Push(TItem item) {
@@ -383,6 +391,7 @@ bool TFindInFiles::Start(const TFindRequest& request, QString* error) {
   run_ = std::make_unique<TRun>(this, ++generation_, request);
   run_->pattern = pattern;
   run_->options = options;
+  run_->mask = TFileMask(request.mask);
   run_->extensions = request.extensions.toLower();
   const bool literal = !request.regularExpression && IsAscii(request.text) &&
                        !request.text.contains(QLatin1Char('\n')) &&

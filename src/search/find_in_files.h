@@ -14,8 +14,10 @@ struct TFindDocument {
 };
 
 // What to look for and where. With `searchDocuments` only `documents` are searched;
-// otherwise the files below `folder` whose extension is in `extensions` (a list such as
-// ".php;.html;.inc", matched as FileInExtensionList matches; an empty list takes every file).
+// otherwise the files below `folder` whose name matches `mask` (such as "*.php;*.inc", see
+// TFileMask) or, when the mask holds no pattern, whose extension is in `extensions` (a list
+// such as ".php;.html;.inc", matched as FileInExtensionList matches; an empty list takes
+// every file).
 struct TFindRequest {
   QString text;
   bool caseSensitive = false;
@@ -27,6 +29,7 @@ struct TFindRequest {
 
   QString folder;
   bool subfolders = true;
+  QString mask;
   QString extensions;
 };
 

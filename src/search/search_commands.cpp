@@ -12,6 +12,7 @@
 #include "search/search_dialogs.h"
 #include "search/search_state.h"
 #include "search/text_search.h"
+#include "settings/app_settings.h"
 #include "widgets/action_table.h"
 #include "widgets/message_service.h"
 
@@ -44,19 +45,22 @@ TReplaceAnswer AskAboutMatch(TConfirmReplaceDialog& dialog, QsciScintilla* edito
 }  // namespace
 
 TSearchCommands::TSearchCommands(const TActionTable& actions, QComboBox* cmbfind,
-                                 TFileManager* files, QWidget* window)
-    : QObject(window), actions_(actions), cmbfind_(cmbfind), files_(files), window_(window) {
+                                 TFileManager* files, std::function<QString()> projectFolder,
+                                 QWidget* window)
+    : QObject(window),
+      actions_(actions),
+      cmbfind_(cmbfind),
+      files_(files),
+      projectFolder_(std::move(projectFolder)),
+      window_(window) {
   RefreshSearchBox();
 
   connect(actions_.Action("actSearchFind"), &QAction::triggered, this,
           &TSearchCommands::FindCommand);
   connect(actions_.Action("actSearchReplace"), &QAction::triggered, this,
           &TSearchCommands::ReplaceCommand);
-  connect(actions_.Action("actSearchFileInFile"), &QAction::triggered, this, [this] {
-    if (Tfeditor* editor = files_->ActiveEditor()) {
-      RunFindDialog(editor, TfTextFindDialog::TPage::Find);
-    }
-  });
+  connect(actions_.Action("actSearchFileInFile"), &QAction::triggered, this,
+          &TSearchCommands::FindInFilesCommand);
   connect(actions_.Action("actSearchFindNext"), &QAction::triggered, this, [this] {
     if (Tfeditor* editor = files_->ActiveEditor()) DoSearchReplace(editor, false, false);
   });
@@ -84,10 +88,23 @@ void TSearchCommands::FindCommand() {
   if (RunFindDialog(editor, TfTextFindDialog::TPage::Find)) RefreshSearchBox();
 }
 
+void TSearchCommands::FindInFilesCommand() {
+  Tfeditor* editor = files_->ActiveEditor();
+  if (!editor) return;
+  TSearchState& state = SearchState();
+  const TOpenFileInfo* document = files_->ActiveDocument();
+  state.FilesDirectory = FindInFilesFolder(
+      projectFolder_(), document && !document->IsNew ? document->FileName : QString(),
+      state.FilesDirectory);
+  state.FilesSubdirectories = true;
+  RunFindDialog(editor, TfTextFindDialog::TPage::FindInFiles);
+}
+
 bool TSearchCommands::RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page) {
   TSearchState& state = SearchState();
   TfTextFindDialog dialog(window_);
-  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText, page);
+  dialog.TakeState(state, state.SearchTextAtCaret ? editor->TextAtCaret() : state.SearchText, page,
+                   appSettings.phpExtensions);
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.StoreState(state);
   if (dialog.ActivePage() == TfTextFindDialog::TPage::FindInFiles) {

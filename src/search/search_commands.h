@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <functional>
 
 #include "search/find_dialog.h"
 
@@ -19,8 +21,9 @@ class TSearchCommands final : public QObject {
 
  public:
   // `actions` is the window's action table, kept for the commands' life; nothing is owned.
+  // `projectFolder` gives the open project's folder, empty without a project.
   TSearchCommands(const TActionTable& actions, QComboBox* cmbfind, TFileManager* files,
-                  QWidget* window);
+                  std::function<QString()> projectFolder, QWidget* window);
 
   // Sets the commands' enabled states; run when the program is idle.
   void UpdateActions();
@@ -36,6 +39,9 @@ class TSearchCommands final : public QObject {
 
  private:
   void FindCommand();
+  // Find in Files: the dialog on its own page, over the project's folder (else the active
+  // document's, else the one used last) and its subfolders.
+  void FindInFilesCommand();
   void ReplaceCommand();
   // Runs the find dialog on `page`; false when it was cancelled.
   bool RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page);
@@ -44,5 +50,6 @@ class TSearchCommands final : public QObject {
   const TActionTable& actions_;
   QComboBox* cmbfind_;
   TFileManager* files_;
+  std::function<QString()> projectFolder_;
   QWidget* window_;
 };

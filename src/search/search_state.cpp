@@ -1,11 +1,15 @@
 #include "search/search_state.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "base/config_dir.h"
 #include "base/profile_file.h"
 
 namespace {
 
 const QString kHistorySection = QStringLiteral("SearchHistory");
+const QString kMaskHistorySection = QStringLiteral("FileMaskHistory");
 constexpr int kStoredHistory = 21;
 
 QString HistoryPath() { return GetConfigDir() + QStringLiteral("search.ini"); }
@@ -18,6 +22,26 @@ QString ProfileValue(const QString& text) {
   if (!quoted && text.trimmed() == text) return text;
   return text.contains(u'"') ? QLatin1Char('\'') + text + QLatin1Char('\'')
                              : QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QStringList ReadHistory(const QString& section) {
+  const TProfileFile file(HistoryPath());
+  QStringList entries;
+  const int count = file.KeyCount(section);
+  for (int i = 0; i < count; ++i) {
+    const QString entry = file.ReadString(section, QString::number(i), QString());
+    if (!entry.isEmpty()) entries << entry;
+  }
+  return entries;
+}
+
+bool WriteHistory(const QString& section, const QStringList& entries, QString* error) {
+  TProfileFile file(HistoryPath());
+  file.EraseSection(section);
+  for (int i = 0; i < qMin(int(entries.size()), kStoredHistory); ++i) {
+    file.WriteString(section, QString::number(i), ProfileValue(entries.at(i)));
+  }
+  return file.Save(error);
 }
 
 }  // namespace
@@ -36,24 +60,23 @@ QStringList SplitHistory(const QString& history) {
   return text.split(u'\n');
 }
 
-QStringList ReadSearchHistory() {
-  const TProfileFile file(HistoryPath());
-  QStringList entries;
-  const int count = file.KeyCount(kHistorySection);
-  for (int i = 0; i < count; ++i) {
-    const QString entry = file.ReadString(kHistorySection, QString::number(i), QString());
-    if (!entry.isEmpty()) entries << entry;
-  }
-  return entries;
-}
+QStringList ReadSearchHistory() { return ReadHistory(kHistorySection); }
 
 bool WriteSearchHistory(const QStringList& entries, QString* error) {
-  TProfileFile file(HistoryPath());
-  file.EraseSection(kHistorySection);
-  for (int i = 0; i < qMin(int(entries.size()), kStoredHistory); ++i) {
-    file.WriteString(kHistorySection, QString::number(i), ProfileValue(entries.at(i)));
-  }
-  return file.Save(error);
+  return WriteHistory(kHistorySection, entries, error);
+}
+
+QStringList ReadFileMaskHistory() { return ReadHistory(kMaskHistorySection); }
+
+bool WriteFileMaskHistory(const QStringList& entries, QString* error) {
+  return WriteHistory(kMaskHistorySection, entries, error);
+}
+
+QString FindInFilesFolder(const QString& projectFolder, const QString& documentPath,
+                          const QString& lastFolder) {
+  if (!projectFolder.isEmpty()) return QDir::cleanPath(projectFolder);
+  if (!documentPath.isEmpty()) return QFileInfo(documentPath).absolutePath();
+  return lastFolder;
 }
 
 TFindRequest FindInFilesRequest(const TSearchState& state, std::vector<TFindDocument> documents,
@@ -69,6 +92,7 @@ TFindRequest FindInFilesRequest(const TSearchState& state, std::vector<TFindDocu
   } else {
     request.folder = state.FilesDirectory;
     request.subfolders = state.FilesSubdirectories;
+    request.mask = state.FilesMask;
     request.extensions = extensions;
   }
   return request;

@@ -6,6 +6,9 @@
 
 #include "search/find_in_files.h"
 
+inline constexpr int kFilesWhereOpenFiles = 0;
+inline constexpr int kFilesWhereDirectories = 2;
+
 // What the search commands remember between runs: one state for the whole process, so a
 // search typed in one document can be repeated in another. Only the text history outlives the
 // run, in "search.ini".
@@ -27,13 +30,11 @@ struct TSearchState {
   bool FilesCaseSensitive = false;
   bool FilesWholeWords = false;
   bool FilesRegularExpression = false;
-  int FilesWhere = 0;  // kFilesWhereOpenFiles or kFilesWhereDirectories
+  int FilesWhere = kFilesWhereDirectories;  // kFilesWhereOpenFiles or kFilesWhereDirectories
   QString FilesDirectory;
-  bool FilesSubdirectories = false;
+  bool FilesSubdirectories = true;
+  QString FilesMask;  // see TFileMask; empty: the files with the editor's extensions
 };
-
-inline constexpr int kFilesWhereOpenFiles = 0;
-inline constexpr int kFilesWhereDirectories = 2;
 
 // The process-wide search state.
 TSearchState& SearchState();
@@ -49,7 +50,18 @@ QStringList ReadSearchHistory();
 // when the file cannot be written.
 bool WriteSearchHistory(const QStringList& entries, QString* error = nullptr);
 
+// The file masks used in Find in Files, kept in "search.ini" as the search history is.
+QStringList ReadFileMaskHistory();
+bool WriteFileMaskHistory(const QStringList& entries, QString* error = nullptr);
+
+// The folder Find in Files offers: the open project's `projectFolder`, else the folder of the
+// active document's file `documentPath`, else `lastFolder`; each empty when there is none.
+// Folders are given without a trailing '/' (but "/" stays whole).
+QString FindInFilesFolder(const QString& projectFolder, const QString& documentPath,
+                          const QString& lastFolder);
+
 // The Find in Files request the state describes: its text and options, over `documents` when
-// the open files are searched, else over the folder's files with one of `extensions`.
+// the open files are searched, else over the folder's files that match the mask or, without
+// one, have one of `extensions`.
 TFindRequest FindInFilesRequest(const TSearchState& state, std::vector<TFindDocument> documents,
                                 const QString& extensions);

@@ -29,6 +29,7 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.startApache = ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false);
   settings.builtInServer =
       ini.ReadBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, false);
+  settings.restoreSession = ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true);
   return settings;
 }
 
@@ -92,6 +93,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
                    StoredBrowser(values.webBrowser));
   write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
   ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
+  ini.WriteBool(kSettingsSectionSession, kSettingsKeyRestoreSession, values.restoreSession);
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -117,6 +119,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.browserCommand = values.browserCommand;
   settings.startApache = values.startApache;
   settings.builtInServer = values.builtInServer;
+  settings.restoreSession = values.restoreSession;
   return settings;
 }
 

@@ -15,13 +15,14 @@ struct TAppSettings {
   int xdebugPort = 0;  // where the debug server listens for Xdebug; -1 when not configured
   QString apacheExe;
   QString apacheConf;
-  int apachePort = 0;         // port of the local web server for web-page runs
-  int webBrowser = 0;         // 0 the desktop's browser, 1 Internet Explorer, 2 Firefox, 3 Chrome
-  QString phpExtensions;      // files that open in the editor, e.g. ".php;.html"
-  QString projectExtensions;  // files that the project tree shows
-  QString xdebugHost;         // the address the debug server listens on, from php.ini
-  QString browserCommand;     // the browser program with its arguments, for kWebBrowserCustom
-  bool startApache = false;   // start the web server when the IDE starts
+  int apachePort = 0;          // port of the local web server for web-page runs
+  int webBrowser = 0;          // 0 the desktop's browser, 1 Internet Explorer, 2 Firefox, 3 Chrome
+  QString phpExtensions;       // files that open in the editor, e.g. ".php;.html"
+  QString projectExtensions;   // files that the project tree shows
+  QString xdebugHost;          // the address the debug server listens on, from php.ini
+  QString browserCommand;      // the browser program with its arguments, for kWebBrowserCustom
+  bool startApache = false;    // start the web server when the IDE starts
+  bool restoreSession = true;  // open the documents and project of the last run at start
   // Page runs use PHP's built-in web server even though Apache is configured; see
   // UsesBuiltInServer.
   bool builtInServer = false;
@@ -47,6 +48,8 @@ inline constexpr QLatin1String kSettingsKeyProjectExtensions("Project");
 inline constexpr QLatin1String kSettingsSectionWebBrowser("WebBrowser");
 inline constexpr QLatin1String kSettingsKeyWebBrowser("Selected");
 inline constexpr QLatin1String kSettingsKeyBrowserCommand("Command");
+inline constexpr QLatin1String kSettingsSectionSession("Session");
+inline constexpr QLatin1String kSettingsKeyRestoreSession("restore");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");

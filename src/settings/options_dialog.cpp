@@ -72,6 +72,8 @@ void Tfoptions::BuildPages() {
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   pcoptions = Named(new QTabWidget(this), "pcoptions");
+  // The dialog grows to show every page's tab rather than hiding some behind arrows.
+  pcoptions->setUsesScrollButtons(false);
   layout->addWidget(pcoptions);
 
   BuildPhpPage();
@@ -79,6 +81,7 @@ void Tfoptions::BuildPages() {
   BuildApachePage();
   BuildWebBrowserPage();
   BuildFileExtensionsPage();
+  BuildStartupPage();
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -231,6 +234,20 @@ void Tfoptions::BuildFileExtensionsPage() {
   pcoptions->addTab(tsfileext, QStringLiteral("File Extensions"));
 }
 
+void Tfoptions::BuildStartupPage() {
+  tsstartup = Named(new QWidget, "tsstartup");
+  auto* startup = new QVBoxLayout(tsstartup);
+  chkrestoresession =
+      Named(new QCheckBox(QStringLiteral("Restore the last session at start"), tsstartup),
+            "chkrestoresession");
+  startup->addWidget(chkrestoresession);
+  startup->addWidget(Note(QStringLiteral(
+      "Opens the files and the project that were open when the program last ended, each file "
+      "where its caret was.")));
+  startup->addStretch();
+  pcoptions->addTab(tsstartup, QStringLiteral("Start-up"));
+}
+
 void Tfoptions::FormCreate() {
   // The dialog shows what the file says (a port of "abc" as typed), so it reads the file
   // itself rather than the record.
@@ -260,6 +277,8 @@ void Tfoptions::FormCreate() {
       ini.ReadString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, kDefaultPhpExtensions));
   edtprojectext->setText(ini.ReadString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
                                         kDefaultProjectExtensions));
+  chkrestoresession->setChecked(
+      ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true));
   // A first start has nothing configured: propose what is installed.
   if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
       IsBlank(edtapacheconf->text())) {
@@ -298,6 +317,7 @@ TOptionsValues Tfoptions::Values() const {
   v.browserCommand = edtbrowsercmd->text();
   v.phpExtensions = edtphpext->text();
   v.projectExtensions = edtprojectext->text();
+  v.restoreSession = chkrestoresession->isChecked();
   return v;
 }
 

@@ -12,9 +12,9 @@ class QTabWidget;
 class QWidget;
 
 // The options dialog: the external programs, the Xdebug connection (read from and saved to
-// php.ini), the browser and the extension lists. Created for each use and shown modally; OK
-// writes Settings.ini and assigns `appSettings`, Cancel changes nothing. Controls carry their
-// given names as member and objectName.
+// php.ini), the browser, the extension lists and what happens at start. Created for each use and
+// shown modally; OK writes Settings.ini and assigns `appSettings`, Cancel changes nothing. Controls
+// carry their given names as member and objectName.
 class Tfoptions : public QDialog {
   Q_OBJECT
 
@@ -31,6 +31,7 @@ class Tfoptions : public QDialog {
   QWidget* tsapache;
   QWidget* tswebbrowser;
   QWidget* tsfileext;
+  QWidget* tsstartup;
 
   QLineEdit* edtphpexe;
   QPushButton* btnphpexe;
@@ -65,6 +66,8 @@ class Tfoptions : public QDialog {
   QLineEdit* edtphpext;
   QLineEdit* edtprojectext;
 
+  QCheckBox* chkrestoresession;
+
   QPushButton* sButton1;  // "OK"
   QPushButton* btncancel;
 
@@ -92,6 +95,7 @@ class Tfoptions : public QDialog {
   void BuildApachePage();
   void BuildWebBrowserPage();
   void BuildFileExtensionsPage();
+  void BuildStartupPage();
   void FormCreate();
   void ReloadXdebugBoxes();
   void PhpAutoFillFrom(const QString& chosen);

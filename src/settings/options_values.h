@@ -20,6 +20,7 @@ struct TOptionsValues {
   QString browserCommand;
   QString phpExtensions;
   QString projectExtensions;
+  bool restoreSession = true;
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs

@@ -27,7 +27,7 @@
 #include "base/config_dir.h"
 #include "base/product_site.h"
 #include "base/text_list_file.h"
-#include "base/version_info.h"
+#include "base/window_title.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
 #include "html/convert_window.h"
@@ -256,7 +256,7 @@ class TestMainWindow : public QObject {
 
   void startsWithCaptionStatusAndPanes() {
     const TMainWindowUi& ui = window->controls();
-    QCOMPARE(window->windowTitle(), ProductTitleWithVersion());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Talvenix for PHP"));
     QVERIFY(window->isMaximized());
     QCOMPARE(window->StateText(), QStringLiteral("Ready"));
     QCOMPARE(statusTexts(*window), (QStringList{"Ready", "", "", ""}));
@@ -378,7 +378,7 @@ class TestMainWindow : public QObject {
     for (const TOpenFileInfo& document : window->FileManager()->Documents())
       openedPaths << document.FileName;
     QCOMPARE(openedPaths, editable);
-    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - ") + editable.last()));
+    QCOMPARE(window->windowTitle(), MainWindowTitle(editable.last(), false, QString()));
     QCOMPARE(
         messages.shown,
         QStringList{"logo.PNG cannot be opened in the editor: .png files are not in the list of "

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <csignal>
 
+#include "base/session_file.h"
 #include "base/text_list_file.h"
 #include "editor/recovery_store.h"
 
@@ -151,6 +152,39 @@ class TestStartup : public QObject {
     // Opened: it heads the recent files written on the way out.
     QCOMPARE(ReadTextLines(configDir + "recently.txt"),
              QStringList{workingDir.filePath("a b.php")});
+  }
+
+  // The last session comes back first, then the command line's file opens and is the active
+  // one; a file of the session that is gone is left out. What the program had open is the
+  // session it writes on its way out.
+  void sessionThenTheCommandLine() {
+    QTemporaryDir config;
+    QTemporaryDir workingDir;
+    const QString configDir = config.filePath(QStringLiteral("Brannock/Orvell/"));
+    QVERIFY(QDir().mkpath(configDir));
+    for (const char* name : {"a.php", "b.php", "c.php"}) {
+      QVERIFY(WriteTextLines(workingDir.filePath(name), {"<?php", "echo 1;", "echo 2;"}));
+    }
+    TSession before;
+    before.documents = {{workingDir.filePath("a.php"), 3, 2, 1},
+                        {workingDir.filePath("gone.php"), 1, 1, 1},
+                        {workingDir.filePath("b.php"), 2, 5, 1}};
+    before.active = 0;
+    QVERIFY(WriteSessionFile(configDir + "session.json", before));
+
+    QProcess program;
+    start(program, config.path(), workingDir.path(), {QStringLiteral("c.php")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+
+    TSession after;
+    after.documents = {{workingDir.filePath("a.php"), 3, 2, 1},
+                       {workingDir.filePath("b.php"), 2, 5, 1},
+                       {workingDir.filePath("c.php"), 1, 1, 1}};
+    after.active = 2;
+    QCOMPARE(ReadSessionFile(configDir + "session.json"), after);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/config_dir.h"
 #include "base/date_text.h"
+#include "base/file_mask.h"
 #include "base/name_value_list.h"
 #include "base/path_helpers.h"
 #include "base/recent_list.h"
@@ -13,6 +14,7 @@
 #include "base/text_helpers.h"
 #include "base/text_list_file.h"
 #include "base/version_info.h"
+#include "base/window_title.h"
 #include "support/fifo_watch.h"
 #include "support/test_environment.h"
 
@@ -194,6 +196,77 @@ class TestHelpers : public QObject {
   void shortVersion() {
     QFETCH(QString, version);
     QTEST(GetShortVersion(version), "shortVersion");
+  }
+
+  void fileMask_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("one pattern") << "*.php"
+                                 << "index.php" << true;
+    QTest::newRow("another extension") << "*.php"
+                                       << "index.phtml" << false;
+    QTest::newRow("second of several") << "*.php;*.inc"
+                                       << "lib.inc" << true;
+    QTest::newRow("none of several") << "*.php;*.inc"
+                                     << "style.css" << false;
+    QTest::newRow("case of the name") << "*.php"
+                                      << "INDEX.PHP" << true;
+    QTest::newRow("case of the mask") << "*.PHP"
+                                      << "index.php" << true;
+    QTest::newRow("blanks around patterns") << " *.php ;  *.inc "
+                                            << "lib.inc" << true;
+    QTest::newRow("empty pattern skipped") << ";;*.inc;"
+                                           << "lib.inc" << true;
+    QTest::newRow("whole name, not a part") << "*.php"
+                                            << "index.php.bak" << false;
+    QTest::newRow("question mark is one character") << "page?.php"
+                                                    << "page1.php" << true;
+    QTest::newRow("question mark is exactly one") << "page?.php"
+                                                  << "page10.php" << false;
+    QTest::newRow("no wildcard: the exact name") << "Makefile"
+                                                 << "makefile" << true;
+    QTest::newRow("a set") << "[ab].php"
+                           << "b.php" << true;
+    QTest::newRow("space inside a pattern") << "my *.php"
+                                            << "my page.php" << true;
+    QTest::newRow("empty mask") << ""
+                                << "index.php" << false;
+    QTest::newRow("blank mask") << " ; "
+                                << "index.php" << false;
+  }
+  void fileMask() {
+    QFETCH(QString, mask);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    const TFileMask fileMask(mask);
+    QCOMPARE(fileMask.Matches(name), matches);
+    QCOMPARE(fileMask.IsEmpty(), mask.trimmed().remove(QLatin1Char(';')).trimmed().isEmpty());
+  }
+
+  void mainWindowTitle_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("nothing open") << "" << false << ""
+                                  << "Talvenix for PHP";
+    QTest::newRow("file name without its folder") << "/srv/shop/index.php" << false << ""
+                                                  << "index.php — Talvenix for PHP";
+    QTest::newRow("modified, in a project") << "/srv/shop/index.php" << true << "shop"
+                                            << "*index.php — shop — Talvenix for PHP";
+    QTest::newRow("project without documents") << "" << false << "shop"
+                                               << "shop — Talvenix for PHP";
+    QTest::newRow("document never saved") << "Untitled1.php" << true << ""
+                                          << "*Untitled1.php — Talvenix for PHP";
+    QTest::newRow("spaces kept") << "/a b/my page.php" << false << "my shop"
+                                 << "my page.php — my shop — Talvenix for PHP";
+  }
+  void mainWindowTitle() {
+    QFETCH(QString, document);
+    QFETCH(bool, modified);
+    QFETCH(QString, project);
+    QTEST(MainWindowTitle(document, modified, project), "title");
   }
 
   void programVersionFeedsTheTitle() {

@@ -19,7 +19,7 @@
 #include "app/main_window.h"
 #include "base/config_dir.h"
 #include "base/text_list_file.h"
-#include "base/version_info.h"
+#include "base/window_title.h"
 #include "debugger/debug_commands.h"
 #include "debugger/editor_debugger_set.h"
 #include "editor/bookmarks.h"
@@ -64,7 +64,7 @@ class TestDocumentCommands : public QObject {
   void gotoLineCommand();
   void gotoDirectoryOpensTheFolder();
 
-  void captionNamesTheActiveDocument();
+  void titleNamesFileProjectAndProduct();
   void openCommandUsesTheExtensionFilter();
   void everyWayOfOpeningRefusesAFifo_data();
   void everyWayOfOpeningRefusesAFifo();
@@ -536,29 +536,51 @@ void TestDocumentCommands::gotoDirectoryOpensTheFolder() {
   QCOMPARE(desktop_->opened, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("some folder")))});
 }
 
-void TestDocumentCommands::captionNamesTheActiveDocument() {
-  const QString title = ProductTitleWithVersion();
+void TestDocumentCommands::titleNamesFileProjectAndProduct() {
+  const QString product = QStringLiteral("Talvenix for PHP");
+  const auto title = [this] { return window_->windowTitle(); };
+  QCOMPARE(title(), product);
   const QString a = writeFile(QStringLiteral("a.php"), "a");
   QVERIFY(window_->OpenEditableFile(a));
-  QCOMPARE(window_->windowTitle(), title + QStringLiteral(" - ") + a);
+  QCOMPARE(title(), QStringLiteral("a.php — ") + product);
   action("actFileNew")->trigger();
-  QCOMPARE(window_->windowTitle(), title + QStringLiteral(" - Untitled1.php"));
+  QCOMPARE(title(), QStringLiteral("Untitled1.php — ") + product);
   window_->controls().pcmain->setCurrentIndex(0);
-  QCOMPARE(window_->windowTitle(), title + QStringLiteral(" - ") + a);
-  QTRY_VERIFY(action("actFileCloseAll")->isEnabled());
-  action("actFileCloseAll")->trigger();
-  QCOMPARE(window_->windowTitle(), title);
+  QCOMPARE(title(), QStringLiteral("a.php — ") + product);
 
-  // Saving a new document names it: Ctrl+S in the editor asks for the name.
-  action("actFileNew")->trigger();
+  // Typing marks the document modified, saving takes the mark away.
   focusEditor();
   QTest::keyClicks(editor()->SynEditor(), QStringLiteral("x"));
+  QCOMPARE(title(), QStringLiteral("*a.php — ") + product);
   QTRY_VERIFY(action("actFileSave")->isEnabled());
+  QTest::keyClick(editor()->SynEditor(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(ReadBytes(a), QByteArray("xa"));
+  QCOMPARE(title(), QStringLiteral("a.php — ") + product);
+
+  // Saving a new document names it: Ctrl+S in the editor asks for the name.
+  window_->controls().pcmain->setCurrentIndex(1);
+  focusEditor();
+  QTest::keyClicks(editor()->SynEditor(), QStringLiteral("y"));
+  QCOMPARE(title(), QStringLiteral("*Untitled1.php — ") + product);
   const QString saved = path(QStringLiteral("saved.php"));
   dialogs_->saveAnswers << TFileDialogs::TSaveChoice{saved, 2};
   QTest::keyClick(editor()->SynEditor(), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(files()->ActiveFileName(), saved);
-  QCOMPARE(window_->windowTitle(), title + QStringLiteral(" - ") + saved);
+  QCOMPARE(title(), QStringLiteral("saved.php — ") + product);
+
+  // An open project stands between the file and the product.
+  messages_->answers << QMessageBox::Yes;  // the open documents are closed
+  dialogs_->openAnswers << path(QStringLiteral("shop.prj"));
+  action("actProjectOpen")->trigger();
+  QCOMPARE(title(), QStringLiteral("shop — ") + product);
+  QVERIFY(window_->OpenEditableFile(a));
+  QCOMPARE(title(), QStringLiteral("a.php — shop — ") + product);
+  QTRY_VERIFY(action("actFileClose")->isEnabled());
+  action("actFileClose")->trigger();
+  QCOMPARE(title(), QStringLiteral("shop — ") + product);
+  QTRY_VERIFY(action("actProjectClose")->isEnabled());
+  action("actProjectClose")->trigger();
+  QCOMPARE(title(), product);
 }
 
 void TestDocumentCommands::openCommandUsesTheExtensionFilter() {
@@ -629,7 +651,7 @@ void TestDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {
 
   menu->actions().first()->trigger();
   QCOMPARE(files()->ActiveFileName(), kept);
-  QVERIFY(window_->windowTitle().endsWith(QStringLiteral(" - ") + kept));
+  QCOMPARE(window_->windowTitle(), MainWindowTitle(kept, false, QString()));
   QVERIFY(QFile::remove(later));
   menu->actions().last()->trigger();
   QCOMPARE(messages_->shown, QStringList{later + QStringLiteral(" not found")});
@@ -647,7 +669,7 @@ void TestDocumentCommands::closeAllOthersEntry() {
   entry->trigger();
   QCOMPARE(files()->Documents().size(), 1);
   QCOMPARE(files()->ActiveFileName(), QStringLiteral("Untitled2.php"));
-  QVERIFY(window_->windowTitle().endsWith(QStringLiteral(" - Untitled2.php")));
+  QCOMPARE(window_->windowTitle(), MainWindowTitle(QStringLiteral("Untitled2.php"), false, {}));
   QTRY_VERIFY(!entry->isEnabled());
 }
 
@@ -696,7 +718,7 @@ void TestDocumentCommands::recoveredDocumentsAreOffered() {
       texts << document.FileName + QLatin1Char('=') + document.Editor->Text();
     }
     QCOMPARE(texts, (QStringList{file + QStringLiteral("=saved unsaved"), "Untitled1.php=draft"}));
-    QVERIFY(window_->windowTitle().endsWith(QStringLiteral(" - Untitled1.php")));
+    QCOMPARE(window_->windowTitle(), MainWindowTitle(QStringLiteral("Untitled1.php"), true, {}));
   } else {
     QVERIFY(files()->Documents().isEmpty());
   }

@@ -44,6 +44,8 @@ class TestEditorWindow : public QObject {
   void gotoLineKeepsCaretInside_data();
   void gotoLineKeepsCaretInside();
   void gotoLineCentresTheLine();
+  void placeComesBackInsideTheText_data();
+  void placeComesBackInsideTheText();
 
   void replaceSelectionKeepsReplacementSelected();
   void transformSelectedLinesTakesWholeLines_data();
@@ -320,6 +322,31 @@ void TestEditorWindow::shortcutShowsHint() {
   QTest::keyClick(sci(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(editor_->ParamHintShown());
   QCOMPARE(sci()->text(1), QStringLiteral("$n = strlen($s);"));
+}
+
+void TestEditorWindow::placeComesBackInsideTheText_data() {
+  QTest::addColumn<int>("line");
+  QTest::addColumn<int>("column");
+  QTest::addColumn<int>("firstVisibleLine");
+  QTest::addColumn<QString>("place");  // line:column first, as Place() gives it back
+  QTest::newRow("as it was") << 150 << 4 << 120 << "150:4 120";
+  QTest::newRow("after letters of several bytes") << 1 << 4 << 1 << "1:4 1";
+  QTest::newRow("column past the line's end") << 2 << 40 << 1 << "2:6 1";
+  QTest::newRow("line past the end") << 900 << 3 << 1 << "300:3 1";
+  QTest::newRow("nothing below 1") << 0 << -5 << 0 << "1:1 1";
+}
+
+void TestEditorWindow::placeComesBackInsideTheText() {
+  QFETCH(int, line);
+  QFETCH(int, column);
+  QFETCH(int, firstVisibleLine);
+  QStringList lines{QStringLiteral("äö😀x")};
+  for (int i = 2; i <= 300; ++i) lines << QStringLiteral("line%1").arg(i);
+  editor_->SetText(lines.join(QLatin1Char('\n')));
+  editor_->SetPlace({line, column, firstVisibleLine});
+  const Tfeditor::TPlace place = editor_->Place();
+  QTEST(QStringLiteral("%1:%2 %3").arg(place.line).arg(place.column).arg(place.firstVisibleLine),
+        "place");
 }
 
 void TestEditorWindow::caretPosCountsCharacters() {

@@ -135,26 +135,31 @@ class TestProjectDialogs : public QObject {
     project.SetDirectory(root + "shop");
     int answered = 0;
     bool enabledAtFirst = true;
+    bool copyAtFirst = false;
+    bool enabledElsewhere = false;
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
       auto* dialog = qobject_cast<Tfsaveprojectas*>(QApplication::activeModalWidget());
       if (!dialog) return;
       ++answered;
-      QVERIFY(dialog->rbmove->isChecked());
+      copyAtFirst = dialog->rbcopy->isChecked() && !dialog->rbmove->isChecked();
       enabledAtFirst = dialog->rbmove->isEnabled() || dialog->rbcopy->isEnabled();
       dialog->cmbdir->setCurrentText(root + "elsewhere");
-      QVERIFY(dialog->rbcopy->isEnabled());
-      dialog->rbcopy->click();
+      enabledElsewhere = dialog->rbmove->isEnabled() && dialog->rbcopy->isEnabled();
+      dialog->rbmove->click();
       dialog->edtname->setText("shop2");
       dialog->btnok->click();
     });
     answer.start(20);
-    bool copy = false;
+    bool copy = true;
     bool changed = false;
     QVERIFY(ShowSaveProjectAsDialog(project, copy, changed));
     QCOMPARE(answered, 1);
+    // Copy is the default: it leaves the old folder as it was.
+    QVERIFY(copyAtFirst);
     QVERIFY(!enabledAtFirst);
-    QVERIFY(copy);
+    QVERIFY(enabledElsewhere);
+    QVERIFY(!copy);
     QVERIFY(changed);
     QCOMPARE(project.Name(), QString("shop2"));
     QCOMPARE(project.Directory(), root + "elsewhere/");

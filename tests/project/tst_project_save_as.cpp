@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
 #include "project/copy_dialog.h"
 #include "project/project_commands.h"
 #include "project/project_dialogs.h"
@@ -107,6 +110,44 @@ class TestProjectSaveAs : public QObject {
     QCOMPARE(window->ProjectCommands()->RecentProjects().first(), root + "market/market.prj");
   }
 
+  void cancelKeepsEveryDocumentOpen() {
+    openShop();
+    QVERIFY(window->OpenEditableFile(root + "shop/admin/users.php"));
+    QVERIFY(window->OpenEditableFile(root + "shop/index.php"));
+    Tfeditor* edited = window->FileManager()->ActiveEditor();
+    edited->ReplaceAllText("<?php echo 3;\n");
+    // Were anything asked before the dialog, the answer would be to go on.
+    messages->answers = {QMessageBox::Yes, QMessageBox::No};
+    answerDialog<Tfsaveprojectas>([](Tfsaveprojectas* dialog) { dialog->btncancel->click(); });
+    trigger("actProjectSaveAs");
+    QCOMPARE(messages->shown, QStringList());
+    QCOMPARE(documentNames(), (QStringList{"users.php", "index.php"}));
+    QVERIFY(edited->IsModified());
+    QCOMPARE(edited->Text(), QString("<?php echo 3;\n"));
+    QCOMPARE(ReadBytes(root + "shop/index.php"), QByteArray("<?php echo 1;\n"));
+    QCOMPARE(window->CurrentProject()->Directory(), root + "shop/");
+  }
+
+  void copyIsTheDefaultChoice() {
+    openShop();
+    QVERIFY(window->OpenEditableFile(root + "shop/index.php"));
+    bool copyChosen = false;
+    messages->answers = {QMessageBox::Yes};
+    answerDialog<Tfsaveprojectas>([&](Tfsaveprojectas* dialog) {
+      dialog->cmbdir->setCurrentText(root + "market");
+      copyChosen = dialog->rbcopy->isChecked() && !dialog->rbmove->isChecked();
+      dialog->btnok->click();
+    });
+    trigger("actProjectSaveAs");
+    QVERIFY(copyChosen);
+    // Confirmed: the documents were closed after the question, and the files copied.
+    QCOMPARE(messages->shown, QStringList{"Current files or project will be closed, continue?"});
+    QCOMPARE(documentNames(), QStringList());
+    QCOMPARE(window->CurrentProject()->Directory(), root + "market/");
+    QCOMPARE(ReadBytes(root + "market/index.php"), QByteArray("<?php echo 1;\n"));
+    QCOMPARE(ReadBytes(root + "shop/index.php"), QByteArray("<?php echo 1;\n"));
+  }
+
   void moveOntoExistingFilesStopsAndReopens() {
     openShop();
     QVERIFY(QDir().mkpath(root + "taken"));
@@ -187,6 +228,14 @@ class TestProjectSaveAs : public QObject {
       dialog->btnok->click();
     });
     trigger("actProjectSaveAs");
+  }
+
+  // The tab captions' file names, in tab order.
+  QStringList documentNames() const {
+    QStringList names;
+    for (const TOpenFileInfo& document : window->FileManager()->Documents())
+      names << QFileInfo(document.FileName).fileName();
+    return names;
   }
 
   // The root's text, then its first level after expanding it.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "base/window_title.h"
 #include "editor/file_manager.h"
 #include "project/move_dialog.h"
 #include "project/new_dir_dialog.h"
@@ -38,6 +39,7 @@ class TestProjectTree : public QObject {
 
   void showsFoldersFirstAndFiltersFiles_data();
   void showsFoldersFirstAndFiltersFiles();
+  void listsEachLevelInNameOrder();
   void expandingReadsTheFolderAgain();
   void rightClickShowsThePopup();
   void popupNeedsProjectAndSelection();
@@ -209,6 +211,40 @@ void TestProjectTree::showsFoldersFirstAndFiltersFiles() {
   }
 }
 
+void TestProjectTree::listsEachLevelInNameOrder() {
+  // Created in no order at all, so the disk's listing order is no help.
+  for (const char* name :
+       {"z.php", "lib10/x10.php", "File10.php", "assets/logo.png", "b.PHP", "Lib2/x9.php",
+        "file2.php", "lib10/x9.php", "File1.php", "a.php", "lib10/X1.php", "lib10/sub1/y.php"}) {
+    write(QLatin1String(name));
+  }
+  openProject();
+  node(QStringLiteral("lib10"))->setExpanded(true);
+  QCOMPARE(dump(), QStringLiteral("shop\n"
+                                  "  assets/\n"
+                                  "    Loading ... \n"
+                                  "  Lib2/\n"
+                                  "    Loading ... \n"
+                                  "  lib10/\n"
+                                  "    sub1/\n"
+                                  "      Loading ... \n"
+                                  "    X1.php\n"
+                                  "    x9.php\n"
+                                  "    x10.php\n"
+                                  "  a.php\n"
+                                  "  b.PHP\n"
+                                  "  File1.php\n"
+                                  "  file2.php\n"
+                                  "  File10.php\n"
+                                  "  z.php\n"));
+  // Refresh puts a folder made meanwhile in its place.
+  write(QStringLiteral("lib10/sub0/y.php"));
+  select(node(QStringLiteral("lib10/x9.php")));
+  commands()->Refresh();
+  QCOMPARE(node(QStringLiteral("lib10"))->child(0)->text(0), QStringLiteral("sub0"));
+  QCOMPARE(node(QStringLiteral("lib10"))->child(1)->text(0), QStringLiteral("sub1"));
+}
+
 void TestProjectTree::expandingReadsTheFolderAgain() {
   for (const char* name : {"z.php", "m.php", "b/x.php", "y/x.php", "a.php"})
     write(QLatin1String(name));
@@ -303,7 +339,8 @@ void TestProjectTree::renameMovesOnDiskAndDocumentsFollow() {
   QVERIFY(this->node(newName));
   QCOMPARE(this->node(newName)->text(0), newName);
   QCOMPARE(documents(), QStringList{path(renamedDocument)});
-  QVERIFY(window_->windowTitle().endsWith(path(renamedDocument)));
+  QCOMPARE(window_->windowTitle(),
+           MainWindowTitle(path(renamedDocument), false, QStringLiteral("shop")));
   QVERIFY(!(this->node(newName)->flags() & Qt::ItemIsEditable));
   QVERIFY(messages_->shown.isEmpty());
 }

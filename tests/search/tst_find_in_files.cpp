@@ -10,6 +10,7 @@
 
 #include "editor/document_file.h"
 #include "search/find_in_files.h"
+#include "search/search_state.h"
 #include "support/fifo_watch.h"
 #include "support/file_bytes.h"
 
@@ -145,6 +146,10 @@ class TestFindInFiles : public QObject {
  private slots:
   void folderSearch_data();
   void folderSearch();
+  void offeredFolder_data();
+  void offeredFolder();
+  void folderSearchByMask_data();
+  void folderSearchByMask();
   void lineTexts();
   void fileEncodingAndLineEnds_data();
   void fileEncodingAndLineEnds();
@@ -233,6 +238,77 @@ void TestFindInFiles::folderSearch() {
   QVERIFY(recorder.FilesGrouped());
   QCOMPARE(recorder.searched, recorder.found);
   QVERIFY(!finder.IsRunning());
+}
+
+void TestFindInFiles::offeredFolder_data() {
+  QTest::addColumn<QString>("project");
+  QTest::addColumn<QString>("document");
+  QTest::addColumn<QString>("last");
+  QTest::addColumn<QString>("offered");
+  QTest::newRow("project first") << "/srv/shop/"
+                                 << "/home/me/a.php"
+                                 << "/tmp"
+                                 << "/srv/shop";
+  QTest::newRow("then the document's folder") << ""
+                                              << "/home/me/a.php"
+                                              << "/tmp"
+                                              << "/home/me";
+  QTest::newRow("a document at the root") << ""
+                                          << "/a.php"
+                                          << ""
+                                          << "/";
+  QTest::newRow("then the folder used last") << ""
+                                             << ""
+                                             << "/tmp"
+                                             << "/tmp";
+  QTest::newRow("nothing") << ""
+                           << ""
+                           << ""
+                           << "";
+}
+
+void TestFindInFiles::offeredFolder() {
+  QFETCH(QString, project);
+  QFETCH(QString, document);
+  QFETCH(QString, last);
+  QTEST(FindInFilesFolder(project, document, last), "offered");
+}
+
+void TestFindInFiles::folderSearchByMask_data() {
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<QString>("extensions");
+  QTest::addColumn<QStringList>("files");  // with a hit, sorted
+  QTest::newRow("one pattern, the extensions not looked at")
+      << "*.txt" << kExtensions << QStringList{"e.txt"};
+  QTest::newRow("several patterns, blanks and case")
+      << " *.INC ; e.* " << kExtensions << QStringList{"e.txt", "sub/deep/c.inc"};
+  QTest::newRow("the name, not the folder") << "sub*" << kExtensions << QStringList{};
+  QTest::newRow("empty mask: the extensions") << ""
+                                              << ".inc" << QStringList{"sub/deep/c.inc"};
+  QTest::newRow("blank mask: the extensions") << " ; "
+                                              << ".txt" << QStringList{"e.txt"};
+}
+
+void TestFindInFiles::folderSearchByMask() {
+  QFETCH(QString, mask);
+  QFETCH(QString, extensions);
+  QFETCH(QStringList, files);
+  QTemporaryDir dir;
+  QVERIFY(MakeTree(dir.path(), Fixture()));
+  TFindInFiles finder;
+  TRecorder recorder(finder);
+  TFindRequest request = FolderRequest(dir.path(), QStringLiteral("foo"));
+  request.mask = mask;
+  request.extensions = extensions;
+  QVERIFY(finder.Start(request));
+  QVERIFY(recorder.Wait());
+  QStringList found;
+  for (const TFindHit& hit : recorder.hits) {
+    const QString relative = QDir(dir.path()).relativeFilePath(hit.path);
+    if (!found.contains(relative)) found << relative;
+  }
+  found.sort();
+  QCOMPARE(found, files);
 }
 
 void TestFindInFiles::lineTexts() {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "search/search_dialogs.h"
 #include "search/search_results.h"
 #include "search/search_state.h"
+#include "settings/app_settings.h"
 #include "support/file_bytes.h"
 #include "support/modal_script.h"
 #include "support/scripted_file_dialogs.h"
@@ -65,7 +67,9 @@ class TestSearchCommands : public QObject {
   void findPageChecks();
   void findInFilesPageChecks_data();
   void findInFilesPageChecks();
-  void findInFilesCommandOpensOnFindPage();
+  void findInFilesCommandOpensItsOwnPage_data();
+  void findInFilesCommandOpensItsOwnPage();
+  void findInFilesByFileMask();
   void findInFilesOptionsComeBack();
   void browseStartsInAnExistingFolder_data();
   void browseStartsInAnExistingFolder();
@@ -513,7 +517,8 @@ void TestSearchCommands::findInFilesPageChecks() {
   QStringList texts;
   script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
     dialog->pc->setCurrentWidget(dialog->tsfindinfiles);
-    QVERIFY(!dialog->gbdirectoryoption->isEnabled());
+    // Folders are what Find in Files searches unless told otherwise.
+    QVERIFY(dialog->gbdirectoryoption->isEnabled());
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
              dialog->ckbcs2, dialog->ckbwwo2, dialog->ckbre2, dialog->rbOpenFiles,
              dialog->rbDirectories, dialog->ckbsubdir, dialog->Button1}) {
@@ -538,23 +543,111 @@ void TestSearchCommands::findInFilesPageChecks() {
   QCOMPARE(messages_->shown, message.isEmpty() ? QStringList{} : QStringList{message});
 }
 
-void TestSearchCommands::findInFilesCommandOpensOnFindPage() {
-  newDocument(QStringLiteral("one two one"));
+void TestSearchCommands::findInFilesCommandOpensItsOwnPage_data() {
+  QTest::addColumn<bool>("project");
+  QTest::addColumn<QString>("document");  // empty: a new document
+  QTest::addColumn<QString>("lastFolder");
+  QTest::addColumn<QString>("folder");
+  QTest::newRow("the project's folder") << true << "<dir>/other/a.php"
+                                        << "<dir>/other"
+                                        << "<dir>/shop";
+  QTest::newRow("the document's folder") << false << "<dir>/other/a.php"
+                                         << "<dir>"
+                                         << "<dir>/other";
+  QTest::newRow("a new document: the folder used last") << false << ""
+                                                        << "<dir>/other"
+                                                        << "<dir>/other";
+  QTest::newRow("nothing to go by") << false << ""
+                                    << ""
+                                    << "";
+}
+
+void TestSearchCommands::findInFilesCommandOpensItsOwnPage() {
+  QFETCH(bool, project);
+  QFETCH(QString, document);
+  QFETCH(QString, lastFolder);
+  QFETCH(QString, folder);
+  for (QString* text : {&document, &lastFolder, &folder}) {
+    text->replace(QStringLiteral("<dir>"), dir_->path());
+  }
+  QVERIFY(QDir().mkpath(dir_->filePath(QStringLiteral("shop"))));
+  if (project) {
+    fileDialogs_->openAnswers << dir_->filePath(QStringLiteral("shop/shop.prj"));
+    trigger("actProjectOpen");
+    QVERIFY(window_->CurrentProject());
+  }
+  if (document.isEmpty()) {
+    newDocument(QStringLiteral("one two one"));
+  } else {
+    QVERIFY(QDir().mkpath(QFileInfo(document).path()));
+    QVERIFY(WriteBytes(document, "one two one"));
+    QVERIFY(window_->OpenEditableFile(document));
+  }
   editor()->SynEditor()->setCursorPosition(0, 5);
-  QWidget* page = nullptr;
-  QString shown;
+  SearchState().FilesDirectory = lastFolder;
+  SearchState().FilesSubdirectories = false;
+  bool ownPage = false;
+  bool directories = false;
+  bool subfolders = false;
+  QString shownFolder;
+  QString shownText;
   script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
-    page = dialog->pc->currentWidget() == dialog->tsfind ? dialog->tsfind : nullptr;
-    shown = dialog->cmbfindtext1->currentText();
+    ownPage = dialog->pc->currentWidget() == dialog->tsfindinfiles;
+    directories = dialog->rbDirectories->isChecked() && dialog->gbdirectoryoption->isEnabled();
+    subfolders = dialog->ckbsubdir->isChecked();
+    shownFolder = dialog->edtdir->text();
+    shownText = dialog->cmbfindtext2->currentText();
+    dialog->reject();
+  });
+  trigger("actSearchFileInFile");
+  QTRY_VERIFY(script_->Done());
+  QVERIFY(ownPage);
+  QVERIFY(directories);
+  QVERIFY(subfolders);
+  QCOMPARE(shownFolder, folder);
+  // The word at the caret is what to look for.
+  QCOMPARE(shownText, QStringLiteral("two"));
+}
+
+void TestSearchCommands::findInFilesByFileMask() {
+  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("a.php")), "needle\n"));
+  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("notes.md")), "needle\n"));
+  QVERIFY(WriteBytes(dir_->filePath(QStringLiteral("lib.INC")), "needle\n"));
+  QVERIFY(window_->OpenEditableFile(dir_->filePath(QStringLiteral("a.php"))));
+  QString rule;
+  script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
+    rule = dialog->lblmaskrule->text();
+    dialog->cmbfindtext2->setEditText(QStringLiteral("needle"));
+    dialog->cmbmask->setEditText(QStringLiteral(" *.md ; *.inc "));
     clickOk(dialog);
   });
   trigger("actSearchFileInFile");
   QTRY_VERIFY(script_->Done());
-  QVERIFY(page);
-  // The word at the caret, searched in the document.
-  QCOMPARE(shown, QStringLiteral("two"));
-  QCOMPARE(selected(), QStringLiteral("two"));
-  QCOMPARE(window_->controls().cmbfind->currentText(), QString());
+  QVERIFY2(rule.contains(appSettings.phpExtensions), qPrintable(rule));
+  TSearchResults* results = window_->SearchResults();
+  QTRY_VERIFY(!results->IsRunning());
+  QStringList found;
+  const THitModel* model = results->Model();
+  for (int file = 0; file < model->rowCount(); ++file) {
+    const QModelIndex fileIndex = model->index(file, 0);
+    found << QFileInfo(model->Hit(model->index(0, 0, fileIndex))->path).fileName();
+  }
+  found.sort();
+  QCOMPARE(found, (QStringList{"lib.INC", "notes.md"}));
+  QCOMPARE(ReadFileMaskHistory(), QStringList{"*.md ; *.inc"});
+
+  // The mask comes back, in the box and at the top of its history.
+  QString mask;
+  QString firstItem;
+  script_->then<TfTextFindDialog>([&](TfTextFindDialog* dialog) {
+    mask = dialog->cmbmask->currentText();
+    firstItem = dialog->cmbmask->itemText(0);
+    dialog->reject();
+  });
+  trigger("actSearchFileInFile");
+  QTRY_VERIFY(script_->Done());
+  QCOMPARE(mask, QStringLiteral("*.md ; *.inc"));
+  QCOMPARE(firstItem, QStringLiteral("*.md ; *.inc"));
 }
 
 void TestSearchCommands::findInFilesOptionsComeBack() {

@@ -31,12 +31,14 @@ QString Dump(const TAppSettings& s) {
   return QStringLiteral(
              "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
-             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n")
+             "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n"
+             "restoreSession=%15\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
       .arg(s.projectExtensions, s.xdebugHost, s.browserCommand,
-           QString::number(s.startApache ? 1 : 0), QString::number(s.builtInServer ? 1 : 0));
+           QString::number(s.startApache ? 1 : 0), QString::number(s.builtInServer ? 1 : 0),
+           QString::number(s.restoreSession ? 1 : 0));
 }
 
 }  // namespace
@@ -103,6 +105,7 @@ void TestAppSettings::readAppSettings_data() {
   all.browserCommand = QStringLiteral("chromium --headless %u");
   all.startApache = true;
   all.builtInServer = true;
+  all.restoreSession = false;
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -112,7 +115,7 @@ void TestAppSettings::readAppSettings_data() {
                                     "[Extensions]\r\nPHP=.php;.inc\r\nProject=.php;.inc;.svg\r\n"
                                     "[WebBrowser]\r\nSelected=2\r\n"
                                     "Command=chromium --headless %u\r\n"
-                                    "[WebServer]\r\nBuiltIn=1\r\n")
+                                    "[WebServer]\r\nBuiltIn=1\r\n[Session]\r\nrestore=0\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -239,7 +242,8 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
                  "ini=/c/php.ini\r\nmanual=\r\n"
                  "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
                  "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
-                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"));
+                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"
+                 "[Session]\r\nrestore=1\r\n"));
 }
 
 void TestAppSettings::writtenSettingsReadBack() {

@@ -108,7 +108,8 @@ void TestOptionsDialog::loadsSettingsAndStartPage() {
   QCOMPARE(dialog.edtphpext->text(), QStringLiteral(".php"));
   QCOMPARE(dialog.edtprojectext->text(),
            QStringLiteral(".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf"));
-  for (const char* page : {"stphp", "stxdebug", "tsapache", "tswebbrowser", "tsfileext"}) {
+  for (const char* page :
+       {"stphp", "stxdebug", "tsapache", "tswebbrowser", "tsfileext", "tsstartup"}) {
     QVERIFY(dialog.findChild<QWidget*>(QLatin1String(page)));
   }
   QCOMPARE(Tfoptions(2).pcoptions->currentWidget()->objectName(), QStringLiteral("tsapache"));
@@ -273,6 +274,9 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
   QVERIFY(!dialog.rbdefault->isChecked());
   dialog.edtbrowsercmd->setText(QStringLiteral("chromium --headless"));
   dialog.edtphpext->setText(QStringLiteral(" .php;.inc "));
+  // On unless Settings.ini says otherwise.
+  QVERIFY(dialog.chkrestoresession->isChecked());
+  dialog.chkrestoresession->setChecked(false);
   dialog.sButton1->click();
   QCOMPARE(messages.shown, QStringList());
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -285,7 +289,7 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
                "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
                "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
                "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
-               "[WebServer]\nBuiltIn=1\n");
+               "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n");
   QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
   QCOMPARE(appSettings.phpIni, ini);
   QCOMPARE(appSettings.xdebugPort, 9777);
@@ -296,6 +300,8 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
   QCOMPARE(appSettings.browserCommand, QStringLiteral("chromium --headless"));
   QVERIFY(appSettings.startApache);
   QCOMPARE(appSettings.phpExtensions, QStringLiteral(".php;.inc"));
+  QVERIFY(!appSettings.restoreSession);
+  QVERIFY(!Tfoptions().chkrestoresession->isChecked());
   // The port reached the record only: php.ini was not touched.
   QCOMPARE(ReadBytes(ini), QByteArray("[PHP]\n"));
 }
