@@ -121,7 +121,7 @@ QWidget* TfTextFindDialog::CreateFindInFilesPage() {
   ckbsubdir = named(new QCheckBox(QStringLiteral("Include &subdirectories")), "ckbsubdir");
   auto* directoryLabel = new QLabel(QStringLiteral("Directory:"));
   directoryLabel->setBuddy(edtdir);
-  auto* maskLabel = new QLabel(QStringLiteral("File &mask : "));
+  auto* maskLabel = new QLabel(QStringLiteral("File &mask:"));
   maskLabel->setBuddy(cmbmask);
   auto* directoryGrid = new QGridLayout;
   directoryGrid->addWidget(directoryLabel, 0, 0);

@@ -221,7 +221,7 @@ void TestSession::cancelledCloseKeepsNoSession() {
   // a.php closes, then Cancel at the question about b.php keeps the window.
   messages_->answers << QMessageBox::Cancel;
   QVERIFY(!window->close());
-  QCOMPARE(messages_->shown, QStringList{"Save change to b.php?"});
+  QCOMPARE(messages_->shown, QStringList{"Save changes to b.php?"});
   // What is left when the window goes is the session, not what was open at the cancelled close.
   window.reset();
   const TSession session = ReadSessionFile(SessionFilePath());

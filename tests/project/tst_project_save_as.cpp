@@ -141,7 +141,8 @@ class TestProjectSaveAs : public QObject {
     trigger("actProjectSaveAs");
     QVERIFY(copyChosen);
     // Confirmed: the documents were closed after the question, and the files copied.
-    QCOMPARE(messages->shown, QStringList{"Current files or project will be closed, continue?"});
+    QCOMPARE(messages->shown,
+             QStringList{"The open files and the project will be closed. Continue?"});
     QCOMPARE(documentNames(), QStringList());
     QCOMPARE(window->CurrentProject()->Directory(), root + "market/");
     QCOMPARE(ReadBytes(root + "market/index.php"), QByteArray("<?php echo 1;\n"));
