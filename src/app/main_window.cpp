@@ -60,6 +60,9 @@
 
 namespace {
 
+// How long a note about the last command (a search that wrapped) stays in the status bar.
+constexpr int kStatusNoteMs = 5000;
+
 // The input events after which enabled states may have changed.
 bool isInputEvent(QEvent::Type type) {
   switch (type) {
@@ -99,6 +102,8 @@ void Tfmain::FormCreate() {
   searchCommands_ = new TSearchCommands(actions_, ui.cmbfind, fileManager_, this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
+  connect(searchCommands_, &TSearchCommands::statusNote, this,
+          [this](const QString& text) { ui.StatusBar->showMessage(text, kStatusNoteMs); });
   fontCommands_ =
       new TFontCommands(ui.plfastbar->btnselectfont, ui.plfastbar->btncolor, fileManager_, this);
   htmlCommands_ = new THtmlCommands(ui.plfastbar, fileManager_, this);
