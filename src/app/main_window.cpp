@@ -54,6 +54,7 @@
 #include "search/search_results.h"
 #include "search/search_state.h"
 #include "settings/app_settings.h"
+#include "settings/colour_theme.h"
 #include "settings/options_dialog.h"
 #include "widgets/desktop_service.h"
 #include "widgets/message_service.h"
@@ -128,6 +129,7 @@ void Tfmain::FormCreate() {
   setAcceptDrops(true);
   SetStateText(QStringLiteral(" Ready"));
   LoadAppSettings();
+  ApplyColourTheme(appSettings.colourTheme);
   BuildRecentFilesMenu();
   projectCommands_->LoadRecentProjects();
   projectTree_->ShowNoProject();
@@ -447,8 +449,8 @@ QList<QKeySequence> Tfmain::reservedKeys() const {
   // Esc stays the editor's: it closes the parameter hint, and Pause rarely has a use.
   QList<QKeySequence> keys;
   for (const QAction* command : actions_.Actions()) {
-    if (!command->shortcut().isEmpty() && command->shortcut() != QKeySequence(Qt::Key_Escape)) {
-      keys << command->shortcut();
+    for (const QKeySequence& key : command->shortcuts()) {
+      if (key != QKeySequence(Qt::Key_Escape)) keys << key;
     }
   }
   keys << ui.OnlineHelp1->shortcut() << ui.PHPManual1->shortcut();

@@ -5,6 +5,27 @@
 
 TAppSettings appSettings;
 
+namespace {
+
+// The stored names, by TColourTheme.
+const char* const kColourThemeNames[] = {"System", "Light", "Dark"};
+
+}  // namespace
+
+QString ColourThemeName(int theme) {
+  const bool known = theme >= kColourThemeSystem && theme <= kColourThemeDark;
+  return QLatin1String(kColourThemeNames[known ? theme : kColourThemeSystem]);
+}
+
+int ColourThemeFromName(const QString& name) {
+  for (int theme = kColourThemeSystem; theme <= kColourThemeDark; ++theme) {
+    if (name.trimmed().compare(QLatin1String(kColourThemeNames[theme]), Qt::CaseInsensitive) == 0) {
+      return theme;
+    }
+  }
+  return kColourThemeSystem;
+}
+
 QString SettingsIniPath() { return GetConfigDir() + QStringLiteral("Settings.ini"); }
 
 TAppSettings ReadAppSettings(const QString& settingsIniPath) {
@@ -27,6 +48,8 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.browserCommand =
       ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString());
   settings.startApache = ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false);
+  settings.colourTheme = ColourThemeFromName(
+      ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString()));
   return settings;
 }
 
@@ -84,6 +107,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser,
                    StoredBrowser(values.webBrowser));
   write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
+  write(kSettingsSectionAppearance, kSettingsKeyColourTheme, ColourThemeName(values.colourTheme));
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -108,6 +132,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.xdebugHost = values.xdebugHost.trimmed();
   settings.browserCommand = values.browserCommand;
   settings.startApache = values.startApache;
+  settings.colourTheme = ColourThemeFromName(ColourThemeName(values.colourTheme));
   return settings;
 }
 

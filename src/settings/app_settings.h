@@ -22,6 +22,7 @@ struct TAppSettings {
   QString xdebugHost;         // the address the debug server listens on, from php.ini
   QString browserCommand;     // the browser program with its arguments, for kWebBrowserCustom
   bool startApache = false;   // start the web server when the IDE starts
+  int colourTheme = kColourThemeSystem;  // a TColourTheme
 };
 
 extern TAppSettings appSettings;
@@ -42,6 +43,8 @@ inline constexpr QLatin1String kSettingsKeyProjectExtensions("Project");
 inline constexpr QLatin1String kSettingsSectionWebBrowser("WebBrowser");
 inline constexpr QLatin1String kSettingsKeyWebBrowser("Selected");
 inline constexpr QLatin1String kSettingsKeyBrowserCommand("Command");
+inline constexpr QLatin1String kSettingsSectionAppearance("Appearance");
+inline constexpr QLatin1String kSettingsKeyColourTheme("ColourTheme");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");
@@ -60,6 +63,11 @@ inline constexpr QLatin1String kDefaultXdebugHost("127.0.0.1");
 inline constexpr QLatin1String kDefaultPhpExtensions(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
 inline constexpr QLatin1String kDefaultProjectExtensions(
     ".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+
+// The colour theme as Settings.ini stores it: "System", "Light" or "Dark".
+QString ColourThemeName(int theme);
+// The theme a stored name stands for, in any case; kColourThemeSystem for anything else.
+int ColourThemeFromName(const QString& name);
 
 // Settings.ini in the configuration folder.
 QString SettingsIniPath();

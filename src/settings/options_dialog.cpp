@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include "base/config_dir.h"
 #include "base/profile_file.h"
 #include "settings/app_settings.h"
+#include "settings/colour_theme.h"
 #include "settings/options_autofill.h"
 #include "settings/php_setup_detect.h"
 #include "settings/xdebug_ini.h"
@@ -79,6 +81,7 @@ void Tfoptions::BuildPages() {
   BuildApachePage();
   BuildWebBrowserPage();
   BuildFileExtensionsPage();
+  BuildAppearancePage();
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -228,6 +231,23 @@ void Tfoptions::BuildFileExtensionsPage() {
   pcoptions->addTab(tsfileext, QStringLiteral("File Extensions"));
 }
 
+void Tfoptions::BuildAppearancePage() {
+  tsappearance = Named(new QWidget, "tsappearance");
+  auto* appearance = new QGridLayout(tsappearance);
+  cmbtheme = Named(new QComboBox(tsappearance), "cmbtheme");
+  cmbtheme->addItems({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
+  auto* caption = new QLabel(QStringLiteral("&Colour theme:"), tsappearance);
+  caption->setBuddy(cmbtheme);
+  appearance->addWidget(caption, 0, 0);
+  appearance->addWidget(cmbtheme, 0, 1);
+  appearance->addWidget(
+      Note(QStringLiteral("System follows the desktop's colours; Light and Dark choose them.")), 1,
+      0, 1, 2);
+  appearance->setColumnStretch(2, 1);
+  appearance->setRowStretch(2, 1);
+  pcoptions->addTab(tsappearance, QStringLiteral("Appearance"));
+}
+
 void Tfoptions::FormCreate() {
   // The dialog shows what the file says (a port of "abc" as typed), so it reads the file
   // itself rather than the record.
@@ -249,6 +269,8 @@ void Tfoptions::FormCreate() {
       ini.ReadString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, kDefaultPhpExtensions));
   edtprojectext->setText(ini.ReadString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
                                         kDefaultProjectExtensions));
+  cmbtheme->setCurrentIndex(ColourThemeFromName(
+      ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString())));
   // A first start has nothing configured: propose what is installed.
   if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
       IsBlank(edtapacheconf->text())) {
@@ -276,6 +298,7 @@ TOptionsValues Tfoptions::Values() const {
   v.browserCommand = edtbrowsercmd->text();
   v.phpExtensions = edtphpext->text();
   v.projectExtensions = edtprojectext->text();
+  v.colourTheme = cmbtheme->currentIndex();
   return v;
 }
 
@@ -320,6 +343,7 @@ void Tfoptions::sButton1Click() {
     Messages().ShowMessage(this, error);
     return;
   }
+  ApplyColourTheme(appSettings.colourTheme);
   accept();
 }
 

@@ -5,6 +5,7 @@
 #include "settings/options_checks.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -12,8 +13,9 @@ class QTabWidget;
 class QWidget;
 
 // The options dialog: the external programs, the Xdebug connection (read from and saved to
-// php.ini), the browser and the extension lists. Created for each use and shown modally; OK
-// writes Settings.ini and assigns `appSettings`, Cancel changes nothing. Controls carry their
+// php.ini), the browser, the extension lists and the colour theme. Created for each use and
+// shown modally; OK writes Settings.ini, assigns `appSettings` and applies the colour theme,
+// Cancel changes nothing. Controls carry their
 // given names as member and objectName.
 class Tfoptions : public QDialog {
   Q_OBJECT
@@ -31,6 +33,7 @@ class Tfoptions : public QDialog {
   QWidget* tsapache;
   QWidget* tswebbrowser;
   QWidget* tsfileext;
+  QWidget* tsappearance;
 
   QLineEdit* edtphpexe;
   QPushButton* btnphpexe;
@@ -64,6 +67,8 @@ class Tfoptions : public QDialog {
   QLineEdit* edtphpext;
   QLineEdit* edtprojectext;
 
+  QComboBox* cmbtheme;  // System, Light, Dark: the order of TColourTheme
+
   QPushButton* sButton1;  // "OK"
   QPushButton* btncancel;
 
@@ -88,6 +93,7 @@ class Tfoptions : public QDialog {
   void BuildApachePage();
   void BuildWebBrowserPage();
   void BuildFileExtensionsPage();
+  void BuildAppearancePage();
   void FormCreate();
   void ReloadXdebugBoxes();
   void PhpAutoFillFrom(const QString& chosen);

@@ -19,6 +19,7 @@ struct TOptionsValues {
   QString browserCommand;
   QString phpExtensions;
   QString projectExtensions;
+  int colourTheme = 0;  // a TColourTheme
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs
@@ -29,4 +30,11 @@ enum TWebBrowser {
   kWebBrowserFirefox = 2,
   kWebBrowserChrome = 3,
   kWebBrowserCustom = 4,
+};
+
+// The colour theme choices, in the order the options dialog lists them.
+enum TColourTheme {
+  kColourThemeSystem = 0,  // the desktop's palette
+  kColourThemeLight = 1,
+  kColourThemeDark = 2,
 };
