@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QKeySequence>
 
+#include "widgets/themed_icon.h"
+
 const QList<TActionDefinition>& MainActionTable() {
   static const QList<TActionDefinition> table = {
       {"actDebugRun", "Debug", "&Run", "Run", "F9", "media-playback-start"},
@@ -88,7 +90,7 @@ TActionTable CreateMainActions(QObject* owner) {
       action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(definition.shortcut),
                                                         QKeySequence::PortableText));
     }
-    if (*definition.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(definition.icon)));
+    if (*definition.icon) action->setIcon(ThemedIcon(QString::fromLatin1(definition.icon)));
     action->setEnabled(false);
     actions.Add(action);
   }

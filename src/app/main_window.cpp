@@ -86,6 +86,8 @@ Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) { FormCreate(); }
 Tfmain::~Tfmain() { FormDestroy(); }
 
 void Tfmain::FormCreate() {
+  // Before the controls exist: some take the style's icons once, when they are made.
+  ApplyColourTheme(ReadAppSettings(SettingsIniPath()).colourTheme);
   // The hint database comes first: every editor asks it.
   fdatam_ = std::make_unique<TFunctionHintDatabase>();
   QString hintError;
@@ -129,7 +131,6 @@ void Tfmain::FormCreate() {
   setAcceptDrops(true);
   SetStateText(QStringLiteral(" Ready"));
   LoadAppSettings();
-  ApplyColourTheme(appSettings.colourTheme);
   BuildRecentFilesMenu();
   projectCommands_->LoadRecentProjects();
   projectTree_->ShowNoProject();

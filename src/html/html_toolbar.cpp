@@ -6,6 +6,7 @@
 
 #include "html/often_box.h"
 #include "widgets/object_name.h"
+#include "widgets/themed_icon.h"
 
 THtmlToolbar::THtmlToolbar(QWidget* parent) : QToolBar(parent) {
   setObjectName(QStringLiteral("plfastbar"));
@@ -69,7 +70,7 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QToolBar(parent) {
 QToolButton* THtmlToolbar::AddButton(const char* name, const QString& hint, const QString& caption,
                                      const char* themeIcon) {
   auto* button = named(new QToolButton, name);
-  const QIcon icon = themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon)) : QIcon();
+  const QIcon icon = themeIcon ? ThemedIcon(QLatin1String(themeIcon)) : QIcon();
   if (icon.isNull()) {
     button->setText(caption);
   } else {

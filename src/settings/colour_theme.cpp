@@ -1,9 +1,12 @@
 #include "settings/colour_theme.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include "settings/options_values.h"
+#include "widgets/themed_icon.h"
 
 namespace {
 
@@ -19,6 +22,18 @@ const TSystemLooks& SystemLooks() {
   static const TSystemLooks looks{QApplication::style()->name(), QApplication::palette()};
   return looks;
 }
+
+// Fusion, with its own icons (the tool bars' extension arrows, say) kept visible on a dark
+// palette.
+class TPaletteAwareStyle final : public QProxyStyle {
+ public:
+  TPaletteAwareStyle() : QProxyStyle(QStyleFactory::create(kFusion)) {}
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                     const QWidget* widget) const override {
+    return PaletteAwareIcon(QProxyStyle::standardIcon(icon, option, widget));
+  }
+};
 
 }  // namespace
 
@@ -50,11 +65,11 @@ void ApplyColourTheme(int theme) {
   const TSystemLooks& system = SystemLooks();
   switch (theme) {
     case kColourThemeLight:
-      QApplication::setStyle(kFusion);
+      QApplication::setStyle(new TPaletteAwareStyle);
       QApplication::setPalette(QApplication::style()->standardPalette());
       break;
     case kColourThemeDark:
-      QApplication::setStyle(kFusion);
+      QApplication::setStyle(new TPaletteAwareStyle);
       QApplication::setPalette(DarkPalette());
       break;
     default:

@@ -242,7 +242,7 @@ void Tfoptions::BuildAppearancePage() {
   appearance->addWidget(cmbtheme, 0, 1);
   appearance->addWidget(
       Note(QStringLiteral("System follows the desktop's colours; Light and Dark choose them.")), 1,
-      0, 1, 2);
+      0, 1, 3);
   appearance->setColumnStretch(2, 1);
   appearance->setRowStretch(2, 1);
   pcoptions->addTab(tsappearance, QStringLiteral("Appearance"));

@@ -1,12 +1,20 @@
 #include <QApplication>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
+#include "app/main_window.h"
 #include "settings/colour_theme.h"
+#include "settings/options_values.h"
+#include "support/file_bytes.h"
+#include "support/scripted_messages.h"
+#include "support/test_environment.h"
 #include "widgets/theme_colours.h"
+#include "widgets/themed_icon.h"
 
 Q_DECLARE_METATYPE(QPalette)
 
@@ -34,6 +42,17 @@ class TestThemeColours : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // The offscreen platform knows no icon themes: the desktop's, with the one the application
+    // falls back to.
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() +
+                               QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                         QStringLiteral("icons"),
+                                                         QStandardPaths::LocateDirectory));
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  }
+  void cleanup() { ApplyColourTheme(kColourThemeSystem); }
+
   void contrastRatio_data();
   void contrastRatio();
   void darkOrLight();
@@ -42,6 +61,9 @@ class TestThemeColours : public QObject {
   void lightKeepsTheProgramsColours();
   void darkFollowsThePalette();
   void readableLeavesGoodColoursAlone();
+  void darkIconsTurnLightOnADarkPalette_data();
+  void darkIconsTurnLightOnADarkPalette();
+  void everyToolbarIconShowsOnDark();
 };
 
 void TestThemeColours::contrastRatio_data() {
@@ -146,6 +168,59 @@ void TestThemeColours::readableLeavesGoodColoursAlone() {
   QVERIFY(ContrastRatio(mended, white) >= 4.5);
   // Only as far as needed: still a red.
   QVERIFY(mended.red() > 150 && mended.green() == 0);
+}
+
+void TestThemeColours::darkIconsTurnLightOnADarkPalette_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("darkOnLight");  // as the theme draws it
+  QTest::newRow("bold: dark strokes") << "format-text-bold" << true;
+  QTest::newRow("indent: dark strokes") << "format-indent-more" << true;
+  QTest::newRow("new file: a white page") << "document-new" << false;
+  QTest::newRow("a shorter name's icon") << "document-save-all" << false;
+}
+
+void TestThemeColours::darkIconsTurnLightOnADarkPalette() {
+  QFETCH(QString, name);
+  QFETCH(bool, darkOnLight);
+  const QIcon icon = ThemedIcon(name);
+  QVERIFY2(!icon.isNull(), qPrintable(name));
+  ApplyColourTheme(kColourThemeLight);
+  const QImage onLight = icon.pixmap(16).toImage();
+  QCOMPARE(IsMostlyDark(onLight), darkOnLight);
+  ApplyColourTheme(kColourThemeDark);
+  const QImage onDark = icon.pixmap(16).toImage();
+  QVERIFY(!IsMostlyDark(onDark));
+  // A light icon is drawn as it is; only a dark one changes.
+  QCOMPARE(onDark == onLight.convertToFormat(onDark.format()), !darkOnLight);
+  QVERIFY(ThemedIcon(QStringLiteral("no-such-icon-anywhere")).isNull());
+}
+
+void TestThemeColours::everyToolbarIconShowsOnDark() {
+  // The window of a program started with the dark theme, too narrow for its bars, so their
+  // extension buttons show.
+  QVERIFY(WriteBytes(FreshConfigDir() + QStringLiteral("Settings.ini"),
+                     "[Appearance]\nColourTheme=Dark\n"));
+  TScriptedMessages messages;
+  Tfmain window;
+  QVERIFY(IsDarkPalette(QApplication::palette()));
+  window.resize(400, 300);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QStringList hard;
+  int icons = 0;
+  for (const QToolButton* button : window.findChildren<QToolButton*>()) {
+    if (button->icon().isNull()) continue;
+    ++icons;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+      if (IsMostlyDark(button->icon().pixmap(16, mode).toImage())) {
+        hard << button->objectName() +
+                    (mode == QIcon::Disabled ? QStringLiteral(" (disabled)") : QString()) +
+                    QStringLiteral(" ") + button->toolTip();
+      }
+    }
+  }
+  QVERIFY(icons > 20);
+  QCOMPARE(hard.join(u'\n'), QString());
 }
 
 QTEST_MAIN(TestThemeColours)
