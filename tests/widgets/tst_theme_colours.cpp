@@ -1,13 +1,17 @@
 #include <QApplication>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/main_window_ui.h"
+#include "search/search_results.h"
 #include "settings/colour_theme.h"
 #include "settings/options_values.h"
 #include "support/file_bytes.h"
@@ -64,6 +68,7 @@ class TestThemeColours : public QObject {
   void darkIconsTurnLightOnADarkPalette_data();
   void darkIconsTurnLightOnADarkPalette();
   void everyToolbarIconShowsOnDark();
+  void panesFollowThePalette();
 };
 
 void TestThemeColours::contrastRatio_data() {
@@ -221,6 +226,25 @@ void TestThemeColours::everyToolbarIconShowsOnDark() {
   }
   QVERIFY(icons > 20);
   QCOMPARE(hard.join(u'\n'), QString());
+}
+
+void TestThemeColours::panesFollowThePalette() {
+  FreshConfigDir();
+  TScriptedMessages messages;
+  Tfmain window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const TMainWindowUi& ui = window.controls();
+  const QList<const QWidget*> panes = {ui.mmmsg, ui.sg, ui.mmcli, ui.searchResults, ui.tvproject};
+  for (const int theme : {int(kColourThemeDark), int(kColourThemeLight)}) {
+    ApplyColourTheme(theme);
+    const QColor base = QApplication::palette().color(QPalette::Base);
+    for (const QWidget* pane : panes) {
+      QTRY_COMPARE(pane->palette().color(QPalette::Base), base);
+      QCOMPARE(pane->palette().color(QPalette::Text),
+               QApplication::palette().color(QPalette::Text));
+    }
+  }
 }
 
 QTEST_MAIN(TestThemeColours)
