@@ -11,6 +11,7 @@
 #include "base/version_info.h"
 #include "widgets/desktop_service.h"
 #include "widgets/object_name.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ QWidget* PicturePanel(QWidget* parent) {
   auto* panel = named(new QWidget(parent), "plpicture");
   panel->setAutoFillBackground(true);
   QPalette colors = panel->palette();
-  colors.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
-  colors.setColor(QPalette::WindowText, Qt::white);
+  const TThemeColours theme = TThemeColours::FromPalette(colors);
+  colors.setColor(QPalette::Window, theme.badge);
+  colors.setColor(QPalette::WindowText, theme.badgeText);
   panel->setPalette(colors);
   auto* mark = new QLabel(QStringLiteral("T"), panel);
   QFont font = mark->font();

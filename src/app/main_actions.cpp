@@ -4,29 +4,31 @@
 #include <QIcon>
 #include <QKeySequence>
 
+#include "widgets/themed_icon.h"
+
 const QList<TActionDefinition>& MainActionTable() {
   static const QList<TActionDefinition> table = {
-      {"actDebugRun", "Debug", "Run", "Run", "F9", "media-playback-start"},
-      {"actDebugRunWithoutDebug", "Debug", "Run without debugging", "Run without debugging", "",
+      {"actDebugRun", "Debug", "&Run", "Run", "F9", "media-playback-start"},
+      {"actDebugRunWithoutDebug", "Debug", "Run &without debugging", "Run without debugging", "",
        "system-run"},
-      {"actDebugStepInto", "Debug", "Step Into", "Step Into", "F7", "go-down"},
-      {"actDebugStepOver", "Debug", "Step Over", "Step Over", "F8", "go-jump"},
-      {"actDebugStepOut", "Debug", "Step Out", "Step Out", "F6", "go-up"},
+      {"actDebugStepInto", "Debug", "Step &Into", "Step Into", "F7", "go-down"},
+      {"actDebugStepOver", "Debug", "Step &Over", "Step Over", "F8", "go-jump"},
+      {"actDebugStepOut", "Debug", "Step O&ut", "Step Out", "F6", "go-up"},
       {"actDebugGotoCursor", "Debug", "Run to Cursor", "Run to the cursor", "F4", ""},
       {"actDebugPause", "Debug", "Pause", "Pause", "Esc", "media-playback-pause"},
       {"actDebugStop", "Debug", "Stop", "Stop debugging", "Ctrl+F2", "media-playback-stop"},
-      {"actToggleBreakpoint", "Debug", "Toggle Breakpoint", "Toggle breakpoint", "Ctrl+F8",
+      {"actToggleBreakpoint", "Debug", "Toggle &Breakpoint", "Toggle breakpoint", "Ctrl+F8",
        "media-record"},
-      {"actClearAllBreakpoints", "Debug", "Clear All Breakpoints", "Clear all breakpoints",
+      {"actClearAllBreakpoints", "Debug", "&Clear All Breakpoints", "Clear all breakpoints",
        "Ctrl+Shift+F8", "edit-clear"},
-      {"actSelectionColumnMode", "Selection", "Column Mode", "Column Mode", "", ""},
+      {"actSelectionColumnMode", "Selection", "Column &Mode", "Column Mode", "", ""},
       {"actFileNew", "File", "&New File", "New file", "Ctrl+N", "document-new"},
       {"actFileOpen", "File", "&Open...", "Open a file", "Ctrl+O", "document-open"},
-      {"actFileSaveAll", "File", "Save All", "Save all", "", "document-save-all"},
+      {"actFileSaveAll", "File", "Save A&ll", "Save all", "Ctrl+Alt+S", "document-save-all"},
       {"actFileSave", "File", "&Save", "Save", "Ctrl+S", "document-save"},
-      {"actFileClose", "File", "&Close", "", "Ctrl+F4", "document-close"},
-      {"actFileSaveAs", "File", "Save File &As...", "", "", "document-save-as"},
-      {"actFileCloseAll", "File", "Close All Fi&les", "", "Ctrl+Shift+F4", ""},
+      {"actFileClose", "File", "&Close", "", "Ctrl+W; Ctrl+F4", "document-close"},
+      {"actFileSaveAs", "File", "Save File &As...", "", "Ctrl+Shift+S", "document-save-as"},
+      {"actFileCloseAll", "File", "Close All F&iles", "", "Ctrl+Shift+F4", ""},
       {"actFileExit", "File", "E&xit", "", "Alt+F4", "application-exit"},
       {"actViewStatusbar", "View", "&Status Bar", "", "", ""},
       {"actUpdateStatusBarPanels", "StatusBar", "", "", "", ""},
@@ -35,8 +37,12 @@ const QList<TActionDefinition>& MainActionTable() {
       {"actEditPaste", "Edit", "&Paste", "", "Ctrl+V", "edit-paste"},
       {"actEditDelete", "Edit", "De&lete", "", "", "edit-delete"},
       {"actEditUndo", "Edit", "&Undo", "", "Ctrl+Z", "edit-undo"},
-      {"actEditRedo", "Edit", "&Redo", "", "Ctrl+Shift+Z", "edit-redo"},
+      {"actEditRedo", "Edit", "&Redo", "", "Ctrl+Y; Ctrl+Shift+Z", "edit-redo"},
       {"actEditSelectAll", "Edit", "Select &All", "", "Ctrl+A", "edit-select-all"},
+      {"actEditToggleComment", "Edit", "Toggle Co&mment", "Comment or uncomment the lines",
+       "Ctrl+/", ""},
+      {"actEditDuplicate", "Edit", "&Duplicate Line", "Duplicate the line, or the selection",
+       "Ctrl+D", ""},
       {"actSearchFind", "Search", "&Find...", "Find", "Ctrl+F", "edit-find"},
       {"actSearchFindNext", "Search", "Find &Next", "Find next", "F3", "go-next"},
       {"actSearchFindPrev", "Search", "Find &Previous", "Find previous", "Shift+F3", "go-previous"},
@@ -44,29 +50,29 @@ const QList<TActionDefinition>& MainActionTable() {
        "edit-find-replace"},
       {"actViewTemplateWindow", "View", "&Template Window", "", "F11", ""},
       {"actSearchFileInFile", "Search", "Find &In Files", "Find in files", "", "system-search"},
-      {"actSearchGotoLine", "Search", "Go to Line", "", "Ctrl+G", ""},
-      {"actSearchToggleBookmark", "Search", "Toggle Bookmark", "", "", ""},
-      {"actSearchPreviousBookmark", "Search", "Previous Bookmark", "", "", ""},
-      {"actSearchNextBookmark", "Search", "Next Bookmark", "", "", ""},
-      {"actSearchClearBookmarks", "Search", "Clear All Bookmarks", "", "", ""},
-      {"actSelectionToUppercase", "Selection", "To Upper Case", "", "", ""},
-      {"actSelectionToLowerCase", "Selection", "To Lower Case", "", "", ""},
-      {"actSelectionCapitalize", "Selection", "Capitalize", "", "", ""},
-      {"actSelectionInvertCase", "Selection", "Invert Case", "", "", ""},
-      {"actSelectionTrimTrailingSpace", "Selection", "Trim Trailing Spaces", "", "", ""},
-      {"actSelectionAddIndents", "Selection", "Add Indent", "", "Ctrl+Shift+I",
+      {"actSearchGotoLine", "Search", "&Go to Line", "", "Ctrl+G", ""},
+      {"actSearchToggleBookmark", "Search", "Toggle &Bookmark", "", "", ""},
+      {"actSearchPreviousBookmark", "Search", "Pre&vious Bookmark", "", "", ""},
+      {"actSearchNextBookmark", "Search", "Ne&xt Bookmark", "", "", ""},
+      {"actSearchClearBookmarks", "Search", "&Clear All Bookmarks", "", "", ""},
+      {"actSelectionToUppercase", "Selection", "To &Upper Case", "", "", ""},
+      {"actSelectionToLowerCase", "Selection", "To Lo&wer Case", "", "", ""},
+      {"actSelectionCapitalize", "Selection", "Capitali&ze", "", "", ""},
+      {"actSelectionInvertCase", "Selection", "In&vert Case", "", "", ""},
+      {"actSelectionTrimTrailingSpace", "Selection", "Trim Trailing &Spaces", "", "", ""},
+      {"actSelectionAddIndents", "Selection", "Add &Indent", "", "Ctrl+Shift+I",
        "format-indent-more"},
-      {"actSelectionRemoveIndent", "Selection", "Remove Indent", "", "Ctrl+Shift+U",
+      {"actSelectionRemoveIndent", "Selection", "&Remove Indent", "", "Ctrl+Shift+U",
        "format-indent-less"},
-      {"actSelectionCountWord", "Selection", "Count Words", "", "", ""},
-      {"actSearchGotoDir", "Search", "Go to Directory", "", "", "folder-open"},
-      {"actViewMessage", "View", "Messages Window", "", "", ""},
+      {"actSelectionCountWord", "Selection", "Cou&nt Words", "", "", ""},
+      {"actSearchGotoDir", "Search", "Go to &Directory", "", "", "folder-open"},
+      {"actViewMessage", "View", "&Messages Window", "", "", ""},
       {"actFileMoveAs", "File", "&Move File As", "", "", ""},
-      {"actViewToolbar", "View", "Toolbar", "", "", ""},
-      {"actProjectNew", "Project", "New PHP Project", "", "", "folder-new"},
-      {"actProjectOpen", "Project", "Open Project...", "", "", ""},
-      {"actProjectSaveAs", "Project", "Save Project As...", "", "", ""},
-      {"actProjectClose", "Project", "Close Project", "", "", ""},
+      {"actViewToolbar", "View", "Tool&bar", "", "", ""},
+      {"actProjectNew", "Project", "New PHP &Project", "", "", "folder-new"},
+      {"actProjectOpen", "Project", "Open Pro&ject...", "", "", ""},
+      {"actProjectSaveAs", "Project", "Save Projec&t As...", "", "", ""},
+      {"actProjectClose", "Project", "Clos&e Project", "", "", ""},
   };
   return table;
 }
@@ -80,9 +86,11 @@ TActionTable CreateMainActions(QObject* owner) {
     const QString hint = QString::fromUtf8(definition.hint);
     action->setToolTip(hint.isEmpty() ? action->text().remove(QLatin1Char('&')) : hint);
     action->setStatusTip(hint);
-    action->setShortcut(
-        QKeySequence(QString::fromLatin1(definition.shortcut), QKeySequence::PortableText));
-    if (*definition.icon) action->setIcon(QIcon::fromTheme(QString::fromLatin1(definition.icon)));
+    if (*definition.shortcut) {
+      action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(definition.shortcut),
+                                                        QKeySequence::PortableText));
+    }
+    if (*definition.icon) action->setIcon(ThemedIcon(QString::fromLatin1(definition.icon)));
     action->setEnabled(false);
     actions.Add(action);
   }

@@ -12,8 +12,10 @@ struct TActionDefinition {
   const char* category;  // "Debug", "File", ...
   const char* caption;   // menu text with its '&' mnemonic
   const char* hint;      // tool tip and status tip; may be empty
-  const char* shortcut;  // portable key text ("Ctrl+Shift+F8"); may be empty
-  const char* icon;      // freedesktop icon name; may be empty
+  // Portable key text ("Ctrl+Shift+F8"); several keys are separated by "; ", the first is the
+  // one the menu shows. May be empty.
+  const char* shortcut;
+  const char* icon;  // freedesktop icon name; may be empty
 };
 
 // The whole action table, in its given order.

@@ -55,11 +55,15 @@
 #include "search/search_results.h"
 #include "search/search_state.h"
 #include "settings/app_settings.h"
+#include "settings/colour_theme.h"
 #include "settings/options_dialog.h"
 #include "widgets/desktop_service.h"
 #include "widgets/message_service.h"
 
 namespace {
+
+// How long a note about the last command (a search that wrapped) stays in the status bar.
+constexpr int kStatusNoteMs = 5000;
 
 // The input events after which enabled states may have changed.
 bool isInputEvent(QEvent::Type type) {
@@ -83,6 +87,8 @@ Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) { FormCreate(); }
 Tfmain::~Tfmain() { FormDestroy(); }
 
 void Tfmain::FormCreate() {
+  // Before the controls exist: some take the style's icons once, when they are made.
+  ApplyColourTheme(ReadAppSettings(SettingsIniPath()).colourTheme);
   // The hint database comes first: every editor asks it.
   fdatam_ = std::make_unique<TFunctionHintDatabase>();
   QString hintError;
@@ -109,6 +115,8 @@ void Tfmain::FormCreate() {
       this);
   connect(searchCommands_, &TSearchCommands::findInFilesRequested, this,
           &Tfmain::FindInFilesRequested);
+  connect(searchCommands_, &TSearchCommands::statusNote, this,
+          [this](const QString& text) { ui.StatusBar->showMessage(text, kStatusNoteMs); });
   fontCommands_ =
       new TFontCommands(ui.plfastbar->btnselectfont, ui.plfastbar->btncolor, fileManager_, this);
   htmlCommands_ = new THtmlCommands(ui.plfastbar, fileManager_, this);
@@ -481,8 +489,8 @@ QList<QKeySequence> Tfmain::reservedKeys() const {
   // Esc stays the editor's: it closes the parameter hint, and Pause rarely has a use.
   QList<QKeySequence> keys;
   for (const QAction* command : actions_.Actions()) {
-    if (!command->shortcut().isEmpty() && command->shortcut() != QKeySequence(Qt::Key_Escape)) {
-      keys << command->shortcut();
+    for (const QKeySequence& key : command->shortcuts()) {
+      if (key != QKeySequence(Qt::Key_Escape)) keys << key;
     }
   }
   keys << ui.OnlineHelp1->shortcut() << ui.PHPManual1->shortcut();

@@ -129,53 +129,54 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   QMenuBar* bar = named(window->menuBar(), "mnuMain");
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  QMenu* fileNew = file->addMenu(QStringLiteral("New"));
+  QMenu* fileNew = file->addMenu(QStringLiteral("&New"));
   actions.AddTo(fileNew, {"actFileNew", "actProjectNew"});
   actions.AddTo(file, {"actFileOpen", "actProjectOpen", "-", "actFileSave", "actFileSaveAs",
                        "actFileMoveAs", "actProjectSaveAs", "actFileSaveAll", "actFileClose",
                        "actFileCloseAll", "actProjectClose", "-"});
   mnuRecentFiles = named(file->addMenu(QStringLiteral("&Recent Files")), "mnuRecentFiles");
-  mmRecentProjects = named(file->addMenu(QStringLiteral("Recent Projects")), "mmRecentProjects");
+  mmRecentProjects = named(file->addMenu(QStringLiteral("Recent &Projects")), "mmRecentProjects");
   OpenConfigurationDirectory1 = AddMenuEntry(file, "OpenConfigurationDirectory1",
-                                             QStringLiteral("Open Configuration Directory ..."));
+                                             QStringLiteral("Open Confi&guration Directory ..."));
   actions.AddTo(file, {"-", "actFileExit"});
 
-  actions.AddTo(bar->addMenu(QStringLiteral("Edit")),
-                {"actEditUndo", "actEditRedo", "-", "actEditCut", "actEditCopy", "actEditPaste",
-                 "actEditDelete", "actEditSelectAll"});
+  actions.AddTo(
+      bar->addMenu(QStringLiteral("&Edit")),
+      {"actEditUndo", "actEditRedo", "-", "actEditCut", "actEditCopy", "actEditPaste",
+       "actEditDelete", "actEditSelectAll", "-", "actEditToggleComment", "actEditDuplicate"});
   actions.AddTo(bar->addMenu(QStringLiteral("&View")),
                 {"actViewStatusbar", "actViewTemplateWindow", "actViewToolbar", "actViewMessage"});
-  actions.AddTo(bar->addMenu(QStringLiteral("Search")),
+  actions.AddTo(bar->addMenu(QStringLiteral("&Search")),
                 {"actSearchFind", "actSearchFindNext", "actSearchFindPrev", "-", "actSearchReplace",
                  "-", "actSearchFileInFile", "-", "actSearchGotoDir", "actSearchGotoLine", "-",
                  "actSearchToggleBookmark", "actSearchPreviousBookmark", "actSearchNextBookmark",
                  "actSearchClearBookmarks"});
-  actions.AddTo(bar->addMenu(QStringLiteral("Selection")), {"actSelectionColumnMode",
-                                                            "-",
-                                                            "actEditSelectAll",
-                                                            "-",
-                                                            "actEditCut",
-                                                            "actEditCopy",
-                                                            "actEditPaste",
-                                                            "actEditDelete",
-                                                            "-",
-                                                            "actSelectionAddIndents",
-                                                            "actSelectionRemoveIndent",
-                                                            "-",
-                                                            "actSelectionTrimTrailingSpace",
-                                                            "-",
-                                                            "actSelectionToUppercase",
-                                                            "actSelectionToLowerCase",
-                                                            "actSelectionCapitalize",
-                                                            "actSelectionInvertCase",
-                                                            "-",
-                                                            "actSelectionCountWord"});
+  actions.AddTo(bar->addMenu(QStringLiteral("Se&lection")), {"actSelectionColumnMode",
+                                                             "-",
+                                                             "actEditSelectAll",
+                                                             "-",
+                                                             "actEditCut",
+                                                             "actEditCopy",
+                                                             "actEditPaste",
+                                                             "actEditDelete",
+                                                             "-",
+                                                             "actSelectionAddIndents",
+                                                             "actSelectionRemoveIndent",
+                                                             "-",
+                                                             "actSelectionTrimTrailingSpace",
+                                                             "-",
+                                                             "actSelectionToUppercase",
+                                                             "actSelectionToLowerCase",
+                                                             "actSelectionCapitalize",
+                                                             "actSelectionInvertCase",
+                                                             "-",
+                                                             "actSelectionCountWord"});
 
-  QMenu* run = bar->addMenu(QStringLiteral("Run"));
+  QMenu* run = bar->addMenu(QStringLiteral("&Run"));
   actions.AddTo(run, {"actDebugRun", "actDebugRunWithoutDebug"});
   // The Stop action's own caption is "Stop"; the Run menu names it in full.
   QAction* stop = actions.Action("actDebugStop");
-  QAction* stopEntry = AddMenuEntry(run, "mmDebugStop", QStringLiteral("Stop debugging"));
+  QAction* stopEntry = AddMenuEntry(run, "mmDebugStop", QStringLiteral("&Stop debugging"));
   stopEntry->setIcon(stop->icon());
   stopEntry->setEnabled(stop->isEnabled());
   QObject::connect(stop, &QAction::changed, stopEntry,
@@ -184,29 +185,29 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   actions.AddTo(run, {"-", "actDebugStepOver", "actDebugStepInto", "actDebugStepOut", "-",
                       "actToggleBreakpoint", "actClearAllBreakpoints"});
 
-  QMenu* options = bar->addMenu(QStringLiteral("Options"));
-  Settings1 = AddMenuEntry(options, "Settings1", QStringLiteral("Settings"));
+  QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+  Settings1 = AddMenuEntry(options, "Settings1", QStringLiteral("&Settings"));
 
-  QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
-  HTML2JS1 = AddMenuEntry(tools, "HTML2JS1", QStringLiteral("HTML to JavaScript Converter"));
+  QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+  HTML2JS1 = AddMenuEntry(tools, "HTML2JS1", QStringLiteral("HTML to &JavaScript Converter"));
   HTMLtoPHPConvertor1 =
-      AddMenuEntry(tools, "HTMLtoPHPConvertor1", QStringLiteral("HTML to PHP Converter"));
+      AddMenuEntry(tools, "HTMLtoPHPConvertor1", QStringLiteral("HTML to &PHP Converter"));
 
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
-  OnlineHelp1 = AddMenuEntry(help, "OnlineHelp1", QStringLiteral("Online Help"), Qt::Key_F1);
-  PHPManual1 = AddMenuEntry(help, "PHPManual1", QStringLiteral("PHP Manual"), Qt::Key_F2);
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  OnlineHelp1 = AddMenuEntry(help, "OnlineHelp1", QStringLiteral("Online &Help"), Qt::Key_F1);
+  PHPManual1 = AddMenuEntry(help, "PHPManual1", QStringLiteral("PHP &Manual"), Qt::Key_F2);
   help->addSeparator();
-  Home1 = AddMenuEntry(help, "Home1", QStringLiteral("Visit Home"));
+  Home1 = AddMenuEntry(help, "Home1", QStringLiteral("&Visit Home"));
   GetLatestVersion1 =
-      AddMenuEntry(help, "GetLatestVersion1", QStringLiteral("Get Latest Version ..."));
+      AddMenuEntry(help, "GetLatestVersion1", QStringLiteral("Get &Latest Version ..."));
   help->addSeparator();
-  About1 = AddMenuEntry(help, "About1", QStringLiteral("About ..."));
+  About1 = AddMenuEntry(help, "About1", QStringLiteral("&About ..."));
 }
 
 void TMainWindowUi::buildContextMenus(QMainWindow* window, const TActionTable& actions) {
   pmpc = named(new QMenu(window), "pmpc");
   pmpc->addAction(actions.Action("actFileClose"));
-  mmCloseAllOthers = AddMenuEntry(pmpc, "mmCloseAllOthers", QStringLiteral("Close all others"));
+  mmCloseAllOthers = AddMenuEntry(pmpc, "mmCloseAllOthers", QStringLiteral("Close all &others"));
   actions.AddTo(pmpc, {"actFileCloseAll", "-", "actSearchGotoDir"});
 }
 

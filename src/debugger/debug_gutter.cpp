@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "debugger/ide_debugger.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -75,7 +76,19 @@ QImage glyphImage(TGutterGlyph glyph) {
   return image;
 }
 
-QColor colour(TRgb rgb) { return QColor::fromRgb(QRgb(rgb)); }
+QColor LineColour(TLineHighlight highlight, const TThemeColours& colours) {
+  switch (highlight) {
+    case TLineHighlight::ExecutionPoint:
+      return colours.executionLine;
+    case TLineHighlight::Breakpoint:
+      return colours.breakpointLine;
+    case TLineHighlight::NonCodeBreakpoint:
+      return colours.nonCodeBreakpointLine;
+    case TLineHighlight::None:
+      break;
+  }
+  return colours.paper;
+}
 
 }  // namespace
 
@@ -108,15 +121,23 @@ void TDebugGutter::defineMarkers() {
   for (const TLineHighlight highlight : {TLineHighlight::ExecutionPoint, TLineHighlight::Breakpoint,
                                          TLineHighlight::NonCodeBreakpoint}) {
     const int marker = editor_->markerDefine(QsciScintilla::Background);
-    // Without a marker number the colour would go to every marker, the bookmarks' included.
-    editor_->setMarkerBackgroundColor(colour(HighlightColours(highlight).background), marker);
     highlightMarkers_[size_t(highlight)] = marker;
     markerMask_ |= 1u << marker;
   }
   textIndicator_ = editor_->indicatorDefine(QsciScintilla::TextColorIndicator);
+  ApplyColours();
+}
+
+void TDebugGutter::ApplyColours() {
+  const TThemeColours colours = TThemeColours::FromPalette(editor_->palette());
+  for (const TLineHighlight highlight : {TLineHighlight::ExecutionPoint, TLineHighlight::Breakpoint,
+                                         TLineHighlight::NonCodeBreakpoint}) {
+    // Without a marker number the colour would go to every marker, the bookmarks' included.
+    editor_->setMarkerBackgroundColor(LineColour(highlight, colours),
+                                      highlightMarkers_[size_t(highlight)]);
+  }
   // The highlights share one text colour, so one indicator serves them all.
-  editor_->setIndicatorForegroundColor(
-      colour(HighlightColours(TLineHighlight::ExecutionPoint).text), textIndicator_);
+  editor_->setIndicatorForegroundColor(colours.markedLineText, textIndicator_);
 }
 
 void TDebugGutter::SetEngine(TIDEDebugger* engine) {

@@ -12,8 +12,8 @@ class QsciScintilla;
 class TIDEDebugger;
 
 // The debugger's marks on one editor: a glyph per line in the debug margin, and the colours of
-// breakpoint and execution-point lines (a whole-line background marker and white text), as the
-// engine's state gives them when they are brought up to date.
+// breakpoint and execution-point lines (a whole-line background marker and light text, from
+// TThemeColours), as the engine's state gives them when they are brought up to date.
 //
 // Only the lines on screen carry marks, so a long document costs nothing extra. The marks
 // follow the view by themselves when it scrolls, resizes or its text changes; after a change of
@@ -35,6 +35,8 @@ class TDebugGutter final : public QObject {
   void RefreshLine(int line);
   // Brings every line on screen up to date and takes the marks off all others.
   void RefreshVisible();
+  // Colours the highlighted lines for the editor's palette as it is now.
+  void ApplyColours();
 
   // What `line` (from 1) shows now.
   TGutterGlyph GlyphAt(int line) const;

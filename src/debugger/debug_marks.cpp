@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr TRgb kWhite = 0xffffff;
-constexpr TRgb kBlue = 0x0000ff;
-constexpr TRgb kRed = 0xff0000;
-constexpr TRgb kGrey = 0x808080;
-
 bool isExpressionChar(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
@@ -35,21 +30,6 @@ TLineHighlight LineHighlight(int lineFlags) {
   if (lineFlags & lfCurrentLine) return TLineHighlight::ExecutionPoint;
   if (!(lineFlags & lfBreakpoint)) return TLineHighlight::None;
   return (lineFlags & lfCodeLine) ? TLineHighlight::Breakpoint : TLineHighlight::NonCodeBreakpoint;
-}
-
-TLineColours HighlightColours(TLineHighlight highlight) {
-  switch (highlight) {
-    case TLineHighlight::ExecutionPoint:
-      return {kWhite, kBlue};
-    case TLineHighlight::Breakpoint:
-      return {kWhite, kRed};
-    case TLineHighlight::NonCodeBreakpoint:
-      return {kWhite, kGrey};
-    case TLineHighlight::None:
-      break;
-  }
-  Q_ASSERT_X(false, "HighlightColours", "a line without highlight has no colours of its own");
-  return {0, kWhite};
 }
 
 TLineShift LineShiftOfEdit(int line, bool startsLine, int linesAdded) {

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // The rules behind the debugger's marks in an editor: which glyph a line shows in the debug
-// margin, how a breakpoint or execution-point line is coloured, which lines an edit moves, and
+// margin, which highlight a breakpoint or execution-point line gets, which lines an edit moves, and
 // which PHP variable the mouse rests on. No widgets; TDebugGutter, TEditorDebugger and
 // TValueHints apply the results.
 
@@ -27,16 +27,6 @@ enum class TLineHighlight { None, ExecutionPoint, Breakpoint, NonCodeBreakpoint 
 constexpr int kLineHighlightCount = 4;
 
 TLineHighlight LineHighlight(int lineFlags);
-
-// Colours as 0xRRGGBB.
-using TRgb = quint32;
-struct TLineColours {
-  TRgb text;
-  TRgb background;
-};
-// The colours of a highlighted line. REQUIRES: highlight is not TLineHighlight::None, whose
-// lines keep the highlighter's colours.
-TLineColours HighlightColours(TLineHighlight highlight);
 
 // An edit as TIDEDebugger::ShiftBreakpoints takes it: `count` lines inserted so that the lines
 // from `firstLine` on move down, or deleted so that lines firstLine - count .. firstLine - 1

@@ -23,6 +23,7 @@ TEditorDebugger::TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine,
             }
           });
   connect(editor, &Tfeditor::lineCountChanged, this, &TEditorDebugger::ShiftBreakpoints);
+  connect(editor, &Tfeditor::coloursChanged, gutter_, &TDebugGutter::ApplyColours);
 }
 
 TEditorDebugger* TEditorDebugger::Of(const Tfeditor* editor) {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "widgets/theme_colours.h"
 #include "widgets/window_placement.h"
 
 Tfshowmemo::Tfshowmemo(QWidget* parent) : QDialog(parent) {
@@ -15,7 +16,7 @@ Tfshowmemo::Tfshowmemo(QWidget* parent) : QDialog(parent) {
   mmmsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmmsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette palette = mmmsg->palette();
-  palette.setColor(QPalette::Base, QColor(237, 245, 255));
+  palette.setColor(QPalette::Base, TThemeColours::FromPalette(palette).valuePaper);
   mmmsg->setPalette(palette);
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSize(8);

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "widgets/theme_colours.h"
+
 namespace {
 
 constexpr int kFreeSlot = -1;
@@ -16,15 +18,15 @@ constexpr int kMarginWidth = 16;
 // Slot N is drawn with marker N.
 constexpr int kMarkerMask = (1 << TBookmarks::kSlotCount) - 1;
 
-QImage bookmarkImage(int slot) {
+QImage bookmarkImage(int slot, const TThemeColours& colours) {
   QImage image(12, 14, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(QColor(0x2f, 0x6f, 0x73));
+  painter.setBrush(colours.badge);
   painter.setPen(Qt::NoPen);
   painter.drawRoundedRect(QRectF(0.5, 0.5, 11, 13), 2, 2);
-  painter.setPen(Qt::white);
+  painter.setPen(colours.badgeText);
   QFont font = QApplication::font();
   font.setPixelSize(10);
   font.setBold(true);
@@ -60,7 +62,10 @@ TBookmarks::TBookmarks(QsciScintilla* editor, int margin, QWidget* parent)
 }
 
 void TBookmarks::DefineMarkers() {
-  for (int slot = 0; slot < kSlotCount; ++slot) editor_->markerDefine(bookmarkImage(slot), slot);
+  const TThemeColours colours = TThemeColours::FromPalette(editor_->palette());
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    editor_->markerDefine(bookmarkImage(slot, colours), slot);
+  }
 }
 
 int TBookmarks::Line(int slot) const {

@@ -83,6 +83,8 @@ void TDocumentCommands::connectEditCommands() {
   onEditor("actEditUndo", [](Tfeditor* editor) { editor->Undo(); });
   onEditor("actEditRedo", [](Tfeditor* editor) { editor->Redo(); });
   onEditor("actEditSelectAll", [](Tfeditor* editor) { editor->SelectAll(); });
+  onEditor("actEditToggleComment", [](Tfeditor* editor) { editor->ToggleComment(); });
+  onEditor("actEditDuplicate", [](Tfeditor* editor) { editor->DuplicateSelection(); });
 }
 
 void TDocumentCommands::connectBookmarkCommands() {
@@ -172,6 +174,8 @@ void TDocumentCommands::UpdateActions() {
   enable("actEditUndo", active && editor->CanUndo());
   enable("actEditRedo", active && editor->CanRedo());
   enable("actEditSelectAll", active);
+  enable("actEditToggleComment", hasText);
+  enable("actEditDuplicate", active);
 
   enable("actSearchToggleBookmark", hasText);
   enable("actSearchPreviousBookmark", bookmarks);

@@ -2,6 +2,7 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "editor/bookmarks.h"
+#include "editor/editor_colours.h"
 #include "editor/editor_font.h"
+#include "editor/embedded_css.h"
 #include "editor/function_hints.h"
-#include "editor/php_lexer.h"
+#include "editor/line_comments.h"
 #include "editor/scintilla_lines.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -123,6 +127,7 @@ Tfeditor::Tfeditor(TFunctionHintDatabase* hints, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(synEditor_);
   setFocusProxy(synEditor_);
+  synEditor_->installEventFilter(this);
 
   hinter_ = std::make_unique<TParamHinter>(
       [hints](const QString& name) { return hints ? hints->ParamsOf(name) : QString(); });
@@ -137,7 +142,6 @@ Tfeditor::~Tfeditor() = default;
 void Tfeditor::Configure() {
   QsciScintilla* editor = synEditor_;
   editor->setUtf8(true);
-  editor->setLexer(new TPhpLexer(editor));
   editor->setTabWidth(kTabWidth);
   editor->setIndentationsUseTabs(false);
   editor->setIndentationWidth(0);  // the tab width
@@ -157,10 +161,7 @@ void Tfeditor::Configure() {
   editor->setMarginType(kLineNumberMargin, QsciScintilla::NumberMargin);
   editor->setMarginLineNumbers(kLineNumberMargin, true);
   editor->setMarginMarkerMask(kLineNumberMargin, 0);
-  QFont gutterFont = EditorFont();
-  gutterFont.setPointSize(gutterFont.pointSize() - 1);
-  editor->setMarginsFont(gutterFont);
-  editor->setMarginWidth(kLineNumberMargin, QStringLiteral("000000"));
+  InstallSyntax(FileSyntaxOf(fileName_));
 
   connect(editor, &QsciScintilla::SCN_MODIFIED, this,
           [this](int position, int modificationType, const char*, int, int linesAdded) {
@@ -182,6 +183,42 @@ void Tfeditor::Configure() {
   connect(hintKey, &QAction::triggered, this, &Tfeditor::ShowParamHint);
   addAction(hintKey);
   ReleaseKeys({hintKey->shortcut()});
+}
+
+void Tfeditor::InstallSyntax(TFileSyntax syntax) {
+  syntax_ = syntax;
+  QsciLexer* old = synEditor_->lexer();
+  synEditor_->setLexer(NewSyntaxLexer(syntax, synEditor_));
+  delete old;
+  delete embeddedCss_;
+  embeddedCss_ = syntax == TFileSyntax::Mixed ? new TEmbeddedCss(synEditor_) : nullptr;
+  ApplyLooks();
+}
+
+void Tfeditor::ApplyLooks() {
+  // Without a lexer the control's own font is the text's.
+  if (!synEditor_->lexer()) synEditor_->setFont(EditorFont());
+  QFont gutterFont = EditorFont();
+  gutterFont.setPointSize(gutterFont.pointSize() - 1);
+  synEditor_->setMarginsFont(gutterFont);
+  synEditor_->setMarginWidth(kLineNumberMargin, QStringLiteral("000000"));
+  ApplyEditorColours(synEditor_, syntax_, TThemeColours::FromPalette(synEditor_->palette()));
+}
+
+void Tfeditor::SetFileName(const QString& fileName) {
+  fileName_ = fileName;
+  const TFileSyntax syntax = FileSyntaxOf(fileName);
+  if (syntax != syntax_) InstallSyntax(syntax);
+}
+
+bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {
+  // The control's own palette is up to date when it hears of the change; this window's
+  // children, the control among them, hear of it after the window itself.
+  if (watched == synEditor_ && event->type() == QEvent::PaletteChange) {
+    ApplyEditorColours(synEditor_, syntax_, TThemeColours::FromPalette(synEditor_->palette()));
+    emit coloursChanged();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
@@ -407,6 +444,86 @@ void Tfeditor::IndentSelection(bool indent) {
                        ? synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineTo + 1)
                        : synEditor_->length();
   synEditor_->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+}
+
+int Tfeditor::StyleAt(long position) {
+  const long styledEnd = synEditor_->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
+  if (styledEnd <= position) {
+    const long line = synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, styledEnd);
+    const long from = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+    synEditor_->SendScintilla(QsciScintilla::SCI_COLOURISE, static_cast<unsigned long>(from),
+                              position + 1);
+  }
+  if (embeddedCss_) embeddedCss_->StylePending();
+  return int(synEditor_->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, position) & 0xff);
+}
+
+void Tfeditor::ToggleComment() {
+  int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+  synEditor_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  const bool selection = lineFrom >= 0;
+  if (!selection) {
+    synEditor_->getCursorPosition(&lineFrom, &indexFrom);
+    lineTo = lineFrom;
+  }
+  // A selection that ends at the start of a line does not take that line along.
+  const bool toNextLineStart = selection && lineTo > lineFrom && indexTo == 0;
+  if (toNextLineStart) --lineTo;
+
+  QStringList lines;
+  for (int line = lineFrom; line <= lineTo; ++line) lines << LineText(line + 1);
+  const QStringList toggled = ToggleLineComments(lines, CommentLanguageOf(lineFrom, lines));
+  if (toggled == lines) return;
+
+  const long caret = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const long caretLine = synEditor_->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, caret);
+  const long caretFromEnd =
+      synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, caretLine) - caret;
+  ReplaceLines(lineFrom, lines, toggled);
+  if (!selection) {
+    // The caret keeps its place in the text, after the marks that come before it.
+    const long lineStart =
+        synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, caretLine);
+    const long lineEnd =
+        synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, caretLine);
+    synEditor_->SendScintilla(QsciScintilla::SCI_GOTOPOS,
+                              std::max(lineStart, lineEnd - caretFromEnd));
+    return;
+  }
+  const long start = synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineFrom);
+  const long end = toNextLineStart
+                       ? synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lineTo + 1)
+                       : synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, lineTo);
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+}
+
+TCommentLanguage Tfeditor::CommentLanguageOf(int firstLine, const QStringList& lines) {
+  for (int i = 0; i < lines.size(); ++i) {
+    if (lines[i].trimmed().isEmpty()) continue;
+    const long text =
+        synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEINDENTPOSITION, firstLine + i);
+    return CommentLanguageOfStyle(syntax_, StyleAt(text));
+  }
+  return TCommentLanguage::None;
+}
+
+void Tfeditor::ReplaceLines(int firstLine, const QStringList& before, const QStringList& after) {
+  synEditor_->beginUndoAction();
+  for (int i = 0; i < before.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const long line = firstLine + i;
+    const QByteArray bytes = after[i].toUtf8();
+    synEditor_->SendScintilla(
+        QsciScintilla::SCI_SETTARGETRANGE,
+        synEditor_->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line),
+        synEditor_->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line));
+    synEditor_->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+  }
+  synEditor_->endUndoAction();
+}
+
+void Tfeditor::DuplicateSelection() {
+  synEditor_->SendScintilla(QsciScintilla::SCI_SELECTIONDUPLICATE);
 }
 
 bool Tfeditor::ColumnMode() const {

@@ -9,16 +9,20 @@
 #include <memory>
 
 #include "editor/document_file.h"
+#include "editor/file_syntax.h"
 #include "editor/param_hints.h"
 #include "editor/status_bar_texts.h"
 
 class QsciScintilla;
 class TBookmarks;
+class TEmbeddedCss;
 class TFunctionHintDatabase;
 
-// The editor window of one open document: a QScintilla control set up for PHP, the ten
-// bookmarks of the document, parameter hints for PHP functions, and the facts the status bar
-// and the commands need. Others attach their own marks through the control (SynEditor), the
+// The editor window of one open document: a QScintilla control highlighting the document as
+// its file name says (PHP with HTML, JavaScript and CSS; JavaScript; CSS; plain text) in the
+// colours of the application's palette, followed when the palette changes; the ten bookmarks
+// of the document, parameter hints for PHP functions, and the facts the status bar and the
+// commands need. Others attach their own marks through the control (SynEditor), the
 // margin kept for them and the lineCountChanged signal. Owned by its tab page; UI thread only.
 class Tfeditor final : public QWidget {
   Q_OBJECT
@@ -51,7 +55,9 @@ class Tfeditor final : public QWidget {
   QByteArrayView Utf8Text() const;
   // The document's path as the editor knows it; empty for a document never saved.
   const QString& FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+  // Also picks the highlighting that the name's extension calls for (FileSyntaxOf).
+  void SetFileName(const QString& fileName);
+  TFileSyntax Syntax() const { return syntax_; }
   // The break used for lines the user adds; the text keeps the breaks it has.
   void SetLineBreak(TLineBreak lineBreak);
   // That break as text: "\r\n", "\n" or "\r".
@@ -114,6 +120,13 @@ class Tfeditor final : public QWidget {
   // Replaces the whole lines that the selection touches with `transform` of their text.
   void TransformSelectedLines(const std::function<QString(const QString&)>& transform);
   void IndentSelection(bool indent);
+  // Comments out the lines the selection touches (the caret's line without one), or takes
+  // their comments away (ToggleLineComments), in the language of the first of them that holds
+  // text as its highlighting says: PHP, JavaScript, HTML or CSS. One undo step; a selection
+  // goes on covering the lines.
+  void ToggleComment();
+  // Duplicates the selection after itself, or without one the caret's line below it.
+  void DuplicateSelection();
   bool ColumnMode() const;
   void SetColumnMode(bool on);
 
@@ -129,6 +142,8 @@ class Tfeditor final : public QWidget {
   void ReleaseKeys(const QList<QKeySequence>& keys);
 
  signals:
+  // The editor took the colours of a changed palette; marks drawn by others follow it.
+  void coloursChanged();
   // Caret, selection, text or mode changed: what the commands and the status bar show may
   // have changed.
   void stateChanged();
@@ -138,8 +153,22 @@ class Tfeditor final : public QWidget {
   // loads.
   void lineCountChanged(int line, bool atLineStart, int linesAdded);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Configure();
+  // Gives the control the lexer of `syntax` and the looks that setting a lexer resets.
+  void InstallSyntax(TFileSyntax syntax);
+  void ApplyLooks();
+  // The style at `position`, styling the text up to it first.
+  int StyleAt(long position);
+  // The comment language of `lines`, which start at `firstLine` (from 0): the one at the text
+  // of the first of them that holds any.
+  TCommentLanguage CommentLanguageOf(int firstLine, const QStringList& lines);
+  // Replaces each of the lines from `firstLine` (from 0) that differs in `after` from `before`,
+  // keeping their line breaks; one undo step.
+  void ReplaceLines(int firstLine, const QStringList& before, const QStringList& after);
   void CharAdded(int character);
   void ReportLineCountChange(int position, int modificationType, int linesAdded);
 
@@ -148,6 +177,8 @@ class Tfeditor final : public QWidget {
   std::unique_ptr<TParamHinter> hinter_;
   QTimer paramHintTimer_;
   TBookmarks* bookmarks_ = nullptr;  // a child of this window
+  TFileSyntax syntax_ = TFileSyntax::Mixed;
+  TEmbeddedCss* embeddedCss_ = nullptr;  // a child of the control; only for Mixed
   // LoadText is at work: its text is no edit, so lineCountChanged stays silent.
   bool loading_ = false;
   bool searchFromCaret_ = false;

@@ -1,14 +1,18 @@
 #include "editor/php_lexer.h"
 
-#include <QColor>
 #include <QFont>
 
 #include "editor/editor_font.h"
+#include "editor/file_syntax.h"
 
 namespace {
 
 // Keyword set 5 of the hypertext lexer is PHP's.
 constexpr int kPhpKeywordSet = 5;
+// The HTML lexer writes it for "{$...}" inside strings but does not name it.
+constexpr int kPhpComplexVariable = 104;
+// Every style number of a byte.
+constexpr int kStyleBits = 8;
 
 }  // namespace
 
@@ -16,21 +20,7 @@ TPhpLexer::TPhpLexer(QObject* parent) : QsciLexerHTML(parent) {
   const QFont font = EditorFont();
   setDefaultFont(font);
   setFont(font);
-  setDefaultPaper(Qt::white);
-  setPaper(Qt::white);
-  setColor(QColor(0x00, 0x80, 0x80), PHPComment);
-  setColor(QColor(0x00, 0x80, 0x80), PHPCommentLine);
-  setColor(Qt::blue, PHPKeyword);
-  setColor(Qt::red, PHPNumber);
-  setColor(Qt::gray, PHPDoubleQuotedString);
-  setColor(Qt::gray, PHPSingleQuotedString);
-  setColor(QColor(0x80, 0x00, 0x00), PHPVariable);
-  setColor(QColor(0x80, 0x00, 0x00), PHPDoubleQuotedVariable);
-  setColor(Qt::black, PHPDefault);
-  setColor(Qt::black, PHPOperator);
 }
-
-const char* TPhpLexer::lexer() const { return "phpscript"; }
 
 const char* TPhpLexer::keywords(int set) const {
   if (set != kPhpKeywordSet) return QsciLexerHTML::keywords(set);
@@ -43,3 +33,14 @@ const char* TPhpLexer::keywords(int set) const {
          "public readonly require require_once return self static switch throw trait true try "
          "unset use var while xor yield";
 }
+
+QString TPhpLexer::description(int style) const {
+  if (style == kPhpComplexVariable) return QStringLiteral("PHP complex variable");
+  if (style >= kEmbeddedCssStyleBase) {
+    const QString css = css_.description(style - kEmbeddedCssStyleBase);
+    return css.isEmpty() ? QString() : QStringLiteral("Embedded CSS: ") + css;
+  }
+  return QsciLexerHTML::description(style);
+}
+
+int TPhpLexer::styleBitsNeeded() const { return kStyleBits; }

@@ -9,9 +9,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "editor/editor_colours.h"
 #include "editor/editor_font.h"
 #include "html/html_converters.h"
 #include "html/pane_edit_actions.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ QsciScintilla* newPane(const char* name) {
   pane->setMarginsFont(EditorFont());
   pane->setMarginLineNumbers(0, true);
   pane->setMarginWidth(0, QStringLiteral("0000"));
+  ApplyEditorColours(pane, TFileSyntax::PlainText, TThemeColours::Current());
   return pane;
 }
 

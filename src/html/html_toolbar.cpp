@@ -1,19 +1,20 @@
 #include "html/html_toolbar.h"
 
-#include <QHBoxLayout>
+#include <QAction>
 #include <QIcon>
 #include <QToolButton>
 
 #include "html/often_box.h"
 #include "widgets/object_name.h"
+#include "widgets/themed_icon.h"
 
-THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
+THtmlToolbar::THtmlToolbar(QWidget* parent) : QToolBar(parent) {
   setObjectName(QStringLiteral("plfastbar"));
   setFixedHeight(29);
   setToolTip(QStringLiteral("HTML Toolbar"));
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(2, 1, 2, 1);
-  layout->setSpacing(1);
+  setMovable(false);
+  setFloatable(false);
+  setContentsMargins(2, 1, 2, 1);
 
   btnbold = AddButton("btnbold", QStringLiteral("Bold"), QStringLiteral("B"), "format-text-bold");
   btnitalic =
@@ -46,16 +47,20 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
   cmboften->setToolTip(QStringLiteral("Insert selected text"));
   cmboften->setMaxVisibleItems(20);
   cmboften->setMinimumWidth(160);
-  layout->addWidget(cmboften);
+  addWidget(cmboften);
   btnoften = AddButton("btnoften", QStringLiteral("Edit Items"), QStringLiteral("..."));
   btnenter = AddButton("btnenter", QStringLiteral("Soft Enter"), QStringLiteral("<-"));
-  layout->addStretch();
+  // Pushes the bookmarks button to the far end.
+  auto* stretch = new QWidget;
+  stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  addWidget(stretch);
 
   for (size_t slot = 0; slot < btnbm.size(); ++slot) {
     const QByteArray name = "btnbm" + QByteArray::number(qulonglong(slot));
     btnbm[slot] =
         AddButton(name.constData(), QStringLiteral("Bookmark %1").arg(slot), QString::number(slot));
-    btnbm[slot]->setVisible(false);
+    // A tool bar shows and hides its controls through their actions.
+    actions().constLast()->setVisible(false);
     btnbm[slot]->setEnabled(false);
   }
   btnbookmarks = AddButton("btnbookmarks", QStringLiteral("Bookmarks of the active document"),
@@ -65,7 +70,7 @@ THtmlToolbar::THtmlToolbar(QWidget* parent) : QWidget(parent) {
 QToolButton* THtmlToolbar::AddButton(const char* name, const QString& hint, const QString& caption,
                                      const char* themeIcon) {
   auto* button = named(new QToolButton, name);
-  const QIcon icon = themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon)) : QIcon();
+  const QIcon icon = themeIcon ? ThemedIcon(QLatin1String(themeIcon)) : QIcon();
   if (icon.isNull()) {
     button->setText(caption);
   } else {
@@ -75,6 +80,6 @@ QToolButton* THtmlToolbar::AddButton(const char* name, const QString& hint, cons
   button->setAutoRaise(true);
   // The keyboard stays with the editor, so typing goes on after a click.
   button->setFocusPolicy(Qt::NoFocus);
-  layout()->addWidget(button);
+  addWidget(button);
   return button;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QToolBar>
 #include <array>
 
 class QToolButton;
@@ -9,8 +9,9 @@ class TOftenBox;
 // The HTML toolbar below the editors ("plfastbar"), built in code the way a designer form
 // would be: every control carries its given name as member name and objectName, and the
 // toolbar owns them all. It holds only the controls; THtmlCommands, TFontCommands and
-// TOftenCommands give them their commands.
-class THtmlToolbar final : public QWidget {
+// TOftenCommands give them their commands. A tool bar, so on a narrow screen the controls
+// that do not fit go into its extension menu instead of widening the window.
+class THtmlToolbar final : public QToolBar {
   Q_OBJECT
 
  public:

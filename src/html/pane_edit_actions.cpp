@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QMenu>
 
+#include "widgets/themed_icon.h"
+
 TPaneEditActions::TPaneEditActions(const QList<QsciScintilla*>& panes, QWidget* window)
     : QObject(window), panes_(panes), active_(panes.first()), window_(window) {
   actUndo = newAction("actUndo", QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), "edit-undo",
@@ -50,7 +52,7 @@ TPaneEditActions::TPaneEditActions(const QList<QsciScintilla*>& panes, QWidget* 
 QAction* TPaneEditActions::newAction(const char* name, const QString& caption,
                                      const QString& shortcut, const char* icon,
                                      std::function<void(QsciScintilla*)> run) {
-  auto* action = new QAction(QIcon::fromTheme(QLatin1String(icon)), caption, window_);
+  auto* action = new QAction(ThemedIcon(QLatin1String(icon)), caption, window_);
   action->setObjectName(QLatin1String(name));
   action->setShortcut(QKeySequence(shortcut));
   action->setProperty("category", QStringLiteral("Edit"));

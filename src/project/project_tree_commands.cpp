@@ -107,15 +107,15 @@ TProjectTreeCommands::TMenu TProjectTreeCommands::BuildMenu(const TActionTable& 
   menu.mmProjectOpen->setShortcutVisibleInContextMenu(true);
   actions.AddTo(menu.pmproject, {"actFileNew", "-"});
   menu.mmNewDirectory =
-      AddMenuEntry(menu.pmproject, "mmNewDirectory", QStringLiteral("New Directory"));
+      AddMenuEntry(menu.pmproject, "mmNewDirectory", QStringLiteral("New &Directory"));
   menu.mmOpenDirectory =
-      AddMenuEntry(menu.pmproject, "mmOpenDirectory", QStringLiteral("Open directory ..."));
+      AddMenuEntry(menu.pmproject, "mmOpenDirectory", QStringLiteral("Open d&irectory ..."));
   actions.AddTo(menu.pmproject, {"-", "actFileSave", "actFileSaveAs", "-"});
-  menu.mmRefresh = AddMenuEntry(menu.pmproject, "mmRefresh", QStringLiteral("Refresh"));
+  menu.mmRefresh = AddMenuEntry(menu.pmproject, "mmRefresh", QStringLiteral("Re&fresh"));
   menu.pmproject->addSeparator();
-  menu.mmRename = AddMenuEntry(menu.pmproject, "mmRename", QStringLiteral("Rename"));
-  menu.mmMove = AddMenuEntry(menu.pmproject, "mmMove", QStringLiteral("Move"));
-  menu.mmDelete = AddMenuEntry(menu.pmproject, "mmDelete", QStringLiteral("Delete"));
+  menu.mmRename = AddMenuEntry(menu.pmproject, "mmRename", QStringLiteral("Rena&me"));
+  menu.mmMove = AddMenuEntry(menu.pmproject, "mmMove", QStringLiteral("Mo&ve"));
+  menu.mmDelete = AddMenuEntry(menu.pmproject, "mmDelete", QStringLiteral("De&lete"));
   return menu;
 }
 

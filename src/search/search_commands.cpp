@@ -42,6 +42,10 @@ TReplaceAnswer AskAboutMatch(TConfirmReplaceDialog& dialog, QsciScintilla* edito
   }
 }
 
+QString NotFoundText(const QString& searchText) {
+  return QStringLiteral("Search string '%1' not found").arg(searchText);
+}
+
 }  // namespace
 
 TSearchCommands::TSearchCommands(const TActionTable& actions, QComboBox* cmbfind,
@@ -148,24 +152,45 @@ void TSearchCommands::DoSearchReplace(Tfeditor* editor, bool replace, bool backw
     return;
   }
 
-  TTextSearch search(editor->SynEditor(), state.SearchText, options);
-  bool found = false;
   if (replace) {
-    // Created at the first question and gone with this run.
-    std::unique_ptr<TConfirmReplaceDialog> confirm;
-    found = search.ReplaceAll(state.ReplaceText, [&] {
-      if (state.SearchText == state.ReplaceText) return TReplaceAnswer::Skip;
-      if (!confirm) confirm = std::make_unique<TConfirmReplaceDialog>(window_);
-      return AskAboutMatch(*confirm, editor->SynEditor(), state.SearchText);
-    }) > 0;
+    ReplaceMatches(editor, options);
   } else {
-    found = search.FindNext();
+    FindNextMatch(editor, options);
   }
-  if (found) return;
+}
+
+void TSearchCommands::FindNextMatch(Tfeditor* editor, TTextSearchOptions options) {
+  const QString& text = SearchState().SearchText;
+  options.wrapAround = true;
+  TTextSearch search(editor->SynEditor(), text, options);
+  switch (search.FindNext()) {
+    case TFindResult::Found:
+      return;
+    case TFindResult::Wrapped:
+      emit statusNote(QStringLiteral("Search wrapped"));
+      return;
+    case TFindResult::NotFound:
+      break;
+  }
   Messages().Beep();
   search.CollapseSelection();
-  Messages().ShowMessage(window_, QStringLiteral("Search String '") + state.SearchText +
-                                      QStringLiteral("' not found"));
+  emit statusNote(NotFoundText(text));
+}
+
+void TSearchCommands::ReplaceMatches(Tfeditor* editor, const TTextSearchOptions& options) {
+  const TSearchState& state = SearchState();
+  TTextSearch search(editor->SynEditor(), state.SearchText, options);
+  // Created at the first question and gone with this run.
+  std::unique_ptr<TConfirmReplaceDialog> confirm;
+  const int visited = search.ReplaceAll(state.ReplaceText, [&] {
+    if (state.SearchText == state.ReplaceText) return TReplaceAnswer::Skip;
+    if (!confirm) confirm = std::make_unique<TConfirmReplaceDialog>(window_);
+    return AskAboutMatch(*confirm, editor->SynEditor(), state.SearchText);
+  });
+  if (visited > 0) return;
+  Messages().Beep();
+  search.CollapseSelection();
+  Messages().ShowMessage(window_, NotFoundText(state.SearchText));
 }
 
 void TSearchCommands::RefreshSearchBox() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "search/find_dialog.h"
+#include "search/text_search.h"
 
 class QAction;
 class QComboBox;
@@ -29,13 +30,16 @@ class TSearchCommands final : public QObject {
   void UpdateActions();
 
   // Searches `editor` for the state's text with its options: selects the next match, or with
-  // `replace` visits the matches of the scope and asks about each. Says so when nothing
-  // matches.
+  // `replace` visits the matches of the scope and asks about each. A search for the next match
+  // wraps around the document and notes it (statusNote); one that finds nothing beeps and notes
+  // it. A replace that finds nothing beeps and says so in a message box.
   void DoSearchReplace(Tfeditor* editor, bool replace, bool backwards);
 
  signals:
   // Find in Files was confirmed: the state holds what to search and where.
   void findInFilesRequested();
+  // A short note for the status bar about the last search ("Search wrapped").
+  void statusNote(const QString& text);
 
  private:
   void FindCommand();
@@ -43,6 +47,9 @@ class TSearchCommands final : public QObject {
   // document's, else the one used last) and its subfolders.
   void FindInFilesCommand();
   void ReplaceCommand();
+  // The two halves of DoSearchReplace.
+  void FindNextMatch(Tfeditor* editor, TTextSearchOptions options);
+  void ReplaceMatches(Tfeditor* editor, const TTextSearchOptions& options);
   // Runs the find dialog on `page`; false when it was cancelled.
   bool RunFindDialog(Tfeditor* editor, TfTextFindDialog::TPage page);
   void RefreshSearchBox();

@@ -14,6 +14,7 @@
 
 #include "search/hit_model.h"
 #include "search/hit_texts.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ class TMarkDelegate final : public QStyledItemDelegate {
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     QTextCharFormat mark;
     mark.setFontWeight(QFont::Bold);
-    mark.setBackground(QColor(0xff, 0xe0, 0x80));
-    mark.setForeground(QColor(Qt::black));
+    const TThemeColours colours = TThemeColours::FromPalette(item.palette);
+    mark.setBackground(colours.searchMark);
+    mark.setForeground(colours.searchMarkText);
     QTextLayout layout(text, item.font);
     layout.setFormats({{index.data(THitModel::MarkStartRole).toInt(), length, mark}});
     layout.beginLayout();

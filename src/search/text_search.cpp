@@ -86,12 +86,21 @@ long TTextSearch::Step(long position, int direction) const {
       position);
 }
 
-bool TTextSearch::FindNext() {
-  const std::optional<TMatch> match = Search(origin_, options_.backwards ? scopeStart_ : scopeEnd_);
-  if (!match) return false;
+TFindResult TTextSearch::FindNext() {
+  const long scopeFirst = options_.backwards ? scopeEnd_ : scopeStart_;
+  const long scopeLast = options_.backwards ? scopeStart_ : scopeEnd_;
+  TFindResult result = TFindResult::Found;
+  std::optional<TMatch> match = Search(origin_, scopeLast);
+  // From the other end the whole scope is searched again: a match that begins before the
+  // starting place and reaches over it is found as well.
+  if (!match && options_.wrapAround && origin_ != scopeFirst) {
+    match = Search(scopeFirst, scopeLast);
+    result = TFindResult::Wrapped;
+  }
+  if (!match) return TFindResult::NotFound;
   Show(*match);
   origin_ = options_.backwards ? match->start : match->end;
-  return true;
+  return result;
 }
 
 int TTextSearch::ReplaceAll(const QString& replacement,

@@ -18,6 +18,16 @@ struct TTextSearchOptions {
   // The scope is the selection, searched whole, when there is one; otherwise the whole
   // document.
   bool selectedOnly = false;
+  // A search that reaches the end of the scope (its start, going backwards) without a match
+  // goes on from the other end up to where it began.
+  bool wrapAround = false;
+};
+
+// How a search for the next match ended.
+enum class TFindResult {
+  Found,     // a match between the starting place and the end of the scope
+  Wrapped,   // none there; a match from the other end of the scope (wrapAround only)
+  NotFound,  // no match anywhere it looked
 };
 
 enum class TReplaceAnswer { Replace, Skip, ReplaceAll, Cancel };
@@ -33,10 +43,10 @@ class TTextSearch {
  public:
   TTextSearch(QsciScintilla* editor, const QString& text, const TTextSearchOptions& options);
 
-  // Selects the next match and scrolls it into view; false when there is none. A forward
-  // match leaves the caret at its end, a backward one at its start, so the next search in the
-  // same direction goes on from it.
-  bool FindNext();
+  // Selects the next match and scrolls it into view; NotFound, with the selection untouched,
+  // when there is none. A forward match leaves the caret at its end, a backward one at its
+  // start, so the next search in the same direction goes on from it.
+  TFindResult FindNext();
 
   // Visits every match from the starting place to the end of the scope (or its start, going
   // backwards), selected and in view, and asks `ask` about each; `ask` is not asked again

@@ -5,6 +5,27 @@
 
 TAppSettings appSettings;
 
+namespace {
+
+// The stored names, by TColourTheme.
+const char* const kColourThemeNames[] = {"System", "Light", "Dark"};
+
+}  // namespace
+
+QString ColourThemeName(int theme) {
+  const bool known = theme >= kColourThemeSystem && theme <= kColourThemeDark;
+  return QLatin1String(kColourThemeNames[known ? theme : kColourThemeSystem]);
+}
+
+int ColourThemeFromName(const QString& name) {
+  for (int theme = kColourThemeSystem; theme <= kColourThemeDark; ++theme) {
+    if (name.trimmed().compare(QLatin1String(kColourThemeNames[theme]), Qt::CaseInsensitive) == 0) {
+      return theme;
+    }
+  }
+  return kColourThemeSystem;
+}
+
 QString SettingsIniPath() { return GetConfigDir() + QStringLiteral("Settings.ini"); }
 
 TAppSettings ReadAppSettings(const QString& settingsIniPath) {
@@ -30,6 +51,8 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.builtInServer =
       ini.ReadBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, false);
   settings.restoreSession = ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true);
+  settings.colourTheme = ColourThemeFromName(
+      ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString()));
   return settings;
 }
 
@@ -94,6 +117,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   write(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, values.browserCommand);
   ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
   ini.WriteBool(kSettingsSectionSession, kSettingsKeyRestoreSession, values.restoreSession);
+  write(kSettingsSectionAppearance, kSettingsKeyColourTheme, ColourThemeName(values.colourTheme));
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -120,6 +144,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.startApache = values.startApache;
   settings.builtInServer = values.builtInServer;
   settings.restoreSession = values.restoreSession;
+  settings.colourTheme = ColourThemeFromName(ColourThemeName(values.colourTheme));
   return settings;
 }
 

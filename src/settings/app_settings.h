@@ -26,6 +26,7 @@ struct TAppSettings {
   // Page runs use PHP's built-in web server even though Apache is configured; see
   // UsesBuiltInServer.
   bool builtInServer = false;
+  int colourTheme = kColourThemeSystem;  // a TColourTheme
 };
 
 extern TAppSettings appSettings;
@@ -50,6 +51,8 @@ inline constexpr QLatin1String kSettingsKeyWebBrowser("Selected");
 inline constexpr QLatin1String kSettingsKeyBrowserCommand("Command");
 inline constexpr QLatin1String kSettingsSectionSession("Session");
 inline constexpr QLatin1String kSettingsKeyRestoreSession("restore");
+inline constexpr QLatin1String kSettingsSectionAppearance("Appearance");
+inline constexpr QLatin1String kSettingsKeyColourTheme("ColourTheme");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");
@@ -73,6 +76,10 @@ inline constexpr QLatin1String kDefaultProjectExtensions(
 // Apache: always when Apache is not configured (no server program or no configuration), else
 // as the user chose.
 bool UsesBuiltInServer(const TAppSettings& settings);
+// The colour theme as Settings.ini stores it: "System", "Light" or "Dark".
+QString ColourThemeName(int theme);
+// The theme a stored name stands for, in any case; kColourThemeSystem for anything else.
+int ColourThemeFromName(const QString& name);
 
 // Settings.ini in the configuration folder.
 QString SettingsIniPath();

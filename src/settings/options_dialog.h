@@ -5,6 +5,7 @@
 #include "settings/options_checks.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -12,9 +13,10 @@ class QTabWidget;
 class QWidget;
 
 // The options dialog: the external programs, the Xdebug connection (read from and saved to
-// php.ini), the browser, the extension lists and what happens at start. Created for each use and
-// shown modally; OK writes Settings.ini and assigns `appSettings`, Cancel changes nothing. Controls
-// carry their given names as member and objectName.
+// php.ini), the browser, the extension lists, what happens at start and the colour theme.
+// Created for each use and shown modally; OK writes Settings.ini, assigns `appSettings` and
+// applies the colour theme, Cancel changes nothing. Controls carry their given names as member
+// and objectName.
 class Tfoptions : public QDialog {
   Q_OBJECT
 
@@ -32,6 +34,7 @@ class Tfoptions : public QDialog {
   QWidget* tswebbrowser;
   QWidget* tsfileext;
   QWidget* tsstartup;
+  QWidget* tsappearance;
 
   QLineEdit* edtphpexe;
   QPushButton* btnphpexe;
@@ -67,6 +70,7 @@ class Tfoptions : public QDialog {
   QLineEdit* edtprojectext;
 
   QCheckBox* chkrestoresession;
+  QComboBox* cmbtheme;  // System, Light, Dark: the order of TColourTheme
 
   QPushButton* sButton1;  // "OK"
   QPushButton* btncancel;
@@ -96,6 +100,7 @@ class Tfoptions : public QDialog {
   void BuildWebBrowserPage();
   void BuildFileExtensionsPage();
   void BuildStartupPage();
+  void BuildAppearancePage();
   void FormCreate();
   void ReloadXdebugBoxes();
   void PhpAutoFillFrom(const QString& chosen);

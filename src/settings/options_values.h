@@ -21,6 +21,7 @@ struct TOptionsValues {
   QString phpExtensions;
   QString projectExtensions;
   bool restoreSession = true;
+  int colourTheme = 0;  // a TColourTheme
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs
@@ -31,4 +32,11 @@ enum TWebBrowser {
   kWebBrowserFirefox = 2,
   kWebBrowserChrome = 3,
   kWebBrowserCustom = 4,
+};
+
+// The colour theme choices, in the order the options dialog lists them.
+enum TColourTheme {
+  kColourThemeSystem = 0,  // the desktop's palette
+  kColourThemeLight = 1,
+  kColourThemeDark = 2,
 };

@@ -117,7 +117,7 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("shortcut");
     QTest::newRow("run") << "actDebugRun"
                          << "Debug"
-                         << "Run"
+                         << "&Run"
                          << "Run"
                          << "F9";
     QTest::newRow("goto cursor") << "actDebugGotoCursor"
@@ -137,17 +137,17 @@ class TestMainWindow : public QObject {
                           << "Ctrl+F2";
     QTest::newRow("clear breakpoints") << "actClearAllBreakpoints"
                                        << "Debug"
-                                       << "Clear All Breakpoints"
+                                       << "&Clear All Breakpoints"
                                        << "Clear all breakpoints"
                                        << "Ctrl+Shift+F8";
     QTest::newRow("column mode") << "actSelectionColumnMode"
                                  << "Selection"
-                                 << "Column Mode"
+                                 << "Column &Mode"
                                  << "Column Mode"
                                  << "";
     QTest::newRow("close all") << "actFileCloseAll"
                                << "File"
-                               << "Close All Fi&les"
+                               << "Close All F&iles"
                                << ""
                                << "Ctrl+Shift+F4";
     QTest::newRow("exit") << "actFileExit"
@@ -164,7 +164,7 @@ class TestMainWindow : public QObject {
                           << "Edit"
                           << "&Redo"
                           << ""
-                          << "Ctrl+Shift+Z";
+                          << "Ctrl+Y";
     QTest::newRow("find previous") << "actSearchFindPrev"
                                    << "Search"
                                    << "Find &Previous"
@@ -182,12 +182,12 @@ class TestMainWindow : public QObject {
                                    << "";
     QTest::newRow("remove indent") << "actSelectionRemoveIndent"
                                    << "Selection"
-                                   << "Remove Indent"
+                                   << "&Remove Indent"
                                    << ""
                                    << "Ctrl+Shift+U";
     QTest::newRow("open project") << "actProjectOpen"
                                   << "Project"
-                                  << "Open Project..."
+                                  << "Open Pro&ject..."
                                   << ""
                                   << "";
   }
@@ -202,7 +202,7 @@ class TestMainWindow : public QObject {
   }
 
   void everyActionOfTheTableExistsOnce() {
-    QCOMPARE(MainActionTable().size(), 55);
+    QCOMPARE(MainActionTable().size(), 57);
     QSet<QString> names;
     for (const TActionDefinition& definition : MainActionTable()) {
       names.insert(QString::fromLatin1(definition.name));
@@ -244,14 +244,14 @@ class TestMainWindow : public QObject {
     QStringList tabMenu;
     for (QAction* entry : ui.pmpc->actions())
       tabMenu << (entry->isSeparator() ? "-" : entry->text());
-    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all others", "Close All Fi&les", "-",
-                                   "Go to Directory"}));
+    QCOMPARE(tabMenu, (QStringList{"&Close", "Close all &others", "Close All F&iles", "-",
+                                   "Go to &Directory"}));
     QCOMPARE(window->ProjectTreeCommands()->Menu().pmproject->actions().size(), 14);
     QCOMPARE(ui.OnlineHelp1->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
     QVERIFY(window->findChild<QAction*>(QStringLiteral("mmDebugStop")));
     QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(),
-             QStringLiteral("Stop debugging"));
+             QStringLiteral("&Stop debugging"));
   }
 
   void startsWithCaptionStatusAndPanes() {

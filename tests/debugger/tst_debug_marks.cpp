@@ -19,7 +19,10 @@
 #include "debugger/watches_view.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
+#include "settings/colour_theme.h"
+#include "settings/options_values.h"
 #include "support/dbgp_peer.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -53,8 +56,8 @@ class TestDebugMarks : public QObject {
   Q_OBJECT
 
  private slots:
-  void glyphAndColoursFollowTheLineFlags_data();
-  void glyphAndColoursFollowTheLineFlags();
+  void glyphAndHighlightFollowTheLineFlags_data();
+  void glyphAndHighlightFollowTheLineFlags();
   void variableAtPosition_data();
   void variableAtPosition();
 
@@ -64,6 +67,7 @@ class TestDebugMarks : public QObject {
   void codeLinesShowDotsWhileTheServerListens();
   void breakpointShowsGlyphAndColours_data();
   void breakpointShowsGlyphAndColours();
+  void highlightFollowsThePalette();
   void marginClickTogglesBreakpointOrBookmark_data();
   void marginClickTogglesBreakpointOrBookmark();
   void onlyLinesOnScreenCarryMarks();
@@ -92,6 +96,8 @@ class TestDebugMarks : public QObject {
   // The lightness of the darkest pixel on the text of `line`: white text on any of the
   // highlight backgrounds has no dark pixels, the highlighter's colours on white paper have.
   int darkestTextPixel(int line) const;
+  // The lightness of the darkest and the lightest pixel on the text of `line`.
+  std::pair<int, int> textLightness(int line) const;
   QString lineText(int line) const { return sci()->text(line - 1).trimmed(); }
   // Connects a scripted Xdebug and answers the start of a session up to "run".
   void startSession(TDbgpPeer& xdebug);
@@ -115,53 +121,43 @@ class TestDebugMarks : public QObject {
 Q_DECLARE_METATYPE(TGutterGlyph)
 Q_DECLARE_METATYPE(TLineHighlight)
 
-void TestDebugMarks::glyphAndColoursFollowTheLineFlags_data() {
+void TestDebugMarks::glyphAndHighlightFollowTheLineFlags_data() {
   QTest::addColumn<int>("flags");
   QTest::addColumn<bool>("serverRunning");
   QTest::addColumn<TGutterGlyph>("glyph");
   QTest::addColumn<TLineHighlight>("highlight");
-  QTest::addColumn<uint>("background");
 
   const int code = lfCodeLine;
   const int breakpoint = lfBreakpoint;
   const int current = lfCurrentLine;
   using G = TGutterGlyph;
   using H = TLineHighlight;
-  const uint blue = 0x0000ff, red = 0xff0000, grey = 0x808080;
   for (const bool listening : {false, true}) {
     const char* server = listening ? "listening" : "not listening";
     const auto row = [server](const char* name) -> QTestData& {
       return QTest::addRow("%s, %s", name, server);
     };
-    row("plain line") << 0 << listening << G::None << H::None << 0u;
-    row("code line") << code << listening << (listening ? G::CodeLine : G::None) << H::None << 0u;
-    row("breakpoint") << breakpoint << listening << G::NonCodeBreakpoint << H::NonCodeBreakpoint
-                      << grey;
-    row("breakpoint on code") << (breakpoint | code) << listening << G::Breakpoint << H::Breakpoint
-                              << red;
-    row("execution point") << current << listening << G::ExecutionPoint << H::ExecutionPoint
-                           << blue;
+    row("plain line") << 0 << listening << G::None << H::None;
+    row("code line") << code << listening << (listening ? G::CodeLine : G::None) << H::None;
+    row("breakpoint") << breakpoint << listening << G::NonCodeBreakpoint << H::NonCodeBreakpoint;
+    row("breakpoint on code") << (breakpoint | code) << listening << G::Breakpoint << H::Breakpoint;
+    row("execution point") << current << listening << G::ExecutionPoint << H::ExecutionPoint;
     row("execution point on code")
-        << (current | code) << listening << G::ExecutionPoint << H::ExecutionPoint << blue;
-    row("execution point on breakpoint")
-        << (current | breakpoint) << listening << G::BreakpointUnderExecutionPoint
-        << H::ExecutionPoint << blue;
+        << (current | code) << listening << G::ExecutionPoint << H::ExecutionPoint;
+    row("execution point on breakpoint") << (current | breakpoint) << listening
+                                         << G::BreakpointUnderExecutionPoint << H::ExecutionPoint;
     row("all three") << (current | breakpoint | code) << listening
-                     << G::BreakpointUnderExecutionPoint << H::ExecutionPoint << blue;
+                     << G::BreakpointUnderExecutionPoint << H::ExecutionPoint;
   }
 }
 
-void TestDebugMarks::glyphAndColoursFollowTheLineFlags() {
+void TestDebugMarks::glyphAndHighlightFollowTheLineFlags() {
   QFETCH(int, flags);
   QFETCH(bool, serverRunning);
   QFETCH(TGutterGlyph, glyph);
   QFETCH(TLineHighlight, highlight);
-  QFETCH(uint, background);
   QCOMPARE(GutterGlyph(flags, serverRunning), glyph);
   QCOMPARE(LineHighlight(flags), highlight);
-  if (highlight == TLineHighlight::None) return;
-  QCOMPARE(HighlightColours(highlight).background, background);
-  QCOMPARE(HighlightColours(highlight).text, 0xffffffu);
 }
 
 void TestDebugMarks::variableAtPosition_data() {
@@ -240,6 +236,7 @@ void TestDebugMarks::init() {
 }
 
 void TestDebugMarks::cleanup() {
+  ApplyColourTheme(kColourThemeSystem);
   QToolTip::hideText();
   editor_.reset();
   debugger_ = nullptr;
@@ -291,7 +288,9 @@ QColor TestDebugMarks::backgroundOf(int line) const {
   return image.pixelColor(lineCentre(line, image.width() - 4));
 }
 
-int TestDebugMarks::darkestTextPixel(int line) const {
+int TestDebugMarks::darkestTextPixel(int line) const { return textLightness(line).first; }
+
+std::pair<int, int> TestDebugMarks::textLightness(int line) const {
   const QImage image = sci()->viewport()->grab().toImage();
   int textLeft = 0;
   for (int margin = 0; margin < 3; ++margin) {
@@ -300,12 +299,14 @@ int TestDebugMarks::darkestTextPixel(int line) const {
   const int height = int(sci()->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line - 1));
   const int top = lineCentre(line, 0).y() - height / 2;
   int darkest = 255;
+  int lightest = 0;
   for (int y = top + 1; y < top + height - 1; ++y) {
     for (int x = textLeft + 2; x < image.width(); ++x) {
       darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+      lightest = std::max(lightest, image.pixelColor(x, y).lightness());
     }
   }
-  return darkest;
+  return {darkest, lightest};
 }
 
 void TestDebugMarks::startSession(TDbgpPeer& xdebug) {
@@ -412,6 +413,21 @@ void TestDebugMarks::breakpointShowsGlyphAndColours() {
   QCOMPARE(gutter().HighlightAt(line), TLineHighlight::None);
   QVERIFY(!gutter().TextColouredAt(line));
   QTRY_COMPARE(backgroundOf(line), paper);
+}
+
+void TestDebugMarks::highlightFollowsThePalette() {
+  const int line = 3;
+  sci()->setCursorPosition(line - 1, 0);
+  debugger_->ToggleBreakpointAtCaret();
+  QTRY_COMPARE(backgroundOf(line), QColor(255, 0, 0));
+  ApplyColourTheme(kColourThemeDark);
+  const TThemeColours dark = TThemeColours::FromPalette(DarkPalette());
+  QTRY_COMPARE(backgroundOf(line), dark.breakpointLine);
+  // The other lines have the dark paper, the marked one light text on its dark red.
+  QCOMPARE(backgroundOf(5), dark.paper);
+  QTRY_VERIFY(textLightness(line).second > 180);
+  ApplyColourTheme(kColourThemeSystem);
+  QTRY_COMPARE(backgroundOf(line), QColor(255, 0, 0));
 }
 
 void TestDebugMarks::marginClickTogglesBreakpointOrBookmark_data() {

@@ -112,6 +112,8 @@ const char* const kCommands[] = {
     "actEditUndo",
     "actEditRedo",
     "actEditSelectAll",
+    "actEditToggleComment",
+    "actEditDuplicate",
     "actSearchToggleBookmark",
     "actSearchPreviousBookmark",
     "actSearchNextBookmark",
@@ -145,11 +147,11 @@ const QStringList kSelectionCommands = {
 
 // The commands enabled for any open document, whatever its state.
 const QStringList kDocumentCommands = {"actFileClose", "actFileCloseAll", "actEditSelectAll",
-                                       "actSelectionColumnMode"};
+                                       "actEditDuplicate", "actSelectionColumnMode"};
 
 // The commands enabled for any document with text.
-const QStringList kTextCommands = {"actFileSaveAs", "actFileMoveAs", "actSearchToggleBookmark",
-                                   "actSearchGotoLine"};
+const QStringList kTextCommands = {"actFileSaveAs", "actFileMoveAs", "actEditToggleComment",
+                                   "actSearchToggleBookmark", "actSearchGotoLine"};
 
 // `names` in the order of kCommands.
 QStringList inCommandOrder(const QStringList& names) {

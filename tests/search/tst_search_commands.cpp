@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +54,8 @@ class TestSearchCommands : public QObject {
   void entireScopeThenFindNextContinues();
   void findNextInAFreshEditorFindsTheFirstMatch();
   void findPreviousGoesBackward();
-  void notFoundBeepsAndSays();
+  void findNextWrapsAround();
+  void notFoundBeepsAndNotes();
   void historyKeepsTwentyOneNewestFirst();
   void emptySearchBoxOpensAnEmptyDialog();
   void replaceStartsWith_data();
@@ -204,18 +206,55 @@ void TestSearchCommands::findPreviousGoesBackward() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TestSearchCommands::notFoundBeepsAndSays() {
+void TestSearchCommands::findNextWrapsAround() {
+  newDocument(QStringLiteral("abc x abc"));
+  find(QStringLiteral("abc"));
+  QTRY_VERIFY(script_->Done());
+  QCOMPARE(selectionStart(), 0);
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  editor()->setFocus();
+  const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    window_->ScheduleActionUpdate();
+    QTRY_VERIFY(action("actSearchFindNext")->isEnabled());
+    window_->controls().StatusBar->clearMessage();
+    QTest::keyClick(editor()->SynEditor(), Qt::Key(key), modifiers);
+  };
+  press(Qt::Key_F3);
+  QCOMPARE(selectionStart(), 6);
+  QCOMPARE(window_->controls().StatusBar->currentMessage(), QString());
+  press(Qt::Key_F3);
+  QCOMPARE(selectionStart(), 0);
+  QCOMPARE(selected(), QStringLiteral("abc"));
+  QCOMPARE(window_->controls().StatusBar->currentMessage(), QStringLiteral("Search wrapped"));
+  press(Qt::Key_F3, Qt::ShiftModifier);
+  QCOMPARE(selectionStart(), 6);
+  QCOMPARE(window_->controls().StatusBar->currentMessage(), QStringLiteral("Search wrapped"));
+  press(Qt::Key_F3, Qt::ShiftModifier);
+  QCOMPARE(selectionStart(), 0);
+  QCOMPARE(window_->controls().StatusBar->currentMessage(), QString());
+  // Wrapping is no failure: nothing beeps, nothing asks for a click.
+  QCOMPARE(messages_->beeps, 0);
+  QCOMPARE(messages_->shown, QStringList{});
+}
+
+void TestSearchCommands::notFoundBeepsAndNotes() {
   newDocument(QStringLiteral("abc abc"));
   find(QStringLiteral("abc"));
   QTRY_VERIFY(script_->Done());
   trigger("actSearchFindNext");
   QCOMPARE(selectionStart(), 4);
-  trigger("actSearchFindNext");
+  find(QStringLiteral("xyz"));
+  QTRY_VERIFY(script_->Done());
   QCOMPARE(messages_->beeps, 1);
-  QCOMPARE(messages_->shown, QStringList{"Search String 'abc' not found"});
-  // Collapsed to the end of the last match, with the caret there.
+  QCOMPARE(window_->controls().StatusBar->currentMessage(),
+           QStringLiteral("Search string 'xyz' not found"));
+  // Collapsed to the end of the last match, with the caret there; no box to click away.
   QVERIFY(!editor()->HasSelection());
   QCOMPARE(editor()->CaretPos(), QPoint(8, 1));
+  trigger("actSearchFindPrev");
+  QCOMPARE(messages_->beeps, 2);
+  QCOMPARE(messages_->shown, QStringList{});
 }
 
 void TestSearchCommands::historyKeepsTwentyOneNewestFirst() {

@@ -24,6 +24,7 @@ struct TSelection {
 }  // namespace
 
 Q_DECLARE_METATYPE(TTextSearchOptions)
+Q_DECLARE_METATYPE(TFindResult)
 
 class TestTextSearch : public QObject {
   Q_OBJECT
@@ -33,6 +34,8 @@ class TestTextSearch : public QObject {
 
   void findNext_data();
   void findNext();
+  void findWrapsAround_data();
+  void findWrapsAround();
   void findAgainGoesOnFromTheMatch_data();
   void findAgainGoesOnFromTheMatch();
   void failedSearchCollapsesTheSelection_data();
@@ -141,13 +144,86 @@ void TestTextSearch::findNext() {
 
   auto editor = editorWith(text, before);
   TTextSearch search(editor->SynEditor(), pattern, options);
-  QCOMPARE(search.FindNext(), matchStart >= 0);
+  QCOMPARE(search.FindNext(), matchStart >= 0 ? TFindResult::Found : TFindResult::NotFound);
   if (matchStart < 0) return;
   const TSelection after = selectionOf(*editor);
   QCOMPARE(qMin(after.anchor, after.caret), matchStart);
   QCOMPARE(qMax(after.anchor, after.caret), matchEnd);
   // The caret stands where the next search in the same direction goes on.
   QCOMPARE(after.caret, options.backwards ? matchStart : matchEnd);
+}
+
+void TestTextSearch::findWrapsAround_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<TSelection>("before");
+  QTest::addColumn<QString>("pattern");
+  QTest::addColumn<bool>("backwards");
+  QTest::addColumn<bool>("regex");
+  QTest::addColumn<TFindResult>("result");
+  QTest::addColumn<int>("matchStart");
+  QTest::addColumn<int>("matchEnd");
+
+  using R = TFindResult;
+  const QString twice = QStringLiteral("foo bar foo");
+  QTest::newRow("forward, a match ahead: no wrap")
+      << twice << TSelection{1, 1} << "foo" << false << false << R::Found << 8 << 11;
+  QTest::newRow("forward past the end: from the start")
+      << twice << TSelection{11, 11} << "foo" << false << false << R::Wrapped << 0 << 3;
+  QTest::newRow("forward from the last match: the first")
+      << twice << TSelection{8, 11} << "foo" << false << false << R::Wrapped << 0 << 3;
+  QTest::newRow("backward, a match behind: no wrap")
+      << twice << TSelection{9, 9} << "foo" << true << false << R::Found << 0 << 3;
+  QTest::newRow("backward past the start: from the end")
+      << twice << TSelection{0, 0} << "foo" << true << false << R::Wrapped << 8 << 11;
+  QTest::newRow("match before the caret only") << QStringLiteral("foo bar baz") << TSelection{5, 5}
+                                               << "foo" << false << false << R::Wrapped << 0 << 3;
+  QTest::newRow("match after the caret only, backward")
+      << QStringLiteral("foo bar baz") << TSelection{5, 5} << "baz" << true << false << R::Wrapped
+      << 8 << 11;
+  QTest::newRow("the caret inside the only match")
+      << QStringLiteral("foo bar") << TSelection{1, 1} << "foo" << false << false << R::Wrapped << 0
+      << 3;
+  QTest::newRow("single match at the caret") << QStringLiteral("a foo b") << TSelection{2, 5}
+                                             << "foo" << false << false << R::Wrapped << 2 << 5;
+  QTest::newRow("single match at the caret, backward")
+      << QStringLiteral("a foo b") << TSelection{5, 2} << "foo" << true << false << R::Wrapped << 2
+      << 5;
+  QTest::newRow("no match") << twice << TSelection{4, 4} << "baz" << false << false << R::NotFound
+                            << -1 << -1;
+  QTest::newRow("no match, backward")
+      << twice << TSelection{4, 4} << "baz" << true << false << R::NotFound << -1 << -1;
+  QTest::newRow("regex") << QStringLiteral("x1 y x2") << TSelection{7, 7} << "x\\d" << false << true
+                         << R::Wrapped << 0 << 2;
+  QTest::newRow("regex, backward") << QStringLiteral("x1 y x2 z") << TSelection{0, 0} << "x\\d"
+                                   << true << true << R::Wrapped << 5 << 7;
+}
+
+void TestTextSearch::findWrapsAround() {
+  QFETCH(QString, text);
+  QFETCH(TSelection, before);
+  QFETCH(QString, pattern);
+  QFETCH(bool, backwards);
+  QFETCH(bool, regex);
+  QFETCH(TFindResult, result);
+  QFETCH(int, matchStart);
+  QFETCH(int, matchEnd);
+
+  auto editor = editorWith(text, before);
+  TTextSearchOptions options;
+  options.backwards = backwards;
+  options.regularExpression = regex;
+  options.wrapAround = true;
+  TTextSearch search(editor->SynEditor(), pattern, options);
+  QCOMPARE(search.FindNext(), result);
+  const TSelection after = selectionOf(*editor);
+  if (result == TFindResult::NotFound) {
+    QCOMPARE(after.anchor, before.anchor);
+    QCOMPARE(after.caret, before.caret);
+    return;
+  }
+  QCOMPARE(qMin(after.anchor, after.caret), matchStart);
+  QCOMPARE(qMax(after.anchor, after.caret), matchEnd);
+  QCOMPARE(after.caret, backwards ? matchStart : matchEnd);
 }
 
 void TestTextSearch::findAgainGoesOnFromTheMatch_data() {
@@ -165,12 +241,12 @@ void TestTextSearch::findAgainGoesOnFromTheMatch() {
   options.backwards = backwards;
   for (const int start : starts) {
     TTextSearch search(editor->SynEditor(), QStringLiteral("ab"), options);
-    QVERIFY(search.FindNext());
+    QCOMPARE(search.FindNext(), TFindResult::Found);
     const TSelection found = selectionOf(*editor);
     QCOMPARE(qMin(found.anchor, found.caret), start);
   }
   TTextSearch last(editor->SynEditor(), QStringLiteral("ab"), options);
-  QVERIFY(!last.FindNext());
+  QCOMPARE(last.FindNext(), TFindResult::NotFound);
 }
 
 void TestTextSearch::failedSearchCollapsesTheSelection_data() {
@@ -187,7 +263,7 @@ void TestTextSearch::failedSearchCollapsesTheSelection() {
   TTextSearchOptions options;
   options.backwards = backwards;
   TTextSearch search(editor->SynEditor(), QStringLiteral("zzz"), options);
-  QVERIFY(!search.FindNext());
+  QCOMPARE(search.FindNext(), TFindResult::NotFound);
   search.CollapseSelection();
   QCOMPARE(selectionOf(*editor).anchor, caret);
   QCOMPARE(selectionOf(*editor).caret, caret);

@@ -32,13 +32,13 @@ QString Dump(const TAppSettings& s) {
              "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
              "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n"
-             "restoreSession=%15\n")
+             "restoreSession=%15\ncolourTheme=%16\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
       .arg(s.projectExtensions, s.xdebugHost, s.browserCommand,
            QString::number(s.startApache ? 1 : 0), QString::number(s.builtInServer ? 1 : 0),
-           QString::number(s.restoreSession ? 1 : 0));
+           QString::number(s.restoreSession ? 1 : 0), QString::number(s.colourTheme));
 }
 
 }  // namespace
@@ -58,6 +58,8 @@ class TestAppSettings : public QObject {
   void readXdebugHost();
   void writeAppSettingsKeepsOtherLines();
   void writtenSettingsReadBack();
+  void colourThemeNames_data();
+  void colourThemeNames();
   void lineBreakInAValueWritesNothing();
   void saveAssignsRecordFromOptions();
   void builtInServerChoiceRoundTrips_data();
@@ -106,6 +108,7 @@ void TestAppSettings::readAppSettings_data() {
   all.startApache = true;
   all.builtInServer = true;
   all.restoreSession = false;
+  all.colourTheme = kColourThemeDark;
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -115,16 +118,23 @@ void TestAppSettings::readAppSettings_data() {
                                     "[Extensions]\r\nPHP=.php;.inc\r\nProject=.php;.inc;.svg\r\n"
                                     "[WebBrowser]\r\nSelected=2\r\n"
                                     "Command=chromium --headless %u\r\n"
-                                    "[WebServer]\r\nBuiltIn=1\r\n[Session]\r\nrestore=0\r\n")
+                                    "[WebServer]\r\nBuiltIn=1\r\n[Session]\r\nrestore=0\r\n"
+                                    "[Appearance]\r\nColourTheme=Dark\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
   lowerCase.phpCli = QStringLiteral("/opt/php");
   lowerCase.phpExtensions = QStringLiteral(".php");
   lowerCase.webBrowser = 3;
+  lowerCase.colourTheme = kColourThemeLight;
   QTest::newRow("lower-case section headers")
-      << QByteArray("[php]\nCLI=/opt/php\n[extensions]\nphp=.php\n[webbrowser]\nselected=3\n")
+      << QByteArray(
+             "[php]\nCLI=/opt/php\n[extensions]\nphp=.php\n[webbrowser]\nselected=3\n"
+             "[appearance]\ncolourtheme=light\n")
       << lowerCase;
+
+  QTest::newRow("unknown colour theme")
+      << QByteArray("[Appearance]\nColourTheme=Blue\n") << Defaults();
 
   QTest::newRow("autostart that is not a number")
       << QByteArray("[Apache]\nautostart=yes\n") << Defaults();
@@ -243,7 +253,7 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
                  "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
                  "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
                  "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"
-                 "[Session]\r\nrestore=1\r\n"));
+                 "[Session]\r\nrestore=1\r\n[Appearance]\r\nColourTheme=System\r\n"));
 }
 
 void TestAppSettings::writtenSettingsReadBack() {
@@ -251,13 +261,39 @@ void TestAppSettings::writtenSettingsReadBack() {
   const QString path = dir.filePath(QStringLiteral("Settings.ini"));
   TOptionsValues options = SomeOptions();
   options.webBrowser = -1;  // no button checked stores the desktop's browser
+  options.colourTheme = kColourThemeDark;
   QVERIFY(WriteAppSettings(path, options));
+  QVERIFY(ReadBytes(path).contains("\n[Appearance]\nColourTheme=Dark\n"));
   const TAppSettings read = ReadAppSettings(path);
+  QCOMPARE(read.colourTheme, int(kColourThemeDark));
   QCOMPARE(read.phpCli, QStringLiteral("/usr/bin/php"));  // values read trimmed
   QCOMPARE(read.apachePort, 8081);
   QCOMPARE(read.webBrowser, 0);
   QVERIFY(read.startApache);
   QCOMPARE(read.phpExtensions, QStringLiteral(".php"));
+}
+
+void TestAppSettings::colourThemeNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("theme");
+  QTest::addColumn<QString>("storedAs");
+  QTest::newRow("system") << "System" << int(kColourThemeSystem) << "System";
+  QTest::newRow("light") << "Light" << int(kColourThemeLight) << "Light";
+  QTest::newRow("dark") << "Dark" << int(kColourThemeDark) << "Dark";
+  QTest::newRow("any case, blanks around") << " dARK " << int(kColourThemeDark) << "Dark";
+  QTest::newRow("empty") << "" << int(kColourThemeSystem) << "System";
+  QTest::newRow("unknown") << "Solarized" << int(kColourThemeSystem) << "System";
+  QTest::newRow("a number") << "2" << int(kColourThemeSystem) << "System";
+}
+
+void TestAppSettings::colourThemeNames() {
+  QFETCH(QString, name);
+  QFETCH(int, theme);
+  QFETCH(QString, storedAs);
+  QCOMPARE(ColourThemeFromName(name), theme);
+  QCOMPARE(ColourThemeName(theme), storedAs);
+  QCOMPARE(ColourThemeName(7), QStringLiteral("System"));
+  QCOMPARE(ColourThemeName(-1), QStringLiteral("System"));
 }
 
 void TestAppSettings::lineBreakInAValueWritesNothing() {

@@ -1,5 +1,8 @@
+#include <Qsci/qsciscintilla.h>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,12 +12,15 @@
 #include <QTest>
 
 #include "base/profile_file.h"
+#include "editor/editor_window.h"
 #include "settings/app_settings.h"
+#include "settings/colour_theme.h"
 #include "settings/options_dialog.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -66,6 +72,7 @@ class TestOptionsDialog : public QObject {
   void saveAndReloadWithMissingPhpIni();
   void firstOpenProposesDetectedSetup();
   void webServerChoiceRoundTrips();
+  void colourThemeIsSavedAndApplied();
 
  private:
   // A Settings.ini that names an Apache, so opening does not propose a detected set-up.
@@ -289,7 +296,7 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
                "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
                "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
                "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
-               "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n");
+               "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n[Appearance]\nColourTheme=System\n");
   QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
   QCOMPARE(appSettings.phpIni, ini);
   QCOMPARE(appSettings.xdebugPort, 9777);
@@ -429,7 +436,8 @@ void TestOptionsDialog::webServerChoiceRoundTrips() {
   }
   QVERIFY(appSettings.builtInServer);
   QVERIFY(UsesBuiltInServer(appSettings));
-  QVERIFY(ReadBytes(config_ + QStringLiteral("Settings.ini")).endsWith("[WebServer]\nBuiltIn=1\n"));
+  QVERIFY(
+      ReadBytes(config_ + QStringLiteral("Settings.ini")).contains("\n[WebServer]\nBuiltIn=1\n"));
   {
     Tfoptions dialog;
     QVERIFY(dialog.rbbuiltinserver->isChecked());
@@ -441,6 +449,54 @@ void TestOptionsDialog::webServerChoiceRoundTrips() {
   QVERIFY(!UsesBuiltInServer(appSettings));
   QVERIFY(Tfoptions().rbapacheserver->isChecked());
   QCOMPARE(messages.shown, QStringList());
+}
+
+void TestOptionsDialog::colourThemeIsSavedAndApplied() {
+  WriteSettings();
+  TScriptedMessages messages;
+  Tfeditor editor(nullptr);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  // The paper of the editor's text, as the control has it.
+  const auto paper = [&editor] {
+    const long back = editor.SynEditor()->SendScintilla(QsciScintilla::SCI_STYLEGETBACK, 0);
+    return QColor(int(back & 0xff), int((back >> 8) & 0xff), int((back >> 16) & 0xff));
+  };
+  QVERIFY(!IsDarkPalette(QApplication::palette()));
+  {
+    Tfoptions dialog;
+    QCOMPARE(dialog.cmbtheme->currentText(), QStringLiteral("System"));
+    dialog.pcoptions->setCurrentWidget(dialog.tsappearance);
+    dialog.cmbtheme->setCurrentIndex(dialog.cmbtheme->findText(QStringLiteral("Dark")));
+    dialog.sButton1->click();
+    QCOMPARE(messages.shown, QStringList());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+  QVERIFY(ReadBytes(config_ + QStringLiteral("Settings.ini"))
+              .contains("\n[Appearance]\nColourTheme=Dark\n"));
+  QCOMPARE(appSettings.colourTheme, int(kColourThemeDark));
+  QVERIFY(IsDarkPalette(QApplication::palette()));
+  // An open editor took the dark paper, without a restart.
+  QTRY_COMPARE(paper(), QApplication::palette().color(QPalette::Base));
+  QVERIFY(paper().lightness() < 80);
+
+  {
+    Tfoptions dialog;
+    QCOMPARE(dialog.cmbtheme->currentText(), QStringLiteral("Dark"));
+    dialog.cmbtheme->setCurrentIndex(dialog.cmbtheme->findText(QStringLiteral("Light")));
+    dialog.sButton1->click();
+  }
+  QVERIFY(!IsDarkPalette(QApplication::palette()));
+  QTRY_VERIFY(paper().lightness() > 200);
+  {
+    // Cancel changes nothing.
+    Tfoptions dialog;
+    dialog.cmbtheme->setCurrentIndex(dialog.cmbtheme->findText(QStringLiteral("Dark")));
+    dialog.btncancel->click();
+  }
+  QVERIFY(!IsDarkPalette(QApplication::palette()));
+  QCOMPARE(appSettings.colourTheme, int(kColourThemeLight));
+  ApplyColourTheme(kColourThemeSystem);
 }
 
 QTEST_MAIN(TestOptionsDialog)
