@@ -249,294 +249,291 @@ void Tfoptions::BuildStartupPage() {
       "where its caret was.")));
   startup->addStretch();
   pcoptions->addTab(tsstartup, QStringLiteral("Start-up"));
-  void Tfoptions::BuildAppearancePage() {
-    tsappearance = Named(new QWidget, "tsappearance");
-    auto* appearance = new QGridLayout(tsappearance);
-    cmbtheme = Named(new QComboBox(tsappearance), "cmbtheme");
-    cmbtheme->addItems({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
-    auto* caption = new QLabel(QStringLiteral("&Colour theme:"), tsappearance);
-    caption->setBuddy(cmbtheme);
-    appearance->addWidget(caption, 0, 0);
-    appearance->addWidget(cmbtheme, 0, 1);
-    appearance->addWidget(
-        Note(QStringLiteral("System follows the desktop's colours; Light and Dark choose them.")),
-        1, 0, 1, 3);
-    appearance->setColumnStretch(2, 1);
-    appearance->setRowStretch(2, 1);
-    pcoptions->addTab(tsappearance, QStringLiteral("Appearance"));
+}
+
+void Tfoptions::BuildAppearancePage() {
+  tsappearance = Named(new QWidget, "tsappearance");
+  auto* appearance = new QGridLayout(tsappearance);
+  cmbtheme = Named(new QComboBox(tsappearance), "cmbtheme");
+  cmbtheme->addItems({QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")});
+  auto* caption = new QLabel(QStringLiteral("&Colour theme:"), tsappearance);
+  caption->setBuddy(cmbtheme);
+  appearance->addWidget(caption, 0, 0);
+  appearance->addWidget(cmbtheme, 0, 1);
+  appearance->addWidget(
+      Note(QStringLiteral("System follows the desktop's colours; Light and Dark choose them.")), 1,
+      0, 1, 3);
+  appearance->setColumnStretch(2, 1);
+  appearance->setRowStretch(2, 1);
+  pcoptions->addTab(tsappearance, QStringLiteral("Appearance"));
+}
+
+void Tfoptions::FormCreate() {
+  // The dialog shows what the file says (a port of "abc" as typed), so it reads the file
+  // itself rather than the record.
+  const TProfileFile ini(SettingsIniPath());
+  edtphpexe->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpCli, QString()));
+  edtphpini->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpIni, QString()));
+  edtphpmanual->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpManual, QString()));
+  edtapacheexe->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApacheExe, QString()));
+  edtapacheconf->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApacheConf, QString()));
+  edtapacheport->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApachePort,
+                                        QString::number(kDefaultApachePort)));
+  chkstartapache->setChecked(ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false));
+  // The server that page runs use now: the built-in one also while no Apache is configured,
+  // so a first start that finds Apache keeps the built-in server until Apache is chosen.
+  const bool builtIn = UsesBuiltInServer(ReadAppSettings(SettingsIniPath()));
+  rbbuiltinserver->setChecked(builtIn);
+  rbapacheserver->setChecked(!builtIn);
+  int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
+  // Internet Explorer is no choice any more; a stored choice of it opens the desktop's browser.
+  if (browser == kWebBrowserIE) browser = kWebBrowserDefault;
+  for (QRadioButton* button : BrowserButtons()) {
+    button->setChecked(BrowserNumber(button) == browser);
   }
-
-  void Tfoptions::FormCreate() {
-    // The dialog shows what the file says (a port of "abc" as typed), so it reads the file
-    // itself rather than the record.
-    const TProfileFile ini(SettingsIniPath());
-    edtphpexe->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpCli, QString()));
-    edtphpini->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpIni, QString()));
-    edtphpmanual->setText(ini.ReadString(kSettingsSectionPhp, kSettingsKeyPhpManual, QString()));
-    edtapacheexe->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApacheExe, QString()));
-    edtapacheconf->setText(
-        ini.ReadString(kSettingsSectionApache, kSettingsKeyApacheConf, QString()));
-    edtapacheport->setText(ini.ReadString(kSettingsSectionApache, kSettingsKeyApachePort,
-                                          QString::number(kDefaultApachePort)));
-    chkstartapache->setChecked(
-        ini.ReadBool(kSettingsSectionApache, kSettingsKeyApacheStart, false));
-    // The server that page runs use now: the built-in one also while no Apache is configured,
-    // so a first start that finds Apache keeps the built-in server until Apache is chosen.
-    const bool builtIn = UsesBuiltInServer(ReadAppSettings(SettingsIniPath()));
-    rbbuiltinserver->setChecked(builtIn);
-    rbapacheserver->setChecked(!builtIn);
-    int browser = ini.ReadInteger(kSettingsSectionWebBrowser, kSettingsKeyWebBrowser, 0);
-    // Internet Explorer is no choice any more; a stored choice of it opens the desktop's browser.
-    if (browser == kWebBrowserIE) browser = kWebBrowserDefault;
-    for (QRadioButton* button : BrowserButtons()) {
-      button->setChecked(BrowserNumber(button) == browser);
-    }
-    edtbrowsercmd->setText(
-        ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString()));
-    edtphpext->setText(ini.ReadString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions,
-                                      kDefaultPhpExtensions));
-    edtprojectext->setText(ini.ReadString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
-                                          kDefaultProjectExtensions));
-    chkrestoresession->setChecked(
-        ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true));
-    cmbtheme->setCurrentIndex(ColourThemeFromName(
-        ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString())));
-    // A first start has nothing configured: propose what is installed.
-    if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
-        IsBlank(edtapacheconf->text())) {
-      Detect(false);
-    }
+  edtbrowsercmd->setText(
+      ini.ReadString(kSettingsSectionWebBrowser, kSettingsKeyBrowserCommand, QString()));
+  edtphpext->setText(
+      ini.ReadString(kSettingsSectionExtensions, kSettingsKeyPhpExtensions, kDefaultPhpExtensions));
+  edtprojectext->setText(ini.ReadString(kSettingsSectionExtensions, kSettingsKeyProjectExtensions,
+                                        kDefaultProjectExtensions));
+  chkrestoresession->setChecked(
+      ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true));
+  cmbtheme->setCurrentIndex(ColourThemeFromName(
+      ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString())));
+  // A first start has nothing configured: propose what is installed.
+  if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
+      IsBlank(edtapacheconf->text())) {
+    Detect(false);
   }
+}
 
-  QList<QRadioButton*> Tfoptions::BrowserButtons() const {
-    return {rbdefault, rbfirefox, rbchrome, rbcustom};
+QList<QRadioButton*> Tfoptions::BrowserButtons() const {
+  return {rbdefault, rbfirefox, rbchrome, rbcustom};
+}
+
+int Tfoptions::BrowserNumber(const QRadioButton* button) const {
+  if (button == rbfirefox) return kWebBrowserFirefox;
+  if (button == rbchrome) return kWebBrowserChrome;
+  if (button == rbcustom) return kWebBrowserCustom;
+  return kWebBrowserDefault;
+}
+
+TOptionsValues Tfoptions::Values() const {
+  TOptionsValues v;
+  v.phpExe = edtphpexe->text();
+  v.phpIni = edtphpini->text();
+  v.phpManual = edtphpmanual->text();
+  v.xdebugExtension = edtxdll->text();
+  v.xdebugHost = edtxserver->text();
+  v.xdebugPort = edtxport->text();
+  v.apacheExe = edtapacheexe->text();
+  v.apacheConf = edtapacheconf->text();
+  v.apachePort = edtapacheport->text();
+  v.startApache = chkstartapache->isChecked();
+  v.builtInServer = rbbuiltinserver->isChecked();
+  v.webBrowser = -1;
+  for (QRadioButton* button : BrowserButtons()) {
+    if (button->isChecked()) v.webBrowser = BrowserNumber(button);
   }
+  v.browserCommand = edtbrowsercmd->text();
+  v.phpExtensions = edtphpext->text();
+  v.projectExtensions = edtprojectext->text();
+  v.restoreSession = chkrestoresession->isChecked();
+  v.colourTheme = cmbtheme->currentIndex();
+  return v;
+}
 
-  int Tfoptions::BrowserNumber(const QRadioButton* button) const {
-    if (button == rbfirefox) return kWebBrowserFirefox;
-    if (button == rbchrome) return kWebBrowserChrome;
-    if (button == rbcustom) return kWebBrowserCustom;
-    return kWebBrowserDefault;
+QLineEdit* Tfoptions::BoxOf(TOptionsField field) const {
+  switch (field) {
+    case TOptionsField::PhpExe:
+      return edtphpexe;
+    case TOptionsField::PhpIni:
+      return edtphpini;
+    case TOptionsField::PhpManual:
+      return edtphpmanual;
+    case TOptionsField::XdebugHost:
+      return edtxserver;
+    case TOptionsField::XdebugPort:
+      return edtxport;
+    case TOptionsField::ApacheExe:
+      return edtapacheexe;
+    case TOptionsField::ApacheConf:
+      return edtapacheconf;
+    case TOptionsField::ApachePort:
+      return edtapacheport;
+    case TOptionsField::PhpExtensions:
+      return edtphpext;
+    case TOptionsField::ProjectExtensions:
+      return edtprojectext;
+    case TOptionsField::BrowserCommand:
+      return edtbrowsercmd;
   }
+  return edtphpexe;
+}
 
-  TOptionsValues Tfoptions::Values() const {
-    TOptionsValues v;
-    v.phpExe = edtphpexe->text();
-    v.phpIni = edtphpini->text();
-    v.phpManual = edtphpmanual->text();
-    v.xdebugExtension = edtxdll->text();
-    v.xdebugHost = edtxserver->text();
-    v.xdebugPort = edtxport->text();
-    v.apacheExe = edtapacheexe->text();
-    v.apacheConf = edtapacheconf->text();
-    v.apachePort = edtapacheport->text();
-    v.startApache = chkstartapache->isChecked();
-    v.builtInServer = rbbuiltinserver->isChecked();
-    v.webBrowser = -1;
-    for (QRadioButton* button : BrowserButtons()) {
-      if (button->isChecked()) v.webBrowser = BrowserNumber(button);
-    }
-    v.browserCommand = edtbrowsercmd->text();
-    v.phpExtensions = edtphpext->text();
-    v.projectExtensions = edtprojectext->text();
-    v.restoreSession = chkrestoresession->isChecked();
-    v.colourTheme = cmbtheme->currentIndex();
-    return v;
+void Tfoptions::sButton1Click() {
+  const TOptionsValues values = Values();
+  if (const std::optional<TOptionsCheckFailure> failure = CheckOptions(values)) {
+    Messages().ShowMessage(this, failure->message);
+    pcoptions->setCurrentIndex(static_cast<int>(failure->page));
+    BoxOf(failure->field)->setFocus();
+    return;
   }
-
-  QLineEdit* Tfoptions::BoxOf(TOptionsField field) const {
-    switch (field) {
-      case TOptionsField::PhpExe:
-        return edtphpexe;
-      case TOptionsField::PhpIni:
-        return edtphpini;
-      case TOptionsField::PhpManual:
-        return edtphpmanual;
-      case TOptionsField::XdebugHost:
-        return edtxserver;
-      case TOptionsField::XdebugPort:
-        return edtxport;
-      case TOptionsField::ApacheExe:
-        return edtapacheexe;
-      case TOptionsField::ApacheConf:
-        return edtapacheconf;
-      case TOptionsField::ApachePort:
-        return edtapacheport;
-      case TOptionsField::PhpExtensions:
-        return edtphpext;
-      case TOptionsField::ProjectExtensions:
-        return edtprojectext;
-      case TOptionsField::BrowserCommand:
-        return edtbrowsercmd;
-    }
-    return edtphpexe;
+  QString error;
+  if (!SaveAppSettings(values, &error)) {
+    Messages().ShowMessage(this, error);
+    return;
   }
+  ApplyColourTheme(appSettings.colourTheme);
+  accept();
+}
 
-  void Tfoptions::sButton1Click() {
-    const TOptionsValues values = Values();
-    if (const std::optional<TOptionsCheckFailure> failure = CheckOptions(values)) {
-      Messages().ShowMessage(this, failure->message);
-      pcoptions->setCurrentIndex(static_cast<int>(failure->page));
-      BoxOf(failure->field)->setFocus();
-      return;
-    }
-    QString error;
-    if (!SaveAppSettings(values, &error)) {
-      Messages().ShowMessage(this, error);
-      return;
-    }
-    ApplyColourTheme(appSettings.colourTheme);
-    accept();
-  }
+void Tfoptions::btncancelClick() { reject(); }
 
-  void Tfoptions::btncancelClick() { reject(); }
+void Tfoptions::edtphpiniChange() {
+  if (QFileInfo(edtphpini->text()).isFile()) ReloadXdebugBoxes();
+}
 
-  void Tfoptions::edtphpiniChange() {
-    if (QFileInfo(edtphpini->text()).isFile()) ReloadXdebugBoxes();
-  }
+void Tfoptions::ReloadXdebugBoxes() {
+  const TXdebugIniValues values = ReadXdebugIni(edtphpini->text());
+  edtxdll->setText(values.extension);
+  edtxserver->setText(values.host);
+  edtxport->setText(values.port);
+}
 
-  void Tfoptions::ReloadXdebugBoxes() {
-    const TXdebugIniValues values = ReadXdebugIni(edtphpini->text());
-    edtxdll->setText(values.extension);
-    edtxserver->setText(values.host);
-    edtxport->setText(values.port);
-  }
-
-  void Tfoptions::sButton6Click() {
-    if (QFileInfo(edtphpini->text()).isFile()) {
-      ReloadXdebugBoxes();
-    } else {
-      Messages().ShowMessage(this, QStringLiteral("The file ") + edtphpini->text() +
-                                       QStringLiteral(" does not exist."));
-    }
-  }
-
-  void Tfoptions::sButton7Click() {
-    TXdebugIniWrite write;
-    write.extension = edtxdll->text();
-    write.host = edtxserver->text();
-    write.port = edtxport->text();
-    if (const QString problem = XdebugIniProblem(write); !problem.isEmpty()) {
-      Messages().ShowMessage(this, problem);
-      return;
-    }
-    if (Messages().Ask(this, QStringLiteral("Save the changes to php.ini?"),
-                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-      return;
-    }
-    const QString iniPath = edtphpini->text();
-    if (!QFileInfo(iniPath).isFile()) {
-      Messages().ShowMessage(
-          this, QStringLiteral("The file ") + iniPath + QStringLiteral(" does not exist."));
-      return;
-    }
-    // Xdebug 3 ignores the Xdebug 2 keys: ask the configured php which one it has.
-    QString php = edtphpexe->text().trimmed();
-    if (php.isEmpty()) php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    if (!php.isEmpty()) {
-      const TXdebugProbe probe = ProbeXdebug(php, write.extension);
-      if (const int major = XdebugMajorVersion(probe.version)) write.majorVersion = major;
-      write.writeExtension = !probe.loaded;
-    }
-    QString error;
-    if (!WriteXdebugIni(iniPath, write, &error)) {
-      Messages().ShowMessage(this, error);
-      return;
-    }
+void Tfoptions::sButton6Click() {
+  if (QFileInfo(edtphpini->text()).isFile()) {
+    ReloadXdebugBoxes();
+  } else {
     Messages().ShowMessage(
-        this, QStringLiteral("Please restart the web server to use the new php.ini settings."));
+        this, QStringLiteral("The file ") + edtphpini->text() + QStringLiteral(" does not exist."));
   }
+}
 
-  void Tfoptions::btndetectClick() { Detect(true); }
-
-  void Tfoptions::Detect(bool report) {
-    const TPhpSetup found = DetectPhpSetup();
-    TIdeSetupRequest request;
-    request.configDir = GetConfigDir();
-    request.xdebugHost =
-        IsBlank(edtxserver->text()) ? QString(kDefaultXdebugHost) : edtxserver->text().trimmed();
-    request.xdebugPort =
-        IsIntegerText(edtxport->text()) ? edtxport->text().trimmed().toInt() : kDefaultXdebug3Port;
-    request.apachePort = IsIntegerText(edtapacheport->text())
-                             ? edtapacheport->text().trimmed().toInt()
-                             : kDefaultApachePort;
-    const TIdeSetup written = WriteIdeSetup(found, request);
-    if (!found.phpExe.isEmpty()) edtphpexe->setText(found.phpExe);
-    if (!written.phpIni.isEmpty()) {
-      edtphpini->setText(written.phpIni);
-      ReloadXdebugBoxes();  // also when the path was there already and the file changed
-    }
-    if (!found.xdebugExtension.isEmpty() && IsBlank(edtxdll->text())) {
-      edtxdll->setText(found.xdebugExtension);
-    }
-    if (!found.phpManual.isEmpty() && IsBlank(edtphpmanual->text())) {
-      edtphpmanual->setText(found.phpManual);
-    }
-    if (!found.apacheExe.isEmpty()) edtapacheexe->setText(found.apacheExe);
-    if (!written.httpdConf.isEmpty()) edtapacheconf->setText(written.httpdConf);
-    if (report) Messages().ShowMessage(this, DescribePhpSetup(found, written));
+void Tfoptions::sButton7Click() {
+  TXdebugIniWrite write;
+  write.extension = edtxdll->text();
+  write.host = edtxserver->text();
+  write.port = edtxport->text();
+  if (const QString problem = XdebugIniProblem(write); !problem.isEmpty()) {
+    Messages().ShowMessage(this, problem);
+    return;
   }
-
-  QString Tfoptions::ChooseFile(QLineEdit * box, const QString& suffix,
-                                const QStringList& filters) {
-    const QString chosen = FileDialogs().OpenFileWithFilter(this, suffix, filters, box->text());
-    if (!chosen.isEmpty()) box->setText(chosen);
-    return chosen;
+  if (Messages().Ask(this, QStringLiteral("Save the changes to php.ini?"),
+                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return;
   }
-
-  void Tfoptions::PhpAutoFillFrom(const QString& chosen) {
-    const TPhpPaths filled =
-        PhpAutoFill(chosen, {edtphpexe->text(), edtphpini->text(), edtphpmanual->text()});
-    edtphpexe->setText(filled.exe);
-    edtphpini->setText(filled.ini);  // reloads the xDebug boxes when it changes
-    edtphpmanual->setText(filled.manual);
+  const QString iniPath = edtphpini->text();
+  if (!QFileInfo(iniPath).isFile()) {
+    Messages().ShowMessage(
+        this, QStringLiteral("The file ") + iniPath + QStringLiteral(" does not exist."));
+    return;
   }
-
-  void Tfoptions::ApacheAutoFillFrom(const QString& chosen) {
-    const TApachePaths filled =
-        ApacheAutoFill(chosen, {edtapacheexe->text(), edtapacheconf->text()},
-                       GetConfigDir() + QStringLiteral("httpd.conf"));
-    edtapacheexe->setText(filled.exe);
-    edtapacheconf->setText(filled.conf);
+  // Xdebug 3 ignores the Xdebug 2 keys: ask the configured php which one it has.
+  QString php = edtphpexe->text().trimmed();
+  if (php.isEmpty()) php = QStandardPaths::findExecutable(QStringLiteral("php"));
+  if (!php.isEmpty()) {
+    const TXdebugProbe probe = ProbeXdebug(php, write.extension);
+    if (const int major = XdebugMajorVersion(probe.version)) write.majorVersion = major;
+    write.writeExtension = !probe.loaded;
   }
-
-  void Tfoptions::btnphpexeClick() {
-    const QString chosen = ChooseFile(
-        edtphpexe, QString(), {QStringLiteral("PHP interpreter (php php[0-9]*)"), kAnyFiles});
-    if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+  QString error;
+  if (!WriteXdebugIni(iniPath, write, &error)) {
+    Messages().ShowMessage(this, error);
+    return;
   }
+  Messages().ShowMessage(
+      this, QStringLiteral("Please restart the web server to use the new php.ini settings."));
+}
 
-  void Tfoptions::btnphpiniClick() {
-    const QString chosen = ChooseFile(edtphpini, QStringLiteral("ini"),
-                                      {QStringLiteral("INI files (*.ini)"), kAnyFiles});
-    if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
-  }
+void Tfoptions::btndetectClick() { Detect(true); }
 
-  void Tfoptions::btnphpmanualClick() {
-    const QString chosen =
-        ChooseFile(edtphpmanual, QStringLiteral("chm"),
-                   {QStringLiteral("Manual files (*.chm *.html *.htm)"), kAnyFiles});
-    if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+void Tfoptions::Detect(bool report) {
+  const TPhpSetup found = DetectPhpSetup();
+  TIdeSetupRequest request;
+  request.configDir = GetConfigDir();
+  request.xdebugHost =
+      IsBlank(edtxserver->text()) ? QString(kDefaultXdebugHost) : edtxserver->text().trimmed();
+  request.xdebugPort =
+      IsIntegerText(edtxport->text()) ? edtxport->text().trimmed().toInt() : kDefaultXdebug3Port;
+  request.apachePort = IsIntegerText(edtapacheport->text())
+                           ? edtapacheport->text().trimmed().toInt()
+                           : kDefaultApachePort;
+  const TIdeSetup written = WriteIdeSetup(found, request);
+  if (!found.phpExe.isEmpty()) edtphpexe->setText(found.phpExe);
+  if (!written.phpIni.isEmpty()) {
+    edtphpini->setText(written.phpIni);
+    ReloadXdebugBoxes();  // also when the path was there already and the file changed
   }
+  if (!found.xdebugExtension.isEmpty() && IsBlank(edtxdll->text())) {
+    edtxdll->setText(found.xdebugExtension);
+  }
+  if (!found.phpManual.isEmpty() && IsBlank(edtphpmanual->text())) {
+    edtphpmanual->setText(found.phpManual);
+  }
+  if (!found.apacheExe.isEmpty()) edtapacheexe->setText(found.apacheExe);
+  if (!written.httpdConf.isEmpty()) edtapacheconf->setText(written.httpdConf);
+  if (report) Messages().ShowMessage(this, DescribePhpSetup(found, written));
+}
 
-  void Tfoptions::btnxdllClick() {
-    ChooseFile(edtxdll, QStringLiteral("so"),
-               {QStringLiteral("Extension files (*.so)"), kAnyFiles});
-  }
+QString Tfoptions::ChooseFile(QLineEdit* box, const QString& suffix, const QStringList& filters) {
+  const QString chosen = FileDialogs().OpenFileWithFilter(this, suffix, filters, box->text());
+  if (!chosen.isEmpty()) box->setText(chosen);
+  return chosen;
+}
 
-  void Tfoptions::btnapacheexeClick() {
-    const QString chosen = ChooseFile(edtapacheexe, QString(),
-                                      {QStringLiteral("Apache server (httpd apache2)"), kAnyFiles});
-    if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
-  }
+void Tfoptions::PhpAutoFillFrom(const QString& chosen) {
+  const TPhpPaths filled =
+      PhpAutoFill(chosen, {edtphpexe->text(), edtphpini->text(), edtphpmanual->text()});
+  edtphpexe->setText(filled.exe);
+  edtphpini->setText(filled.ini);  // reloads the xDebug boxes when it changes
+  edtphpmanual->setText(filled.manual);
+}
 
-  void Tfoptions::btnapacheconfClick() {
-    const QString chosen = ChooseFile(edtapacheconf, QStringLiteral("conf"),
-                                      {QStringLiteral("Configuration files (*.conf)"), kAnyFiles});
-    if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
-  }
+void Tfoptions::ApacheAutoFillFrom(const QString& chosen) {
+  const TApachePaths filled = ApacheAutoFill(chosen, {edtapacheexe->text(), edtapacheconf->text()},
+                                             GetConfigDir() + QStringLiteral("httpd.conf"));
+  edtapacheexe->setText(filled.exe);
+  edtapacheconf->setText(filled.conf);
+}
 
-  bool ShowOptionsDialog(int startPage, QWidget* parent) {
-    Tfoptions dialog(startPage, parent);
-    return dialog.exec() == QDialog::Accepted;
-  }
+void Tfoptions::btnphpexeClick() {
+  const QString chosen = ChooseFile(edtphpexe, QString(),
+                                    {QStringLiteral("PHP interpreter (php php[0-9]*)"), kAnyFiles});
+  if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnphpiniClick() {
+  const QString chosen = ChooseFile(edtphpini, QStringLiteral("ini"),
+                                    {QStringLiteral("INI files (*.ini)"), kAnyFiles});
+  if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnphpmanualClick() {
+  const QString chosen =
+      ChooseFile(edtphpmanual, QStringLiteral("chm"),
+                 {QStringLiteral("Manual files (*.chm *.html *.htm)"), kAnyFiles});
+  if (!chosen.isEmpty()) PhpAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnxdllClick() {
+  ChooseFile(edtxdll, QStringLiteral("so"), {QStringLiteral("Extension files (*.so)"), kAnyFiles});
+}
+
+void Tfoptions::btnapacheexeClick() {
+  const QString chosen = ChooseFile(edtapacheexe, QString(),
+                                    {QStringLiteral("Apache server (httpd apache2)"), kAnyFiles});
+  if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
+}
+
+void Tfoptions::btnapacheconfClick() {
+  const QString chosen = ChooseFile(edtapacheconf, QStringLiteral("conf"),
+                                    {QStringLiteral("Configuration files (*.conf)"), kAnyFiles});
+  if (!chosen.isEmpty()) ApacheAutoFillFrom(chosen);
+}
+
+bool ShowOptionsDialog(int startPage, QWidget* parent) {
+  Tfoptions dialog(startPage, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
