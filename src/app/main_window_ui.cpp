@@ -174,9 +174,13 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
 
   QMenu* run = bar->addMenu(QStringLiteral("&Run"));
   actions.AddTo(run, {"actDebugRun", "actDebugRunWithoutDebug"});
-  // The Stop action's own caption is "Stop"; the Run menu names it in full.
+  // A menu entry of its own that mirrors Stop, which ends a debug session, a run and the IDE's
+  // web server alike. It shows the key after a tab rather than owning it: two actions with one
+  // shortcut would make the key ambiguous, and neither would fire.
   QAction* stop = actions.Action("actDebugStop");
-  QAction* stopEntry = AddMenuEntry(run, "mmDebugStop", QStringLiteral("&Stop debugging"));
+  QAction* stopEntry =
+      AddMenuEntry(run, "mmDebugStop",
+                   QStringLiteral("&Stop\t") + stop->shortcut().toString(QKeySequence::NativeText));
   stopEntry->setIcon(stop->icon());
   stopEntry->setEnabled(stop->isEnabled());
   QObject::connect(stop, &QAction::changed, stopEntry,

@@ -5,9 +5,9 @@
 #include "running/process_runner.h"
 
 inline constexpr const char* kPhpExeIncorrect =
-    "Incorrect php.exe path, please reconfig it by clicking Options->Settings menu";
+    "The path of php is not set or wrong. Please set it in Options > Settings.";
 inline constexpr const char* kPhpIniIncorrect =
-    "Incorrect php.ini path, please reconfig it by clicking Options->Settings menu";
+    "The path of php.ini is not set or wrong. Please set it in Options > Settings.";
 
 // The command that runs `file` through the interpreter `phpCli`: the arguments
 // `-c INI -f FILE`, without `-c INI` when no php.ini is configured (empty `phpIni`), each

@@ -54,17 +54,17 @@ QString RewriteListen(const QString& line, int port, QSet<QString>* addresses) {
 bool QuotedRoot(const QString& line, const QString& confPath, QString* root, QString* error) {
   const qsizetype open = line.indexOf(QLatin1Char('"'));
   if (open < 0) {
-    *error = QStringLiteral(
-                 "DocumentRoot in %1 dose not have quotes,please add quotes to the document root.")
-                 .arg(confPath);
+    *error =
+        QStringLiteral("DocumentRoot in %1 has no quotes. Please put the document root in quotes.")
+            .arg(confPath);
     return false;
   }
   const QString rest = line.mid(open + 1, kMaxRootLength);
   const qsizetype close = rest.indexOf(QLatin1Char('"'));
   if (close < 0) {
     *error = QStringLiteral(
-                 "DocumentRoot in %1 dose not have end quote,please add quotes to the document "
-                 "root.")
+                 "DocumentRoot in %1 has no closing quote. Please put the document root in "
+                 "quotes.")
                  .arg(confPath);
     return false;
   }

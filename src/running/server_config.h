@@ -5,11 +5,10 @@
 #include "running/process_runner.h"
 
 inline constexpr const char* kApacheExeIncorrect =
-    "Path of apache web server is incorrect, please reconfig it by clicking Options->Settings "
-    "menu.";
+    "The path of the Apache web server is not set or wrong. Please set it in Options > Settings.";
 inline constexpr const char* kApacheConfIncorrect =
-    "Path of apache web server configuration file is incorrect, please reconfig it by clicking "
-    "Options->Settings menu.";
+    "The path of the Apache configuration file is not set or wrong. Please set it in Options > "
+    "Settings.";
 
 // The configured web server, as the settings give it.
 struct TServerSetup {

@@ -133,7 +133,7 @@ class TestMainWindow : public QObject {
     QTest::newRow("stop") << "actDebugStop"
                           << "Debug"
                           << "Stop"
-                          << "Stop debugging"
+                          << "Stop debugging, the run and the web server"
                           << "Ctrl+F2";
     QTest::newRow("clear breakpoints") << "actClearAllBreakpoints"
                                        << "Debug"
@@ -251,7 +251,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui.PHPManual1->shortcut(), QKeySequence(Qt::Key_F2));
     QVERIFY(window->findChild<QAction*>(QStringLiteral("mmDebugStop")));
     QCOMPARE(window->findChild<QAction*>(QStringLiteral("mmDebugStop"))->text(),
-             QStringLiteral("&Stop debugging"));
+             QStringLiteral("&Stop\tCtrl+F2"));
   }
 
   void startsWithCaptionStatusAndPanes() {

@@ -233,13 +233,13 @@ void TestLaunch::prepareServerConfigRefuses_data() {
       << dir_.filePath("none") << "a.conf" << good << "/r" << kApacheExeIncorrect;
   QTest::newRow("configuration missing")
       << fakeApache_ << "" << good << "/r" << kApacheConfIncorrect;
-  QTest::newRow("no quotes") << fakeApache_ << "b.conf" << QByteArray("DocumentRoot /old\n") << "/r"
-                             << "DocumentRoot in %1 dose not have quotes,please add quotes to "
-                                "the document root.";
-  QTest::newRow("no end quote") << fakeApache_ << "c.conf"
-                                << QByteArray("DocumentRoot \"/old\nListen 1\n") << "/r"
-                                << "DocumentRoot in %1 dose not have end quote,please add quotes "
-                                   "to the document root.";
+  QTest::newRow("no quotes")
+      << fakeApache_ << "b.conf" << QByteArray("DocumentRoot /old\n") << "/r"
+      << "DocumentRoot in %1 has no quotes. Please put the document root in quotes.";
+  QTest::newRow("no end quote")
+      << fakeApache_ << "c.conf" << QByteArray("DocumentRoot \"/old\nListen 1\n") << "/r"
+      << "DocumentRoot in %1 has no closing quote. Please put the document root in "
+         "quotes.";
   QTest::newRow("no DocumentRoot")
       << fakeApache_ << "d.conf" << QByteArray("Listen 80\n#DocumentRoot \"/x\"\n") << "/r"
       << "Could not find 'DocumentRoot' setting in %1";

@@ -102,9 +102,9 @@ class TestRunCommands : public QObject {
     useInstalledPhp();
     appSettings.phpCli = QStringLiteral("/no/such/php");
     window.Launcher()->RunPhpScript(folder.filePath(QStringLiteral("a.php")), std::nullopt);
-    QCOMPARE(messages.shown,
-             QStringList{
-                 "Incorrect php.exe path, please reconfig it by clicking Options->Settings menu"});
+    QCOMPARE(
+        messages.shown,
+        QStringList{"The path of php is not set or wrong. Please set it in Options > Settings."});
     QVERIFY(!window.Launcher()->PhpRunning());
   }
 
