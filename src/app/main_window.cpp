@@ -58,6 +58,7 @@
 #include "settings/colour_theme.h"
 #include "settings/options_dialog.h"
 #include "widgets/desktop_service.h"
+#include "widgets/menu_entry.h"
 #include "widgets/message_service.h"
 
 namespace {
@@ -474,14 +475,15 @@ void Tfmain::UpdateWindowTitle() {
 void Tfmain::BuildRecentFilesMenu() {
   ui.mnuRecentFiles->clear();
   for (const QString& path : fileManager_->RecentFiles()) {
-    connect(ui.mnuRecentFiles->addAction(path), &QAction::triggered, this, [this, path] {
-      if (!QFileInfo::exists(path)) {
-        Messages().ShowMessage(this, path + QStringLiteral(" not found"));
-        return;
-      }
-      fileManager_->OpenFile(path);
-      pcmainChange();
-    });
+    connect(ui.mnuRecentFiles->addAction(LiteralMenuText(path)), &QAction::triggered, this,
+            [this, path] {
+              if (!QFileInfo::exists(path)) {
+                Messages().ShowMessage(this, path + QStringLiteral(" not found"));
+                return;
+              }
+              fileManager_->OpenFile(path);
+              pcmainChange();
+            });
   }
 }
 

@@ -14,6 +14,7 @@
 #include "project/project_tree.h"
 #include "project/tree_files.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/menu_entry.h"
 #include "widgets/message_service.h"
 
 namespace {
@@ -58,7 +59,7 @@ void TProjectCommands::AddRecentProject(const QString& path) {
 void TProjectCommands::BuildRecentProjectsMenu() {
   mmRecentProjects_->clear();
   for (const QString& path : recent_.Entries()) {
-    QAction* entry = mmRecentProjects_->addAction(path);
+    QAction* entry = mmRecentProjects_->addAction(LiteralMenuText(path));
     connect(entry, &QAction::triggered, this, [this, entry] { OpenRecentProject(entry->text()); });
   }
 }

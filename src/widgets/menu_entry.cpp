@@ -10,3 +10,5 @@ QAction* AddMenuEntry(QMenu* menu, const char* name, const QString& caption,
   entry->setShortcut(shortcut);
   return entry;
 }
+
+QString LiteralMenuText(QString text) { return text.replace(u'&', QLatin1String("&&")); }

@@ -633,7 +633,8 @@ void TestDocumentCommands::everyWayOfOpeningRefusesAFifo() {
 }
 
 void TestDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {
-  const QString kept = writeFile(QStringLiteral("kept.php"), "kept");
+  // An ampersand in a path stays one, rather than turning into a mnemonic.
+  const QString kept = writeFile(QStringLiteral("kept&more.php"), "kept");
   const QString later = writeFile(QStringLiteral("later.php"), "later");
   const QString other = writeFile(QStringLiteral("other.php"), "other");
   window_.reset();
@@ -643,7 +644,8 @@ void TestDocumentCommands::recentFilesMenuShowsTheListOfStartUp() {
   QMenu* menu = window_->controls().mnuRecentFiles;
   const auto entries = [menu] {
     QStringList texts;
-    for (QAction* entry : menu->actions()) texts << entry->text();
+    // What the menu shows: mnemonic marks taken out, as a user sees the entry.
+    for (QAction* entry : menu->actions()) texts << entry->iconText();
     return texts;
   };
   QCOMPARE(entries(), (QStringList{kept, later}));
