@@ -79,7 +79,7 @@ void TestCssScanner::styleOf() {
 }
 
 void TestCssScanner::oneStylePerByte() {
-  for (const QByteArray css :
+  for (const QByteArray& css :
        {QByteArray(), QByteArray("a"), QByteArray("/* open"), QByteArray("a { b: \"c"),
         QByteArray("@media {{{"), QByteArray("}}}"), QByteArray("ü{ö:ä}")}) {
     QCOMPARE(ScanCss(css).size(), css.size());
