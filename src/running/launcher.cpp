@@ -26,12 +26,6 @@ constexpr int kServerStartWaitMs = 10000;
 // When a server started or stopped, as the Messages pane says it.
 QString ClockTime() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
-QTextCursor EndOf(QPlainTextEdit* pane) {
-  QTextCursor cursor(pane->document());
-  cursor.movePosition(QTextCursor::End);
-  return cursor;
-}
-
 // A new line in the pane, unless the text there ends a line already.
 void StartLine(QTextCursor& cursor) {
   if (!cursor.block().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
@@ -54,7 +48,8 @@ void TLauncher::append(QPlainTextEdit* pane, const QString& text, bool firstOfRu
   if (firstOfRun && clearFirst) pane->clear();
   // Appended where the text ends, not as a new paragraph: the output keeps its own breaks
   // however the reads fell.
-  QTextCursor cursor = EndOf(pane);
+  QTextCursor cursor(pane->document());
+  cursor.movePosition(QTextCursor::End);
   if (firstOfRun) StartLine(cursor);
   cursor.insertText(text);
   pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
@@ -170,12 +165,7 @@ void TLauncher::openWaitingUrls() {
   for (const QString& url : std::exchange(waitingUrls_, {})) openNow(url);
 }
 
-void TLauncher::Log(const QString& line) {
-  QTextCursor cursor = EndOf(mmmsg_);
-  StartLine(cursor);
-  cursor.insertText(line);
-  mmmsg_->verticalScrollBar()->setValue(mmmsg_->verticalScrollBar()->maximum());
-}
+void TLauncher::Log(const QString& line) { append(mmmsg_, line, true, false); }
 
 void TLauncher::openNow(const QString& url) {
   QString error;
