@@ -3,6 +3,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "debugger/bounded_log.h"
 #include "debugger/breakpoint.h"
@@ -11,6 +13,14 @@
 
 class QIODevice;
 class TDbgpTransport;
+
+// How much of a variable Xdebug sends in one answer (its features max_children, max_depth and
+// max_data); the rest is fetched by page or as a whole value when the user asks.
+struct TDbgpLimits {
+  int maxChildren = 128;
+  int maxDepth = 1;
+  int maxData = 2048;
+};
 
 enum TDebuggerState { dsStarting, dsStopping, dsStopped, dsRunning, dsBreak };
 
@@ -62,6 +72,19 @@ class TIDEDebugger final : public QObject {
   bool ServerRunning() const { return serverRunning_; }
   void SetServerRunning(bool running) { serverRunning_ = running; }
   int TransactionCounter() const;
+
+  // Takes effect at the next session's start.
+  void SetLimits(const TDbgpLimits& limits) { limits_ = limits; }
+  const TDbgpLimits& Limits() const { return limits_; }
+
+  // Sends a command built for its transaction id; `answer` gets the response element when it
+  // arrives in this session (an error response too), and is dropped unanswered when the session
+  // ends first. A TDbgpParseError thrown by `answer` is logged like any bad packet. Returns the
+  // id used, 0 when there is no connection.
+  using TAnswer = std::function<void(const pugi::xml_node& response)>;
+  int Request(const std::function<QByteArray(int id)>& command, TAnswer answer);
+  // The return value that came with the current break (a step out of a function).
+  const std::optional<TxProperty>& ReturnValue() const { return returnValue_; }
 
   // Sends "run" when connected; the state becomes dsRunning.
   void Run();
@@ -117,6 +140,11 @@ class TIDEDebugger final : public QObject {
   void OnContext(const QList<TxProperty>& properties);
   // A page of the children of the variable `fullname`, as FetchPropertyPage asked.
   void OnPropertyPage(const QString& fullname, const QList<TxProperty>& children);
+  // The script stopped at a break (after OnStateChange, before OnCurrentLineChange); the
+  // inspector asks its questions now.
+  void OnBreak();
+  // Output of the script that Xdebug copied to the IDE (stdout -c 1), decoded as DbgpText.
+  void OnStream(const QString& text);
 
  private:
   enum class TInitStep {
@@ -166,4 +194,6 @@ class TIDEDebugger final : public QObject {
   int runAfterId_ = 0;               // the temporary breakpoint whose answer sends "run"
 
   TBoundedLog log_;
+  TDbgpLimits limits_;
+  std::optional<TxProperty> returnValue_;
 };
