@@ -446,7 +446,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr),
              SQLITE_OK);
     QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
-    QCOMPARE(sqlite3_column_int(statement, 0), 1);
+    QCOMPARE(sqlite3_column_int(statement, 0), 2);
     sqlite3_finalize(statement);
     sqlite3_close(db);
   }
