@@ -55,3 +55,15 @@ void TEditorDebuggerSet::ShowExecutionPoint(const QString& path) {
   if (!files_->OpenFile(path)) return;
   TEditorDebugger::Of(files_->ActiveEditor())->ShowCurrentLine();
 }
+
+void TEditorDebuggerSet::ShowFrame(const QString& path, int line) {
+  ClearFrame();
+  if (!files_->OpenFile(path)) return;
+  TEditorDebugger::Of(files_->ActiveEditor())->ShowFrameLine(line);
+}
+
+void TEditorDebuggerSet::ClearFrame() {
+  for (const TOpenFileInfo& document : files_->Documents()) {
+    TEditorDebugger::Of(document.Editor)->ShowFrameLine(-1);
+  }
+}

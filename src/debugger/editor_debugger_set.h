@@ -29,6 +29,12 @@ class TEditorDebuggerSet final : public QObject {
   // The engine stopped in `path`: the document is opened when needed and made active, and its
   // editor shows the execution point.
   void ShowExecutionPoint(const QString& path);
+  // The user selected a call stack frame below the top one, standing at `line` of `path`: the
+  // document is opened when needed and made active, and shows that line with the frame mark,
+  // which leaves any other line.
+  void ShowFrame(const QString& path, int line);
+  // Takes the frame mark off every document.
+  void ClearFrame();
 
  private:
   void Attach(Tfeditor* editor);
