@@ -5,7 +5,8 @@
 // only takes the commands it sends; a response that names a command the engine has sent gets
 // that command's transaction id, so it answers it (the engine takes nothing else), and a second
 // one of that name answers it again (which the engine must drop). An init packet starts a
-// session, which is what puts the breakpoint list into its pending-change states.
+// session, which is what puts the breakpoint list into its pending-change states. An inspector
+// beside the engine asks its questions at every break and takes their answers.
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "debugger/break_inspector.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/ide_debugger.h"
 
@@ -86,7 +88,7 @@ QList<QByteArray> Frame(const QByteArray& stream, qsizetype readSize, qsizetype 
 
 // Edits and commands as the editor and the user make them: a deletion never reaches above
 // line 1.
-void Edit(TIDEDebugger& engine, uint8_t kind, uint8_t arg) {
+void Edit(TIDEDebugger& engine, TBreakInspector& inspector, uint8_t kind, uint8_t arg) {
   const QString& file = File(kind >> 3);
   const int line = arg % 40 - 2;  // a few lines <= 0, which toggling must ignore
   const int count = 1 + (kind >> 4) % 4;
@@ -116,8 +118,22 @@ void Edit(TIDEDebugger& engine, uint8_t kind, uint8_t arg) {
       break;
     case 7:
       engine.GetLineFlags(line, QStringLiteral("$x = 1;"), file);
-      // Opening a page of a variable's children: the one way the engine sends property_get.
-      engine.FetchPropertyPage(QStringLiteral("$arr"), count - 1);
+      // What the user asks at a break: pages, other frames, values, evaluations.
+      switch (count) {
+        case 1:
+          inspector.FetchChildren(QStringLiteral("$arr"), line % 3, count - 1,
+                                  [](const QList<TxProperty>&) {});
+          break;
+        case 2:
+          inspector.SelectFrame(line % 3);
+          break;
+        case 3:
+          inspector.SetValue(QStringLiteral("$a"), 0, QStringLiteral("42"), [](const QString&) {});
+          break;
+        default:
+          inspector.Evaluate(QStringLiteral("1 +"), [](const TEvaluation&) {});
+          break;
+      }
       break;
   }
 }
@@ -146,13 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TCommandSink connection;
   TIDEDebugger engine;
+  TBreakInspector inspector(&engine);
+  inspector.SetWatchExpressions({QStringLiteral("$arr['k']"), QStringLiteral("count($arr)")});
   engine.SetConnection(&connection);
   for (qsizetype i = 0; i < packets.size(); ++i) {
     const size_t op = size_t(i) % kOps;
-    Edit(engine, edits[2 * op], edits[2 * op + 1]);
+    Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
     engine.ProcessPacket(connection.Answering(packets[i]));
   }
-  for (size_t op = 0; op < kOps; ++op) Edit(engine, edits[2 * op], edits[2 * op + 1]);
+  for (size_t op = 0; op < kOps; ++op) Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
   for (const TBreakPoint& breakpoint : engine.Breakpoints()) {
     Require(breakpoint.Line >= 1, "a breakpoint above line 1");
   }
