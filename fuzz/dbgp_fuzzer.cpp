@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,54 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
+// What a replayed session ends with, as far as the user can see it.
+struct TOutcome {
+  TDebuggerState state;
+  int line;
+  QString file;
+  QList<int> breakpoints;
+  int frames;
+  QList<qsizetype> scopes;  // variables per scope
+  QStringList watches;
+  bool operator==(const TOutcome&) const = default;
+};
+
+// Hands the packets to an engine with an inspector beside it, each after one of the edits.
+TOutcome Replay(const QList<QByteArray>& packets, const uint8_t* edits, bool withNotifies) {
+  static const QByteArray notify =
+      "<notify xmlns=\"urn:debugger_protocol_v1\" name=\"breakpoint_resolved\"><breakpoint "
+      "type=\"line\" resolved=\"resolved\" filename=\"file:///tmp/other.php\" lineno=\"3\" "
+      "state=\"enabled\" hit_count=\"0\" hit_value=\"0\" id=\"1\"/></notify>";
+  TCommandSink connection;
+  TIDEDebugger engine;
+  TBreakInspector inspector(&engine);
+  inspector.SetWatchExpressions({QStringLiteral("$arr['k']"), QStringLiteral("count($arr)")});
+  engine.SetConnection(&connection);
+  for (qsizetype i = 0; i < packets.size(); ++i) {
+    const size_t op = size_t(i) % kOps;
+    Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
+    if (withNotifies) engine.ProcessPacket(notify);
+    engine.ProcessPacket(connection.Answering(packets[i]));
+  }
+  for (size_t op = 0; op < kOps; ++op) Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
+  TOutcome outcome{engine.State(),
+                   engine.CurrentLine(),
+                   engine.CurrentFile(),
+                   {},
+                   int(inspector.Frames().size()),
+                   {},
+                   {}};
+  for (const TBreakPoint& breakpoint : engine.Breakpoints()) {
+    Require(breakpoint.Line >= 1, "a breakpoint above line 1");
+    outcome.breakpoints << breakpoint.Line;
+  }
+  for (const TScope& scope : inspector.Scopes()) outcome.scopes << scope.variables.size();
+  for (const TEvaluation& watch : inspector.Watches()) {
+    outcome.watches << (watch.ok ? watch.value.value : watch.error);
+  }
+  return outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -160,19 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "framing depends on the read sizes");
   Frame(stream, 1 + seed % 64, 64);  // a small cap, to overflow
 
-  TCommandSink connection;
-  TIDEDebugger engine;
-  TBreakInspector inspector(&engine);
-  inspector.SetWatchExpressions({QStringLiteral("$arr['k']"), QStringLiteral("count($arr)")});
-  engine.SetConnection(&connection);
-  for (qsizetype i = 0; i < packets.size(); ++i) {
-    const size_t op = size_t(i) % kOps;
-    Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
-    engine.ProcessPacket(connection.Answering(packets[i]));
-  }
-  for (size_t op = 0; op < kOps; ++op) Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
-  for (const TBreakPoint& breakpoint : engine.Breakpoints()) {
-    Require(breakpoint.Line >= 1, "a breakpoint above line 1");
-  }
+  // Xdebug may send a <notify> between any two packets: the same input with one before every
+  // packet must end in the same state.
+  Require(Replay(packets, edits, false) == Replay(packets, edits, true),
+          "a notify packet changed what the session did");
   return 0;
 }

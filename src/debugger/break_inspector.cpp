@@ -192,8 +192,9 @@ void TBreakInspector::Refresh() {
 void TBreakInspector::InspectFrame() {
   const int depth = selectedFrame_;
   scopes_.clear();
-  for (const auto& [id, name] : std::as_const(contexts_)) {
+  for (const auto& [contextId, name] : std::as_const(contexts_)) {
     const qsizetype index = scopes_.size();
+    const int id = contextId;  // a structured binding cannot be captured before C++20's fix
     scopes_.append({id, name, {}});
     Ask([id, depth](int transaction) { return ContextGetCommand(transaction, id, depth); },
         [this, index](const pugi::xml_node& response) {

@@ -195,9 +195,9 @@ int TIDEDebugger::SendFeatures() {
       {"max_data", limits_.maxData},
       {"breakpoint_include_return_value", 1},
   };
-  for (const auto& [feature, value] : features) {
-    transport_->Send([&](int id) {
-      return FeatureSetCommand(id, QLatin1String(feature), QString::number(value));
+  for (const auto& feature : features) {
+    transport_->Send([&feature](int id) {
+      return FeatureSetCommand(id, QLatin1String(feature.first), QString::number(feature.second));
     });
   }
   transport_->Send([](int id) { return StdoutCommand(id, 1); });
