@@ -25,6 +25,7 @@
 #include "base/extension_list.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
+#include "debugger/break_inspector.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
@@ -183,18 +184,25 @@ void Tfmain::CreateDebugger() {
   sktDebugServer_ = new TDebugServer(debugger_, this);
   connect(debugger_, &TIDEDebugger::OnProtocolError, this, &Tfmain::logMessage);
 
+  inspector_ = new TBreakInspector(debugger_, this);
   watches_ = new TWatchesView(ui.sg, this);
-  connect(debugger_, &TIDEDebugger::OnContext, watches_, &TWatchesView::RefreshFromContext);
-  connect(debugger_, &TIDEDebugger::OnPropertyPage, watches_,
-          [this](const QString& fullname, const QList<TxProperty>& children) {
-            watches_->AppendPage(fullname, children);
+  connect(inspector_, &TBreakInspector::inspected, watches_, [this] {
+    watches_->RefreshFromContext(inspector_->Scopes().isEmpty()
+                                     ? QList<TxProperty>()
+                                     : inspector_->Scopes().first().variables);
+  });
+  connect(watches_, &TWatchesView::morePageRequested, this,
+          [this](const QString& fullname, int page) {
+            inspector_->FetchChildren(fullname, -1, page,
+                                      [this, fullname](const QList<TxProperty>& children) {
+                                        watches_->AppendPage(fullname, children);
+                                      });
           });
-  connect(watches_, &TWatchesView::morePageRequested, debugger_, &TIDEDebugger::FetchPropertyPage);
   // The first break of a session brings the variables into view; later steps leave the
   // pane as the user put it.
   connect(debugger_, &TIDEDebugger::OnRunningStateChange, this,
           [this] { showWatchesAtBreak_ = debugger_->Debugging(); });
-  connect(debugger_, &TIDEDebugger::OnContext, this, [this] {
+  connect(inspector_, &TBreakInspector::inspected, this, [this] {
     if (std::exchange(showWatchesAtBreak_, false)) {
       ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tscontext")));
     }

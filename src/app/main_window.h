@@ -9,6 +9,7 @@
 #include "base/session_file.h"
 #include "widgets/action_table.h"
 
+class TBreakInspector;
 class TDebugCommands;
 class TDebugServer;
 class TDocumentCommands;
@@ -77,6 +78,7 @@ class Tfmain final : public QMainWindow {
   TDebugServer* DebugServer() const { return sktDebugServer_; }
   TDebugCommands* DebugCommands() const { return debugCommands_; }
   TWatchesView* Watches() const { return watches_; }
+  TBreakInspector* Inspector() const { return inspector_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
@@ -160,6 +162,7 @@ class Tfmain final : public QMainWindow {
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
   TWatchesView* watches_ = nullptr;
+  TBreakInspector* inspector_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "debugger/break_inspector.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
 #include "debugger/debug_server.h"
@@ -114,6 +115,7 @@ class TestDebugMarks : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   QString path_;
   std::unique_ptr<TIDEDebugger> engine_;
+  std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<QTreeWidget> grid_;
   std::unique_ptr<TWatchesView> watches_;
@@ -249,8 +251,9 @@ void TestDebugMarks::init() {
   server_ = std::make_unique<TDebugServer>(engine_.get());
   grid_ = std::make_unique<QTreeWidget>();
   watches_ = std::make_unique<TWatchesView>(grid_.get());
-  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(),
-          &TWatchesView::RefreshFromContext);
+  inspector_ = std::make_unique<TBreakInspector>(engine_.get());
+  connect(inspector_.get(), &TBreakInspector::inspected, watches_.get(),
+          [this] { watches_->RefreshFromContext(inspector_->Scopes().first().variables); });
 
   editor_ = std::make_unique<Tfeditor>(nullptr);
   debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), watches_.get());
@@ -276,6 +279,7 @@ void TestDebugMarks::cleanup() {
   watches_.reset();
   grid_.reset();
   server_.reset();
+  inspector_.reset();
   engine_.reset();
   dir_.reset();
 }
@@ -361,11 +365,9 @@ QList<QByteArray> TestDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
 
 void TestDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
   xdebug.SendPacket(BreakAnswer(runCommand_, file, line));
-  const QByteArray command = xdebug.NextCommand();
-  QVERIFY(command.startsWith("context_get "));
-  QSignalSpy context(engine_.get(), &TIDEDebugger::OnContext);
-  xdebug.SendPacket(FixtureAnswer("context_get_nested.xml", command));
-  QTRY_COMPARE(context.size(), 1);
+  QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
+  xdebug.AnswerBreakQuestions(file, "context_get_nested.xml");
+  QTRY_COMPARE(inspected.size(), 1);
   QCOMPARE(engine_->State(), dsBreak);
 }
 
@@ -651,8 +653,8 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   QTest::keyClick(sci(), Qt::Key_Return);
   QCOMPARE(BreakpointLines(*engine_), (QList<int>{3, 7}));
   QCOMPARE(answerCommands(xdebug, 2),
-           (QList<QByteArray>{"breakpoint_remove -i 7 -d 260350001",
-                              "breakpoint_set -i 8 -t line -f " + uri + " -n 7"}));
+           (QList<QByteArray>{"breakpoint_remove -i 12 -d 260350001",
+                              "breakpoint_set -i 13 -t line -f " + uri + " -n 7"}));
   QTRY_COMPARE(gutter().GlyphAt(7), TGutterGlyph::Breakpoint);
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
 
@@ -661,9 +663,9 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   sci()->setSelection(2, 0, 3, 0);
   QTest::keyClick(sci(), Qt::Key_Delete);
   QCOMPARE(answerCommands(xdebug, 3),
-           (QList<QByteArray>{"breakpoint_remove -i 9 -d 260350001",
-                              "breakpoint_set -i 10 -t line -f " + uri + " -n 6",
-                              "breakpoint_remove -i 11 -d 260350001"}));
+           (QList<QByteArray>{"breakpoint_remove -i 14 -d 260350001",
+                              "breakpoint_set -i 15 -t line -f " + uri + " -n 6",
+                              "breakpoint_remove -i 16 -d 260350001"}));
   QVERIFY(xdebug.Silent());
   QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
   QCOMPARE(lineText(6), QStringLiteral("$total = 3;"));

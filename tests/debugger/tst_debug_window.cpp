@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "debugger/break_inspector.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
@@ -137,6 +138,7 @@ class TestDebugWindow : public QObject {
     Tfeditor* editor = window.FileManager()->ActiveEditor();
     QsciScintilla* text = editor->SynEditor();
     TIDEDebugger* engine = window.Debugger();
+    engine->SetLimits({32, 1, 1024});  // Xdebug's own: pages of the small array below
 
     // Two breakpoints, set with the mouse in the debug margin.
     clickDebugMargin(editor, 7);
@@ -190,7 +192,8 @@ class TestDebugWindow : public QObject {
     QVERIFY(list->isExpanded());
     QCOMPARE(watches->WatchValueOf("$list[\"b\"]"), QString("3"));
 
-    // Xdebug sends one level of children and pages of 32: the rest comes row by row on demand.
+    // One level of children and pages of 32 (as the session was told): the rest comes row by
+    // row on demand.
     QTreeWidgetItem* big = watches->FindByFullName("$list[\"big\"]");
     QVERIFY(big);
     QCOMPARE(big->childCount(), 1);  // "more…" only
@@ -216,16 +219,19 @@ class TestDebugWindow : public QObject {
     hover(editor, 7, QStringLiteral("$name"));
     QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QString("$name = Grüße"), 5000);
 
-    // F7 into the function, F8 in it, F6 back out to the line after the call.
+    // F7 into the function, F8 in it, F6 back out to the call with what it returned, F8 to the
+    // line after the call.
     stepWith(window, Qt::Key_F7, 3);
     stepWith(window, Qt::Key_F8, 4);
-    stepWith(window, Qt::Key_F6, 9);
+    stepWith(window, Qt::Key_F6, 8);
+    QCOMPARE(window.Inspector()->ReturnValue()->value, QString("8"));
+    stepWith(window, Qt::Key_F8, 9);
     QCOMPARE(watches->WatchValueOf("$x"), QString("8"));
 
     // F9 runs on to the second breakpoint.
     text->setFocus();
     QTest::qWait(20);
-    QSignalSpy contexts(engine, &TIDEDebugger::OnContext);
+    QSignalSpy contexts(window.Inspector(), &TBreakInspector::inspected);
     QTest::keyClick(text, Qt::Key_F9);
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(engine->CurrentLine(), 10);
@@ -248,7 +254,7 @@ class TestDebugWindow : public QObject {
     QsciScintilla* text = window.FileManager()->ActiveEditor()->SynEditor();
     text->setFocus();
     QTest::qWait(20);
-    QSignalSpy contexts(window.Debugger(), &TIDEDebugger::OnContext);
+    QSignalSpy contexts(window.Inspector(), &TBreakInspector::inspected);
     QTest::keyClick(text, key);
     QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
     QCOMPARE(window.Debugger()->CurrentLine(), line);
