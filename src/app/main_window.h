@@ -10,6 +10,7 @@
 #include "widgets/action_table.h"
 
 class TBreakInspector;
+class TCallStackView;
 class TDebugCommands;
 class TDebugServer;
 class TDocumentCommands;
@@ -25,6 +26,7 @@ class TProjectCommands;
 class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
+class TWatchExpressionKeeper;
 class TWatchesView;
 class TUpdateCheck;
 class TFunctionHintDatabase;
@@ -79,6 +81,8 @@ class Tfmain final : public QMainWindow {
   TDebugCommands* DebugCommands() const { return debugCommands_; }
   TWatchesView* Watches() const { return watches_; }
   TBreakInspector* Inspector() const { return inspector_; }
+  // The page "Call Stack" beside Watches.
+  TCallStackView* CallStack() const { return callStack_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
@@ -163,6 +167,8 @@ class Tfmain final : public QMainWindow {
   TRunCommands* runCommands_ = nullptr;
   TWatchesView* watches_ = nullptr;
   TBreakInspector* inspector_ = nullptr;
+  TCallStackView* callStack_ = nullptr;
+  TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

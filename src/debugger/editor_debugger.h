@@ -41,6 +41,8 @@ class TEditorDebugger final : public QObject {
   // Marks `line` (from 1) as where the call stack frame the user selected stands, with the
   // caret on it (column 1, scrolled into view); -1 takes the mark away.
   void ShowFrameLine(int line);
+  // Puts the caret at column 1 of `line` (from 1), scrolled into view, unless it is on that line.
+  void GoToLine(int line);
   // The marks as the editor shows them.
   const TDebugGutter& Gutter() const { return *gutter_; }
 
@@ -49,8 +51,6 @@ class TEditorDebugger final : public QObject {
   // An edit added (or removed, when negative) `linesAdded` lines at `line`: the breakpoints
   // below move with their text.
   void ShiftBreakpoints(int line, bool atLineStart, int linesAdded);
-  // Puts the caret at column 1 of `line` (from 1), scrolled into view, unless it is on that line.
-  void GoToLine(int line);
 
   Tfeditor* editor_;
   TIDEDebugger* engine_;
