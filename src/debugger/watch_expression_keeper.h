@@ -33,5 +33,7 @@ class TWatchExpressionKeeper final : public QObject {
 
   TBreakInspector* inspector_;
   std::function<TProjectSettings*()> project_;
-  bool loading_ = false;  // the inspector takes the stored list: nothing new to store
+  // The inspector takes the stored list: nothing new to store, and a list that could not be read
+  // must not be written over with an empty one.
+  bool loading_ = false;
 };
