@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -20,6 +18,7 @@
 #include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "support/debugged_script.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -91,18 +90,14 @@ class TestCallStack : public QObject {
   std::unique_ptr<QTreeWidget> grid_;
   std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<TEditorDebuggerSet> editors_;
-  QProcess* process_ = nullptr;
+  std::unique_ptr<TDebuggedScript> script_;
   int inspections_ = 0;
 };
 
 void TestCallStack::initTestCase() {
-  php_ = QStandardPaths::findExecutable(QStringLiteral("php"));
-  if (php_.isEmpty()) QSKIP("php is not installed");
-  QProcess probe;
-  probe.start(php_,
-              {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
-  QVERIFY(probe.waitForFinished());
-  QVERIFY2(probe.readAllStandardOutput() == "1", "the php-xdebug package is needed");
+  QString why;
+  php_ = TDebuggedScript::PhpWithXdebug(&why);
+  if (php_.isEmpty()) QSKIP(qPrintable(why));
   QVERIFY(folder_.isValid());
   main_ = folder_.filePath(QStringLiteral("main.php"));
   library_ = folder_.filePath(QStringLiteral("lib.php"));
@@ -140,12 +135,7 @@ void TestCallStack::init() {
 }
 
 void TestCallStack::cleanup() {
-  if (process_) {
-    process_->kill();
-    process_->waitForFinished();
-    delete process_;
-    process_ = nullptr;
-  }
+  script_.reset();
   editors_.reset();
   files_.reset();
   watches_.reset();
@@ -158,15 +148,8 @@ void TestCallStack::cleanup() {
 }
 
 void TestCallStack::startPhp() {
-  process_ = new QProcess;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                         .arg(server_->Port()));
-  process_->setProcessEnvironment(environment);
-  process_->start(php_, {QStringLiteral("-f"), main_});
-  QVERIFY(process_->waitForStarted());
+  script_ = std::make_unique<TDebuggedScript>();
+  QVERIFY(script_->Start(php_, main_, server_->Port()));
 }
 
 void TestCallStack::waitForBreakAt(const QString& file, int line) {
@@ -179,7 +162,7 @@ void TestCallStack::waitForBreakAt(const QString& file, int line) {
 void TestCallStack::stop() {
   engine_->StopSession();
   QTRY_COMPARE_WITH_TIMEOUT(engine_->State(), dsStopped, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(process_->state() == QProcess::NotRunning, kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(script_->Ended(), kWait);
 }
 
 void TestCallStack::clickRow(int level) {
