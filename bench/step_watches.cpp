@@ -165,8 +165,7 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
   window.activateWindow();
   if (!QTest::qWaitForWindowActive(&window)) return false;
 
-  TIDEDebugger* engine = window.Debugger();
-  // An event loop that ends when the watches hold a new context: QTest's waits poll every
+  // An event loop that ends when the break is inspected: QTest's waits poll every
   // 10 ms, which would swamp what is measured.
   QEventLoop loop;
   QTimer limit;
