@@ -27,7 +27,6 @@
 
 #include "app/main_window.h"
 #include "debugger/break_inspector.h"
-#include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"
