@@ -25,7 +25,9 @@
 #include "base/extension_list.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
+#include "debugger/break_inspector.h"
 #include "debugger/debug_commands.h"
+#include "debugger/debug_console.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "debugger/watches_view.h"
@@ -183,24 +185,23 @@ void Tfmain::CreateDebugger() {
   sktDebugServer_ = new TDebugServer(debugger_, this);
   connect(debugger_, &TIDEDebugger::OnProtocolError, this, &Tfmain::logMessage);
 
-  watches_ = new TWatchesView(ui.sg, this);
-  connect(debugger_, &TIDEDebugger::OnContext, watches_, &TWatchesView::RefreshFromContext);
-  connect(debugger_, &TIDEDebugger::OnPropertyPage, watches_,
-          [this](const QString& fullname, const QList<TxProperty>& children) {
-            watches_->AppendPage(fullname, children);
-          });
-  connect(watches_, &TWatchesView::morePageRequested, debugger_, &TIDEDebugger::FetchPropertyPage);
+  inspector_ = new TBreakInspector(debugger_, this);
+  watches_ = new TWatchesView(ui.sg, inspector_, this);
+  debugConsole_ = new TDebugConsole(inspector_);
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg) + 1, debugConsole_,
+                       QStringLiteral("Debug Console"));
+  connect(debugger_, &TIDEDebugger::OnStream, debugConsole_, &TDebugConsole::AppendOutput);
   // The first break of a session brings the variables into view; later steps leave the
   // pane as the user put it.
   connect(debugger_, &TIDEDebugger::OnRunningStateChange, this,
           [this] { showWatchesAtBreak_ = debugger_->Debugging(); });
-  connect(debugger_, &TIDEDebugger::OnContext, this, [this] {
+  connect(inspector_, &TBreakInspector::inspected, this, [this] {
     if (std::exchange(showWatchesAtBreak_, false)) {
       ui.pcinfo->setCurrentWidget(ui.pcinfo->findChild<QWidget*>(QStringLiteral("tscontext")));
     }
   });
   debugCommands_ = new TDebugCommands(
-      actions_, debugger_, watches_, sktDebugServer_, fileManager_, runCommands_, launcher_,
+      actions_, debugger_, inspector_, sktDebugServer_, fileManager_, runCommands_, launcher_,
       [this] { return EnsureDebugListener(); }, this);
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
   connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);

@@ -9,7 +9,9 @@
 #include "base/session_file.h"
 #include "widgets/action_table.h"
 
+class TBreakInspector;
 class TDebugCommands;
+class TDebugConsole;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -76,7 +78,9 @@ class Tfmain final : public QMainWindow {
   TIDEDebugger* Debugger() const { return debugger_; }
   TDebugServer* DebugServer() const { return sktDebugServer_; }
   TDebugCommands* DebugCommands() const { return debugCommands_; }
+  TBreakInspector* Inspector() const { return inspector_; }
   TWatchesView* Watches() const { return watches_; }
+  TDebugConsole* DebugConsole() const { return debugConsole_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
@@ -159,7 +163,9 @@ class Tfmain final : public QMainWindow {
   TOftenCommands* oftenCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
+  TBreakInspector* inspector_ = nullptr;
   TWatchesView* watches_ = nullptr;
+  TDebugConsole* debugConsole_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

@@ -36,6 +36,7 @@ struct TxProperty {
   int page = 0;
   int pagesize = 32;
   QString value;          // decoded when the encoding is base64; may hold NUL characters
+  bool cut = false;       // Xdebug sent only the start of the string: its size is larger
   bool Expanded = false;  // set by the watches view, never from XML
   QList<TxProperty> Children;
 };

@@ -4,8 +4,8 @@
 #include <QString>
 
 class TFileManager;
+class TBreakInspector;
 class TIDEDebugger;
-class TWatchesView;
 class Tfeditor;
 
 // Attaches a TEditorDebugger to every editor the document manager creates, and answers the
@@ -16,9 +16,9 @@ class TEditorDebuggerSet final : public QObject {
   Q_OBJECT
 
  public:
-  // None of `files`, `engine`, `watches` is owned; all must outlive the documents. Editors open
-  // already get their part at once.
-  TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine, const TWatchesView* watches,
+  // None of `files`, `engine`, `inspector` is owned; all must outlive the documents. Editors
+  // open already get their part at once.
+  TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine, TBreakInspector* inspector,
                      QObject* parent);
 
   // Toggles a breakpoint on the caret's line of the active document.
@@ -38,5 +38,5 @@ class TEditorDebuggerSet final : public QObject {
 
   TFileManager* files_;
   TIDEDebugger* engine_;
-  const TWatchesView* watches_;
+  TBreakInspector* inspector_;
 };

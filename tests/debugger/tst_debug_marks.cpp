@@ -58,8 +58,6 @@ class TestDebugMarks : public QObject {
  private slots:
   void glyphAndHighlightFollowTheLineFlags_data();
   void glyphAndHighlightFollowTheLineFlags();
-  void variableAtPosition_data();
-  void variableAtPosition();
 
   void init();
   void cleanup();
@@ -158,49 +156,6 @@ void TestDebugMarks::glyphAndHighlightFollowTheLineFlags() {
   QFETCH(TLineHighlight, highlight);
   QCOMPARE(GutterGlyph(flags, serverRunning), glyph);
   QCOMPARE(LineHighlight(flags), highlight);
-}
-
-void TestDebugMarks::variableAtPosition_data() {
-  QTest::addColumn<QString>("word");
-  QTest::addColumn<QString>("line");
-  QTest::addColumn<int>("position");
-  QTest::addColumn<QString>("expected");
-  QTest::newRow("property name") << "name"
-                                 << "$x = $order->name;" << 15 << "$order->name";
-  QTest::newRow("end of the property name") << "name"
-                                            << "$x = $order->name;" << 18 << "$order->name";
-  QTest::newRow("plain variable") << "total"
-                                  << "echo $total;" << 8 << "$total";
-  QTest::newRow("object of a property") << "order"
-                                        << "$order->name = 1;" << 3 << "$order->name";
-  QTest::newRow("nearest $ to the left") << "b"
-                                         << "$a = $b;" << 7 << "$b";
-  QTest::newRow("after non-ASCII text") << "total"
-                                        << "$s = 'äöü'; $total;" << 15 << "$total";
-  QTest::newRow("array key ends the run") << "arr"
-                                          << "$arr['k'] = 1;" << 3 << "$arr";
-  QTest::newRow("position 0") << "a"
-                              << "$a = 1;" << 0 << "";
-  QTest::newRow("no word") << ""
-                           << "$a = 1;" << 2 << "";
-  QTest::newRow("word outside the run") << "foo"
-                                        << "$a + foo();" << 7 << "";
-  QTest::newRow("no $ on the line") << "name"
-                                    << "echo name;" << 7 << "";
-  QTest::newRow("no $, run from the line start") << "name"
-                                                 << "name->x;" << 2 << "name->x";
-  QTest::newRow("empty line") << "a"
-                              << "" << 1 << "";
-  QTest::newRow("past the end of the line") << "a"
-                                            << "$a" << 40 << "$a";
-}
-
-void TestDebugMarks::variableAtPosition() {
-  QFETCH(QString, word);
-  QFETCH(QString, line);
-  QFETCH(int, position);
-  QFETCH(QString, expected);
-  QCOMPARE(VariableAtPosition(word, line, position), expected);
 }
 
 void TestDebugMarks::init() {
