@@ -93,6 +93,7 @@ TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObjec
   addAction("actCopyValue", QStringLiteral("Copy Value"), [this] {
     if (QTreeWidgetItem* item = CurrentVariable()) tree_->CopyValue(item);
   });
+  connect(grid_, &QTreeWidget::currentItemChanged, this, &TWatchesView::UpdateActions);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QWidget::customContextMenuRequested, this, &TWatchesView::ShowContextMenu);
 
@@ -203,6 +204,7 @@ void TWatchesView::Rebuild() {
   AddWatchRows(withValues);
   if (withValues) AddScopeRows();
   if (shown_ == TShown::StaleValues) tree_->SetStale();
+  UpdateActions();
 }
 
 void TWatchesView::AddWatchRows(bool withValues) {
@@ -298,7 +300,6 @@ void TWatchesView::Edited(const QString& text) {
 
 void TWatchesView::ShowContextMenu(const QPoint& point) {
   if (QTreeWidgetItem* item = grid_->itemAt(point)) grid_->setCurrentItem(item);
-  UpdateActions();
   menu_->popup(grid_->viewport()->mapToGlobal(point));
 }
 

@@ -1,0 +1,170 @@
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "debugger/break_inspector.h"
+#include "debugger/debug_console.h"
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/property_tree.h"
+#include "support/debugged_php.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+// Generous: php with Xdebug starts slowly on a loaded machine; a wait ends as soon as it holds.
+constexpr int kWait = 30000;
+
+// Line numbers matter: the tests name them.
+const char kScript[] =
+    "<?php\n"                        // 1
+    "$utf = \"Grüße\";\n"            // 2
+    "$list = [1, [2, 3]];\n"         // 3
+    "echo \"before\\n\";\n"          // 4
+    "echo \"partial\";\n"            // 5
+    "$x = 1;\n"                      // 6  the break
+    "echo \" line\\nafter\\n\";\n";  // 7
+
+}  // namespace
+
+// The Debug Console: its history, and with the real php and Xdebug, expressions evaluated at a
+// break and the script's output as it arrives.
+class TestDebugConsole : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    php_ = PhpWithXdebug();
+    QVERIFY(folder_.isValid());
+    script_ = folder_.filePath(QStringLiteral("console.php"));
+    QVERIFY(WriteBytes(script_, kScript));
+  }
+
+  void init() {
+    engine_ = std::make_unique<TIDEDebugger>();
+    server_ = std::make_unique<TDebugServer>(engine_.get());
+    QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
+    inspector_ = std::make_unique<TBreakInspector>(engine_.get());
+    console_ = std::make_unique<TDebugConsole>(inspector_.get());
+    connect(engine_.get(), &TIDEDebugger::OnStream, console_.get(), &TDebugConsole::AppendOutput);
+    console_->resize(700, 400);
+    console_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(console_.get()));
+  }
+
+  void cleanup() {
+    if (phpProcess_) {
+      phpProcess_->kill();
+      phpProcess_->waitForFinished();
+      phpProcess_.reset();
+    }
+    console_.reset();
+    inspector_.reset();
+    server_.reset();
+    engine_.reset();
+  }
+
+  void namesOfItsParts() {
+    QCOMPARE(console_->objectName(), QString("DebugConsole"));
+    QCOMPARE(console_->edconsole->objectName(), QString("edconsole"));
+  }
+
+  void outsideABreakNothingIsEvaluated() {
+    enter("$utf");
+    QCOMPARE(console_->Dump(),
+             "  > $utf\n"
+             "  The program is not at a break. [error]\n");
+    QVERIFY(console_->edconsole->text().isEmpty());
+  }
+
+  void historyWalksWithUpAndDown() {
+    enter("1");
+    enter("2");
+    enter("2");  // the same line again is kept once
+    QCOMPARE(console_->History(), (QStringList{"1", "2"}));
+    QLineEdit* line = console_->edconsole;
+    QTest::keyClicks(line, "dr");
+    const auto press = [line](Qt::Key key) {
+      QTest::keyClick(line, key);
+      return line->text();
+    };
+    QCOMPARE(press(Qt::Key_Up), QString("2"));
+    QCOMPARE(press(Qt::Key_Up), QString("1"));
+    QCOMPARE(press(Qt::Key_Up), QString("1"));
+    QCOMPARE(press(Qt::Key_Down), QString("2"));
+    QCOMPARE(press(Qt::Key_Down), QString("dr"));
+    QCOMPARE(press(Qt::Key_Down), QString("dr"));
+  }
+
+  void evaluatesAtTheBreak() {
+    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    startAtBreak();
+    if (QTest::currentTestFailed()) return;
+    enter("$utf . \"\\0\" . 'x'");
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 2, kWait);
+    QCOMPARE(console_->Dump().section('\n', 1),
+             "  $utf . \"\\0\" . 'x'|string|\"Grüße\\0x\"||||\n");
+
+    enter("1 +");
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 4, kWait);
+    QVERIFY2(console_->Dump().section('\n', 3).endsWith(" [error]\n"),
+             qPrintable(console_->Dump()));
+
+    // An array opens as in the watches.
+    enter("$list");
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 6, kWait);
+    QTreeWidgetItem* list = console_->output->topLevelItem(5);
+    list->setExpanded(true);
+    QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith("- $list|array|array(2)||||$list\n"
+                                                       "    0|int|1||||$list[0]\n"
+                                                       "  + 1|array|array(2)||||$list[1]\n"),
+                             kWait);
+  }
+
+  void showsTheScriptsOutputAsItArrives() {
+    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    startAtBreak();
+    if (QTest::currentTestFailed()) return;
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
+                              "  before\n"
+                              "  partial\n",
+                              kWait);
+    engine_->Run();
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
+                              "  before\n"
+                              "  partial line\n"
+                              "  after\n",
+                              kWait);
+  }
+
+ private:
+  void enter(const QString& line) {
+    console_->edconsole->setFocus();
+    QTest::keyClicks(console_->edconsole, line);
+    QTest::keyClick(console_->edconsole, Qt::Key_Return);
+  }
+
+  // Runs the script to its break.
+  void startAtBreak() {
+    engine_->ToggleBreakpoint(6, script_);
+    QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
+    phpProcess_ = StartDebuggedPhp(php_, script_, server_->Port());
+    QVERIFY(phpProcess_);
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+  }
+
+  QString php_;
+  QTemporaryDir folder_;
+  QString script_;
+  std::unique_ptr<TIDEDebugger> engine_;
+  std::unique_ptr<TDebugServer> server_;
+  std::unique_ptr<TBreakInspector> inspector_;
+  std::unique_ptr<TDebugConsole> console_;
+  std::unique_ptr<QProcess> phpProcess_;
+};
+
+QTEST_MAIN(TestDebugConsole)
+#include "tst_debug_console.moc"

@@ -1,0 +1,253 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "debugger/break_inspector.h"
+#include "debugger/debug_server.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/property_tree.h"
+#include "debugger/watches_view.h"
+#include "support/debugged_php.h"
+#include "support/file_bytes.h"
+#include "support/scripted_messages.h"
+
+namespace {
+
+// Generous: php with Xdebug starts slowly on a loaded machine; a wait ends as soon as it holds.
+constexpr int kWait = 30000;
+
+// Line numbers matter: the tests name them.
+const char kScript[] =
+    "<?php\n"                                      // 1
+    "function twice($n) {\n"                       // 2
+    "    $r = $n * 2;\n"                           // 3
+    "    return $r;\n"                             // 4
+    "}\n"                                          // 5
+    "const LIMIT = 10;\n"                          // 6
+    "$a = 1;\n"                                    // 7
+    "$list = ['k' => 'v', 'n' => [1, [2, 3]]];\n"  // 8
+    "echo \"a=$a\\n\";\n"                          // 9  the break
+    "$a = 5;\n"                                    // 10
+    "$x = twice(4);\n"                             // 11
+    "echo \"x=$x\\n\";\n";                         // 12
+
+using P = TPropertyTree;
+
+}  // namespace
+
+// The Watches pane with the real php and Xdebug: the groups of a break, watch expressions and
+// their errors, values set in the script, changes marked from one break to the next, the return
+// value of a function, values greyed and gone as the script runs on and ends.
+class TestWatchesView : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    php_ = PhpWithXdebug();
+    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    QVERIFY(folder_.isValid());
+    script_ = folder_.filePath(QStringLiteral("watches.php"));
+    QVERIFY(WriteBytes(script_, kScript));
+  }
+
+  void init() {
+    engine_ = std::make_unique<TIDEDebugger>();
+    server_ = std::make_unique<TDebugServer>(engine_.get());
+    QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
+    inspector_ = std::make_unique<TBreakInspector>(engine_.get());
+    grid_ = std::make_unique<QTreeWidget>();
+    grid_->resize(900, 500);
+    view_ = std::make_unique<TWatchesView>(grid_.get(), inspector_.get());
+    grid_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
+  }
+
+  void cleanup() {
+    if (phpProcess_) {
+      phpProcess_->kill();
+      phpProcess_->waitForFinished();
+      phpProcess_.reset();
+    }
+    view_.reset();
+    grid_.reset();
+    inspector_.reset();
+    server_.reset();
+    engine_.reset();
+  }
+
+  void beforeASessionOnlyTheExpressionsShow() {
+    inspector_->SetWatchExpressions({"$a", "count($list)"});
+    QCOMPARE(view_->Dump(),
+             "- Watch expressions\n"
+             "    $a||||||\n"
+             "    count($list)||||||\n"
+             "    Add expression\u2026\n");
+  }
+
+  void aBreakShowsTheGroups() {
+    breakAt(9);
+    const QString dump = view_->Dump();
+    QVERIFY2(dump.startsWith("- Watch expressions\n"
+                             "    Add expression\u2026\n"
+                             "- Locals\n"),
+             qPrintable(dump));
+    QVERIFY2(dump.contains("    $a|int|1||||$a\n"), qPrintable(dump));
+    QVERIFY2(dump.contains("  + $list|array|array(2)||||$list\n"), qPrintable(dump));
+    QVERIFY2(dump.contains("\n+ Superglobals\n+ User defined constants\n"), qPrintable(dump));
+    // The constants arrive with the break, collapsed.
+    grid_->topLevelItem(grid_->topLevelItemCount() - 1)->setExpanded(true);
+    QVERIFY2(view_->Dump().contains("    LIMIT|int|10||||LIMIT\n"), qPrintable(view_->Dump()));
+  }
+
+  void watchExpressionsAreAddedEditedAndRemoved() {
+    breakAt(9);
+    // Insert opens the row "Add expression…" for typing.
+    grid_->setFocus();
+    QTest::keyClick(grid_.get(), Qt::Key_Insert);
+    typeIntoEditor("$list['k']");
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $list['k']|string|\"v\"||||$list['k']\n"),
+                             kWait);
+    // The context menu's entry does the same.
+    view_->Action("actAddWatch")->trigger();
+    typeIntoEditor("$a +");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view_->WatchRow(1) && !P::Text(view_->WatchRow(1), P::colValue).isEmpty(), kWait);
+    QVERIFY2(view_->Dump().contains("    $a +||") && view_->Dump().contains("[error]"),
+             qPrintable(view_->Dump()));
+    QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$list['k']", "$a +"}));
+
+    // F2 edits the expression.
+    grid_->setCurrentItem(view_->WatchRow(1));
+    QTest::keyClick(grid_.get(), Qt::Key_F2);
+    typeIntoEditor("$a + 1");
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $a + 1|int|2||||"), kWait);
+
+    // Delete removes it.
+    grid_->setCurrentItem(view_->WatchRow(0));
+    QTest::keyClick(grid_.get(), Qt::Key_Delete);
+    QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$a + 1"}));
+    grid_->setCurrentItem(view_->WatchRow(0));
+    QVERIFY(view_->Action("actRemoveWatch")->isEnabled());
+    view_->Action("actRemoveWatch")->trigger();
+    QVERIFY(inspector_->WatchExpressions().isEmpty());
+  }
+
+  void aValueSetInTheWatchesReachesTheScript() {
+    breakAt(9);
+    QTreeWidgetItem* a = view_->Tree().FindByFullName("$a");
+    QVERIFY(a);
+    grid_->setCurrentItem(a);
+    QTest::keyClick(grid_.get(), Qt::Key_F2);
+    QLineEdit* editor = openEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("1"));  // the value as PHP source
+    editor->selectAll();
+    QTest::keyClicks(editor, "42");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Tree().FindByFullName("$a") &&
+                                 P::Text(view_->Tree().FindByFullName("$a"), P::colValue) == "42",
+                             kWait);
+    engine_->Run();
+    QTRY_VERIFY_WITH_TIMEOUT(phpProcess_->state() == QProcess::NotRunning, kWait);
+    QVERIFY(phpProcess_->readAllStandardOutput().startsWith("a=42\n"));
+  }
+
+  void aValueThatCannotBeSetIsTold() {
+    TScriptedMessages messages;
+    breakAt(9);
+    QVERIFY(view_->EditValue(view_->Tree().FindByFullName("$a")));
+    typeIntoEditor("1 +");
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1, kWait);
+    QVERIFY2(messages.shown[0].startsWith("Could not set $a: "), qPrintable(messages.shown[0]));
+  }
+
+  void changedValuesAreMarkedAndExpandedRowsStay() {
+    breakAt(9);
+    QTreeWidgetItem* list = view_->Tree().FindByFullName("$list");
+    list->setExpanded(true);
+    view_->Tree().FindByFullName("$list[\"n\"]")->setExpanded(true);
+    QTRY_VERIFY(view_->Dump().contains("      + 1|array|array(2)||||$list[\"n\"][1]\n"));
+    QVERIFY(!view_->Dump().contains("[changed]"));
+    step(&TIDEDebugger::StepOver, 10);
+    step(&TIDEDebugger::StepOver, 11);
+    const QString dump = view_->Dump();
+    QVERIFY2(dump.contains("    $a|int|5||||$a [changed]\n"), qPrintable(dump));
+    // Rows expanded before stay expanded, the ones fetched on expanding included.
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("  - $list|array|array(2)||||$list\n"
+                                                    "      k|string|\"v\"||||$list[\"k\"]\n"
+                                                    "    - n|array|array(2)||||$list[\"n\"]\n"),
+                             kWait);
+    QVERIFY(!view_->Dump().contains("$list|array|array(2)||||$list [changed]"));
+  }
+
+  void theReturnValueShowsAfterAStepOut() {
+    breakAt(9);
+    step(&TIDEDebugger::StepOver, 10);
+    step(&TIDEDebugger::StepOver, 11);
+    step(&TIDEDebugger::StepInto, 3);
+    QVERIFY(!view_->Dump().contains("Return value"));
+    step(&TIDEDebugger::StepOut, -1);
+    const QString dump = view_->Dump();
+    QVERIFY2(dump.contains("    Add expression\u2026\n  Return value|int|8|||"), qPrintable(dump));
+  }
+
+  void valuesGreyWhileRunningAndGoWhenTheScriptEnds() {
+    inspector_->SetWatchExpressions({"$a"});
+    breakAt(9);
+    QVERIFY(view_->Dump().contains("    $a|int|1||||$a\n"));
+    engine_->Run();
+    QTRY_VERIFY(view_->Dump().contains("    $a|int|1||||$a [stale]\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(engine_->State() == dsStopped, kWait);
+    QTRY_COMPARE(view_->Dump(),
+                 "- Watch expressions\n"
+                 "    $a||||||\n"
+                 "    Add expression\u2026\n");
+  }
+
+ private:
+  void breakAt(int line) {
+    engine_->ToggleBreakpoint(line, script_);
+    QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
+    phpProcess_ = StartDebuggedPhp(php_, script_, server_->Port());
+    QVERIFY(phpProcess_);
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+    QCOMPARE(engine_->CurrentLine(), line);
+  }
+
+  // Steps and waits for the break at `line` (any line for -1) to be inspected.
+  void step(void (TIDEDebugger::*command)(), int line) {
+    QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
+    (engine_.get()->*command)();
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+    if (line > 0) QCOMPARE(engine_->CurrentLine(), line);
+  }
+
+  QLineEdit* openEditor() const { return grid_->findChild<QLineEdit*>(); }
+
+  // Types `text` into the cell editor that is open and confirms it with Enter.
+  void typeIntoEditor(const QString& text) {
+    QLineEdit* editor = openEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!openEditor() || !openEditor()->isVisible());
+  }
+
+  QString php_;
+  QTemporaryDir folder_;
+  QString script_;
+  std::unique_ptr<TIDEDebugger> engine_;
+  std::unique_ptr<TDebugServer> server_;
+  std::unique_ptr<TBreakInspector> inspector_;
+  std::unique_ptr<QTreeWidget> grid_;
+  std::unique_ptr<TWatchesView> view_;
+  std::unique_ptr<QProcess> phpProcess_;
+};
+
+QTEST_MAIN(TestWatchesView)
+#include "tst_watches_view.moc"
