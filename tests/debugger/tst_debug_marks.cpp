@@ -6,17 +6,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolTip>
-#include <QTreeWidget>
 #include <QUrl>
 #include <memory>
 
+#include "debugger/break_inspector.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
+#include "debugger/property_tree.h"
+#include "debugger/value_popup.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "settings/colour_theme.h"
@@ -76,8 +76,8 @@ class TestDebugMarks : public QObject {
   void executionPointShowsInItsOwnFile_data();
   void executionPointShowsInItsOwnFile();
   void executionPointGoesWhenTheScriptRuns();
-  void valueHintShowsTheWatchValue_data();
-  void valueHintShowsTheWatchValue();
+  void valueHintShowsThePopup_data();
+  void valueHintShowsThePopup();
   void noValueHintWhileTheScriptRuns();
 
  private:
@@ -109,8 +109,7 @@ class TestDebugMarks : public QObject {
   QString path_;
   std::unique_ptr<TIDEDebugger> engine_;
   std::unique_ptr<TDebugServer> server_;
-  std::unique_ptr<QTreeWidget> grid_;
-  std::unique_ptr<TWatchesView> watches_;
+  std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<Tfeditor> editor_;
   TEditorDebugger* debugger_ = nullptr;  // a child of editor_
   QByteArray runCommand_;                // the last "run" the engine sent
@@ -169,13 +168,10 @@ void TestDebugMarks::init() {
 
   engine_ = std::make_unique<TIDEDebugger>();
   server_ = std::make_unique<TDebugServer>(engine_.get());
-  grid_ = std::make_unique<QTreeWidget>();
-  watches_ = std::make_unique<TWatchesView>(grid_.get());
-  connect(engine_.get(), &TIDEDebugger::OnContext, watches_.get(),
-          &TWatchesView::RefreshFromContext);
+  inspector_ = std::make_unique<TBreakInspector>(engine_.get());
 
   editor_ = std::make_unique<Tfeditor>(nullptr);
-  debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), watches_.get());
+  debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), inspector_.get());
   QVERIFY(file.open(QIODevice::ReadOnly));
   editor_->SetText(QString::fromUtf8(file.readAll()));
   editor_->SetFileName(path_);
@@ -192,11 +188,9 @@ void TestDebugMarks::init() {
 
 void TestDebugMarks::cleanup() {
   ApplyColourTheme(kColourThemeSystem);
-  QToolTip::hideText();
   editor_.reset();
   debugger_ = nullptr;
-  watches_.reset();
-  grid_.reset();
+  inspector_.reset();
   server_.reset();
   engine_.reset();
   dir_.reset();
@@ -644,25 +638,52 @@ void TestDebugMarks::executionPointGoesWhenTheScriptRuns() {
   QVERIFY(!gutter().TextColouredAt(6));
 }
 
-void TestDebugMarks::valueHintShowsTheWatchValue_data() {
+void TestDebugMarks::valueHintShowsThePopup_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<int>("index");  // of the character under the mouse, from 0
-  QTest::addColumn<QString>("hint");
-  QTest::newRow("property") << 5 << 13 << "$obj->x = 3";
-  QTest::newRow("variable not among the watches") << 5 << 20 << "No value for $nothere";
-  QTest::newRow("after non-ASCII text") << 7 << 17 << "$utf = Grüße €";
+  QTest::addColumn<QString>("expression");
+  QTest::addColumn<QByteArray>("answer");
+  QTest::addColumn<QString>("popup");  // its rows; empty: no popup
+  QTest::newRow("property")
+      << 5 << 13 << "$obj->x"
+      << QByteArray(
+             "<response xmlns='urn:debugger_protocol_v1' command='property_get' "
+             "transaction_id='1'><property name='$obj-&gt;x' fullname='$obj-&gt;x' "
+             "type='int'><![CDATA[3]]></property></response>")
+      << "  $obj->x|int|3||||$obj->x\n";
+  QTest::newRow("variable that does not exist")
+      << 5 << 20 << "$nothere" << DbgpFixture("error_response.xml") << "";
+  QTest::newRow("after non-ASCII text") << 7 << 17 << "$utf" << DbgpFixture("property_get_utf.xml")
+                                        << "  $utf|string|\"Grüße €\"||||$utf\n";
 }
 
-void TestDebugMarks::valueHintShowsTheWatchValue() {
+void TestDebugMarks::valueHintShowsThePopup() {
   QFETCH(int, line);
   QFETCH(int, index);
-  QFETCH(QString, hint);
+  QFETCH(QString, expression);
+  QFETCH(QByteArray, answer);
+  QFETCH(QString, popup);
   TDbgpPeer xdebug;
   startSession(xdebug);
   breakAt(xdebug, 5, path_);
-  QVERIFY(!watches_->WatchValueOf(QStringLiteral("$obj->x")).isEmpty());
   QTest::mouseMove(sci()->viewport(), overCharacter(line, index));
-  QTRY_COMPARE(QToolTip::text(), hint);
+  const QByteArray question = xdebug.NextCommand();
+  QVERIFY2(question.startsWith("property_get ") && question.contains(" -n " + expression.toUtf8()),
+           question.constData());
+  xdebug.SendPacket(WithTransactionId(answer, CommandTransactionId(question)));
+  const auto shown = [this] {
+    const auto* hint = sci()->findChild<TValuePopup*>();
+    return hint && hint->isVisible() ? hint->Tree().Dump() : QString();
+  };
+  if (popup.isEmpty()) {
+    QVERIFY(xdebug.Silent());
+    QCOMPARE(shown(), QString());
+    return;
+  }
+  QTRY_COMPARE(shown(), popup);
+  // A key in the editor closes it.
+  QTest::keyClick(sci(), Qt::Key_Shift);
+  QCOMPARE(shown(), QString());
 }
 
 void TestDebugMarks::noValueHintWhileTheScriptRuns() {
