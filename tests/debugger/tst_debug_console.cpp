@@ -1,5 +1,4 @@
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -7,16 +6,12 @@
 
 #include "debugger/break_inspector.h"
 #include "debugger/debug_console.h"
-#include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "debugger/property_tree.h"
 #include "support/debugged_php.h"
 #include "support/file_bytes.h"
 
 namespace {
-
-// Generous: php with Xdebug starts slowly on a loaded machine; a wait ends as soon as it holds.
-constexpr int kWait = 30000;
 
 // Line numbers matter: the tests name them.
 const char kScript[] =
@@ -44,27 +39,18 @@ class TestDebugConsole : public QObject {
   }
 
   void init() {
-    engine_ = std::make_unique<TIDEDebugger>();
-    server_ = std::make_unique<TDebugServer>(engine_.get());
-    QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
-    inspector_ = std::make_unique<TBreakInspector>(engine_.get());
-    console_ = std::make_unique<TDebugConsole>(inspector_.get());
-    connect(engine_.get(), &TIDEDebugger::OnStream, console_.get(), &TDebugConsole::AppendOutput);
+    session_ = std::make_unique<TDebuggedPhp>();
+    console_ = std::make_unique<TDebugConsole>(&session_->inspector);
+    connect(&session_->engine, &TIDEDebugger::OnStream, console_.get(),
+            &TDebugConsole::AppendOutput);
     console_->resize(700, 400);
     console_->show();
     QVERIFY(QTest::qWaitForWindowExposed(console_.get()));
   }
 
   void cleanup() {
-    if (phpProcess_) {
-      phpProcess_->kill();
-      phpProcess_->waitForFinished();
-      phpProcess_.reset();
-    }
     console_.reset();
-    inspector_.reset();
-    server_.reset();
-    engine_.reset();
+    session_.reset();
   }
 
   void namesOfItsParts() {
@@ -101,43 +87,41 @@ class TestDebugConsole : public QObject {
 
   void evaluatesAtTheBreak() {
     if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
-    startAtBreak();
-    if (QTest::currentTestFailed()) return;
+    QVERIFY(session_->RunToBreak(php_, script_, 6));
     enter("$utf . \"\\0\" . 'x'");
-    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 2, kDebuggedPhpWait);
     QCOMPARE(console_->Dump().section('\n', 1),
              "  $utf . \"\\0\" . 'x'|string|\"Grüße\\0x\"||||\n");
 
     enter("1 +");
-    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 4, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 4, kDebuggedPhpWait);
     QVERIFY2(console_->Dump().section('\n', 3).endsWith(" [error]\n"),
              qPrintable(console_->Dump()));
 
     // An array opens as in the watches.
     enter("$list");
-    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 6, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 6, kDebuggedPhpWait);
     QTreeWidgetItem* list = console_->output->topLevelItem(5);
     list->setExpanded(true);
     QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith("- $list|array|array(2)||||$list\n"
                                                        "    0|int|1||||$list[0]\n"
                                                        "  + 1|array|array(2)||||$list[1]\n"),
-                             kWait);
+                             kDebuggedPhpWait);
   }
 
   void showsTheScriptsOutputAsItArrives() {
     if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
-    startAtBreak();
-    if (QTest::currentTestFailed()) return;
+    QVERIFY(session_->RunToBreak(php_, script_, 6));
     QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
                               "  before\n"
                               "  partial\n",
-                              kWait);
-    engine_->Run();
+                              kDebuggedPhpWait);
+    session_->engine.Run();
     QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
                               "  before\n"
                               "  partial line\n"
                               "  after\n",
-                              kWait);
+                              kDebuggedPhpWait);
   }
 
  private:
@@ -147,23 +131,11 @@ class TestDebugConsole : public QObject {
     QTest::keyClick(console_->edconsole, Qt::Key_Return);
   }
 
-  // Runs the script to its break.
-  void startAtBreak() {
-    engine_->ToggleBreakpoint(6, script_);
-    QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
-    phpProcess_ = StartDebuggedPhp(php_, script_, server_->Port());
-    QVERIFY(phpProcess_);
-    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
-  }
-
   QString php_;
   QTemporaryDir folder_;
   QString script_;
-  std::unique_ptr<TIDEDebugger> engine_;
-  std::unique_ptr<TDebugServer> server_;
-  std::unique_ptr<TBreakInspector> inspector_;
+  std::unique_ptr<TDebuggedPhp> session_;
   std::unique_ptr<TDebugConsole> console_;
-  std::unique_ptr<QProcess> phpProcess_;
 };
 
 QTEST_MAIN(TestDebugConsole)

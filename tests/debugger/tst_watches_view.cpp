@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "debugger/break_inspector.h"
-#include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "debugger/property_tree.h"
 #include "debugger/watches_view.h"
@@ -16,9 +15,6 @@
 #include "support/scripted_messages.h"
 
 namespace {
-
-// Generous: php with Xdebug starts slowly on a loaded machine; a wait ends as soon as it holds.
-constexpr int kWait = 30000;
 
 // Line numbers matter: the tests name them.
 const char kScript[] =
@@ -55,28 +51,20 @@ class TestWatchesView : public QObject {
   }
 
   void init() {
-    engine_ = std::make_unique<TIDEDebugger>();
-    server_ = std::make_unique<TDebugServer>(engine_.get());
-    QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
-    inspector_ = std::make_unique<TBreakInspector>(engine_.get());
+    session_ = std::make_unique<TDebuggedPhp>();
+    engine_ = &session_->engine;
+    inspector_ = &session_->inspector;
     grid_ = std::make_unique<QTreeWidget>();
     grid_->resize(900, 500);
-    view_ = std::make_unique<TWatchesView>(grid_.get(), inspector_.get());
+    view_ = std::make_unique<TWatchesView>(grid_.get(), inspector_);
     grid_->show();
     QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
   }
 
   void cleanup() {
-    if (phpProcess_) {
-      phpProcess_->kill();
-      phpProcess_->waitForFinished();
-      phpProcess_.reset();
-    }
     view_.reset();
     grid_.reset();
-    inspector_.reset();
-    server_.reset();
-    engine_.reset();
+    session_.reset();
   }
 
   void beforeASessionOnlyTheExpressionsShow() {
@@ -110,12 +98,13 @@ class TestWatchesView : public QObject {
     QTest::keyClick(grid_.get(), Qt::Key_Insert);
     typeIntoEditor("$list['k']");
     QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $list['k']|string|\"v\"||||$list['k']\n"),
-                             kWait);
+                             kDebuggedPhpWait);
     // The context menu's entry does the same.
     view_->Action("actAddWatch")->trigger();
     typeIntoEditor("$a +");
     QTRY_VERIFY_WITH_TIMEOUT(
-        view_->WatchRow(1) && !P::Text(view_->WatchRow(1), P::colValue).isEmpty(), kWait);
+        view_->WatchRow(1) && !P::Text(view_->WatchRow(1), P::colValue).isEmpty(),
+        kDebuggedPhpWait);
     QVERIFY2(view_->Dump().contains("    $a +||") && view_->Dump().contains("[error]"),
              qPrintable(view_->Dump()));
     QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$list['k']", "$a +"}));
@@ -124,7 +113,7 @@ class TestWatchesView : public QObject {
     grid_->setCurrentItem(view_->WatchRow(1));
     QTest::keyClick(grid_.get(), Qt::Key_F2);
     typeIntoEditor("$a + 1");
-    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $a + 1|int|2||||"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $a + 1|int|2||||"), kDebuggedPhpWait);
 
     // Delete removes it.
     grid_->setCurrentItem(view_->WatchRow(0));
@@ -150,10 +139,10 @@ class TestWatchesView : public QObject {
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(view_->Tree().FindByFullName("$a") &&
                                  P::Text(view_->Tree().FindByFullName("$a"), P::colValue) == "42",
-                             kWait);
+                             kDebuggedPhpWait);
     engine_->Run();
-    QTRY_VERIFY_WITH_TIMEOUT(phpProcess_->state() == QProcess::NotRunning, kWait);
-    QVERIFY(phpProcess_->readAllStandardOutput().startsWith("a=42\n"));
+    QVERIFY(session_->WaitForEnd());
+    QVERIFY(session_->process->readAllStandardOutput().startsWith("a=42\n"));
   }
 
   void aValueThatCannotBeSetIsTold() {
@@ -161,7 +150,7 @@ class TestWatchesView : public QObject {
     breakAt(9);
     QVERIFY(view_->EditValue(view_->Tree().FindByFullName("$a")));
     typeIntoEditor("1 +");
-    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1, kDebuggedPhpWait);
     QVERIFY2(messages.shown[0].startsWith("Could not set $a: "), qPrintable(messages.shown[0]));
   }
 
@@ -180,7 +169,7 @@ class TestWatchesView : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("  - $list|array|array(2)||||$list\n"
                                                     "      k|string|\"v\"||||$list[\"k\"]\n"
                                                     "    - n|array|array(2)||||$list[\"n\"]\n"),
-                             kWait);
+                             kDebuggedPhpWait);
     QVERIFY(!view_->Dump().contains("$list|array|array(2)||||$list [changed]"));
   }
 
@@ -201,7 +190,7 @@ class TestWatchesView : public QObject {
     QVERIFY(view_->Dump().contains("    $a|int|1||||$a\n"));
     engine_->Run();
     QTRY_VERIFY(view_->Dump().contains("    $a|int|1||||$a [stale]\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(engine_->State() == dsStopped, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(engine_->State() == dsStopped, kDebuggedPhpWait);
     QTRY_COMPARE(view_->Dump(),
                  "- Watch expressions\n"
                  "    $a||||||\n"
@@ -210,19 +199,15 @@ class TestWatchesView : public QObject {
 
  private:
   void breakAt(int line) {
-    engine_->ToggleBreakpoint(line, script_);
-    QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
-    phpProcess_ = StartDebuggedPhp(php_, script_, server_->Port());
-    QVERIFY(phpProcess_);
-    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+    QVERIFY(session_->RunToBreak(php_, script_, line));
     QCOMPARE(engine_->CurrentLine(), line);
   }
 
   // Steps and waits for the break at `line` (any line for -1) to be inspected.
   void step(void (TIDEDebugger::*command)(), int line) {
-    QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
-    (engine_.get()->*command)();
-    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+    QSignalSpy inspected(inspector_, &TBreakInspector::inspected);
+    (engine_->*command)();
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kDebuggedPhpWait);
     if (line > 0) QCOMPARE(engine_->CurrentLine(), line);
   }
 
@@ -241,12 +226,11 @@ class TestWatchesView : public QObject {
   QString php_;
   QTemporaryDir folder_;
   QString script_;
-  std::unique_ptr<TIDEDebugger> engine_;
-  std::unique_ptr<TDebugServer> server_;
-  std::unique_ptr<TBreakInspector> inspector_;
+  std::unique_ptr<TDebuggedPhp> session_;
+  TIDEDebugger* engine_ = nullptr;  // the session's
+  TBreakInspector* inspector_ = nullptr;
   std::unique_ptr<QTreeWidget> grid_;
   std::unique_ptr<TWatchesView> view_;
-  std::unique_ptr<QProcess> phpProcess_;
 };
 
 QTEST_MAIN(TestWatchesView)

@@ -1,7 +1,9 @@
 #include "support/debugged_php.h"
 
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 QString PhpWithXdebug() {
   const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
@@ -25,4 +27,24 @@ std::unique_ptr<QProcess> StartDebuggedPhp(const QString& php, const QString& sc
   process->start(php, {QStringLiteral("-f"), script});
   if (!process->waitForStarted()) return nullptr;
   return process;
+}
+
+TDebuggedPhp::TDebuggedPhp() { server.Listen(QHostAddress::LocalHost, 0); }
+
+TDebuggedPhp::~TDebuggedPhp() {
+  if (!process) return;
+  process->kill();
+  process->waitForFinished();
+}
+
+bool TDebuggedPhp::RunToBreak(const QString& php, const QString& script, int line) {
+  engine.ToggleBreakpoint(line, script);
+  QSignalSpy inspected(&inspector, &TBreakInspector::inspected);
+  process = StartDebuggedPhp(php, script, server.Port());
+  return process && QTest::qWaitFor([&] { return !inspected.isEmpty(); }, kDebuggedPhpWait);
+}
+
+bool TDebuggedPhp::WaitForEnd() {
+  return process && QTest::qWaitFor([this] { return process->state() == QProcess::NotRunning; },
+                                    kDebuggedPhpWait);
 }
