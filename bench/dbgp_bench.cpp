@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "debugger/dbgp_commands.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/ide_debugger.h"
 
@@ -131,22 +132,19 @@ BENCHMARK(BM_BreakResponses);
 
 void BM_ContextGet(benchmark::State& state) {
   QByteArray xml = ContextResponse();
-  QByteArray breakXml = BreakResponse();
   TDiscard connection;
   TIDEDebugger engine;
   engine.SetConnection(&connection);
   qsizetype received = 0;
   int contexts = 0;
-  QObject::connect(&engine, &TIDEDebugger::OnContext, [&](const QList<TxProperty>& properties) {
-    received = properties.size();
-    ++contexts;
-  });
   for (auto _ : state) {
-    // A break (a small packet next to this one), whose context_get the large one answers.
-    SetTransactionId(breakXml, engine.TransactionCounter() + 1);
-    engine.Run();
-    engine.ProcessPacket(breakXml);
-    SetTransactionId(xml, engine.TransactionCounter());
+    // Asked as the inspector asks at a break; the large packet answers it.
+    const int id = engine.Request([](int id) { return ContextGetCommand(id, 0, 0); },
+                                  [&](const pugi::xml_node& response) {
+                                    received = TxContextGet(response).Properties.size();
+                                    ++contexts;
+                                  });
+    SetTransactionId(xml, id);
     engine.ProcessPacket(xml);
   }
   if (received != kProperties / 5 * 3 || contexts != state.iterations()) {

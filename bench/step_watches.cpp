@@ -1,6 +1,7 @@
 // One step with 1,000 variables in scope: from the F8 key press in the main window to the
-// watches holding the new context, against the time Debian's php with Xdebug takes to answer
-// the same two commands (step_over, context_get) to a bare client that only reads the bytes.
+// watches and the call stack holding the new break, against the time Debian's php with Xdebug
+// takes to answer the same commands (step_over, stack_get, context_get of the three contexts)
+// to a bare client that sends each after the previous answer and only reads the bytes.
 // Prints the minimum and median of both and their ratio.
 #include <Qsci/qsciscintilla.h>
 
@@ -25,6 +26,7 @@
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "debugger/break_inspector.h"
 #include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
@@ -90,7 +92,7 @@ TFigures Summarise(QList<double> times) {
   return {times.first(), n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2};
 }
 
-// The floor: Xdebug answering step_over and context_get to a client that does nothing else.
+// The floor: Xdebug answering the same commands to a client that does nothing else.
 bool BareClient(const QString& php, const QString& script, int line, QList<double>& times) {
   QTcpServer server;
   if (!server.listen(QHostAddress::LocalHost)) return false;
@@ -114,7 +116,10 @@ bool BareClient(const QString& php, const QString& script, int line, QList<doubl
   for (int i = 0; i < kSteps; ++i) {
     QElapsedTimer clock;
     clock.start();
-    if (!send("step_over") || !send("context_get")) return false;
+    if (!send("step_over") || !send("stack_get") || !send("context_get -d 0 -c 0") ||
+        !send("context_get -d 0 -c 1") || !send("context_get -d 0 -c 2")) {
+      return false;
+    }
     times << double(clock.nsecsElapsed()) / 1e6;
   }
   socket->abort();
@@ -170,7 +175,7 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
   QElapsedTimer clock;
   double elapsed = 0;
   // Connected after the watches: it runs once they hold the context.
-  QObject::connect(engine, &TIDEDebugger::OnContext, &window, [&] {
+  QObject::connect(window.Inspector(), &TBreakInspector::inspected, &window, [&] {
     if (clock.isValid()) elapsed = double(clock.nsecsElapsed()) / 1e6;
     loop.exit(0);
   });

@@ -5,16 +5,19 @@
 // only takes the commands it sends; a response that names a command the engine has sent gets
 // that command's transaction id, so it answers it (the engine takes nothing else), and a second
 // one of that name answers it again (which the engine must drop). An init packet starts a
-// session, which is what puts the breakpoint list into its pending-change states.
+// session, which is what puts the breakpoint list into its pending-change states. An inspector
+// beside the engine asks its questions at every break and takes their answers.
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "debugger/break_inspector.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/ide_debugger.h"
 
@@ -86,7 +89,7 @@ QList<QByteArray> Frame(const QByteArray& stream, qsizetype readSize, qsizetype 
 
 // Edits and commands as the editor and the user make them: a deletion never reaches above
 // line 1.
-void Edit(TIDEDebugger& engine, uint8_t kind, uint8_t arg) {
+void Edit(TIDEDebugger& engine, TBreakInspector& inspector, uint8_t kind, uint8_t arg) {
   const QString& file = File(kind >> 3);
   const int line = arg % 40 - 2;  // a few lines <= 0, which toggling must ignore
   const int count = 1 + (kind >> 4) % 4;
@@ -116,8 +119,22 @@ void Edit(TIDEDebugger& engine, uint8_t kind, uint8_t arg) {
       break;
     case 7:
       engine.GetLineFlags(line, QStringLiteral("$x = 1;"), file);
-      // Opening a page of a variable's children: the one way the engine sends property_get.
-      engine.FetchPropertyPage(QStringLiteral("$arr"), count - 1);
+      // What the user asks at a break: pages, other frames, values, evaluations.
+      switch (count) {
+        case 1:
+          inspector.FetchChildren(QStringLiteral("$arr"), line % 3, count - 1,
+                                  [](const QList<TxProperty>&) {});
+          break;
+        case 2:
+          inspector.SelectFrame(line % 3);
+          break;
+        case 3:
+          inspector.SetValue(QStringLiteral("$a"), 0, QStringLiteral("42"), [](const QString&) {});
+          break;
+        default:
+          inspector.Evaluate(QStringLiteral("1 +"), [](const TEvaluation&) {});
+          break;
+      }
       break;
   }
 }
@@ -126,6 +143,54 @@ void Require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "broken: %s\n", what);
   std::abort();
+}
+
+// What a replayed session ends with, as far as the user can see it.
+struct TOutcome {
+  TDebuggerState state;
+  int line;
+  QString file;
+  QList<int> breakpoints;
+  int frames;
+  QList<qsizetype> scopes;  // variables per scope
+  QStringList watches;
+  bool operator==(const TOutcome&) const = default;
+};
+
+// Hands the packets to an engine with an inspector beside it, each after one of the edits.
+TOutcome Replay(const QList<QByteArray>& packets, const uint8_t* edits, bool withNotifies) {
+  static const QByteArray notify =
+      "<notify xmlns=\"urn:debugger_protocol_v1\" name=\"breakpoint_resolved\"><breakpoint "
+      "type=\"line\" resolved=\"resolved\" filename=\"file:///tmp/other.php\" lineno=\"3\" "
+      "state=\"enabled\" hit_count=\"0\" hit_value=\"0\" id=\"1\"/></notify>";
+  TCommandSink connection;
+  TIDEDebugger engine;
+  TBreakInspector inspector(&engine);
+  inspector.SetWatchExpressions({QStringLiteral("$arr['k']"), QStringLiteral("count($arr)")});
+  engine.SetConnection(&connection);
+  for (qsizetype i = 0; i < packets.size(); ++i) {
+    const size_t op = size_t(i) % kOps;
+    Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
+    if (withNotifies) engine.ProcessPacket(notify);
+    engine.ProcessPacket(connection.Answering(packets[i]));
+  }
+  for (size_t op = 0; op < kOps; ++op) Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
+  TOutcome outcome{engine.State(),
+                   engine.CurrentLine(),
+                   engine.CurrentFile(),
+                   {},
+                   int(inspector.Frames().size()),
+                   {},
+                   {}};
+  for (const TBreakPoint& breakpoint : engine.Breakpoints()) {
+    Require(breakpoint.Line >= 1, "a breakpoint above line 1");
+    outcome.breakpoints << breakpoint.Line;
+  }
+  for (const TScope& scope : inspector.Scopes()) outcome.scopes << scope.variables.size();
+  for (const TEvaluation& watch : inspector.Watches()) {
+    outcome.watches << (watch.ok ? watch.value.value : watch.error);
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -144,17 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "framing depends on the read sizes");
   Frame(stream, 1 + seed % 64, 64);  // a small cap, to overflow
 
-  TCommandSink connection;
-  TIDEDebugger engine;
-  engine.SetConnection(&connection);
-  for (qsizetype i = 0; i < packets.size(); ++i) {
-    const size_t op = size_t(i) % kOps;
-    Edit(engine, edits[2 * op], edits[2 * op + 1]);
-    engine.ProcessPacket(connection.Answering(packets[i]));
-  }
-  for (size_t op = 0; op < kOps; ++op) Edit(engine, edits[2 * op], edits[2 * op + 1]);
-  for (const TBreakPoint& breakpoint : engine.Breakpoints()) {
-    Require(breakpoint.Line >= 1, "a breakpoint above line 1");
-  }
+  // Xdebug may send a <notify> between any two packets: the same input with one before every
+  // packet must end in the same state.
+  Require(Replay(packets, edits, false) == Replay(packets, edits, true),
+          "a notify packet changed what the session did");
   return 0;
 }

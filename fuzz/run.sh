@@ -39,7 +39,9 @@ cmake --build "$build" --target "${targets[@]/%/_fuzzer}" project_seeds
 seed_dbgp() {
   frame() { for f in "$@"; do printf '%d\0' "$(stat -c %s "$f")"; cat "$f"; printf '\0'; done; }
   header() { printf '\003\000\007\000\015\001\005\003\000'; }
-  for f in "$fixtures"/*.xml; do { header; frame "$f"; } >"$1/seed-$(basename "$f" .xml)"; done
+  for f in "$fixtures"/*.xml "$fixtures"/inspection/*.xml; do
+    { header; frame "$f"; } >"$1/seed-$(basename "$f" .xml)"
+  done
   local session=(init breakpoint_set run_break context_get step_over property_get_page0
                  run_to_end_stopping stop)
   { header; for name in "${session[@]}"; do frame "$fixtures/$name.xml"; done; } >"$1/seed-session"
@@ -52,6 +54,22 @@ seed_dbgp() {
     for name in breakpoint_set run_break context_get property_get_page0 run_to_end_stopping stop; do
       frame "$fixtures/$name.xml"
     done; } >"$1/seed-session-full"
+  # A session whose break is inspected: the start's eight settings answered, then the stack,
+  # the contexts, a step out with its return value, evaluations, the output and notifies
+  # between the answers (edits: a frame selected, a value set, an evaluation).
+  local inspection=$fixtures/inspection
+  { printf '\003\007\041\007\102\007\003\007\000'
+    frame "$fixtures/init.xml"
+    for _ in 1 2 3 4 5 6; do frame "$full/feature_set_multiple_sessions.xml"; done
+    frame "$inspection/stdout.xml" "$full/feature_get_supports_async.xml" \
+      "$fixtures/breakpoint_set.xml" "$fixtures/notify_breakpoint_resolved.xml" \
+      "$fixtures/run_break.xml" "$inspection/stack_get.xml" "$fixtures/context_names.xml" \
+      "$fixtures/context_get.xml" "$fixtures/notify_breakpoint_resolved.xml" \
+      "$fixtures/context_get.xml" "$fixtures/context_get.xml" "$fixtures/eval.xml" \
+      "$inspection/eval_parse_error.xml" "$inspection/property_set.xml" \
+      "$inspection/step_out_return_value.xml" "$inspection/property_value.xml" \
+      "$inspection/stream_stdout.xml" "$inspection/run_to_end_stopping_after_stream.xml" \
+      "$fixtures/stop.xml"; } >"$1/seed-session-inspected"
 }
 
 # Project seeds: the project files the program writes and the broken ones of the tests.

@@ -8,8 +8,7 @@
 #include <optional>
 
 #include "debugger/dbgp_responses.h"
-
-class TIDEDebugger;
+#include "debugger/ide_debugger.h"
 
 // One frame of the call stack at a break; level 0 is where the script stands.
 struct TStackFrame {
@@ -111,8 +110,31 @@ class TBreakInspector final : public QObject {
   void cleared();
 
  private:
-  // Implementation members follow in the source's order.
+  using THandler = std::function<void(const pugi::xml_node& response)>;
+
+  void BreakArrived();
+  void StateChanged();
+  void SessionChanged();
+  // Asks for the selected frame's scopes and the watch expressions' values.
+  void InspectFrame();
+  // Sends a question about the current break. `handler` runs only while the break and the
+  // frame it was asked for are still shown; the inspection counts it as outstanding until then.
+  void Ask(const std::function<QByteArray(int id)>& command, THandler handler);
+  // Sends a one-off question; `handler` runs only while the script stands at the same break.
+  void AskOnce(const std::function<QByteArray(int id)>& command, THandler handler);
+  using TAsk = void (TBreakInspector::*)(const std::function<QByteArray(int id)>&, THandler);
+  // Evaluates through `ask`; when eval fails, a second side-effect-free eval asks PHP's parser
+  // for the message of a syntax error.
+  void SendEvaluation(const QString& expression, TAsk ask,
+                      std::function<void(const TEvaluation&)> done);
+  // Evaluates watches_[index] again, outside an inspection.
+  void EvaluateWatch(qsizetype index);
+
   TIDEDebugger* engine_;
+  int breakNumber_ = 0;  // counts breaks and runs: an answer of an older one is dropped
+  int inspection_ = 0;   // counts inspections (a break, a frame selected, a refresh)
+  int outstanding_ = 0;  // answers the current inspection still waits for
+  QList<std::pair<int, QString>> contexts_;  // id and name, from context_names per session
   QStringList watchExpressions_;
   QList<TStackFrame> frames_;
   int selectedFrame_ = 0;

@@ -23,13 +23,53 @@ QByteArray BreakpointRemoveCommand(int id, const QString& breakpointId) {
   return QStringLiteral("breakpoint_remove -i %1 -d %2").arg(id).arg(breakpointId).toUtf8();
 }
 
-QByteArray PropertyGetCommand(int id, const QString& fullname, int page) {
+namespace {
+
+// The options naming a variable: "-d DEPTH [-c CONTEXT] -n "NAME"".
+QString VariableOptions(const QString& fullname, int depth, int context) {
   QString quoted = fullname;
   quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
       .replace(QLatin1Char('"'), QLatin1String("\\\""));
-  return QStringLiteral("property_get -i %1 -n \"%2\" -p %3")
-      .arg(QString::number(id), quoted, QString::number(page))
+  QString options = QStringLiteral("-d ") + QString::number(depth);
+  if (context >= 0) options += QStringLiteral(" -c ") + QString::number(context);
+  return options + QStringLiteral(" -n \"") + quoted + QLatin1Char('"');
+}
+
+QByteArray Base64Data(const QString& text) { return " -- " + text.toUtf8().toBase64(); }
+
+}  // namespace
+
+QByteArray PropertyGetCommand(int id, const QString& fullname, int page, int depth, int context) {
+  return QStringLiteral("property_get -i %1 %2 -p %3")
+      .arg(QString::number(id), VariableOptions(fullname, depth, context), QString::number(page))
       .toUtf8();
+}
+
+QByteArray PropertyValueCommand(int id, const QString& fullname, int depth, int context) {
+  // -m 0: Xdebug cuts this one at max_data too unless told otherwise.
+  return QStringLiteral("property_value -i %1 -m 0 %2")
+      .arg(QString::number(id), VariableOptions(fullname, depth, context))
+      .toUtf8();
+}
+
+QByteArray PropertySetCommand(int id, const QString& fullname, int depth, int context,
+                              const QString& value) {
+  return QStringLiteral("property_set -i %1 %2")
+             .arg(QString::number(id), VariableOptions(fullname, depth, context))
+             .toUtf8() +
+         Base64Data(value);
+}
+
+QByteArray ContextGetCommand(int id, int context, int depth) {
+  return QStringLiteral("context_get -i %1 -d %2 -c %3").arg(id).arg(depth).arg(context).toUtf8();
+}
+
+QByteArray EvalCommand(int id, const QString& code) {
+  return "eval -i " + QByteArray::number(id) + Base64Data(code);
+}
+
+QByteArray StdoutCommand(int id, int mode) {
+  return "stdout -i " + QByteArray::number(id) + " -c " + QByteArray::number(mode);
 }
 
 QByteArray PlainCommand(const char* name, int id) {

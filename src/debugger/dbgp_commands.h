@@ -14,9 +14,23 @@ QByteArray FeatureGetCommand(int id, const QString& feature);
 QByteArray BreakpointSetCommand(int id, const QString& path, int line, bool temporary = false);
 QByteArray BreakpointRemoveCommand(int id, const QString& breakpointId);
 
-// One page of the children of the variable `fullname` (as Xdebug named it). The name is sent
-// quoted, so spaces, quotes and backslashes in array keys survive.
-QByteArray PropertyGetCommand(int id, const QString& fullname, int page);
+// Variables are named as Xdebug named them (or as a user wrote an access path) and sent quoted,
+// so spaces, quotes and backslashes in array keys survive. `depth` is the stack frame (0 is the
+// top); `context` -1 leaves the context to Xdebug (Locals, where superglobals resolve too).
 
-// "run", "step_into", "step_over", "step_out", "stop", "context_get" or "break".
+// One page of the children of the variable `fullname`.
+QByteArray PropertyGetCommand(int id, const QString& fullname, int page, int depth = 0,
+                              int context = -1);
+// The whole value of the variable, not cut at max_data.
+QByteArray PropertyValueCommand(int id, const QString& fullname, int depth, int context);
+// Sets the variable to the value of the PHP expression `value` (no -t: Xdebug evaluates it).
+QByteArray PropertySetCommand(int id, const QString& fullname, int depth, int context,
+                              const QString& value);
+QByteArray ContextGetCommand(int id, int context, int depth);
+// Runs `code` in the top frame; it travels base64-encoded, so any byte survives.
+QByteArray EvalCommand(int id, const QString& code);
+// `mode` 1 copies the script's output to the IDE as well, 0 stops copying.
+QByteArray StdoutCommand(int id, int mode);
+
+// "run", "step_into", "step_over", "step_out", "stop", "stack_get", "context_names" or "break".
 QByteArray PlainCommand(const char* name, int id);

@@ -60,6 +60,7 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
   property.numchildren = IntAttributeOrDefault(element, "numchildren", 0);
   property.page = IntAttributeOrDefault(element, "page", 0);
   property.pagesize = IntAttributeOrDefault(element, "pagesize", 32);
+  property.size = IntAttributeOrDefault(element, "size", -1);
   QByteArray value = DecodedBytes(element);
 
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
@@ -73,8 +74,7 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
   }
   property.value = DbgpText(value);
   // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
-  property.cut = property.type == QLatin1String("string") &&
-                 IntAttributeOrDefault(element, "size", -1) > value.size();
+  property.cut = property.type == QLatin1String("string") && property.size > value.size();
 
   property.Children = ParseProperties(element, depth + 1);
 }
@@ -109,7 +109,40 @@ TxRun::TxRun(const pugi::xml_node& element) : TxCmdResponse(element) {
     MessageFileName = AttributeOrDefault(message, "filename", {});
     MessageLineNo = IntAttributeOrDefault(message, "lineno", 0);
   }
+  const pugi::xml_node returned = element.child("xdebug:return_value").child("property");
+  if (returned) ParseProperty(returned, ReturnValue.emplace());
 }
+
+TxStackGet::TxStackGet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  for (const pugi::xml_node& stack : element.children("stack")) {
+    Frame& frame = Frames.emplace_back();
+    frame.Level = RequiredIntAttribute(stack, "level");
+    frame.Where = AttributeOrDefault(stack, "where", {});
+    frame.FileUri = AttributeOrDefault(stack, "filename", {});
+    frame.LineNo = IntAttributeOrDefault(stack, "lineno", 0);
+  }
+}
+
+TxContextNames::TxContextNames(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  for (const pugi::xml_node& context : element.children("context")) {
+    Contexts.append({RequiredIntAttribute(context, "id"), RequiredAttribute(context, "name")});
+  }
+}
+
+TxPropertySet::TxPropertySet(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Success = RequiredAttribute(element, "success") == QLatin1String("1");
+}
+
+TxPropertyValue::TxPropertyValue(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Value = DecodedText(element);
+}
+
+TxStream::TxStream(const pugi::xml_node& element)
+    : Type(AttributeOrDefault(element, "type", {})), Text(DecodedText(element)) {}
 
 TxContextGet::TxContextGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;

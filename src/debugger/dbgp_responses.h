@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace pugi {
@@ -35,6 +36,7 @@ struct TxProperty {
   int numchildren = 0;
   int page = 0;
   int pagesize = 32;
+  int size = -1;          // a string's whole length in bytes; -1 when Xdebug sent none
   QString value;          // decoded when the encoding is base64; may hold NUL characters
   bool cut = false;       // Xdebug sent only the start of the string: its size is larger
   bool Expanded = false;  // set by the watches view, never from XML
@@ -67,6 +69,48 @@ class TxRun : public TxCmdResponse {
   QString
       MessageFileName;  // a file URI as Xdebug sent it; empty when the first child is no message
   int MessageLineNo = 0;
+  // With breakpoint_include_return_value on, a step out of a function carries what it returned.
+  std::optional<TxProperty> ReturnValue;
+};
+
+// The response to stack_get: the frames, innermost (level 0) first.
+class TxStackGet : public TxCmdResponse {
+ public:
+  explicit TxStackGet(const pugi::xml_node& element);
+
+  struct Frame {
+    int Level = 0;
+    QString Where;
+    QString FileUri;  // as Xdebug sent it; "dbgp://…" for code run by eval
+    int LineNo = 0;
+  };
+  QList<Frame> Frames;
+};
+
+class TxContextNames : public TxCmdResponse {
+ public:
+  explicit TxContextNames(const pugi::xml_node& element);
+
+  struct Context {
+    int Id = 0;
+    QString Name;
+  };
+  QList<Context> Contexts;
+};
+
+class TxPropertySet : public TxCmdResponse {
+ public:
+  explicit TxPropertySet(const pugi::xml_node& element);
+
+  bool Success = false;
+};
+
+// The response to property_value: the whole value, not cut at max_data.
+class TxPropertyValue : public TxCmdResponse {
+ public:
+  explicit TxPropertyValue(const pugi::xml_node& element);
+
+  QString Value;  // decoded when base64; may hold NUL characters
 };
 
 class TxContextGet : public TxCmdResponse {
@@ -122,6 +166,15 @@ class TxBreakPointRemove : public TxCmdResponse {
 class TxBreakPointUpdate : public TxBreakPointRemove {
  public:
   using TxBreakPointRemove::TxBreakPointRemove;
+};
+
+// Output of the script copied to the IDE (stdout -c 1); not a command response.
+class TxStream {
+ public:
+  explicit TxStream(const pugi::xml_node& element);
+
+  QString Type;  // "stdout" or "stderr"
+  QString Text;  // decoded as DbgpText
 };
 
 // The init packet that opens a session; not a command response.

@@ -67,8 +67,10 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
       Dispatch(root);
     } else if (name == "init") {
       HandleInit(TxInitResponse(root));
+    } else if (name == "stream") {
+      if (debugging_) emit OnStream(TxStream(root).Text);
     }
-    // "stream" and "notify" packets carry nothing the engine acts on.
+    // "notify" packets carry nothing the engine acts on.
   } catch (const TDbgpParseError& error) {
     Log(QString::fromUtf8(error.what()));
   }
@@ -98,8 +100,8 @@ void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
             .arg(transactionId));
     return;
   }
-  if (command == QLatin1String("context_get")) {
-    HandleContextGetResponse(TxContextGet(element));
+  if (const TAnswer answer = answers_.take(transactionId)) {
+    answer(element);
   } else if (command == QLatin1String("breakpoint_set")) {
     HandleBreakpointSetResponse(TxBreakPointSet(element));
   } else if (command == QLatin1String("breakpoint_remove") ||
@@ -110,8 +112,6 @@ void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
              command == QLatin1String("step_over") || command == QLatin1String("step_out") ||
              command == QLatin1String("stop")) {
     HandleRunResponse(TxRun(element));
-  } else if (command == QLatin1String("property_get")) {
-    HandlePropertyGetResponse(TxPropertyGet(element));
   } else if (command == QLatin1String("feature_set")) {
     const TxFeatureSet answer(element);
   } else if (command == QLatin1String("feature_get")) {
@@ -142,7 +142,7 @@ void TIDEDebugger::HandleInit(const TxInitResponse&) {
   ++session_;
   supportsAsync_ = false;
   emit OnRunningStateChange();
-  initStep_ = TInitStep::MultipleSessions;
+  initStep_ = TInitStep::Features;
   ContinueInit();
 }
 
@@ -152,22 +152,9 @@ void TIDEDebugger::ContinueInit() {
     switch (initStep_) {
       case TInitStep::Done:
         return;
-      case TInitStep::MultipleSessions:
-        initStep_ = TInitStep::ExtendedProperties;
-        id = transport_->Send([](int id) {
-          return FeatureSetCommand(id, QStringLiteral("multiple_sessions"), QStringLiteral("1"));
-        });
-        break;
-      case TInitStep::ExtendedProperties:
-        initStep_ = TInitStep::SupportsAsync;
-        id = transport_->Send([](int id) {
-          return FeatureSetCommand(id, QStringLiteral("extended_properties"), QStringLiteral("1"));
-        });
-        break;
-      case TInitStep::SupportsAsync:
+      case TInitStep::Features:
         initStep_ = TInitStep::Breakpoints;
-        id = transport_->Send(
-            [](int id) { return FeatureGetCommand(id, QStringLiteral("supports_async")); });
+        id = SendFeatures();
         break;
       case TInitStep::Breakpoints: {
         const auto unsent = std::find_if(
@@ -198,13 +185,41 @@ void TIDEDebugger::ContinueInit() {
   }
 }
 
+int TIDEDebugger::SendFeatures() {
+  // Xdebug answers in order: the answer to the last one says that all have been taken.
+  const QList<std::pair<const char*, int>> features = {
+      {"multiple_sessions", 1},
+      {"extended_properties", 1},
+      {"max_children", limits_.maxChildren},
+      {"max_depth", limits_.maxDepth},
+      {"max_data", limits_.maxData},
+      {"breakpoint_include_return_value", 1},
+  };
+  for (const auto& feature : features) {
+    transport_->Send([&feature](int id) {
+      return FeatureSetCommand(id, QLatin1String(feature.first), QString::number(feature.second));
+    });
+  }
+  transport_->Send([](int id) { return StdoutCommand(id, 1); });
+  return transport_->Send(
+      [](int id) { return FeatureGetCommand(id, QStringLiteral("supports_async")); });
+}
+
+int TIDEDebugger::Request(const std::function<QByteArray(int id)>& command, TAnswer answer) {
+  const int id = transport_->Send(command);
+  if (id != 0) answers_.insert(id, std::move(answer));
+  return id;
+}
+
 void TIDEDebugger::HandleRunResponse(const TxRun& response) {
   const QString fileName = FileUriToPath(response.MessageFileName);
+  returnValue_.reset();
   if (response.Status == QLatin1String("break")) {
+    returnValue_ = response.ReturnValue;
     SetState(dsBreak);
     currentLine_ = response.MessageLineNo;
     currentFile_ = fileName;
-    transport_->Send([](int id) { return PlainCommand("context_get", id); });
+    emit OnBreak();
     // The script waits at the break whether or not its place can be shown: the session goes
     // on, and its variables still arrive.
     if (fileName.isEmpty()) return;
@@ -235,23 +250,14 @@ void TIDEDebugger::EndSession(const QString& fileName) {
   initStep_ = TInitStep::Done;
   awaitedId_ = 0;
   runAfterId_ = 0;
+  answers_.clear();
+  returnValue_.reset();
   // The next session sends every breakpoint at its current line; what was still to be told
   // to this one is settled here.
   breakpoints_.removeIf(
       [](const TBreakPoint& breakpoint) { return breakpoint.PendingChange == pcRemove; });
   for (TBreakPoint& breakpoint : breakpoints_) breakpoint.PendingChange = pcNone;
   emit OnRunningStateChange();
-}
-
-void TIDEDebugger::HandleContextGetResponse(const TxContextGet& response) {
-  emit OnContext(response.Properties);
-}
-
-void TIDEDebugger::HandlePropertyGetResponse(const TxPropertyGet& response) {
-  // An error (the variable is gone) answers nothing: the "more…" row simply stays.
-  if (response.IsError || response.Properties.isEmpty()) return;
-  const TxProperty& variable = response.Properties.first();
-  emit OnPropertyPage(variable.fullname, variable.Children);
 }
 
 void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
@@ -282,21 +288,23 @@ void TIDEDebugger::SetState(TDebuggerState newState) {
   emit OnStateChange(oldState, newState);
 }
 
-void TIDEDebugger::Run() {
-  if (!transport_->Send([](int id) { return PlainCommand("run", id); })) return;
+void TIDEDebugger::Continue(const char* command) {
+  if (!transport_->Send([command](int id) { return PlainCommand(command, id); })) return;
   SetState(dsRunning);
 }
 
+void TIDEDebugger::Run() { Continue("run"); }
+
 void TIDEDebugger::StepInto() {
-  if (IsInBreak()) transport_->Send([](int id) { return PlainCommand("step_into", id); });
+  if (IsInBreak()) Continue("step_into");
 }
 
 void TIDEDebugger::StepOver() {
-  if (IsInBreak()) transport_->Send([](int id) { return PlainCommand("step_over", id); });
+  if (IsInBreak()) Continue("step_over");
 }
 
 void TIDEDebugger::StepOut() {
-  if (IsInBreak()) transport_->Send([](int id) { return PlainCommand("step_out", id); });
+  if (IsInBreak()) Continue("step_out");
 }
 
 void TIDEDebugger::StopSession() {
@@ -311,12 +319,6 @@ void TIDEDebugger::RunToCursor(int line, const QString& file) {
   } else if (!debugging_) {
     runToCursorWaiting_ = true;
   }
-}
-
-void TIDEDebugger::FetchPropertyPage(const QString& fullname, int page) {
-  // Xdebug ends a command at its zero byte; such a name cannot be asked for.
-  if (!IsInBreak() || fullname.contains(QChar(0))) return;
-  transport_->Send([&](int id) { return PropertyGetCommand(id, fullname, page); });
 }
 
 void TIDEDebugger::Pause() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -40,10 +41,16 @@ enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 //
 // A session starts with Xdebug's init packet (another one during the session is dropped)
 // and ends with the status "stopped" or when the connection closes. At its start the engine
-// sends, each after the previous one's answer: feature_set multiple_sessions, feature_set
-// extended_properties (so keys and values holding NUL bytes arrive as base64 instead of as
-// XML that is not well-formed), feature_get supports_async, one breakpoint_set per
-// breakpoint, the run-to-cursor target if one waits, and run.
+// sends the session's settings in one go: feature_set multiple_sessions, extended_properties
+// (so keys and values holding NUL bytes arrive as base64 instead of as XML that is not
+// well-formed), max_children, max_depth, max_data (Limits()), breakpoint_include_return_value,
+// stdout -c 1 (the script's output is copied to the IDE as <stream> packets) and feature_get
+// supports_async. After the last answer it sends, each after the previous one's answer, one
+// breakpoint_set per breakpoint, the run-to-cursor target if one waits, and run.
+//
+// A run or a step makes the state dsRunning at once; the answer brings dsBreak (then OnBreak)
+// or the end. <notify> packets, which Xdebug may send between any two responses, change
+// nothing.
 class TIDEDebugger final : public QObject {
   Q_OBJECT
 
@@ -97,9 +104,6 @@ class TIDEDebugger final : public QObject {
   // Runs until the line: at a break a temporary breakpoint is set there and the script runs
   // on; before a session the target waits for the next session's start.
   void RunToCursor(int line, const QString& file);
-  // At a break, asks for page `page` of the children of the variable `fullname`; the answer
-  // arrives through OnPropertyPage.
-  void FetchPropertyPage(const QString& fullname, int page);
   // Interrupts a running script; only an engine that answered supports_async with 1 can.
   void Pause();
 
@@ -136,10 +140,6 @@ class TIDEDebugger final : public QObject {
   // TBoundedLog::kDefaultMaxLines different lines per connection; when it ends, one more line
   // counts those that were not shown.
   void OnProtocolError(const QString& msg);
-  // The variables of the current context, after every break.
-  void OnContext(const QList<TxProperty>& properties);
-  // A page of the children of the variable `fullname`, as FetchPropertyPage asked.
-  void OnPropertyPage(const QString& fullname, const QList<TxProperty>& children);
   // The script stopped at a break (after OnStateChange, before OnCurrentLineChange); the
   // inspector asks its questions now.
   void OnBreak();
@@ -147,15 +147,7 @@ class TIDEDebugger final : public QObject {
   void OnStream(const QString& text);
 
  private:
-  enum class TInitStep {
-    Done,
-    MultipleSessions,
-    ExtendedProperties,
-    SupportsAsync,
-    Breakpoints,
-    RunToCursorTarget,
-    Run
-  };
+  enum class TInitStep { Done, Features, Breakpoints, RunToCursorTarget, Run };
 
   void SetState(TDebuggerState newState);
   void Dispatch(const pugi::xml_node& response);
@@ -163,11 +155,11 @@ class TIDEDebugger final : public QObject {
   void ContinueInit();
   void AfterResponse(int transactionId);
   void HandleRunResponse(const TxRun& response);
-  void HandleContextGetResponse(const TxContextGet& response);
-  void HandlePropertyGetResponse(const TxPropertyGet& response);
   void HandleFeatureGetResponse(const TxFeatureGet& response);
   void HandleBreakpointSetResponse(const TxBreakPointSet& response);
   void EndSession(const QString& fileName);
+  int SendFeatures();
+  void Continue(const char* command);
   void Log(const QString& line);
   void LogCountedLines();
 
@@ -176,6 +168,7 @@ class TIDEDebugger final : public QObject {
   void SendBreakpointRemove(const TBreakPoint& breakpoint);
 
   TDbgpTransport* transport_;
+  QHash<int, TAnswer> answers_;  // the handlers of Request()s, by transaction id
   QList<TBreakPoint> breakpoints_;
   TDebuggerState state_ = dsStopped;
   bool debugging_ = false;

@@ -122,14 +122,25 @@ class TestDbgpFramer : public QObject {
                                       "breakpoint_set -i 5 -t line -f file:///a.php -n 7 -r 1");
     QTest::newRow("breakpoint_remove")
         << BreakpointRemoveCommand(6, "170001") << QByteArray("breakpoint_remove -i 6 -d 170001");
-    QTest::newRow("property_get page")
-        << PropertyGetCommand(9, "$arr", 1) << QByteArray("property_get -i 9 -n \"$arr\" -p 1");
+    QTest::newRow("property_get page") << PropertyGetCommand(9, "$arr", 1)
+                                       << QByteArray("property_get -i 9 -d 0 -n \"$arr\" -p 1");
     QTest::newRow("property_get quoted key")
         << PropertyGetCommand(10, "$a[\"x \\\" %1\"]", 0)
-        << QByteArray("property_get -i 10 -n \"$a[\\\"x \\\\\\\" %1\\\"]\" -p 0");
+        << QByteArray("property_get -i 10 -d 0 -n \"$a[\\\"x \\\\\\\" %1\\\"]\" -p 0");
+    QTest::newRow("property_get of a frame and context")
+        << PropertyGetCommand(11, "$_GET['q']", 0, 2, 1)
+        << QByteArray("property_get -i 11 -d 2 -c 1 -n \"$_GET['q']\" -p 0");
+    QTest::newRow("property_value") << PropertyValueCommand(12, "$s", 1, 0)
+                                    << QByteArray("property_value -i 12 -m 0 -d 1 -c 0 -n \"$s\"");
+    QTest::newRow("property_set evaluates the value")
+        << PropertySetCommand(13, "$a", 0, -1, "40 + 2")
+        << QByteArray("property_set -i 13 -d 0 -n \"$a\" -- NDAgKyAy");
+    QTest::newRow("eval of any bytes")
+        << EvalCommand(14, QString::fromUtf8("\"é\0\"", 5)) << QByteArray("eval -i 14 -- IsOpACI=");
+    QTest::newRow("context_get") << ContextGetCommand(15, 2, 1)
+                                 << QByteArray("context_get -i 15 -d 1 -c 2");
+    QTest::newRow("stdout") << StdoutCommand(16, 1) << QByteArray("stdout -i 16 -c 1");
     QTest::newRow("run") << PlainCommand("run", 7) << QByteArray("run -i 7");
-    QTest::newRow("context_get") << PlainCommand("context_get", 8)
-                                 << QByteArray("context_get -i 8");
   }
   void commandTexts() {
     QFETCH(QByteArray, command);

@@ -97,9 +97,7 @@ class TestDebugCommands : public QObject {
     startDebugRun();
     startSession(xdebug);
     xdebug.SendPacket(BreakAnswer(run, fifo, 3));
-    const QByteArray command = xdebug.NextCommand();
-    QVERIFY(command.startsWith("context_get"));
-    xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
+    xdebug.AnswerBreakQuestions(fifo, "context_get.xml");
     QTRY_COMPARE(window->Debugger()->State(), dsBreak);
     QVERIFY(window->controls().mmmsg->toPlainText().contains("The break location " + fifo +
                                                              " is not a regular file"));
@@ -262,9 +260,7 @@ class TestDebugCommands : public QObject {
   void breakAt(TDbgpPeer& xdebug) {
     // Answers the "run" that started the script: the engine takes nothing else.
     xdebug.SendPacket(BreakAnswer(run, script, 3));
-    const QByteArray command = xdebug.NextCommand();
-    QVERIFY(command.startsWith("context_get"));
-    xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
+    xdebug.AnswerBreakQuestions(script, "context_get.xml");
     QTRY_COMPARE(window->Debugger()->State(), dsBreak);
   }
 

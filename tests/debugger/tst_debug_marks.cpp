@@ -108,8 +108,8 @@ class TestDebugMarks : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   QString path_;
   std::unique_ptr<TIDEDebugger> engine_;
-  std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<TBreakInspector> inspector_;
+  std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<Tfeditor> editor_;
   TEditorDebugger* debugger_ = nullptr;  // a child of editor_
   QByteArray runCommand_;                // the last "run" the engine sent
@@ -190,8 +190,8 @@ void TestDebugMarks::cleanup() {
   ApplyColourTheme(kColourThemeSystem);
   editor_.reset();
   debugger_ = nullptr;
-  inspector_.reset();
   server_.reset();
+  inspector_.reset();
   engine_.reset();
   dir_.reset();
 }
@@ -277,11 +277,9 @@ QList<QByteArray> TestDebugMarks::answerCommands(TDbgpPeer& xdebug, int count) {
 
 void TestDebugMarks::breakAt(TDbgpPeer& xdebug, int line, const QString& file) {
   xdebug.SendPacket(BreakAnswer(runCommand_, file, line));
-  const QByteArray command = xdebug.NextCommand();
-  QVERIFY(command.startsWith("context_get "));
-  QSignalSpy context(engine_.get(), &TIDEDebugger::OnContext);
-  xdebug.SendPacket(FixtureAnswer("context_get_nested.xml", command));
-  QTRY_COMPARE(context.size(), 1);
+  QSignalSpy inspected(inspector_.get(), &TBreakInspector::inspected);
+  xdebug.AnswerBreakQuestions(file, "context_get_nested.xml");
+  QTRY_COMPARE(inspected.size(), 1);
   QCOMPARE(engine_->State(), dsBreak);
 }
 
@@ -567,8 +565,8 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   QTest::keyClick(sci(), Qt::Key_Return);
   QCOMPARE(BreakpointLines(*engine_), (QList<int>{3, 7}));
   QCOMPARE(answerCommands(xdebug, 2),
-           (QList<QByteArray>{"breakpoint_remove -i 7 -d 260350001",
-                              "breakpoint_set -i 8 -t line -f " + uri + " -n 7"}));
+           (QList<QByteArray>{"breakpoint_remove -i 12 -d 260350001",
+                              "breakpoint_set -i 13 -t line -f " + uri + " -n 7"}));
   QTRY_COMPARE(gutter().GlyphAt(7), TGutterGlyph::Breakpoint);
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
 
@@ -577,9 +575,9 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   sci()->setSelection(2, 0, 3, 0);
   QTest::keyClick(sci(), Qt::Key_Delete);
   QCOMPARE(answerCommands(xdebug, 3),
-           (QList<QByteArray>{"breakpoint_remove -i 9 -d 260350001",
-                              "breakpoint_set -i 10 -t line -f " + uri + " -n 6",
-                              "breakpoint_remove -i 11 -d 260350001"}));
+           (QList<QByteArray>{"breakpoint_remove -i 14 -d 260350001",
+                              "breakpoint_set -i 15 -t line -f " + uri + " -n 6",
+                              "breakpoint_remove -i 16 -d 260350001"}));
   QVERIFY(xdebug.Silent());
   QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
   QCOMPARE(lineText(6), QStringLiteral("$total = 3;"));

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 
@@ -69,11 +70,11 @@ class TestDebugSession : public QObject {
     engine = std::make_unique<TIDEDebugger>();
     server = std::make_unique<TDebugServer>(engine.get());
     QVERIFY(server->Listen(QHostAddress::LocalHost, 0));
-    connect(engine.get(), &TIDEDebugger::OnContext, this,
-            [this](const QList<TxProperty>& properties) {
-              context = properties;
-              ++contexts;
-            });
+    inspector = std::make_unique<TBreakInspector>(engine.get());
+    connect(inspector.get(), &TBreakInspector::inspected, this, [this] {
+      context = inspector->Scopes().first().variables;
+      ++contexts;
+    });
   }
 
   void cleanup() {
@@ -84,6 +85,7 @@ class TestDebugSession : public QObject {
     }
     processes.clear();
     server.reset();
+    inspector.reset();
     engine.reset();
   }
 
@@ -116,7 +118,12 @@ class TestDebugSession : public QObject {
     engine->StepOver();
     waitForBreakAt(4);
     QCOMPARE(find(context, "$r")->value, QStringLiteral("6"));
+    // The step out stops where the function returns, at the call, with what it returned.
     engine->StepOut();
+    waitForBreakAt(11);
+    QVERIFY(inspector->ReturnValue());
+    QCOMPARE(inspector->ReturnValue()->value, QStringLiteral("6"));
+    engine->StepOver();
     waitForBreakAt(12);
 
     // With Xdebug, which cannot interrupt a running script, Pause sends nothing.
@@ -207,6 +214,7 @@ class TestDebugSession : public QObject {
   QTemporaryDir folder;
   QString script;
   std::unique_ptr<TIDEDebugger> engine;
+  std::unique_ptr<TBreakInspector> inspector;
   std::unique_ptr<TDebugServer> server;
   QList<TxProperty> context;
   int contexts = 0;

@@ -46,16 +46,16 @@ constexpr int kWait = 30000;
 
 // Line numbers matter: the test steps through them.
 const char kScript[] =
-    "<?php\n"                                                       // 1
-    "function twice($n) {\n"                                        // 2
-    "    $r = $n * 2;\n"                                            // 3
-    "    return $r;\n"                                              // 4
-    "}\n"                                                           // 5
-    "$list = ['a' => [1, 2], 'b' => 3, 'big' => range(1, 300)];\n"  // 6
-    "$name = \"Grüße\";\n"                                          // 7  first breakpoint
-    "$x = twice(4);\n"                                              // 8
-    "$y = $x + 1;\n"                                                // 9
-    "echo $name, $y, $list['b'], \"\\n\";\n";                       // 10 second breakpoint
+    "<?php\n"                                                      // 1
+    "function twice($n) {\n"                                       // 2
+    "    $r = $n * 2;\n"                                           // 3
+    "    return $r;\n"                                             // 4
+    "}\n"                                                          // 5
+    "$list = ['a' => [1, 2], 'b' => 3, 'big' => range(1, 40)];\n"  // 6
+    "$name = \"Grüße\";\n"                                         // 7  first breakpoint
+    "$x = twice(4);\n"                                             // 8
+    "$y = $x + 1;\n"                                               // 9
+    "echo $name, $y, $list['b'], \"\\n\";\n";                      // 10 second breakpoint
 
 }  // namespace
 
@@ -139,6 +139,7 @@ class TestDebugWindow : public QObject {
     Tfeditor* editor = window.FileManager()->ActiveEditor();
     QsciScintilla* text = editor->SynEditor();
     TIDEDebugger* engine = window.Debugger();
+    engine->SetLimits({32, 1, 1024});  // Xdebug's own: pages of the small array below
 
     // Two breakpoints, set with the mouse in the debug margin.
     clickDebugMargin(editor, 7);
@@ -193,24 +194,19 @@ class TestDebugWindow : public QObject {
     QVERIFY(list->isExpanded());
     QCOMPARE(valueOf(watches, "$list[\"b\"]"), QString("3"));
 
-    // Xdebug sends one level of children and pages of max_children: a nested array's rows come
-    // when it is expanded, the rest page by page on demand.
-    const int pageSize = engine->Limits().maxChildren;
+    // One level of children and pages of 32 (as the session was told): a nested array's rows
+    // come when it is expanded, the rest page by page on demand.
     QTreeWidgetItem* big = watches.FindByFullName("$list[\"big\"]");
     QVERIFY(big);
     QCOMPARE(big->childCount(), 0);
     grid->setCurrentItem(big);
     QTest::keyClick(grid, Qt::Key_Right);
-    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), pageSize + 1, kWait);  // page 0 and "more…"
-    while (big->childCount() < 300) {
-      const int before = big->childCount();
-      grid->setCurrentItem(big->child(before - 1));
-      QVERIFY(TPropertyTree::IsMoreRow(grid->currentItem()));
-      QTest::keyClick(grid, Qt::Key_Return);
-      QTRY_VERIFY_WITH_TIMEOUT(big->childCount() > before, kWait);
-    }
-    QCOMPARE(big->childCount(), 300);
-    QCOMPARE(valueOf(watches, "$list[\"big\"][299]"), QString("300"));
+    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 33, kWait);  // page 0 and "more…"
+    grid->setCurrentItem(big->child(32));
+    QVERIFY(TPropertyTree::IsMoreRow(grid->currentItem()));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 40, kWait);
+    QCOMPARE(valueOf(watches, "$list[\"big\"][39]"), QString("40"));
 
     // F8 over line 7; the array stays open, the value that changed is marked.
     stepWith(window, Qt::Key_F8, 8);
@@ -226,14 +222,16 @@ class TestDebugWindow : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(popupDump(editor), QString("  $list['b']|int|3||||$list['b']\n"),
                               5000);
 
-    // F7 into the function, F8 in it, F6 back out to the line after the call, with the value
-    // the function returned.
+    // F7 into the function, F8 in it, F6 back out to the call with what it returned, F8 to the
+    // line after the call.
     stepWith(window, Qt::Key_F7, 3);
     QVERIFY(!popup(editor)->isVisible());
     stepWith(window, Qt::Key_F8, 4);
-    stepWith(window, Qt::Key_F6, 9);
-    QCOMPARE(valueOf(watches, "$x"), QString("8"));
+    stepWith(window, Qt::Key_F6, 8);
+    QCOMPARE(window.Inspector()->ReturnValue()->value, QString("8"));
     QVERIFY(window.Watches()->Dump().contains("\n  Return value|int|8|||"));
+    stepWith(window, Qt::Key_F8, 9);
+    QCOMPARE(valueOf(watches, "$x"), QString("8"));
 
     // F9 runs on to the second breakpoint.
     text->setFocus();

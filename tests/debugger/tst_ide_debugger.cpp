@@ -3,7 +3,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <pugixml.hpp>
 
+#include "debugger/dbgp_commands.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "support/dbgp_peer.h"
@@ -115,36 +117,44 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->State(), dsStopped);
   }
 
-  void sessionStartsInOrderOneCommandAtATime() {
+  void sessionStartSendsSettingsThenBreakpointsOneAtATime() {
     engine->ToggleBreakpoint(5, kScript);
     engine->ToggleBreakpoint(9, kScript);
+    engine->SetLimits({500, 2, 65536});
     QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);
     TDbgpPeer xdebug;
     QVERIFY(xdebug.Connect(server->Port()));
     xdebug.SendPacket(DbgpFixture("init.xml"));
 
-    QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("feature_set -i 1 -n multiple_sessions -v 1"));
+    // The settings go out in one write; the answer to the last one says all were taken.
+    const QList<QByteArray> settings = {
+        "feature_set -i 1 -n multiple_sessions -v 1",
+        "feature_set -i 2 -n extended_properties -v 1",
+        "feature_set -i 3 -n max_children -v 500",
+        "feature_set -i 4 -n max_depth -v 2",
+        "feature_set -i 5 -n max_data -v 65536",
+        "feature_set -i 6 -n breakpoint_include_return_value -v 1",
+        "stdout -i 7 -c 1",
+        "feature_get -n supports_async -i 8",
+    };
+    for (const QByteArray& expected : settings) {
+      const QByteArray command = xdebug.NextCommand();
+      QCOMPARE(command, expected);
+      if (command != settings.last()) xdebug.SendPacket(SessionAnswer(command));
+    }
     QVERIFY(engine->Debugging());
     QCOMPARE(running.size(), 1);
-    QVERIFY(xdebug.Silent());  // nothing more before the answer
-    xdebug.SendPacket(
-        FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
-    command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("feature_set -i 2 -n extended_properties -v 1"));
-    xdebug.SendPacket(
-        FixtureAnswer("sessions/cli-full/feature_set_multiple_sessions.xml", command));
-    command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("feature_get -n supports_async -i 3"));
-    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/feature_get_supports_async.xml", command));
-    command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 4 -t line -f " + kScriptUri + " -n 5");
+    QVERIFY(xdebug.Silent());  // no breakpoint before the last answer
+    xdebug.SendPacket(SessionAnswer(settings.last()));
+    QByteArray command = xdebug.NextCommand();
+    QCOMPARE(command, "breakpoint_set -i 9 -t line -f " + kScriptUri + " -n 5");
+    QVERIFY(xdebug.Silent());
     xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
     command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 5 -t line -f " + kScriptUri + " -n 9");
+    QCOMPARE(command, "breakpoint_set -i 10 -t line -f " + kScriptUri + " -n 9");
     QCOMPARE(engine->State(), dsStopped);
     xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 6"));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 11"));
     QCOMPARE(engine->State(), dsRunning);
     QCOMPARE(engine->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
     // Xdebug answers supports_async with the value 0: pausing cannot work.
@@ -157,36 +167,42 @@ class TestIdeDebugger : public QObject {
   void breakStepAndStop() {
     TDbgpPeer xdebug;
     startSession(xdebug);
+    const int sessionStart = engine->TransactionCounter();
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
-    QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
+    QSignalSpy breaks(engine.get(), &TIDEDebugger::OnBreak);
     QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     xdebug.SendPacket(
         AtFile(WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()),
                localScript));
-    QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("context_get -i 5"));
+    QTRY_COMPARE(breaks.size(), 1);
     QCOMPARE(engine->State(), dsBreak);
     QCOMPARE(engine->CurrentLine(), 5);
     QCOMPARE(engine->CurrentFile(), localScript);  // the URI decoded
     QCOMPARE(moved.size(), 1);
-    xdebug.SendPacket(FixtureAnswer("context_get.xml", command));
-    QTRY_COMPARE(context.size(), 1);
-    const auto properties = context.first().first().value<QList<TxProperty>>();
-    QVERIFY(!properties.isEmpty());
+    QVERIFY(!engine->ReturnValue());
+    QVERIFY(xdebug.Silent());  // what a break shows is the inspector's to ask
 
-    engine->StepOver();
-    command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("step_over -i 6"));
-    xdebug.SendPacket(AtFile(FixtureAnswer("step_over.xml", command), localScript));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 7"));
-    QCOMPARE(engine->CurrentLine(), 23);
+    // A step runs the script: the state says so until the answer.
+    engine->StepOut();
+    QCOMPARE(engine->State(), dsRunning);
+    engine->StepOver();  // not at a break: nothing is sent
+    QByteArray command = xdebug.NextCommand();
+    QCOMPARE(command, "step_out -i " + QByteArray::number(sessionStart + 1));
+    xdebug.SendPacket(
+        AtFile(FixtureAnswer("inspection/step_out_return_value.xml", command), localScript));
+    QTRY_COMPARE(breaks.size(), 2);
+    QCOMPARE(engine->CurrentLine(), 7);
     QCOMPARE(moved.size(), 2);
+    QVERIFY(engine->ReturnValue());
+    QCOMPARE(engine->ReturnValue()->type, QString("array"));
+    QCOMPARE(engine->ReturnValue()->Children.size(), 2);
+    QCOMPARE(engine->ReturnValue()->Children.at(1).value, QString("r"));
 
     // A stop at a break is answered twice; the late "stopping" must not start a new stop.
     QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);
     engine->StopSession();
     command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("stop -i 8"));
+    QCOMPARE(command, "stop -i " + QByteArray::number(sessionStart + 2));
     QByteArray both;
     for (const char* fixture : {"stop.xml", "stop_second_response_stopping.xml"}) {
       const QByteArray xml = FixtureAnswer(fixture, command);
@@ -196,148 +212,51 @@ class TestIdeDebugger : public QObject {
     QVERIFY(xdebug.WaitClosed());
     QCOMPARE(engine->State(), dsStopped);
     QVERIFY(!engine->Debugging());
+    QVERIFY(!engine->ReturnValue());
     QCOMPARE(engine->CurrentLine(), -1);
     QCOMPARE(running.size(), 1);
-    QCOMPARE(engine->TransactionCounter(), 8);
+    QCOMPARE(engine->TransactionCounter(), sessionStart + 2);
     QCOMPARE(log.size(), 0);
   }
 
-  void pagesOfChildrenAreFetchedAtABreakOnly() {
+  void requestsAreAnsweredInTheirSessionOnly() {
     TDbgpPeer xdebug;
     startSession(xdebug);
-    engine->FetchPropertyPage("$arr", 1);  // running: nothing to ask
-    QVERIFY(xdebug.Silent());
-    xdebug.SendPacket(
-        WithTransactionId(DbgpFixture("run_break.xml"), engine->TransactionCounter()));
-    xdebug.SendPacket(FixtureAnswer("context_get.xml", xdebug.NextCommand()));
-
-    QSignalSpy pages(engine.get(), &TIDEDebugger::OnPropertyPage);
-    engine->FetchPropertyPage("$arr", 1);
-    QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("property_get -i 6 -n \"$arr\" -p 1"));
-    xdebug.SendPacket(FixtureAnswer("property_get_page1.xml", command));
-    QTRY_COMPARE(pages.size(), 1);
-    QCOMPARE(pages.first().at(0).toString(), QString("$arr"));
-    const auto children = pages.first().at(1).value<QList<TxProperty>>();
-    QCOMPARE(children.size(), 17);
-    QCOMPARE(children.first().fullname, QString("$arr[\"k28\"]"));
-
-    // A variable that is gone by now answers with an error: nothing arrives.
-    engine->FetchPropertyPage("$gone", 0);
+    QStringList answers;
+    const auto ask = [&] {
+      return engine->Request([](int id) { return PlainCommand("stack_get", id); },
+                             [&](const pugi::xml_node& response) {
+                               answers << TxStackGet(response).Frames.first().Where;
+                             });
+    };
+    QByteArray command;
+    QVERIFY(ask() != 0);
     command = xdebug.NextCommand();
-    xdebug.SendPacket(FixtureAnswer("error_response.xml", command));
-    QVERIFY(xdebug.Silent());
-    QCOMPARE(pages.size(), 1);
-  }
+    QVERIFY(command.startsWith("stack_get -i "));
+    // Output and a notify between the command and its answer change nothing.
+    xdebug.SendPacket(DbgpFixture("inspection/stream_stdout.xml"));
+    xdebug.SendPacket(DbgpFixture("notify_breakpoint_resolved.xml"));
+    xdebug.SendPacket(FixtureAnswer("inspection/stack_get.xml", command));
+    QTRY_COMPARE(answers, QStringList{"inner"});
 
-  void scriptEndIsAnsweredWithStop() {
-    TDbgpPeer xdebug;
-    startSession(xdebug);
-    xdebug.SendPacket(WithTransactionId(DbgpFixture("run_to_end_stopping.xml"), 4));
-    const QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("stop -i 5"));
-    QCOMPARE(engine->State(), dsStopping);
-    xdebug.SendPacket(FixtureAnswer("stop.xml", command));
-    QVERIFY(xdebug.WaitClosed());
-    QCOMPARE(engine->State(), dsStopped);
-  }
-
-  void lostConnectionEndsTheSession() {
-    TDbgpPeer xdebug;
-    startSession(xdebug);
-    QCOMPARE(engine->State(), dsRunning);
-    QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);
+    // The session ends before the answer: the handler is dropped with it.
+    ask();
+    command = xdebug.NextCommand();
     xdebug.socket.disconnectFromHost();
-    QTRY_COMPARE(engine->State(), dsStopped);
-    QVERIFY(!engine->Debugging());
-    QCOMPARE(running.size(), 1);
-    QVERIFY(engine->CanRun());
+    QTRY_VERIFY(!engine->Debugging());
+    engine->ProcessPacket(FixtureAnswer("inspection/stack_get.xml", command));
+    QCOMPARE(answers.size(), 1);
   }
 
-  void secondConnectionWaitsForTheFirst() {
-    TDbgpPeer first;
-    startSession(first);
-    TDbgpPeer second;
-    QVERIFY(second.Connect(server->Port()));
-    second.SendPacket(DbgpFixture("init.xml"));
-    QTRY_COMPARE(server->WaitingConnections(), 1);
-    QVERIFY(second.Silent());
-    first.socket.disconnectFromHost();
-    // The waiting script's session starts, its ids continuing the first session's.
-    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 5 -n multiple_sessions -v 1"));
-    QCOMPARE(server->WaitingConnections(), 0);
-  }
-
-  void movedAndDeletedBreakpointsGoOutOneByOne() {
-    for (int line : {3, 6, 9}) engine->ToggleBreakpoint(line, kScript);
+  void outputCopiedOverDbgpIsPassedOn() {
     TDbgpPeer xdebug;
-    startSession(xdebug);  // answers every breakpoint_set with the same id
-    // Lines 5 and 6 deleted: 6 is gone, 9 moves to 7. Xdebug cannot move a breakpoint, so
-    // the moved one is removed and set again; each command waits for the previous answer.
-    engine->ShiftBreakpoints(7, 2, false, kScript);
-    QCOMPARE(BreakpointLines(*engine), (QList<int>{3, 6, 7}));
-    QVERIFY(!engine->HasBreakpointAt(6, kScript));
-    QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("breakpoint_remove -i 8 -d 260350001"));
-    QVERIFY(xdebug.Silent());
-    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/breakpoint_remove.xml", command));
-    command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 9 -t line -f " + kScriptUri + " -n 7");
-    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    command = xdebug.NextCommand();
-    QCOMPARE(command, QByteArray("breakpoint_remove -i 10 -d 260350001"));
-    xdebug.SendPacket(FixtureAnswer("sessions/cli-full/breakpoint_remove.xml", command));
-    QVERIFY(xdebug.Silent());
-    QCOMPARE(BreakpointLines(*engine), (QList<int>{3, 7}));
-  }
-
-  void toggledDuringASessionIsSent() {
-    TDbgpPeer xdebug;
+    QSignalSpy output(engine.get(), &TIDEDebugger::OnStream);
+    engine->ProcessPacket(DbgpFixture("inspection/stream_stdout.xml"));
+    QCOMPARE(output.size(), 0);  // no session: nobody asked for it
     startSession(xdebug);
-    QSignalSpy changes(engine.get(), &TIDEDebugger::OnBreakpointChange);
-    engine->ToggleBreakpoint(12, kScript);
-    const QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 5 -t line -f " + kScriptUri + " -n 12");
-    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    QTRY_COMPARE(engine->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
-    QCOMPARE(changes.size(), 2);  // added, then confirmed
-    engine->ToggleBreakpoint(12, kScript);
-    QCOMPARE(xdebug.NextCommand(), QByteArray("breakpoint_remove -i 6 -d 260350001"));
-  }
-
-  void runToCursorFromABreakSetsATemporaryBreakpoint() {
-    TDbgpPeer xdebug;
-    startSession(xdebug);
-    xdebug.SendPacket(WithTransactionId(DbgpFixture("run_break.xml"), 4));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
-    QVERIFY(engine->CanRunToCursor(10, QStringLiteral("$sum = 1;"), kScript));
-    engine->RunToCursor(10, kScript);
-    const QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 6 -t line -f " + kScriptUri + " -n 10 -r 1");
-    QCOMPARE(engine->State(), dsBreak);
-    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 7"));
-    QCOMPARE(engine->State(), dsRunning);
-    QVERIFY(!engine->HasBreakpoints());  // the temporary one is Xdebug's alone
-  }
-
-  void runToCursorBeforeASessionWaitsForItsStart() {
-    engine->RunToCursor(10, kScript);
-    TDbgpPeer xdebug;
-    answerFeatures(xdebug, "0");
-    const QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 4 -t line -f " + kScriptUri + " -n 10 -r 1");
-    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 5"));
-  }
-
-  void pauseNeedsAnAsyncEngine() {
-    TDbgpPeer xdebug;
-    answerFeatures(xdebug, "1");
-    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 4"));
-    QVERIFY(engine->CanPause());
-    engine->Pause();
-    QCOMPARE(xdebug.NextCommand(), QByteArray("break -i 5"));
+    xdebug.SendPacket(DbgpFixture("inspection/stream_stdout.xml"));
+    QTRY_COMPARE(output.size(), 1);
+    QCOMPARE(output.first().first().toString(), QString("a=1\n"));
   }
 
   void badPacketsAreLoggedAndIgnored_data() {
@@ -360,19 +279,23 @@ class TestIdeDebugger : public QObject {
   void deeplyNestedPropertiesAreRefused() {
     TDbgpPeer xdebug;
     startSession(xdebug);
-    xdebug.SendPacket(AtFile(WithTransactionId(DbgpFixture("run_break.xml"), 4), localScript));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
+    int contexts = 0;
+    const int id = engine->Request([](int id) { return ContextGetCommand(id, 0, 0); },
+                                   [&](const pugi::xml_node& response) {
+                                     TxContextGet answer(response);
+                                     ++contexts;
+                                   });
     QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
-    QSignalSpy context(engine.get(), &TIDEDebugger::OnContext);
-    // The answer to that context_get, given straight to the engine: it is larger than the
-    // packets this engine takes from a connection.
+    // The answer, given straight to the engine: it is larger than the packets this engine takes
+    // from a connection.
     const int depth = 100000;
-    engine->ProcessPacket("<response command=\"context_get\" transaction_id=\"5\" context=\"0\">" +
+    engine->ProcessPacket("<response command=\"context_get\" transaction_id=\"" +
+                          QByteArray::number(id) + "\" context=\"0\">" +
                           QByteArray("<property>").repeated(depth) +
                           QByteArray("</property>").repeated(depth) + "</response>");
     QCOMPARE(log.size(), 1);
     QVERIFY(log.first().first().toString().contains(QLatin1String("nested")));
-    QCOMPARE(context.size(), 0);
+    QCOMPARE(contexts, 0);
   }
 
   void breakpointsAwaitingRemovalDoNotAnswerToggles() {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 #include "support/dbgp_peer.h"
@@ -46,11 +47,14 @@ class TestUntrustedPeer : public QObject {
 
   void init() {
     engine = std::make_unique<TIDEDebugger>(nullptr, 4096);
+    // The inspector asks its questions at every break, as in the IDE.
+    inspector = std::make_unique<TBreakInspector>(engine.get());
     server = std::make_unique<TDebugServer>(engine.get());
     QVERIFY(server->Listen(QHostAddress::LocalHost, 0));
   }
   void cleanup() {
     server.reset();
+    inspector.reset();
     engine.reset();
   }
 
@@ -58,15 +62,15 @@ class TestUntrustedPeer : public QObject {
     QTest::addColumn<QByteArray>("packet");
     // After the session's start: ids 1 to 3 are answered, 4 is the waiting "run".
     QTest::newRow("id never sent") << BreakAt("run", 99, "/dev/zero");
-    QTest::newRow("id of the run, other command") << BreakAt("step_into", 4, fifo);
+    QTest::newRow("id of the run, other command") << BreakAt("step_into", 9, fifo);
     QTest::newRow("id already answered") << BreakAt("run", 3, "/dev/zero");
     QTest::newRow("answer given again")
         << FixtureAnswer("sessions/cli-full/feature_get_supports_async.xml",
-                         "feature_get -n supports_async -i 3")
+                         "feature_get -n supports_async -i 8")
                .replace("<![CDATA[0]]>", "<![CDATA[1]]>");
-    QTest::newRow("no id") << BreakAt("run", 4, fifo).replace("transaction_id=\"4\"", "");
+    QTest::newRow("no id") << BreakAt("run", 9, fifo).replace("transaction_id=\"9\"", "");
     QTest::newRow("status") << QByteArray(
-        "<response command=\"status\" transaction_id=\"4\" "
+        "<response command=\"status\" transaction_id=\"9\" "
         "status=\"break\" reason=\"ok\"/>");
   }
   void unrequestedResponsesAreDropped() {
@@ -88,8 +92,8 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(xdebug.Silent());
 
     // The answer that is waiting still counts.
-    xdebug.SendPacket(BreakAnswer("run -i 4", script, 3));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
+    xdebug.SendPacket(BreakAnswer("run -i 9", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
     QCOMPARE(engine->State(), dsBreak);
     QCOMPARE(moved.size(), 1);
     QCOMPARE(engine->CurrentFile(), script);
@@ -114,9 +118,9 @@ class TestUntrustedPeer : public QObject {
     startSession(xdebug);
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
     QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
-    xdebug.SendPacket(BreakAnswer("run -i 4", location, 3));
-    // The script waits at the break either way, and its variables are asked for.
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
+    xdebug.SendPacket(BreakAnswer("run -i 9", location, 3));
+    // The script waits at the break either way, and what it shows is asked for.
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
     QCOMPARE(engine->State(), dsBreak);
     if (why.isEmpty()) {
       QCOMPARE(moved.size(), 1);
@@ -129,11 +133,14 @@ class TestUntrustedPeer : public QObject {
               QStringLiteral("The break location %1 %2; it is not shown.").arg(location, why)});
     }
     // The session goes on.
-    xdebug.SendPacket(FixtureAnswer("context_get.xml", "context_get -i 5"));
+    xdebug.SendPacket(FixtureAnswer("inspection/stack_get.xml", "stack_get -i 10"));
+    xdebug.AnswerBreakQuestions(script, "context_get.xml");
     engine->StepOver();
-    QCOMPARE(xdebug.NextCommand(), QByteArray("step_over -i 6"));
-    xdebug.SendPacket(BreakAt("step_over", 6, script).replace("lineno=\"3\"", "lineno=\"2\""));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 7"));
+    const QByteArray step = xdebug.NextCommand();
+    QVERIFY(step.startsWith("step_over -i "));
+    xdebug.SendPacket(BreakAt("step_over", CommandTransactionId(step), script)
+                          .replace("lineno=\"3\"", "lineno=\"2\""));
+    QVERIFY(xdebug.NextCommand().startsWith("stack_get -i "));
     QCOMPARE(engine->CurrentLine(), 2);
     QCOMPARE(moved.size(), why.isEmpty() ? 2 : 1);
   }
@@ -158,9 +165,9 @@ class TestUntrustedPeer : public QObject {
     // A response nobody asked for, with a name that is too long to read and holds a line
     // break of its own, is cut to one line.
     xdebug.SendPacket("<response command=\"forged&#10;" + QByteArray(3000, 'x') +
-                      "\" transaction_id=\"4\"/>");
-    xdebug.SendPacket(BreakAnswer("run -i 4", script, 3));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
+                      "\" transaction_id=\"9\"/>");
+    xdebug.SendPacket(BreakAnswer("run -i 9", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
 
     const int shown = alike ? 2 : TBoundedLog::kDefaultMaxLines;
     QCOMPARE(log.size(), shown);
@@ -188,8 +195,8 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(xdebug.Silent());  // the start is not sent again
     QCOMPARE(running.size(), 0);
     QCOMPARE(engine->State(), dsRunning);
-    xdebug.SendPacket(BreakAnswer("run -i 4", script, 3));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("context_get -i 5"));
+    xdebug.SendPacket(BreakAnswer("run -i 9", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
   }
 
   void aWaitingConnectionIsNotReadWhileASessionRuns() {
@@ -249,16 +256,16 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(flood.WaitClosed());
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages.last().first().toString(), QString("4 more debug connections were refused."));
-    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 5 -n multiple_sessions -v 1"));
+    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 10 -n multiple_sessions -v 1"));
     QCOMPARE(server->WaitingConnections(), 0);
     QVERIFY(Lines(log).join('\n').contains("larger than 4096 bytes"));
   }
 
  private:
-  // Connects and answers the start of a session; leaves the engine running after "run -i 4".
+  // Connects and answers the start of a session; leaves the engine running after "run -i 9".
   void startSession(TDbgpPeer& xdebug) {
     QVERIFY(xdebug.Connect(server->Port()));
-    QCOMPARE(xdebug.AnswerSessionStart(), QByteArray("run -i 4"));
+    QCOMPARE(xdebug.AnswerSessionStart(), QByteArray("run -i 9"));
     QCOMPARE(engine->State(), dsRunning);
   }
 
@@ -267,6 +274,7 @@ class TestUntrustedPeer : public QObject {
   QString fifo;
   QLocalServer localSocket;
   std::unique_ptr<TIDEDebugger> engine;
+  std::unique_ptr<TBreakInspector> inspector;
   std::unique_ptr<TDebugServer> server;
 };
 

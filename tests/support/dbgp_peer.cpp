@@ -62,6 +62,29 @@ QByteArray TDbgpPeer::AnswerSessionStart() {
   }
 }
 
+void TDbgpPeer::AnswerBreakQuestions(const QString& file, const char* localsFixture, int quietMs) {
+  for (;;) {
+    const QByteArray command = NextCommand(quietMs);
+    if (command.isEmpty()) return;
+    const int id = CommandTransactionId(command);
+    if (command.startsWith("stack_get ")) {
+      SendPacket(AtFile(FixtureAnswer("inspection/stack_get.xml", command), file));
+    } else if (command.startsWith("context_names ")) {
+      SendPacket(FixtureAnswer("context_names.xml", command));
+    } else if (command.startsWith("context_get ") && command.contains(" -c 0")) {
+      SendPacket(FixtureAnswer(localsFixture, command));
+    } else if (command.startsWith("context_get ")) {
+      SendPacket("<response command=\"context_get\" transaction_id=\"" + QByteArray::number(id) +
+                 "\" context=\"1\"></response>");
+    } else {
+      // Xdebug's "can not get property", as the answer to this command.
+      const QByteArray name = command.left(command.indexOf(' '));
+      SendPacket(FixtureAnswer("error_response.xml", command)
+                     .replace("command=\"property_get\"", "command=\"" + name + '"'));
+    }
+  }
+}
+
 QByteArray DbgpFixture(const QString& relativePath) {
   QFile file(QStringLiteral(DBGP_FIXTURES "/") + relativePath);
   if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(file.fileName()));
@@ -90,6 +113,7 @@ QByteArray SessionAnswer(const QByteArray& command) {
       command.startsWith("feature_set")   ? "sessions/cli-full/feature_set_multiple_sessions.xml"
       : command.startsWith("feature_get") ? "sessions/cli-full/feature_get_supports_async.xml"
       : command.startsWith("breakpoint_remove") ? "sessions/cli-full/breakpoint_remove.xml"
+      : command.startsWith("stdout")            ? "inspection/stdout.xml"
                                                 : "breakpoint_set.xml";
   return FixtureAnswer(fixture, command);
 }

@@ -29,6 +29,12 @@ class TDbgpPeer {
   // IDE stopped sending before it.
   QByteArray AnswerSessionStart();
 
+  // Answers what the IDE asks at a break (stack_get, context_names, context_get, property_get,
+  // eval) with captured packets at `file`: Locals answer with `localsFixture`, the other
+  // contexts and everything else with an empty or error answer. Returns once the IDE has
+  // asked nothing for `quietMs`.
+  void AnswerBreakQuestions(const QString& file, const char* localsFixture, int quietMs = 300);
+
   QTcpSocket socket;
 
  private:
@@ -47,7 +53,8 @@ int CommandTransactionId(const QByteArray& command);
 // The captured packet `fixture`, as the answer to `command` (its transaction id).
 QByteArray FixtureAnswer(const char* fixture, const QByteArray& command);
 
-// Xdebug's captured answer to a feature_set, feature_get, breakpoint_remove or breakpoint_set.
+// Xdebug's captured answer to a feature_set, feature_get, stdout, breakpoint_remove or
+// breakpoint_set.
 QByteArray SessionAnswer(const QByteArray& command);
 
 // The captured packet `xml` with the captured script's file URI replaced by the URI of `file`.

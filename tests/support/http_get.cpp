@@ -17,7 +17,8 @@ std::unique_ptr<QTcpSocket> SendGet(quint16 port, const QByteArray& path) {
 }
 
 QByteArray ReadAnswer(QTcpSocket& socket) {
-  QByteArray answer;
+  // What arrived while the caller ran an event loop is read first.
+  QByteArray answer = socket.readAll();
   while (socket.waitForReadyRead(kSilenceMs)) answer += socket.readAll();
   return answer;
 }
