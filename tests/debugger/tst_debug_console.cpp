@@ -88,20 +88,26 @@ class TestDebugConsole : public QObject {
   void evaluatesAtTheBreak() {
     if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
     QVERIFY(session_->RunToBreak(php_, script_, 6));
+    const QString output = "  before\n  partial\n";
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(), output, kDebuggedPhpWait);
+
     enter("$utf . \"\\0\" . 'x'");
-    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 2, kDebuggedPhpWait);
-    QCOMPARE(console_->Dump().section('\n', 1),
-             "  $utf . \"\\0\" . 'x'|string|\"Grüße\\0x\"||||\n");
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
+                              output +
+                                  "  > $utf . \"\\0\" . 'x'\n"
+                                  "  $utf . \"\\0\" . 'x'|string|\"Grüße\\0x\"||||\n",
+                              kDebuggedPhpWait);
 
     enter("1 +");
-    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 4, kDebuggedPhpWait);
-    QVERIFY2(console_->Dump().section('\n', 3).endsWith(" [error]\n"),
-             qPrintable(console_->Dump()));
+    QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith(" [error]\n"), kDebuggedPhpWait);
+    QVERIFY2(console_->Dump().contains("  > 1 +\n  "), qPrintable(console_->Dump()));
 
     // An array opens as in the watches.
     enter("$list");
-    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump().count('\n'), 6, kDebuggedPhpWait);
-    QTreeWidgetItem* list = console_->output->topLevelItem(5);
+    QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith("+ $list|array|array(2)||||$list\n"),
+                             kDebuggedPhpWait);
+    QTreeWidgetItem* list =
+        console_->output->topLevelItem(console_->output->topLevelItemCount() - 1);
     list->setExpanded(true);
     QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith("- $list|array|array(2)||||$list\n"
                                                        "    0|int|1||||$list[0]\n"

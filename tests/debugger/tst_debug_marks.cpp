@@ -646,7 +646,7 @@ void TestDebugMarks::valueHintShowsThePopup_data() {
       << 5 << 13 << "$obj->x"
       << QByteArray(
              "<response xmlns='urn:debugger_protocol_v1' command='property_get' "
-             "transaction_id='1'><property name='$obj-&gt;x' fullname='$obj-&gt;x' "
+             "transaction_id=\"1\"><property name='$obj-&gt;x' fullname='$obj-&gt;x' "
              "type='int'><![CDATA[3]]></property></response>")
       << "  $obj->x|int|3||||$obj->x\n";
   QTest::newRow("variable that does not exist")
@@ -666,7 +666,8 @@ void TestDebugMarks::valueHintShowsThePopup() {
   breakAt(xdebug, 5, path_);
   QTest::mouseMove(sci()->viewport(), overCharacter(line, index));
   const QByteArray question = xdebug.NextCommand();
-  QVERIFY2(question.startsWith("property_get ") && question.contains(" -n " + expression.toUtf8()),
+  QVERIFY2(question.startsWith("property_get ") &&
+               question.contains(" -n \"" + expression.toUtf8() + "\""),
            question.constData());
   xdebug.SendPacket(WithTransactionId(answer, CommandTransactionId(question)));
   const auto shown = [this] {

@@ -88,7 +88,8 @@ class TestWatchesView : public QObject {
     QVERIFY2(dump.contains("\n+ Superglobals\n+ User defined constants\n"), qPrintable(dump));
     // The constants arrive with the break, collapsed.
     grid_->topLevelItem(grid_->topLevelItemCount() - 1)->setExpanded(true);
-    QVERIFY2(view_->Dump().contains("    LIMIT|int|10||||LIMIT\n"), qPrintable(view_->Dump()));
+    QVERIFY2(view_->Dump().contains("    LIMIT|int|10|||constant|LIMIT\n"),
+             qPrintable(view_->Dump()));
   }
 
   void watchExpressionsAreAddedEditedAndRemoved() {
