@@ -188,7 +188,8 @@ void Tfmain::CreateDebugger() {
   inspector_ = new TBreakInspector(debugger_, this);
   watches_ = new TWatchesView(ui.sg, inspector_, this);
   debugConsole_ = new TDebugConsole(inspector_);
-  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg) + 1, debugConsole_,
+  // Beside the Watches page, which holds the grid.
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, debugConsole_,
                        QStringLiteral("Debug Console"));
   connect(debugger_, &TIDEDebugger::OnStream, debugConsole_, &TDebugConsole::AppendOutput);
   // The first break of a session brings the variables into view; later steps leave the

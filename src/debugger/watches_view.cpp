@@ -83,14 +83,14 @@ TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObjec
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, handler);
   };
-  addAction("actAddWatch", QStringLiteral("Add Watch\u2026"), [this] { AddWatch(); });
-  addAction("actRemoveWatch", QStringLiteral("Remove Watch"),
+  addAction("AddWatch1", QStringLiteral("Add Watch\u2026"), [this] { AddWatch(); });
+  addAction("RemoveWatch1", QStringLiteral("Remove Watch"),
             [this] { RemoveWatch(grid_->currentItem()); });
   menu_->addSeparator();
-  addAction("actShowValue", QStringLiteral("Show Value\u2026"), [this] {
+  addAction("ShowValue1", QStringLiteral("Show Value\u2026"), [this] {
     if (QTreeWidgetItem* item = CurrentVariable()) tree_->ShowValue(item);
   });
-  addAction("actCopyValue", QStringLiteral("Copy Value"), [this] {
+  addAction("CopyValue1", QStringLiteral("Copy Value"), [this] {
     if (QTreeWidgetItem* item = CurrentVariable()) tree_->CopyValue(item);
   });
   connect(grid_, &QTreeWidget::currentItemChanged, this, &TWatchesView::UpdateActions);
@@ -311,9 +311,9 @@ QTreeWidgetItem* TWatchesView::CurrentVariable() const {
 
 void TWatchesView::UpdateActions() {
   const QTreeWidgetItem* item = grid_->currentItem();
-  Action("actRemoveWatch")->setEnabled(item && WatchIndex(item) >= 0);
-  Action("actShowValue")->setEnabled(CurrentVariable());
-  Action("actCopyValue")->setEnabled(CurrentVariable());
+  Action("RemoveWatch1")->setEnabled(item && WatchIndex(item) >= 0);
+  Action("ShowValue1")->setEnabled(CurrentVariable());
+  Action("CopyValue1")->setEnabled(CurrentVariable());
 }
 
 #include "watches_view.moc"

@@ -55,8 +55,8 @@ class TWatchesView final : public QObject {
   // Removes the watch expression of a watch row; false for any other row.
   bool RemoveWatch(QTreeWidgetItem* item);
 
-  // The context menu's actions, by object name: actAddWatch, actRemoveWatch, actShowValue,
-  // actCopyValue. They act on the grid's current row.
+  // The context menu's entries, by object name: AddWatch1, RemoveWatch1, ShowValue1, CopyValue1
+  // (not "act…": they are no actions of the window's table). They act on the grid's current row.
   QAction* Action(const char* name) const;
 
  protected:

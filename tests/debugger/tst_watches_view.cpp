@@ -101,7 +101,7 @@ class TestWatchesView : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $list['k']|string|\"v\"||||$list['k']\n"),
                              kDebuggedPhpWait);
     // The context menu's entry does the same.
-    view_->Action("actAddWatch")->trigger();
+    view_->Action("AddWatch1")->trigger();
     typeIntoEditor("$a +");
     QTRY_VERIFY_WITH_TIMEOUT(
         view_->WatchRow(1) && !P::Text(view_->WatchRow(1), P::colValue).isEmpty(),
@@ -121,8 +121,8 @@ class TestWatchesView : public QObject {
     QTest::keyClick(grid_.get(), Qt::Key_Delete);
     QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$a + 1"}));
     grid_->setCurrentItem(view_->WatchRow(0));
-    QVERIFY(view_->Action("actRemoveWatch")->isEnabled());
-    view_->Action("actRemoveWatch")->trigger();
+    QVERIFY(view_->Action("RemoveWatch1")->isEnabled());
+    view_->Action("RemoveWatch1")->trigger();
     QVERIFY(inspector_->WatchExpressions().isEmpty());
   }
 
