@@ -40,8 +40,12 @@ TValuePopup::TValuePopup(TBreakInspector* inspector, QWidget* parent)
   grid_->setColumnWidth(TPropertyTree::colName, 150);
   grid_->setColumnWidth(TPropertyTree::colType, 70);
   grid_->header()->setStretchLastSection(true);
+  // Children arrive after their row was expanded.
+  connect(grid_->model(), &QAbstractItemModel::rowsInserted, this, &TValuePopup::FitHeight);
   connect(grid_, &QTreeWidget::itemExpanded, this, &TValuePopup::FitHeight);
   connect(grid_, &QTreeWidget::itemCollapsed, this, &TValuePopup::FitHeight);
+  // As high as its rows, not as a scroll area likes to be at the least.
+  grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);

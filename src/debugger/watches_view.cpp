@@ -178,9 +178,17 @@ QAction* TWatchesView::Action(const char* name) const {
 
 bool TWatchesView::eventFilter(QObject* watched, QEvent* event) {
   // While a cell is edited its editor has the keys, not the grid.
-  if (watched != grid_ || event->type() != QEvent::KeyPress) {
-    return QObject::eventFilter(watched, event);
+  if (watched != grid_) return QObject::eventFilter(watched, event);
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The window's shortcuts on these keys (F2 opens the PHP manual) must not take them from
+    // the pane.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Insert || key == Qt::Key_Delete || key == Qt::Key_F2) {
+      event->accept();
+      return true;
+    }
   }
+  if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   QTreeWidgetItem* item = grid_->currentItem();
   switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Insert:

@@ -146,6 +146,33 @@ class TestWatchesView : public QObject {
     QVERIFY(session_->process->readAllStandardOutput().startsWith("a=42\n"));
   }
 
+  void thePanesKeysWinOverTheWindowsShortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F2 edits") << int(Qt::Key_F2);
+    QTest::newRow("Insert adds") << int(Qt::Key_Insert);
+    QTest::newRow("Delete removes") << int(Qt::Key_Delete);
+  }
+  void thePanesKeysWinOverTheWindowsShortcuts() {
+    QFETCH(int, key);
+    // As the main window's "PHP Manual" has F2.
+    QAction windowAction(grid_.get());
+    windowAction.setShortcut(QKeySequence(key));
+    grid_->addAction(&windowAction);
+    QSignalSpy triggered(&windowAction, &QAction::triggered);
+    inspector_->SetWatchExpressions({"$a"});
+    breakAt(9);
+    grid_->setFocus();
+    grid_->setCurrentItem(key == Qt::Key_F2 ? view_->Tree().FindByFullName("$a")
+                                            : view_->WatchRow(0));
+    QTest::keyClick(grid_.get(), Qt::Key(key));
+    QCOMPARE(triggered.size(), 0);
+    if (key == Qt::Key_Delete) {
+      QVERIFY(inspector_->WatchExpressions().isEmpty());
+    } else {
+      QVERIFY(openEditor() && openEditor()->isVisible());
+    }
+  }
+
   void aValueThatCannotBeSetIsTold() {
     TScriptedMessages messages;
     breakAt(9);
