@@ -26,10 +26,13 @@
 #include "base/product_site.h"
 #include "base/window_title.h"
 #include "debugger/break_inspector.h"
+#include "debugger/call_stack_view.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_console.h"
 #include "debugger/debug_server.h"
+#include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
+#include "debugger/watch_expression_keeper.h"
 #include "debugger/watches_view.h"
 #include "editor/bookmarks.h"
 #include "editor/document_commands.h"
@@ -151,6 +154,7 @@ void Tfmain::FormCreate() {
   projectCommands_->LoadRecentProjects();
   projectTree_->ShowNoProject();
   OpenDefaultProject();
+  watchExpressionKeeper_->Load();
   UpdateWindowTitle();
   updateActions();
   // After the window shows, so a problem with the server is told over it.
@@ -184,12 +188,29 @@ void Tfmain::CreateDebugger() {
   debugger_ = new TIDEDebugger(this);
   sktDebugServer_ = new TDebugServer(debugger_, this);
   connect(debugger_, &TIDEDebugger::OnProtocolError, this, &Tfmain::logMessage);
+  // The engine sends the limits right after it tells that a session starts: each session gets
+  // those of the options as they are then.
+  connect(debugger_, &TIDEDebugger::OnRunningStateChange, this, [this] {
+    if (debugger_->Debugging()) debugger_->SetLimits(appSettings.debugLimits);
+  });
 
   inspector_ = new TBreakInspector(debugger_, this);
+  callStack_ = new TCallStackView(inspector_);
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, callStack_,
+                       QStringLiteral("Call Stack"));
+  watchExpressionKeeper_ = new TWatchExpressionKeeper(
+      inspector_,
+      [this] {
+        TProjectSettings* project = CurrentProject();
+        return project ? project : defaultProject_.get();
+      },
+      this);
+  connect(watchExpressionKeeper_, &TWatchExpressionKeeper::message, this, &Tfmain::logMessage);
+  connect(projectCommands_, &TProjectCommands::projectChanged, watchExpressionKeeper_,
+          &TWatchExpressionKeeper::Load);
   watches_ = new TWatchesView(ui.sg, inspector_, this);
   debugConsole_ = new TDebugConsole(inspector_);
-  // Beside the Watches page, which holds the grid.
-  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, debugConsole_,
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStack_) + 1, debugConsole_,
                        QStringLiteral("Debug Console"));
   connect(debugger_, &TIDEDebugger::OnStream, debugConsole_, &TDebugConsole::AppendOutput);
   // The first break of a session brings the variables into view; later steps leave the
@@ -204,6 +225,7 @@ void Tfmain::CreateDebugger() {
   debugCommands_ = new TDebugCommands(
       actions_, debugger_, inspector_, sktDebugServer_, fileManager_, runCommands_, launcher_,
       [this] { return EnsureDebugListener(); }, this);
+  debugCommands_->Editors()->FollowFrames(inspector_);
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
   connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);
   runCommands_->SetDebugSession([this] { return debugCommands_->DebugSessionActive(); },

@@ -10,6 +10,7 @@
 #include "widgets/action_table.h"
 
 class TBreakInspector;
+class TCallStackView;
 class TDebugCommands;
 class TDebugConsole;
 class TDebugServer;
@@ -26,6 +27,7 @@ class TProjectCommands;
 class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
+class TWatchExpressionKeeper;
 class TWatchesView;
 class TUpdateCheck;
 class TFunctionHintDatabase;
@@ -81,6 +83,8 @@ class Tfmain final : public QMainWindow {
   TBreakInspector* Inspector() const { return inspector_; }
   TWatchesView* Watches() const { return watches_; }
   TDebugConsole* DebugConsole() const { return debugConsole_; }
+  // The page "Call Stack" beside Watches.
+  TCallStackView* CallStack() const { return callStack_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
 
@@ -166,6 +170,8 @@ class Tfmain final : public QMainWindow {
   TBreakInspector* inspector_ = nullptr;
   TWatchesView* watches_ = nullptr;
   TDebugConsole* debugConsole_ = nullptr;
+  TCallStackView* callStack_ = nullptr;
+  TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

@@ -72,7 +72,7 @@ class TSQLiteDB {
   void SetBusyRetry(int attempts, std::chrono::milliseconds wait);
 
  private:
-  friend class TSQLiteQuery;  // records its field errors here as well
+  friend class TSQLiteQuery;  // records its field and row errors here as well
 
   // The prepared statement with its values bound, or null with the error recorded. Returns
   // SQLite's result code, so callers can tell a busy database from other failures.

@@ -16,6 +16,18 @@ TSQLiteQuery::~TSQLiteQuery() { sqlite3_finalize(statement_); }
 
 bool TSQLiteQuery::AtEnd() const { return atEnd_; }
 
+bool TSQLiteQuery::Next() {
+  if (atEnd_) return false;
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  atEnd_ = true;
+  if (rc != SQLITE_DONE) {
+    database_->SetLastErrorFromConnection();
+    error_ = database_->LastError();
+  }
+  return false;
+}
+
 int TSQLiteQuery::FieldIndex(const QString& name) {
   const QString lowered = name.toLower();
   const int index = int(columnNames_.indexOf(lowered));

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "debugger/ide_debugger.h"
 #include "widgets/theme_colours.h"
@@ -26,7 +27,9 @@ void paintDisc(QPainter& painter) {
   painter.drawEllipse(kCentre, 4.8, 4.8);
 }
 
-void paintArrow(QPainter& painter) {
+// The execution point's arrow is blue; a selected frame's is green.
+void paintArrow(QPainter& painter, const QColor& outline = QColor(0x00, 0x1a, 0x80),
+                const QColor& fill = QColor(0x1e, 0x5a, 0xff)) {
   QPainterPath arrow;
   arrow.moveTo(0.5, 5.0);
   arrow.lineTo(5.0, 5.0);
@@ -36,9 +39,13 @@ void paintArrow(QPainter& painter) {
   arrow.lineTo(5.0, 9.0);
   arrow.lineTo(0.5, 9.0);
   arrow.closeSubpath();
-  painter.setPen(QPen(QColor(0x00, 0x1a, 0x80), 1.0));
-  painter.setBrush(QColor(0x1e, 0x5a, 0xff));
+  painter.setPen(QPen(outline, 1.0));
+  painter.setBrush(fill);
   painter.drawPath(arrow);
+}
+
+void paintFrameArrow(QPainter& painter) {
+  paintArrow(painter, QColor(0x0b, 0x4d, 0x1a), QColor(0x2e, 0xb8, 0x4a));
 }
 
 QImage glyphImage(TGutterGlyph glyph) {
@@ -70,6 +77,13 @@ QImage glyphImage(TGutterGlyph glyph) {
       painter.drawLine(QPointF(3.6, 5.1), QPointF(7.4, 8.9));
       painter.drawLine(QPointF(7.4, 5.1), QPointF(3.6, 8.9));
       break;
+    case TGutterGlyph::Frame:
+      paintFrameArrow(painter);
+      break;
+    case TGutterGlyph::BreakpointUnderFrame:
+      paintDisc(painter);
+      paintFrameArrow(painter);
+      break;
     case TGutterGlyph::None:
       break;
   }
@@ -84,6 +98,8 @@ QColor LineColour(TLineHighlight highlight, const TThemeColours& colours) {
       return colours.breakpointLine;
     case TLineHighlight::NonCodeBreakpoint:
       return colours.nonCodeBreakpointLine;
+    case TLineHighlight::Frame:
+      return colours.frameLine;
     case TLineHighlight::None:
       break;
   }
@@ -118,8 +134,8 @@ void TDebugGutter::defineMarkers() {
     markerMask_ |= 1u << marker;
   }
   highlightMarkers_.fill(-1);
-  for (const TLineHighlight highlight : {TLineHighlight::ExecutionPoint, TLineHighlight::Breakpoint,
-                                         TLineHighlight::NonCodeBreakpoint}) {
+  for (int highlight = int(TLineHighlight::None) + 1; highlight < kLineHighlightCount;
+       ++highlight) {
     const int marker = editor_->markerDefine(QsciScintilla::Background);
     highlightMarkers_[size_t(highlight)] = marker;
     markerMask_ |= 1u << marker;
@@ -130,10 +146,10 @@ void TDebugGutter::defineMarkers() {
 
 void TDebugGutter::ApplyColours() {
   const TThemeColours colours = TThemeColours::FromPalette(editor_->palette());
-  for (const TLineHighlight highlight : {TLineHighlight::ExecutionPoint, TLineHighlight::Breakpoint,
-                                         TLineHighlight::NonCodeBreakpoint}) {
+  for (int highlight = int(TLineHighlight::None) + 1; highlight < kLineHighlightCount;
+       ++highlight) {
     // Without a marker number the colour would go to every marker, the bookmarks' included.
-    editor_->setMarkerBackgroundColor(LineColour(highlight, colours),
+    editor_->setMarkerBackgroundColor(LineColour(TLineHighlight(highlight), colours),
                                       highlightMarkers_[size_t(highlight)]);
   }
   // The highlights share one text colour, so one indicator serves them all.
@@ -143,6 +159,13 @@ void TDebugGutter::ApplyColours() {
 void TDebugGutter::SetEngine(TIDEDebugger* engine) {
   engine_ = engine;
   RefreshVisible();
+}
+
+void TDebugGutter::SetFrameLine(int line) {
+  const int old = std::exchange(frameLine_, line);
+  if (old == line) return;
+  RefreshLine(old);
+  RefreshLine(line);
 }
 
 std::pair<int, int> TDebugGutter::visibleLines() const {
@@ -183,8 +206,9 @@ void TDebugGutter::syncLine(int line) {
     flags = engine_->GetLineFlags(line + 1, editor_->text(line), fileName_);
     serverRunning = engine_->ServerRunning();
   }
-  const TGutterGlyph glyph = GutterGlyph(flags, serverRunning);
-  const TLineHighlight highlight = LineHighlight(flags);
+  const bool selectedFrame = line + 1 == frameLine_;
+  const TGutterGlyph glyph = GutterGlyph(flags, serverRunning, selectedFrame);
+  const TLineHighlight highlight = LineHighlight(flags, selectedFrame);
   unsigned wanted = 0;
   if (glyph != TGutterGlyph::None) wanted |= 1u << glyphMarkers_[size_t(glyph)];
   if (highlight != TLineHighlight::None) wanted |= 1u << highlightMarkers_[size_t(highlight)];

@@ -12,8 +12,9 @@ class QsciScintilla;
 class TIDEDebugger;
 
 // The debugger's marks on one editor: a glyph per line in the debug margin, and the colours of
-// breakpoint and execution-point lines (a whole-line background marker and light text, from
-// TThemeColours), as the engine's state gives them when they are brought up to date.
+// breakpoint, execution-point and selected-frame lines (a whole-line background marker and light
+// text, from TThemeColours), as the engine's state and the selected frame give them when they
+// are brought up to date.
 //
 // Only the lines on screen carry marks, so a long document costs nothing extra. The marks
 // follow the view by themselves when it scrolls, resizes or its text changes; after a change of
@@ -30,6 +31,11 @@ class TDebugGutter final : public QObject {
 
   // The engine whose state the marks show (not owned; null: no marks).
   void SetEngine(TIDEDebugger* engine);
+
+  // Marks `line` (from 1) as where the call stack frame the user selected stands; -1: no line of
+  // this document. The line's marks are brought up to date, and those of the line marked before.
+  void SetFrameLine(int line);
+  int FrameLine() const { return frameLine_; }
 
   // Brings `line` (from 1) up to date when it is on screen.
   void RefreshLine(int line);
@@ -62,6 +68,7 @@ class TDebugGutter final : public QObject {
   QsciScintilla* editor_;
   const QString& fileName_;
   TIDEDebugger* engine_ = nullptr;
+  int frameLine_ = -1;
   std::array<int, kGutterGlyphCount> glyphMarkers_{};
   std::array<int, kLineHighlightCount> highlightMarkers_{};  // none for TLineHighlight::None
   unsigned markerMask_ = 0;                                  // every marker of ours

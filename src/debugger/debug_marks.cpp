@@ -2,11 +2,12 @@
 
 #include "debugger/ide_debugger.h"
 
-TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning) {
+TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame) {
   const bool breakpoint = lineFlags & lfBreakpoint;
   if (lineFlags & lfCurrentLine) {
     return breakpoint ? TGutterGlyph::BreakpointUnderExecutionPoint : TGutterGlyph::ExecutionPoint;
   }
+  if (selectedFrame) return breakpoint ? TGutterGlyph::BreakpointUnderFrame : TGutterGlyph::Frame;
   if (lineFlags & lfCodeLine) {
     if (breakpoint) return TGutterGlyph::Breakpoint;
     return serverRunning ? TGutterGlyph::CodeLine : TGutterGlyph::None;
@@ -14,8 +15,9 @@ TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning) {
   return breakpoint ? TGutterGlyph::NonCodeBreakpoint : TGutterGlyph::None;
 }
 
-TLineHighlight LineHighlight(int lineFlags) {
+TLineHighlight LineHighlight(int lineFlags, bool selectedFrame) {
   if (lineFlags & lfCurrentLine) return TLineHighlight::ExecutionPoint;
+  if (selectedFrame) return TLineHighlight::Frame;
   if (!(lineFlags & lfBreakpoint)) return TLineHighlight::None;
   return (lineFlags & lfCodeLine) ? TLineHighlight::Breakpoint : TLineHighlight::NonCodeBreakpoint;
 }

@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 // The rules behind the debugger's marks in an editor: which glyph a line shows in the debug
-// margin, which highlight a breakpoint or execution-point line gets, which lines an edit moves.
-// No widgets; TDebugGutter and TEditorDebugger apply the results.
+// margin, which highlight a breakpoint, execution-point or selected-frame line gets, which lines an
+// edit moves. No widgets; TDebugGutter and TEditorDebugger apply the results.
 
 // The gutter glyphs; the values are the pictures' places in the editor's glyph list.
 enum class TGutterGlyph {
@@ -14,17 +14,22 @@ enum class TGutterGlyph {
   BreakpointUnderExecutionPoint = 2,  // the arrow over a breakpoint disc
   Breakpoint = 3,                     // red disc with a green tick
   NonCodeBreakpoint = 4,              // red disc with a yellow cross
+  Frame = 5,                          // green arrow: where a caller of the current function waits
+  BreakpointUnderFrame = 6,           // the green arrow over a breakpoint disc
 };
-constexpr int kGutterGlyphCount = 5;
+constexpr int kGutterGlyphCount = 7;
 
-// The glyph for a line with `lineFlags` (TIDEDebugger::GetLineFlags).
-TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning);
+// The glyph for a line with `lineFlags` (TIDEDebugger::GetLineFlags). `selectedFrame`: the line
+// is where the call stack frame the user selected stands (one below the top; the top frame's
+// line is the execution point).
+TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame = false);
 
-// How a line is coloured; the execution point wins over a breakpoint.
-enum class TLineHighlight { None, ExecutionPoint, Breakpoint, NonCodeBreakpoint };
-constexpr int kLineHighlightCount = 4;
+// How a line is coloured; the execution point wins over a selected frame, and both over a
+// breakpoint.
+enum class TLineHighlight { None, ExecutionPoint, Breakpoint, NonCodeBreakpoint, Frame };
+constexpr int kLineHighlightCount = 5;
 
-TLineHighlight LineHighlight(int lineFlags);
+TLineHighlight LineHighlight(int lineFlags, bool selectedFrame = false);
 
 // An edit as TIDEDebugger::ShiftBreakpoints takes it: `count` lines inserted so that the lines
 // from `firstLine` on move down, or deleted so that lines firstLine - count .. firstLine - 1

@@ -55,6 +55,11 @@ void TEditorDebugger::ShiftBreakpoints(int line, bool atLineStart, int linesAdde
   engine_->ShiftBreakpoints(shift.firstLine, shift.count, shift.inserted, editor_->FileName());
 }
 
+void TEditorDebugger::ShowFrameLine(int line) {
+  gutter_->SetFrameLine(line);
+  if (line > 0) GoToLine(line);
+}
+
 void TEditorDebugger::ShowCurrentLine() {
   int target = -1;
   if (!engine_->IsRunning() && !editor_->FileName().isEmpty() &&
@@ -64,8 +69,12 @@ void TEditorDebugger::ShowCurrentLine() {
   if (target == highlightedLine_) return;
   gutter_->RefreshLine(highlightedLine_);
   highlightedLine_ = target;
-  if (target > 0 && target != editor_->CaretPos().y()) {
-    editor_->SynEditor()->SendScintilla(QsciScintilla::SCI_GOTOLINE, target - 1);
-  }
+  if (target > 0) GoToLine(target);
   gutter_->RefreshLine(target);
+}
+
+void TEditorDebugger::GoToLine(int line) {
+  if (line != editor_->CaretPos().y()) {
+    editor_->SynEditor()->SendScintilla(QsciScintilla::SCI_GOTOLINE, line - 1);
+  }
 }

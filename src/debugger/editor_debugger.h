@@ -10,7 +10,8 @@ class Tfeditor;
 
 // The debugger's part of one editor: the debug margin with its marks (TDebugGutter), a click
 // there toggling a breakpoint, breakpoints that follow the lines the user adds and deletes, the
-// execution point, and the value hints at a break. The editor knows nothing of it.
+// execution point, the selected call stack frame, and the value hints at a break. The editor knows
+// nothing of it.
 //
 // A child of the editor it attaches to, so it goes with the editor. UI thread only.
 class TEditorDebugger final : public QObject {
@@ -36,6 +37,11 @@ class TEditorDebugger final : public QObject {
   void ShowCurrentLine();
   // The line ShowCurrentLine last took as the execution point (from 1); -1 for none.
   int HighlightedLine() const { return highlightedLine_; }
+  // Marks `line` (from 1) as where the call stack frame the user selected stands, with the
+  // caret on it (column 1, scrolled into view); -1 takes the mark away.
+  void ShowFrameLine(int line);
+  // Puts the caret at column 1 of `line` (from 1), scrolled into view, unless it is on that line.
+  void GoToLine(int line);
   // The marks as the editor shows them.
   const TDebugGutter& Gutter() const { return *gutter_; }
 

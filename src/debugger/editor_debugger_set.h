@@ -3,15 +3,18 @@
 #include <QObject>
 #include <QString>
 
+class TBreakInspector;
 class TFileManager;
 class TBreakInspector;
 class TIDEDebugger;
 class Tfeditor;
+struct TStackFrame;
 
 // Attaches a TEditorDebugger to every editor the document manager creates, and answers the
 // engine's events in the open documents: a breakpoint's line is repainted where its file is
-// open, a new execution point opens its file and shows there, and a run starting or ending
-// repaints every gutter. UI thread only.
+// open, a new execution point opens its file and shows there, a call stack frame the user
+// selects does the same with its own mark, and a run starting or ending repaints every gutter.
+// UI thread only.
 class TEditorDebuggerSet final : public QObject {
   Q_OBJECT
 
@@ -29,6 +32,17 @@ class TEditorDebuggerSet final : public QObject {
   // The engine stopped in `path`: the document is opened when needed and made active, and its
   // editor shows the execution point.
   void ShowExecutionPoint(const QString& path);
+  // Follows the call stack frame the user selects in `inspector` (not owned; it must outlive
+  // this object): see ShowFrame. The frame mark goes when the script runs on, at a new break
+  // and when the session ends.
+  void FollowFrames(const TBreakInspector* inspector);
+  // Shows where `frame` stands: its document is opened when needed and made active, with the
+  // caret on the frame's line. A frame below the top one gets the frame mark there, which
+  // leaves any other line; the top frame's line is the execution point's. A frame without a file
+  // (code that eval() ran) shows nothing.
+  void ShowFrame(const TStackFrame& frame);
+  // Takes the frame mark off every document.
+  void ClearFrame();
 
  private:
   void Attach(Tfeditor* editor);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/dbgp_limits.h"
 #include "debugger/bounded_log.h"
 #include "debugger/breakpoint.h"
 #include "debugger/dbgp_framer.h"
@@ -14,14 +15,6 @@
 
 class QIODevice;
 class TDbgpTransport;
-
-// How much of a variable Xdebug sends in one answer (its features max_children, max_depth and
-// max_data); the rest is fetched by page or as a whole value when the user asks.
-struct TDbgpLimits {
-  int maxChildren = 128;
-  int maxDepth = 1;
-  int maxData = 2048;
-};
 
 enum TDebuggerState { dsStarting, dsStopping, dsStopped, dsRunning, dsBreak };
 

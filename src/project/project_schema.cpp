@@ -5,7 +5,8 @@
 namespace {
 
 // Existing project files were made by exactly these statements; column names (spelling
-// included) and declared types must stay as they are for those files to keep working.
+// included) and declared types must stay as they are for those files to keep working. A new
+// version only adds steps, so a file of an older one is brought up to date in place.
 constexpr std::array kSteps{
     TProjectSchemaStep{1, "create table dbver (vernum integer)"},
     TProjectSchemaStep{1, "insert into dbver (vernum) values (1)"},
@@ -20,10 +21,15 @@ constexpr std::array kSteps{
     TProjectSchemaStep{1,
                        "create table tblfilefunctions (id integer PRIMARY KEY autoincrement, "
                        "fileid integer, function text(50), params text(150), file text(100))"},
+    // The debugger's watch expressions, in the user's order (`position` from 0).
+    TProjectSchemaStep{2,
+                       "create table tblwatches (id integer PRIMARY KEY autoincrement, "
+                       "position integer, expression text)"},
+    TProjectSchemaStep{2, "update dbver set vernum = 2"},
 };
 
-constexpr std::array<const char*, 5> kTables{"dbver", "tblprojectinfo", "tblrunas", "tblfiles",
-                                             "tblfilefunctions"};
+constexpr std::array<const char*, 6> kTables{"dbver",    "tblprojectinfo",   "tblrunas",
+                                             "tblfiles", "tblfilefunctions", "tblwatches"};
 
 }  // namespace
 

@@ -10,7 +10,8 @@ struct TProjectSchemaStep {
 };
 
 // The steps in the order they run. A step runs when its target version is greater than
-// the file's version (the `vernum` of `dbver`, 0 for a new file).
+// the file's version (the `vernum` of `dbver`, 0 for a new file); the steps of a version end by
+// writing it to `dbver`.
 std::span<const TProjectSchemaStep> ProjectSchemaSteps();
 
 // The tables the steps create. In a file that is opened, an object with one of these names

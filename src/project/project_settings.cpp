@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 #include "base/name_value_list.h"
@@ -83,12 +84,25 @@ std::optional<TFileFault> ReadVersion(TSQLiteDB& db, qint64& version) {
   return std::nullopt;
 }
 
+// Runs the steps the file lacks as one transaction: a file whose upgrade fails half-way (a full
+// disk) stays as it was, rather than holding a new table under its old version number, which
+// the next upgrade would stumble over.
 std::optional<TFileFault> RunUpgradeSteps(TSQLiteDB& db, qint64 version) {
-  for (const TProjectSchemaStep& step : ProjectSchemaSteps()) {
+  const auto steps = ProjectSchemaSteps();
+  if (std::none_of(steps.begin(), steps.end(), [version](const TProjectSchemaStep& step) {
+        return step.targetVersion > version;
+      })) {
+    return std::nullopt;
+  }
+  if (!db.Exec(QStringLiteral("begin immediate"))) return DatabaseFault(db);
+  for (const TProjectSchemaStep& step : steps) {
     if (step.targetVersion > version && !db.Exec(QString::fromUtf8(step.statement))) {
-      return DatabaseFault(db);
+      const TFileFault fault = DatabaseFault(db);
+      db.Exec(QStringLiteral("rollback"));
+      return fault;
     }
   }
+  if (!db.Exec(QStringLiteral("commit"))) return DatabaseFault(db);
   return std::nullopt;
 }
 
@@ -255,6 +269,56 @@ bool TProjectSettings::SaveRunSettings(const QString& path, const TRunSettings& 
   if (database_->Exec(statement)) return true;
   if (error) *error = database_->LastError();
   return false;
+}
+
+bool TProjectSettings::ReadWatchExpressions(QStringList& expressions, QString* error) const {
+  const auto fail = [this, error](const QString& reason) {
+    if (error) {
+      *error = QStringLiteral("Cannot read the watch expressions of %1: %2").arg(filePath_, reason);
+    }
+    return false;
+  };
+  if (!database_) {
+    if (error) *error = QStringLiteral("The project file is not open.");
+    return false;
+  }
+  const auto query =
+      database_->Query(QStringLiteral("select expression from tblwatches order by position, id"));
+  if (!query) return fail(database_->LastError());
+  QStringList read;
+  for (bool row = !query->AtEnd(); row; row = query->Next()) {
+    read << query->FieldAsText(QStringLiteral("expression"));
+  }
+  if (!query->Error().isEmpty()) return fail(query->Error());
+  expressions = read;
+  return true;
+}
+
+bool TProjectSettings::SaveWatchExpressions(const QStringList& expressions, QString* error) {
+  const auto fail = [this, error](const QString& reason) {
+    if (error) {
+      *error =
+          QStringLiteral("Cannot store the watch expressions in %1: %2").arg(filePath_, reason);
+    }
+    return false;
+  };
+  if (!database_) {
+    if (error) *error = QStringLiteral("The project file is not open.");
+    return false;
+  }
+  // All or nothing: a list cut short would lose the user's expressions without a word.
+  if (!database_->Exec(QStringLiteral("begin immediate"))) return fail(database_->LastError());
+  bool stored = database_->Exec(QStringLiteral("delete from tblwatches"));
+  for (qsizetype i = 0; stored && i < expressions.size(); ++i) {
+    stored = database_->Exec(
+        QStringLiteral("insert into tblwatches (position, expression) values (?, ?)"),
+        {qint64(i), expressions[i]});
+  }
+  if (stored) stored = database_->Exec(QStringLiteral("commit"));
+  if (stored) return true;
+  const QString reason = database_->LastError();
+  database_->Exec(QStringLiteral("rollback"));
+  return fail(reason);
 }
 
 const QString& TProjectSettings::Name() const { return name_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "project/run_settings.h"
@@ -8,8 +9,8 @@
 class TSQLiteDB;
 
 // An open project: its file (an SQLite database named after the project, extension ".prj"),
-// name, directory and connection, the project-wide run settings and the remembered run
-// configurations of its files.
+// name, directory and connection, the project-wide run settings, the remembered run
+// configurations of its files and the debugger's watch expressions.
 //
 // Paths use '/'. The directory ends with '/' once set, except for the default project,
 // whose directory stays empty: it holds the configurations of files outside any project,
@@ -72,6 +73,13 @@ class TProjectSettings {
   // Stores or replaces the file's configuration when `settings.remember` is set, otherwise
   // deletes it. Having nothing to delete is success.
   bool SaveRunSettings(const QString& path, const TRunSettings& settings, QString* error = nullptr);
+
+  // The watch expressions kept in the project file, in the user's order. False, with `error`
+  // naming the file and the reason, when they cannot be read; `expressions` then stays as it was.
+  bool ReadWatchExpressions(QStringList& expressions, QString* error = nullptr) const;
+  // Replaces the kept watch expressions by `expressions` (any text: quotes, line breaks, any
+  // character), all of them or, on failure, none.
+  bool SaveWatchExpressions(const QStringList& expressions, QString* error = nullptr);
 
   const QString& Name() const;
   void SetName(const QString& name);

@@ -1,5 +1,7 @@
 #include "settings/app_settings.h"
 
+#include <algorithm>
+
 #include "base/config_dir.h"
 #include "base/profile_file.h"
 
@@ -24,6 +26,12 @@ int ColourThemeFromName(const QString& name) {
     }
   }
   return kColourThemeSystem;
+}
+
+TDbgpLimits ClampedDebugLimits(const TDbgpLimits& limits) {
+  return {std::clamp(limits.maxChildren, kMinDebugMaxChildren, kMaxDebugMaxChildren),
+          std::clamp(limits.maxDepth, kMinDebugMaxDepth, kMaxDebugMaxDepth),
+          std::clamp(limits.maxData, kMinDebugMaxData, kMaxDebugMaxData)};
 }
 
 QString SettingsIniPath() { return GetConfigDir() + QStringLiteral("Settings.ini"); }
@@ -53,6 +61,11 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
   settings.restoreSession = ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true);
   settings.colourTheme = ColourThemeFromName(
       ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString()));
+  const TDbgpLimits defaults;
+  settings.debugLimits = ClampedDebugLimits(
+      {ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxChildren, defaults.maxChildren),
+       ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxDepth, defaults.maxDepth),
+       ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxData, defaults.maxData)});
   return settings;
 }
 
@@ -118,6 +131,10 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteBool(kSettingsSectionWebServer, kSettingsKeyBuiltInServer, values.builtInServer);
   ini.WriteBool(kSettingsSectionSession, kSettingsKeyRestoreSession, values.restoreSession);
   write(kSettingsSectionAppearance, kSettingsKeyColourTheme, ColourThemeName(values.colourTheme));
+  const TDbgpLimits limits = ClampedDebugLimits(values.debugLimits);
+  ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxChildren, limits.maxChildren);
+  ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxDepth, limits.maxDepth);
+  ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxData, limits.maxData);
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -145,6 +162,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.builtInServer = values.builtInServer;
   settings.restoreSession = values.restoreSession;
   settings.colourTheme = ColourThemeFromName(ColourThemeName(values.colourTheme));
+  settings.debugLimits = ClampedDebugLimits(values.debugLimits);
   return settings;
 }
 

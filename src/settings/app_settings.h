@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <QString>
 
+#include "base/dbgp_limits.h"
 #include "settings/options_values.h"
 
 // The program's configuration. One instance, `appSettings`, lives for the whole run: filled
@@ -27,6 +28,9 @@ struct TAppSettings {
   // UsesBuiltInServer.
   bool builtInServer = false;
   int colourTheme = kColourThemeSystem;  // a TColourTheme
+  // How much of each variable Xdebug sends at a break; given to the engine before every debug
+  // session.
+  TDbgpLimits debugLimits;
 };
 
 extern TAppSettings appSettings;
@@ -53,6 +57,10 @@ inline constexpr QLatin1String kSettingsSectionSession("Session");
 inline constexpr QLatin1String kSettingsKeyRestoreSession("restore");
 inline constexpr QLatin1String kSettingsSectionAppearance("Appearance");
 inline constexpr QLatin1String kSettingsKeyColourTheme("ColourTheme");
+inline constexpr QLatin1String kSettingsSectionDebugger("Debugger");
+inline constexpr QLatin1String kSettingsKeyMaxChildren("MaxChildren");
+inline constexpr QLatin1String kSettingsKeyMaxDepth("MaxDepth");
+inline constexpr QLatin1String kSettingsKeyMaxData("MaxData");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");
@@ -71,6 +79,19 @@ inline constexpr QLatin1String kDefaultXdebugHost("127.0.0.1");
 inline constexpr QLatin1String kDefaultPhpExtensions(".php;.php3;.php4;.html;.htm;.css;.txt;.js");
 inline constexpr QLatin1String kDefaultProjectExtensions(
     ".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf");
+
+// The debugger's limits that the options offer; Settings.ini values outside them are brought to
+// the nearest end. Up to 10 000 children per page, 10 levels and 10 MB of a string: enough to
+// see real data without a step that takes seconds.
+inline constexpr int kMinDebugMaxChildren = 1;
+inline constexpr int kMaxDebugMaxChildren = 10000;
+inline constexpr int kMinDebugMaxDepth = 1;
+inline constexpr int kMaxDebugMaxDepth = 10;
+inline constexpr int kMinDebugMaxData = 64;
+inline constexpr int kMaxDebugMaxData = 10 * 1024 * 1024;
+
+// `limits` with each value brought into its range above.
+TDbgpLimits ClampedDebugLimits(const TDbgpLimits& limits);
 
 // Whether page runs on the default web server use PHP's built-in server (`php -S`) rather than
 // Apache: always when Apache is not configured (no server program or no configuration), else

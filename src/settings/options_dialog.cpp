@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -157,7 +159,40 @@ void Tfoptions::BuildXdebugPage() {
   sButton7 =
       Named(new QPushButton(QStringLiteral("Save Changes to php.ini"), stxdebug), "sButton7");
   xdebug->addWidget(sButton7, xdebug->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  xdebug->addWidget(LimitsBox(), xdebug->rowCount(), 0, 1, 2);
   pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
+}
+
+QGroupBox* Tfoptions::LimitsBox() {
+  auto* box = new QGroupBox(QStringLiteral("Values shown at a break"), stxdebug);
+  auto* grid = new QGridLayout(box);
+  const auto addRow = [box, grid](const char* name, const QString& caption, int minimum,
+                                  int maximum, const QString& suffix) {
+    auto* spin = Named(new QSpinBox(box), name);
+    spin->setRange(minimum, maximum);
+    spin->setSuffix(suffix);
+    spin->setAlignment(Qt::AlignRight);
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(spin);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(spin, row, 1);
+    return spin;
+  };
+  spnmaxchildren = addRow("spnmaxchildren",
+                          QStringLiteral("Array elements or object properties fetched at a &time:"),
+                          kMinDebugMaxChildren, kMaxDebugMaxChildren, QString());
+  spnmaxdepth =
+      addRow("spnmaxdepth", QStringLiteral("Levels of nested arrays and objects fetched at &once:"),
+             kMinDebugMaxDepth, kMaxDebugMaxDepth, QString());
+  spnmaxdata = addRow("spnmaxdata", QStringLiteral("Bytes of a string fetched before it is &cut:"),
+                      kMinDebugMaxData, kMaxDebugMaxData, QStringLiteral(" bytes"));
+  grid->addWidget(Note(QStringLiteral("Larger values show more without expanding, but each "
+                                      "step takes longer. They take effect at the next debug "
+                                      "session.")),
+                  grid->rowCount(), 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  return box;
 }
 
 void Tfoptions::BuildApachePage() {
@@ -301,6 +336,10 @@ void Tfoptions::FormCreate() {
       ini.ReadBool(kSettingsSectionSession, kSettingsKeyRestoreSession, true));
   cmbtheme->setCurrentIndex(ColourThemeFromName(
       ini.ReadString(kSettingsSectionAppearance, kSettingsKeyColourTheme, QString())));
+  const TDbgpLimits limits = ReadAppSettings(SettingsIniPath()).debugLimits;
+  spnmaxchildren->setValue(limits.maxChildren);
+  spnmaxdepth->setValue(limits.maxDepth);
+  spnmaxdata->setValue(limits.maxData);
   // A first start has nothing configured: propose what is installed.
   if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
       IsBlank(edtapacheconf->text())) {
@@ -341,6 +380,7 @@ TOptionsValues Tfoptions::Values() const {
   v.projectExtensions = edtprojectext->text();
   v.restoreSession = chkrestoresession->isChecked();
   v.colourTheme = cmbtheme->currentIndex();
+  v.debugLimits = {spnmaxchildren->value(), spnmaxdepth->value(), spnmaxdata->value()};
   return v;
 }
 

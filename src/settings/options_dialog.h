@@ -6,17 +6,19 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QWidget;
 
 // The options dialog: the external programs, the Xdebug connection (read from and saved to
-// php.ini), the browser, the extension lists, what happens at start and the colour theme.
-// Created for each use and shown modally; OK writes Settings.ini, assigns `appSettings` and
-// applies the colour theme, Cancel changes nothing. Controls carry their given names as member
-// and objectName.
+// php.ini) and how much of each variable it sends, the browser, the extension lists, what happens
+// at start and the colour theme. Created for each use and shown modally; OK writes Settings.ini,
+// assigns `appSettings` and applies the colour theme, Cancel changes nothing. Controls carry their
+// given names as member and objectName.
 class Tfoptions : public QDialog {
   Q_OBJECT
 
@@ -50,6 +52,10 @@ class Tfoptions : public QDialog {
   QLineEdit* edtxserver;
   QLineEdit* edtxport;
   QPushButton* sButton7;  // "Save Change to php.ini"
+  // How much of each variable Xdebug sends at a break (Settings.ini, not php.ini).
+  QSpinBox* spnmaxchildren;
+  QSpinBox* spnmaxdepth;
+  QSpinBox* spnmaxdata;
 
   QRadioButton* rbbuiltinserver;
   QRadioButton* rbapacheserver;
@@ -96,6 +102,7 @@ class Tfoptions : public QDialog {
   void BuildPages();
   void BuildPhpPage();
   void BuildXdebugPage();
+  QGroupBox* LimitsBox();
   void BuildApachePage();
   void BuildWebBrowserPage();
   void BuildFileExtensionsPage();

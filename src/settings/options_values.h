@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/dbgp_limits.h"
+
 // What the options dialog's boxes hold, as typed. The checks and the saving work on this, so
 // they run without widgets.
 struct TOptionsValues {
@@ -22,6 +24,7 @@ struct TOptionsValues {
   QString projectExtensions;
   bool restoreSession = true;
   int colourTheme = 0;  // a TColourTheme
+  TDbgpLimits debugLimits;
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs

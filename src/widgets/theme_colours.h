@@ -58,6 +58,7 @@ struct TThemeColours {
   QColor executionLine;
   QColor breakpointLine;
   QColor nonCodeBreakpointLine;
+  QColor frameLine;  // where the call stack frame the user selected stands
   QColor markedLineText;
 
   // The match in a Search Results row.

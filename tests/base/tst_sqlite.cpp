@@ -36,6 +36,8 @@ class TestSqlite : public QObject {
   void columnNamesMatchAnyCase_data();
   void columnNamesMatchAnyCase();
   void queryWithoutRowKnowsColumns();
+  void queryReadsEveryRowInOrder();
+  void rowThatCannotBeReadEndsTheQuery();
   void unknownFieldIsReported_data();
   void unknownFieldIsReported();
   void failedQueryGivesNull();
@@ -269,6 +271,47 @@ void TestSqlite::queryWithoutRowKnowsColumns() {
   QCOMPARE(query->FieldAsInteger(QStringLiteral("id")), qint64(0));
   QVERIFY(query->Error().isEmpty());
   QVERIFY(db->LastError().isEmpty());
+}
+
+void TestSqlite::queryReadsEveryRowInOrder() {
+  const auto db = OpenWithTable();
+  QVERIFY(db);
+  for (const char* name : {"b", "c", "a"}) {
+    QVERIFY(
+        db->Exec(QStringLiteral("insert into t (name) values (?)"), {QString::fromLatin1(name)}));
+  }
+  const auto query = db->Query(QStringLiteral("select id, name from t order by name"));
+  QVERIFY(query);
+  QStringList rows;
+  for (bool row = !query->AtEnd(); row; row = query->Next()) {
+    rows << QStringLiteral("%1 %2")
+                .arg(query->FieldAsInteger(QStringLiteral("id")))
+                .arg(query->FieldAsText(QStringLiteral("name")));
+  }
+  QCOMPARE(rows, (QStringList{"3 a", "1 b", "2 c"}));
+  QVERIFY(query->AtEnd());
+  QVERIFY(!query->Next());
+  QCOMPARE(query->FieldAsText(QStringLiteral("name")), QString());
+  QVERIFY(query->Error().isEmpty());
+  QVERIFY(db->LastError().isEmpty());
+}
+
+void TestSqlite::rowThatCannotBeReadEndsTheQuery() {
+  TSQLiteDB db;
+  QVERIFY(db.Open(path_));
+  // The first row comes at once; the second only after far more steps than a statement may take.
+  const auto query =
+      db.Query(QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) "
+                              "select x from c where x = 1 or x > 1000000000 limit 2"));
+  QVERIFY(query);
+  QCOMPARE(query->FieldAsInteger(QStringLiteral("x")), qint64(1));
+  QVERIFY(!query->Next());
+  QVERIFY(query->AtEnd());
+  const QString stopped = QStringLiteral("a statement took more than %1 steps and was stopped")
+                              .arg(TSQLiteDB::kStepLimit);
+  QCOMPARE(query->Error(), stopped);
+  QCOMPARE(db.LastError(), stopped);
+  QVERIFY(db.LastErrorBlamesContent());
 }
 
 void TestSqlite::unknownFieldIsReported_data() {

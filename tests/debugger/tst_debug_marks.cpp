@@ -58,6 +58,8 @@ class TestDebugMarks : public QObject {
  private slots:
   void glyphAndHighlightFollowTheLineFlags_data();
   void glyphAndHighlightFollowTheLineFlags();
+  void selectedFrameGlyphAndHighlight_data();
+  void selectedFrameGlyphAndHighlight();
 
   void init();
   void cleanup();
@@ -76,6 +78,8 @@ class TestDebugMarks : public QObject {
   void executionPointShowsInItsOwnFile_data();
   void executionPointShowsInItsOwnFile();
   void executionPointGoesWhenTheScriptRuns();
+  void frameMarkShowsOnItsLineOnly();
+  void frameMarkFollowsThePalette();
   void valueHintShowsThePopup_data();
   void valueHintShowsThePopup();
   void noValueHintWhileTheScriptRuns();
@@ -155,6 +159,35 @@ void TestDebugMarks::glyphAndHighlightFollowTheLineFlags() {
   QFETCH(TLineHighlight, highlight);
   QCOMPARE(GutterGlyph(flags, serverRunning), glyph);
   QCOMPARE(LineHighlight(flags), highlight);
+}
+
+void TestDebugMarks::selectedFrameGlyphAndHighlight_data() {
+  QTest::addColumn<int>("flags");
+  QTest::addColumn<TGutterGlyph>("glyph");
+  QTest::addColumn<TLineHighlight>("highlight");
+  using G = TGutterGlyph;
+  using H = TLineHighlight;
+  QTest::newRow("plain line") << 0 << G::Frame << H::Frame;
+  QTest::newRow("code line") << int(lfCodeLine) << G::Frame << H::Frame;
+  QTest::newRow("breakpoint") << int(lfBreakpoint) << G::BreakpointUnderFrame << H::Frame;
+  QTest::newRow("breakpoint on code")
+      << (lfBreakpoint | lfCodeLine) << G::BreakpointUnderFrame << H::Frame;
+  // A recursive call can stand on the line where the script stands: the execution point wins.
+  QTest::newRow("execution point")
+      << (lfCurrentLine | lfCodeLine) << G::ExecutionPoint << H::ExecutionPoint;
+  QTest::newRow("execution point on breakpoint")
+      << (lfCurrentLine | lfBreakpoint | lfCodeLine) << G::BreakpointUnderExecutionPoint
+      << H::ExecutionPoint;
+}
+
+void TestDebugMarks::selectedFrameGlyphAndHighlight() {
+  QFETCH(int, flags);
+  QFETCH(TGutterGlyph, glyph);
+  QFETCH(TLineHighlight, highlight);
+  for (const bool serverRunning : {false, true}) {
+    QCOMPARE(GutterGlyph(flags, serverRunning, true), glyph);
+  }
+  QCOMPARE(LineHighlight(flags, true), highlight);
 }
 
 void TestDebugMarks::init() {
@@ -695,6 +728,54 @@ void TestDebugMarks::noValueHintWhileTheScriptRuns() {
   breakAt(xdebug, 5, path_);
   QTest::mouseMove(sci()->viewport(), overCharacter(5, 12));
   QVERIFY(timer->isActive());
+}
+
+void TestDebugMarks::frameMarkShowsOnItsLineOnly() {
+  using G = TGutterGlyph;
+  using H = TLineHighlight;
+  engine_->ToggleBreakpoint(3, path_);
+  debugger_->RepaintLine(3);
+  const QString breakpointLine = mark(G::Breakpoint, H::Breakpoint, true);
+  const QString plain = mark(G::None, H::None, false);
+  const QColor paper = backgroundOf(5);
+
+  debugger_->ShowFrameLine(5);
+  QCOMPARE(gutter().FrameLine(), 5);
+  QCOMPARE(editor_->CaretPos(), QPoint(1, 5));
+  QCOMPARE(marks(), (QStringList{plain, plain, breakpointLine, plain,
+                                 mark(G::Frame, H::Frame, true), plain, plain, plain}));
+  QTRY_COMPARE(backgroundOf(5), QColor(0, 128, 0));
+  // White text on the green: nothing darker than the green, once the caret, drawn in black, is
+  // on another line.
+  sci()->setCursorPosition(6, 0);
+  const int green = QColor(0, 128, 0).lightness();
+  QTRY_VERIFY(textLightness(5).first >= green && textLightness(5).second > 180);
+
+  // Another frame: the mark moves, over the breakpoint's disc, and the caret goes with it.
+  debugger_->ShowFrameLine(3);
+  QCOMPARE(editor_->CaretPos(), QPoint(1, 3));
+  QCOMPARE(marks(), (QStringList{plain, plain, mark(G::BreakpointUnderFrame, H::Frame, true), plain,
+                                 plain, plain, plain, plain}));
+  QTRY_COMPARE(backgroundOf(5), paper);
+  QTRY_COMPARE(backgroundOf(3), QColor(0, 128, 0));
+
+  // No frame here any more: the breakpoint shows as before, the caret stays.
+  debugger_->ShowFrameLine(-1);
+  QCOMPARE(gutter().FrameLine(), -1);
+  QCOMPARE(editor_->CaretPos(), QPoint(1, 3));
+  QCOMPARE(marks(), (QStringList{plain, plain, breakpointLine, plain, plain, plain, plain, plain}));
+  QTRY_COMPARE(backgroundOf(3), QColor(255, 0, 0));
+}
+
+void TestDebugMarks::frameMarkFollowsThePalette() {
+  debugger_->ShowFrameLine(6);
+  QTRY_COMPARE(backgroundOf(6), QColor(0, 128, 0));
+  ApplyColourTheme(kColourThemeDark);
+  const TThemeColours dark = TThemeColours::FromPalette(DarkPalette());
+  QTRY_COMPARE(backgroundOf(6), dark.frameLine);
+  QTRY_VERIFY(textLightness(6).second > 180);
+  ApplyColourTheme(kColourThemeSystem);
+  QTRY_COMPARE(backgroundOf(6), QColor(0, 128, 0));
 }
 
 QTEST_MAIN(TestDebugMarks)

@@ -139,7 +139,8 @@ class TestDebugWindow : public QObject {
     Tfeditor* editor = window.FileManager()->ActiveEditor();
     QsciScintilla* text = editor->SynEditor();
     TIDEDebugger* engine = window.Debugger();
-    engine->SetLimits({32, 1, 1024});  // Xdebug's own: pages of the small array below
+    // Xdebug's own, as the options give them to each session: pages of the small array below.
+    appSettings.debugLimits = {32, 1, 1024};
 
     // Two breakpoints, set with the mouse in the debug margin.
     clickDebugMargin(editor, 7);

@@ -76,6 +76,12 @@ class TestProjectSettings : public QObject {
   void projectInformation();
   void startUrl_data();
   void startUrl();
+  void watchExpressionsReadBackInOrder_data();
+  void watchExpressionsReadBackInOrder();
+  void olderFileIsUpgradedInPlace();
+  void twoProjectsKeepTheirOwnWatchExpressions();
+  void failedStoreKeepsTheStoredWatchExpressions();
+  void watchExpressionsWithoutConnection();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -105,9 +111,9 @@ void TestProjectSettings::newFileGetsSchemaAndDefaults() {
   QCOMPARE(QueryText(db, QStringLiteral("select group_concat(name, ',') from (select name from "
                                         "sqlite_master where type='table' and name not like "
                                         "'sqlite%' order by name)")),
-           QStringLiteral("dbver,tblfilefunctions,tblfiles,tblprojectinfo,tblrunas"));
+           QStringLiteral("dbver,tblfilefunctions,tblfiles,tblprojectinfo,tblrunas,tblwatches"));
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
-           QStringLiteral("1:1"));
+           QStringLiteral("1:2"));
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) from tblprojectinfo")), "0");
 }
 
@@ -126,6 +132,8 @@ void TestProjectSettings::schemaColumns_data() {
   QTest::newRow("tblfilefunctions")
       << "tblfilefunctions"
       << "id integer pk,fileid integer,function text(50),params text(150),file text(100)";
+  QTest::newRow("tblwatches") << "tblwatches"
+                              << "id integer pk,position integer,expression text";
 }
 
 void TestProjectSettings::schemaColumns() {
@@ -211,6 +219,9 @@ void TestProjectSettings::untrustedFilesAreRefused_data() {
                                  << "tblfiles is a virtual table, not an ordinary table";
   QTest::newRow("generated column") << "generated-column"
                                     << "the table tblprojectinfo has generated columns";
+  // The upgrade runs as a whole or not at all: no new table is left behind.
+  QTest::newRow("version that cannot be raised") << "frozen-version"
+                                                 << "CHECK constraint failed: vernum < 2";
   QTest::newRow("wrong schema") << "wrong-schema"
                                 << "no such column: vernum";
   QTest::newRow("not a database") << "not-a-database"
@@ -328,7 +339,7 @@ void TestProjectSettings::asideNameTakesNoExistingName() {
 
 void TestProjectSettings::currentVersionRunsNoStep_data() {
   QTest::addColumn<int>("version");
-  QTest::newRow("version 1") << 1;
+  QTest::newRow("version 2") << 2;
   QTest::newRow("a later version") << 7;
 }
 
@@ -642,6 +653,122 @@ void TestProjectSettings::startUrl() {
   settings.urlServer = server;
   settings.urlFile = file;
   QCOMPARE(StartURL(settings), url);
+}
+
+void TestProjectSettings::watchExpressionsReadBackInOrder_data() {
+  QTest::addColumn<QStringList>("expressions");
+  QTest::newRow("none") << QStringList();
+  QTest::newRow("one") << QStringList{"$total"};
+  QTest::newRow("kept in the user's order, twice when added twice")
+      << QStringList{"$z", "$a['k']", "count($items)", "$a['k']", "$this->x"};
+  QTest::newRow("quotes") << QStringList{"$a[\"key\"]", "'it''s'",
+                                         "\"'; drop table tblwatches; --"};
+  QTest::newRow("UTF-8") << QStringList{"$grüße['€']", "mb_strlen('日本語')", "'🐘'"};
+  QTest::newRow("line breaks") << QStringList{"array_map(\n  fn($x) => $x * 2,\n  $list)",
+                                              "$a\r\n+ $b", "$c\r"};
+  QTest::newRow("blanks kept as typed") << QStringList{"  $a  ", "\t$b"};
+}
+
+void TestProjectSettings::watchExpressionsReadBackInOrder() {
+  QFETCH(QStringList, expressions);
+  const QString file = root_ + QStringLiteral("shop.prj");
+  QString error;
+  {
+    TProjectSettings project;
+    QVERIFY2(project.Open(file, error), qPrintable(error));
+    // Something stored before is replaced, not added to.
+    QVERIFY2(
+        project.SaveWatchExpressions({QStringLiteral("$old"), QStringLiteral("$older")}, &error),
+        qPrintable(error));
+    QVERIFY2(project.SaveWatchExpressions(expressions, &error), qPrintable(error));
+  }
+  TProjectSettings project;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QStringList read{QStringLiteral("left over")};
+  QVERIFY2(project.ReadWatchExpressions(read, &error), qPrintable(error));
+  QCOMPARE(read, expressions);
+}
+
+void TestProjectSettings::olderFileIsUpgradedInPlace() {
+  const QString file = root_ + QStringLiteral("site.prj");
+  QVERIFY(WriteProjectFile(QStringLiteral("old"), file));
+  {
+    TSQLiteDB db;
+    QVERIFY(db.Open(file));
+    QCOMPARE(QueryText(db, QStringLiteral("select vernum from dbver")), "1");
+    QCOMPARE(QueryText(db, QStringLiteral("select count(*) from sqlite_master where "
+                                          "name = 'tblwatches'")),
+             "0");
+  }
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  TSQLiteDB& db = *project.Database();
+  QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
+           QStringLiteral("1:2"));
+  // What the file held is all there.
+  QCOMPARE(Dump(project.RunSettings()),
+           QStringLiteral("mode=1 server=0 urlServer=http://localhost:8080 urlFile= "
+                          "remember=true all=false"));
+  TRunSettings stored;
+  QCOMPARE(project.GetRunSettings(root_ + QStringLiteral("admin/index.php"), stored), 1);
+  QCOMPARE(Dump(stored), QStringLiteral("mode=1 server=1 urlServer=http://h urlFile=admin/ "
+                                        "remember=true all=false"));
+  QStringList read{QStringLiteral("left over")};
+  QVERIFY2(project.ReadWatchExpressions(read, &error), qPrintable(error));
+  QCOMPARE(read, QStringList());
+  QVERIFY2(project.SaveWatchExpressions({QStringLiteral("$a")}, &error), qPrintable(error));
+  // In place: no copy and nothing moved aside.
+  QCOMPARE(QDir(root_).entryList(QDir::Files), QStringList{QStringLiteral("site.prj")});
+}
+
+void TestProjectSettings::twoProjectsKeepTheirOwnWatchExpressions() {
+  TProjectSettings shop;
+  TProjectSettings blog;
+  QString error;
+  QVERIFY2(shop.Open(root_ + QStringLiteral("shop.prj"), error), qPrintable(error));
+  QVERIFY(QDir(root_).mkdir(QStringLiteral("config")));
+  QVERIFY2(blog.OpenAsDefault(root_ + QStringLiteral("config"), error), qPrintable(error));
+  QVERIFY(shop.SaveWatchExpressions({QStringLiteral("$cart"), QStringLiteral("$total")}));
+  QVERIFY(blog.SaveWatchExpressions({QStringLiteral("$post->title")}));
+  QStringList read;
+  QVERIFY(shop.ReadWatchExpressions(read));
+  QCOMPARE(read, (QStringList{"$cart", "$total"}));
+  QVERIFY(blog.ReadWatchExpressions(read));
+  QCOMPARE(read, QStringList{"$post->title"});
+}
+
+void TestProjectSettings::failedStoreKeepsTheStoredWatchExpressions() {
+  const QString file = root_ + QStringLiteral("shop.prj");
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  const QStringList kept{QStringLiteral("$a"), QStringLiteral("$b"), QStringLiteral("$c")};
+  QVERIFY2(project.SaveWatchExpressions(kept, &error), qPrintable(error));
+  // Another program makes the second row of the next list fail, after the old rows went.
+  QVERIFY(ExecOn(file, {QStringLiteral("create trigger refuse before insert on tblwatches when "
+                                       "new.position = 1 begin select raise(abort, 'refused'); "
+                                       "end")}));
+  QVERIFY(!project.SaveWatchExpressions({QStringLiteral("$x"), QStringLiteral("$y")}, &error));
+  QCOMPARE(error, QStringLiteral("Cannot store the watch expressions in %1: refused").arg(file));
+  QStringList read;
+  QVERIFY2(project.ReadWatchExpressions(read, &error), qPrintable(error));
+  QCOMPARE(read, kept);
+  // The store works again once nothing refuses it.
+  QVERIFY(ExecOn(file, {QStringLiteral("drop trigger refuse")}));
+  QVERIFY2(project.SaveWatchExpressions({QStringLiteral("$x"), QStringLiteral("$y")}, &error),
+           qPrintable(error));
+}
+
+void TestProjectSettings::watchExpressionsWithoutConnection() {
+  TProjectSettings project;
+  QStringList read{QStringLiteral("$kept")};
+  QString error;
+  QVERIFY(!project.ReadWatchExpressions(read, &error));
+  QCOMPARE(error, QStringLiteral("The project file is not open."));
+  QCOMPARE(read, QStringList{QStringLiteral("$kept")});
+  QVERIFY(!project.SaveWatchExpressions(read, &error));
+  QCOMPARE(error, QStringLiteral("The project file is not open."));
 }
 
 QTEST_GUILESS_MAIN(TestProjectSettings)

@@ -32,13 +32,16 @@ QString Dump(const TAppSettings& s) {
              "phpCli=%1\nphpIni=%2\nphpManual=%3\nxdebugPort=%4\napacheExe=%5\napacheConf=%6\n"
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
              "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n"
-             "restoreSession=%15\ncolourTheme=%16\n")
+             "restoreSession=%15\ncolourTheme=%16\ndebugLimits=%17 %18 %19\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
       .arg(s.projectExtensions, s.xdebugHost, s.browserCommand,
            QString::number(s.startApache ? 1 : 0), QString::number(s.builtInServer ? 1 : 0),
-           QString::number(s.restoreSession ? 1 : 0), QString::number(s.colourTheme));
+           QString::number(s.restoreSession ? 1 : 0), QString::number(s.colourTheme))
+      .arg(s.debugLimits.maxChildren)
+      .arg(s.debugLimits.maxDepth)
+      .arg(s.debugLimits.maxData);
 }
 
 }  // namespace
@@ -58,6 +61,8 @@ class TestAppSettings : public QObject {
   void readXdebugHost();
   void writeAppSettingsKeepsOtherLines();
   void writtenSettingsReadBack();
+  void debugLimitsAreStoredClamped_data();
+  void debugLimitsAreStoredClamped();
   void colourThemeNames_data();
   void colourThemeNames();
   void lineBreakInAValueWritesNothing();
@@ -109,6 +114,7 @@ void TestAppSettings::readAppSettings_data() {
   all.builtInServer = true;
   all.restoreSession = false;
   all.colourTheme = kColourThemeDark;
+  all.debugLimits = {500, 3, 65536};
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -119,7 +125,9 @@ void TestAppSettings::readAppSettings_data() {
                                     "[WebBrowser]\r\nSelected=2\r\n"
                                     "Command=chromium --headless %u\r\n"
                                     "[WebServer]\r\nBuiltIn=1\r\n[Session]\r\nrestore=0\r\n"
-                                    "[Appearance]\r\nColourTheme=Dark\r\n")
+                                    "[Appearance]\r\nColourTheme=Dark\r\n"
+                                    "[Debugger]\r\nMaxChildren=500\r\nMaxDepth=3\r\n"
+                                    "MaxData=65536\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -141,6 +149,17 @@ void TestAppSettings::readAppSettings_data() {
 
   QTest::newRow("port that is not a number")
       << QByteArray("[Apache]\nport=abc\n[WebBrowser]\nSelected=x\n") << Defaults();
+
+  TAppSettings below = Defaults();
+  below.debugLimits = {1, 1, 64};
+  QTest::newRow("limits below their range")
+      << QByteArray("[Debugger]\nMaxChildren=0\nMaxDepth=-3\nMaxData=10\n") << below;
+  TAppSettings above = Defaults();
+  above.debugLimits = {10000, 10, 10 * 1024 * 1024};
+  QTest::newRow("limits above their range")
+      << QByteArray("[Debugger]\nMaxChildren=10001\nMaxDepth=11\nMaxData=2147483647\n") << above;
+  QTest::newRow("limits that are not numbers")
+      << QByteArray("[Debugger]\nMaxChildren=many\nMaxDepth=\nMaxData=1e6\n") << Defaults();
 
   TAppSettings emptyList = Defaults();
   emptyList.phpExtensions.clear();
@@ -246,14 +265,21 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
       WriteBytes(path, "; mine\r\n[upgrade]\r\nlastcheck=2024-05-06\r\n[PHP]\r\ncli = old\r\n"));
   QString error;
   QVERIFY2(WriteAppSettings(path, SomeOptions(), &error), qPrintable(error));
-  QCOMPARE(
-      ReadBytes(path),
-      QByteArray("; mine\r\n[upgrade]\r\nlastcheck=2024-05-06\r\n[PHP]\r\ncli =  /usr/bin/php \r\n"
-                 "ini=/c/php.ini\r\nmanual=\r\n"
-                 "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
-                 "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
-                 "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"
-                 "[Session]\r\nrestore=1\r\n[Appearance]\r\nColourTheme=System\r\n"));
+  // The debugger's limits are written as the options hold them: here TDbgpLimits' defaults.
+  const TDbgpLimits limits;
+  QCOMPARE(ReadBytes(path),
+           QStringLiteral(
+               "; mine\r\n[upgrade]\r\nlastcheck=2024-05-06\r\n[PHP]\r\ncli =  /usr/bin/php \r\n"
+               "ini=/c/php.ini\r\nmanual=\r\n"
+               "[Apache]\r\nexe=/usr/sbin/apache2\r\nconf=/c/httpd.conf\r\nport=8081\r\n"
+               "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
+               "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"
+               "[Session]\r\nrestore=1\r\n[Appearance]\r\nColourTheme=System\r\n"
+               "[Debugger]\r\nMaxChildren=%1\r\nMaxDepth=%2\r\nMaxData=%3\r\n")
+               .arg(limits.maxChildren)
+               .arg(limits.maxDepth)
+               .arg(limits.maxData)
+               .toLatin1());
 }
 
 void TestAppSettings::writtenSettingsReadBack() {
@@ -271,6 +297,40 @@ void TestAppSettings::writtenSettingsReadBack() {
   QCOMPARE(read.webBrowser, 0);
   QVERIFY(read.startApache);
   QCOMPARE(read.phpExtensions, QStringLiteral(".php"));
+}
+
+Q_DECLARE_METATYPE(TDbgpLimits)
+
+void TestAppSettings::debugLimitsAreStoredClamped_data() {
+  QTest::addColumn<TDbgpLimits>("chosen");
+  QTest::addColumn<TDbgpLimits>("stored");
+  QTest::newRow("the defaults") << TDbgpLimits() << TDbgpLimits();
+  QTest::newRow("the lowest") << TDbgpLimits{1, 1, 64} << TDbgpLimits{1, 1, 64};
+  QTest::newRow("the highest") << TDbgpLimits{10000, 10, 10485760}
+                               << TDbgpLimits{10000, 10, 10485760};
+  QTest::newRow("below the range") << TDbgpLimits{0, 0, 63} << TDbgpLimits{1, 1, 64};
+  QTest::newRow("above the range")
+      << TDbgpLimits{10001, 11, 10485761} << TDbgpLimits{10000, 10, 10485760};
+}
+
+void TestAppSettings::debugLimitsAreStoredClamped() {
+  QFETCH(TDbgpLimits, chosen);
+  QFETCH(TDbgpLimits, stored);
+  const QString configDir = FreshConfigDir();
+  TOptionsValues options = SomeOptions();
+  options.debugLimits = chosen;
+  QString error;
+  QVERIFY2(SaveAppSettings(options, &error), qPrintable(error));
+  QCOMPARE(appSettings.debugLimits, stored);
+  const QByteArray file = ReadBytes(configDir + QStringLiteral("Settings.ini"));
+  QVERIFY2(file.contains(QStringLiteral("\n[Debugger]\nMaxChildren=%1\nMaxDepth=%2\nMaxData=%3\n")
+                             .arg(stored.maxChildren)
+                             .arg(stored.maxDepth)
+                             .arg(stored.maxData)
+                             .toLatin1()),
+           file.constData());
+  LoadAppSettings();
+  QCOMPARE(appSettings.debugLimits, stored);
 }
 
 void TestAppSettings::colourThemeNames_data() {

@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "base/profile_file.h"
 #include "editor/editor_window.h"
@@ -73,6 +76,8 @@ class TestOptionsDialog : public QObject {
   void firstOpenProposesDetectedSetup();
   void webServerChoiceRoundTrips();
   void colourThemeIsSavedAndApplied();
+  void debuggerLimitsShowAndSave_data();
+  void debuggerLimitsShowAndSave();
 
  private:
   // A Settings.ini that names an Apache, so opening does not propose a detected set-up.
@@ -296,7 +301,12 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
                "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
                "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
                "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
-               "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n[Appearance]\nColourTheme=System\n");
+               "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n[Appearance]\nColourTheme=System\n" +
+               QStringLiteral("[Debugger]\nMaxChildren=%1\nMaxDepth=%2\nMaxData=%3\n")
+                   .arg(TDbgpLimits().maxChildren)
+                   .arg(TDbgpLimits().maxDepth)
+                   .arg(TDbgpLimits().maxData)
+                   .toLatin1());
   QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
   QCOMPARE(appSettings.phpIni, ini);
   QCOMPARE(appSettings.xdebugPort, 9777);
@@ -497,6 +507,61 @@ void TestOptionsDialog::colourThemeIsSavedAndApplied() {
   QVERIFY(!IsDarkPalette(QApplication::palette()));
   QCOMPARE(appSettings.colourTheme, int(kColourThemeLight));
   ApplyColourTheme(kColourThemeSystem);
+}
+
+void TestOptionsDialog::debuggerLimitsShowAndSave_data() {
+  QTest::addColumn<QByteArray>("stored");  // the [Debugger] section of Settings.ini
+  QTest::addColumn<QList<int>>("shown");   // children, depth, data
+  const TDbgpLimits defaults;
+  QTest::newRow("none stored: the defaults")
+      << QByteArray() << QList<int>{defaults.maxChildren, defaults.maxDepth, defaults.maxData};
+  QTest::newRow("stored") << QByteArray("[Debugger]\nMaxChildren=300\nMaxDepth=4\nMaxData=9000\n")
+                          << QList<int>{300, 4, 9000};
+  QTest::newRow("out of range: the nearest end")
+      << QByteArray("[Debugger]\nMaxChildren=0\nMaxDepth=99\nMaxData=99999999\n")
+      << QList<int>{1, 10, 10485760};
+}
+
+void TestOptionsDialog::debuggerLimitsShowAndSave() {
+  QFETCH(QByteArray, stored);
+  QFETCH(QList<int>, shown);
+  WriteSettings(stored);
+  TScriptedMessages messages;
+  Tfoptions dialog(1);
+  QSpinBox* const boxes[] = {dialog.spnmaxchildren, dialog.spnmaxdepth, dialog.spnmaxdata};
+  for (size_t i = 0; i < std::size(boxes); ++i) {
+    QCOMPARE(boxes[i]->value(), shown[qsizetype(i)]);
+    // On the xDebug page, each with a label that says what it is.
+    QVERIFY(dialog.stxdebug->isAncestorOf(boxes[i]));
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+                        [&](const QLabel* label) { return label->buddy() == boxes[i]; }));
+  }
+  QCOMPARE(dialog.spnmaxchildren->minimum(), 1);
+  QCOMPARE(dialog.spnmaxchildren->maximum(), 10000);
+  QCOMPARE(dialog.spnmaxdepth->minimum(), 1);
+  QCOMPARE(dialog.spnmaxdepth->maximum(), 10);
+  QCOMPARE(dialog.spnmaxdata->minimum(), 64);
+  QCOMPARE(dialog.spnmaxdata->maximum(), 10 * 1024 * 1024);
+
+  // Typed as a user types: what the box cannot hold is not taken.
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  const auto type = [](QSpinBox* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+  };
+  type(dialog.spnmaxchildren, QStringLiteral("512"));
+  type(dialog.spnmaxdepth, QStringLiteral("3"));
+  type(dialog.spnmaxdata, QStringLiteral("65536"));
+  dialog.sButton1->click();
+  QCOMPARE(messages.shown, QStringList());
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(appSettings.debugLimits, (TDbgpLimits{512, 3, 65536}));
+  QVERIFY(ReadBytes(config_ + QStringLiteral("Settings.ini"))
+              .contains("[Debugger]\nMaxChildren=512\nMaxDepth=3\nMaxData=65536\n"));
 }
 
 QTEST_MAIN(TestOptionsDialog)

@@ -21,14 +21,21 @@ struct TBuiltFile {
 QStringList Version1(const QStringList& more = {}) {
   QStringList statements;
   for (const TProjectSchemaStep& step : ProjectSchemaSteps()) {
-    statements << QString::fromUtf8(step.statement);
+    if (step.targetVersion == 1) statements << QString::fromUtf8(step.statement);
   }
   return statements + more;
 }
 
+// A file of version 1 whose dbver holds no later version.
+QStringList FrozenVersion1() {
+  QStringList statements = Version1();
+  statements.replace(0, QStringLiteral("create table dbver (vernum integer check (vernum < 2))"));
+  return statements;
+}
+
 // Files made by statements alone.
-const std::array<TBuiltFile, 9>& BuiltFiles() {
-  static const std::array<TBuiltFile, 9> files{{
+const std::array<TBuiltFile, 10>& BuiltFiles() {
+  static const std::array<TBuiltFile, 10> files{{
       // Written by an earlier build: Windows line breaks and configurations of other days.
       {"old", Version1({"insert into tblprojectinfo (information) values ('runMode=1\r\n"
                         "runServerType=0\r\nrunStartURLServer=http://localhost:8080\r\n"
@@ -59,6 +66,8 @@ const std::array<TBuiltFile, 9>& BuiltFiles() {
        {"create table customers (id integer primary key, name text)",
         "insert into customers (name) values ('Ada')"}},
       {"empty-version", Version1({"delete from dbver"})},
+      // Of version 1, but its version cannot be raised: an upgrade fails at its last step.
+      {"frozen-version", FrozenVersion1()},
   }};
   return files;
 }

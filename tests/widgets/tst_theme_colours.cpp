@@ -146,10 +146,11 @@ void TestThemeColours::lightKeepsTheProgramsColours() {
   QCOMPARE(c.syntax.comment, QColor(0x00, 0x80, 0x80));
   QCOMPARE(c.syntax.keyword, QColor(0x00, 0x00, 0xff));
   QCOMPARE(c.syntax.variable, QColor(0x80, 0x00, 0x00));
-  // The debugger's lines: white text on blue, red and grey.
+  // The debugger's lines: white text on blue, red, grey and green.
   QCOMPARE(c.executionLine, QColor(0x00, 0x00, 0xff));
   QCOMPARE(c.breakpointLine, QColor(0xff, 0x00, 0x00));
   QCOMPARE(c.nonCodeBreakpointLine, QColor(0x80, 0x80, 0x80));
+  QCOMPARE(c.frameLine, QColor(0x00, 0x80, 0x00));
   QCOMPARE(c.markedLineText, QColor(0xff, 0xff, 0xff));
 }
 
@@ -161,8 +162,9 @@ void TestThemeColours::darkFollowsThePalette() {
   QCOMPARE(c.margin, palette.color(QPalette::Window));
   QCOMPARE(c.markedLineText, palette.color(QPalette::Text));
   // Nothing the program draws is as bright as white paper.
-  for (const QColor& colour : {c.paper, c.caretLine, c.margin, c.executionLine, c.breakpointLine,
-                               c.nonCodeBreakpointLine, c.searchMark, c.valuePaper, c.braceMatch}) {
+  for (const QColor& colour :
+       {c.paper, c.caretLine, c.margin, c.executionLine, c.breakpointLine, c.nonCodeBreakpointLine,
+        c.frameLine, c.searchMark, c.valuePaper, c.braceMatch}) {
     QVERIFY2(colour.lightness() < 128, qPrintable(colour.name()));
   }
 }

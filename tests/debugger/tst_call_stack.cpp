@@ -1,0 +1,319 @@
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+#include "debugger/break_inspector.h"
+#include "debugger/call_stack_view.h"
+#include "debugger/debug_gutter.h"
+#include "debugger/debug_server.h"
+#include "debugger/editor_debugger.h"
+#include "debugger/editor_debugger_set.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/watches_view.h"
+#include "editor/editor_window.h"
+#include "editor/file_manager.h"
+#include "support/file_bytes.h"
+#include "support/scripted_messages.h"
+#include "support/test_environment.h"
+
+namespace {
+
+// Generous: php with Xdebug starts slowly on a loaded machine; a wait ends as soon as it holds.
+constexpr int kWait = 30000;
+
+// Line numbers matter: the tests name them.
+const char kLibrary[] =
+    "<?php\n"                 // 1
+    "function inner($n) {\n"  // 2
+    "    $deep = $n * 3;\n"   // 3  the breakpoint
+    "    return $deep;\n"     // 4
+    "}\n";                    // 5
+const char kMain[] =
+    "<?php\n"                                   // 1
+    "require __DIR__ . '/lib.php';\n"           // 2
+    "function middle($m) {\n"                   // 3
+    "    return inner($m + 1);\n"               // 4
+    "}\n"                                       // 5
+    "$input = 4;\n"                             // 6
+    "$label = 'three deep';\n"                  // 7
+    "$result = middle($input);\n"               // 8
+    "$viaEval = eval('return inner(1);');\n"    // 9
+    "echo $result, ' ', $viaEval, \"\\n\";\n";  // 10
+
+}  // namespace
+
+// The Call Stack pane and the frame mark in the documents, against Debian's php with Xdebug on
+// 127.0.0.1: a real engine, inspector, document manager and editors, driven by mouse and keys.
+class TestCallStack : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void framesOfAThreeDeepCallOpenTheirDocuments();
+  void steppingBringsBackTheTopFrame();
+  void evaldCodeIsListedButOpensNothing();
+
+ private:
+  void startPhp();
+  // Waits until the script stands at `line` of `file` with every value of the break inspected.
+  void waitForBreakAt(const QString& file, int line);
+  void stop();
+  QTreeWidgetItem* row(int level) const { return view_->topLevelItem(level); }
+  void clickRow(int level);
+  Tfeditor* editorOf(const QString& file) const;
+  // The frame mark's line in the document of `file`; -1 when it has none or is not open.
+  int frameLineIn(const QString& file) const;
+  TGutterGlyph glyphIn(const QString& file, int line) const;
+
+  QString php_;
+  QTemporaryDir folder_;
+  QString main_;
+  QString library_;
+  std::unique_ptr<TScriptedMessages> messages_;
+  std::unique_ptr<QWidget> window_;
+  QTabWidget* tabs_ = nullptr;  // children of window_
+  TCallStackView* view_ = nullptr;
+  std::unique_ptr<TIDEDebugger> engine_;
+  std::unique_ptr<TDebugServer> server_;
+  std::unique_ptr<TBreakInspector> inspector_;
+  std::unique_ptr<TFileManager> files_;
+  std::unique_ptr<QTreeWidget> grid_;
+  std::unique_ptr<TWatchesView> watches_;
+  std::unique_ptr<TEditorDebuggerSet> editors_;
+  QProcess* process_ = nullptr;
+  int inspections_ = 0;
+};
+
+void TestCallStack::initTestCase() {
+  php_ = QStandardPaths::findExecutable(QStringLiteral("php"));
+  if (php_.isEmpty()) QSKIP("php is not installed");
+  QProcess probe;
+  probe.start(php_,
+              {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
+  QVERIFY(probe.waitForFinished());
+  QVERIFY2(probe.readAllStandardOutput() == "1", "the php-xdebug package is needed");
+  QVERIFY(folder_.isValid());
+  main_ = folder_.filePath(QStringLiteral("main.php"));
+  library_ = folder_.filePath(QStringLiteral("lib.php"));
+  QVERIFY(WriteBytes(main_, kMain));
+  QVERIFY(WriteBytes(library_, kLibrary));
+}
+
+void TestCallStack::init() {
+  FreshConfigDir();
+  messages_ = std::make_unique<TScriptedMessages>();
+  engine_ = std::make_unique<TIDEDebugger>();
+  server_ = std::make_unique<TDebugServer>(engine_.get());
+  QVERIFY(server_->Listen(QHostAddress::LocalHost, 0));
+  inspector_ = std::make_unique<TBreakInspector>(engine_.get());
+  connect(inspector_.get(), &TBreakInspector::inspected, this, [this] { ++inspections_; });
+
+  // The documents above, the pane below, as in the main window.
+  window_ = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window_.get());
+  tabs_ = new QTabWidget;
+  view_ = new TCallStackView(inspector_.get());
+  layout->addWidget(tabs_, 3);
+  layout->addWidget(view_, 1);
+  window_->resize(800, 700);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  files_ = std::make_unique<TFileManager>(tabs_, nullptr, window_.get());
+  grid_ = std::make_unique<QTreeWidget>();
+  watches_ = std::make_unique<TWatchesView>(grid_.get());
+  editors_ =
+      std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), watches_.get(), nullptr);
+  editors_->FollowFrames(inspector_.get());
+  engine_->ToggleBreakpoint(3, library_);
+  inspections_ = 0;
+}
+
+void TestCallStack::cleanup() {
+  if (process_) {
+    process_->kill();
+    process_->waitForFinished();
+    delete process_;
+    process_ = nullptr;
+  }
+  editors_.reset();
+  files_.reset();
+  watches_.reset();
+  grid_.reset();
+  window_.reset();
+  inspector_.reset();
+  server_.reset();
+  engine_.reset();
+  messages_.reset();
+}
+
+void TestCallStack::startPhp() {
+  process_ = new QProcess;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
+  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
+                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
+                         .arg(server_->Port()));
+  process_->setProcessEnvironment(environment);
+  process_->start(php_, {QStringLiteral("-f"), main_});
+  QVERIFY(process_->waitForStarted());
+}
+
+void TestCallStack::waitForBreakAt(const QString& file, int line) {
+  const int before = inspections_;
+  QTRY_VERIFY_WITH_TIMEOUT(engine_->IsInBreak() && engine_->CurrentFile() == file &&
+                               engine_->CurrentLine() == line && inspections_ > before,
+                           kWait);
+}
+
+void TestCallStack::stop() {
+  engine_->StopSession();
+  QTRY_COMPARE_WITH_TIMEOUT(engine_->State(), dsStopped, kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(process_->state() == QProcess::NotRunning, kWait);
+}
+
+void TestCallStack::clickRow(int level) {
+  const QRect rect = view_->visualItemRect(row(level));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+Tfeditor* TestCallStack::editorOf(const QString& file) const {
+  for (const TOpenFileInfo& document : files_->Documents()) {
+    if (document.FileName == file) return document.Editor;
+  }
+  return nullptr;
+}
+
+int TestCallStack::frameLineIn(const QString& file) const {
+  const Tfeditor* editor = editorOf(file);
+  return editor ? TEditorDebugger::Of(editor)->Gutter().FrameLine() : -1;
+}
+
+TGutterGlyph TestCallStack::glyphIn(const QString& file, int line) const {
+  return TEditorDebugger::Of(editorOf(file))->Gutter().GlyphAt(line);
+}
+
+void TestCallStack::framesOfAThreeDeepCallOpenTheirDocuments() {
+  startPhp();
+  waitForBreakAt(library_, 3);
+  QCOMPARE(view_->objectName(), QStringLiteral("CallStack"));
+  QCOMPARE(view_->Dump(), QStringLiteral("> inner | lib.php | 3\n"
+                                         "  middle | main.php | 4\n"
+                                         "  {main} | main.php | 8"));
+  QCOMPARE(row(1)->toolTip(TCallStackView::colFile), QDir::toNativeSeparators(main_));
+  // The break shows where the script stands: the top frame, with no frame mark.
+  QCOMPARE(files_->ActiveFileName(), library_);
+  QCOMPARE(glyphIn(library_, 3), TGutterGlyph::BreakpointUnderExecutionPoint);
+  QCOMPARE(frameLineIn(library_), -1);
+
+  // The outermost frame, chosen with the mouse: its document opens at its line, marked.
+  clickRow(2);
+  QCOMPARE(inspector_->SelectedFrame(), 2);
+  QCOMPARE(files_->ActiveFileName(), main_);
+  QCOMPARE(frameLineIn(main_), 8);
+  QCOMPARE(glyphIn(main_, 8), TGutterGlyph::Frame);
+  QCOMPARE(editorOf(main_)->CaretPos().y(), 8);
+  // The execution point stays where it was.
+  QCOMPARE(glyphIn(library_, 3), TGutterGlyph::BreakpointUnderExecutionPoint);
+  QCOMPARE(frameLineIn(library_), -1);
+  QCOMPARE(view_->Dump(), QStringLiteral("  inner | lib.php | 3\n"
+                                         "  middle | main.php | 4\n"
+                                         "> {main} | main.php | 8"));
+  // Its variables arrive: the script's own.
+  QTRY_VERIFY_WITH_TIMEOUT(inspections_ >= 2, kWait);
+  const QList<TxProperty>& locals = inspector_->Scopes().first().variables;
+  QVERIFY(std::any_of(locals.begin(), locals.end(),
+                      [](const TxProperty& local) { return local.name == "$label"; }));
+
+  // The keyboard moves from frame to frame, and stays in the pane.
+  QCOMPARE(QApplication::focusWidget(), view_);
+  QTest::keyClick(view_, Qt::Key_Up);
+  QCOMPARE(inspector_->SelectedFrame(), 1);
+  QCOMPARE(frameLineIn(main_), 4);
+  QCOMPARE(glyphIn(main_, 8), TGutterGlyph::CodeLine);  // the server listens
+  QCOMPARE(glyphIn(main_, 4), TGutterGlyph::Frame);
+  QTest::keyClick(view_, Qt::Key_Up);
+  QCOMPARE(inspector_->SelectedFrame(), 0);
+  QCOMPARE(files_->ActiveFileName(), library_);
+  QCOMPARE(frameLineIn(main_), -1);
+  QCOMPARE(frameLineIn(library_), -1);
+  QCOMPARE(editorOf(library_)->CaretPos().y(), 3);
+  QCOMPARE(QApplication::focusWidget(), view_);
+
+  // Enter brings back the chosen frame's document after the user went elsewhere.
+  QTest::keyClick(view_, Qt::Key_End);
+  QCOMPARE(inspector_->SelectedFrame(), 2);
+  tabs_->setCurrentWidget(editorOf(library_));
+  view_->setFocus();
+  QTest::keyClick(view_, Qt::Key_Return);
+  QCOMPARE(files_->ActiveFileName(), main_);
+  QCOMPARE(frameLineIn(main_), 8);
+  stop();
+  // The session is over: nothing is listed, nothing is marked.
+  QCOMPARE(view_->topLevelItemCount(), 0);
+  QCOMPARE(frameLineIn(main_), -1);
+}
+
+void TestCallStack::steppingBringsBackTheTopFrame() {
+  startPhp();
+  waitForBreakAt(library_, 3);
+  clickRow(2);
+  QCOMPARE(frameLineIn(main_), 8);
+  QTRY_VERIFY_WITH_TIMEOUT(inspections_ >= 2, kWait);
+
+  // While the script runs the rows are greyed and cannot be chosen, and the mark is gone.
+  QString whileRunning;
+  int frameLineWhileRunning = 0;
+  connect(inspector_.get(), &TBreakInspector::valuesStale, this, [&] {
+    whileRunning = view_->Dump();
+    frameLineWhileRunning = frameLineIn(main_);
+  });
+  engine_->StepOver();
+  waitForBreakAt(library_, 4);
+  QCOMPARE(whileRunning, QStringLiteral("  inner | lib.php | 3 (greyed)\n"
+                                        "  middle | main.php | 4 (greyed)\n"
+                                        "> {main} | main.php | 8 (greyed)"));
+  QCOMPARE(frameLineWhileRunning, -1);
+  QCOMPARE(inspector_->SelectedFrame(), 0);
+  QCOMPARE(view_->Dump(), QStringLiteral("> inner | lib.php | 4\n"
+                                         "  middle | main.php | 4\n"
+                                         "  {main} | main.php | 8"));
+  QCOMPARE(frameLineIn(main_), -1);
+  QCOMPARE(frameLineIn(library_), -1);
+  QCOMPARE(files_->ActiveFileName(), library_);
+  QCOMPARE(glyphIn(library_, 4), TGutterGlyph::ExecutionPoint);
+  stop();
+}
+
+void TestCallStack::evaldCodeIsListedButOpensNothing() {
+  startPhp();
+  waitForBreakAt(library_, 3);
+  engine_->Run();
+  waitForBreakAt(library_, 3);
+  QCOMPARE(view_->topLevelItemCount(), 3);
+  QCOMPARE(row(1)->text(TCallStackView::colFile), QStringLiteral("(no file)"));
+  QCOMPARE(row(2)->text(TCallStackView::colFile), QStringLiteral("main.php"));
+  QCOMPARE(row(2)->text(TCallStackView::colLine), QStringLiteral("9"));
+  const qsizetype documents = files_->Documents().size();
+  clickRow(1);
+  // Its variables are shown, but there is no document to open.
+  QCOMPARE(inspector_->SelectedFrame(), 1);
+  QCOMPARE(files_->Documents().size(), documents);
+  QCOMPARE(files_->ActiveFileName(), library_);
+  QCOMPARE(frameLineIn(library_), -1);
+  QCOMPARE(messages_->shown, QStringList());
+  stop();
+}
+
+QTEST_MAIN(TestCallStack)
+#include "tst_call_stack.moc"
