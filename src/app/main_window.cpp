@@ -28,6 +28,7 @@
 #include "debugger/break_inspector.h"
 #include "debugger/call_stack_view.h"
 #include "debugger/debug_commands.h"
+#include "debugger/debug_console.h"
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
@@ -207,19 +208,11 @@ void Tfmain::CreateDebugger() {
   connect(watchExpressionKeeper_, &TWatchExpressionKeeper::message, this, &Tfmain::logMessage);
   connect(projectCommands_, &TProjectCommands::projectChanged, watchExpressionKeeper_,
           &TWatchExpressionKeeper::Load);
-  watches_ = new TWatchesView(ui.sg, this);
-  connect(inspector_, &TBreakInspector::inspected, watches_, [this] {
-    watches_->RefreshFromContext(inspector_->Scopes().isEmpty()
-                                     ? QList<TxProperty>()
-                                     : inspector_->Scopes().first().variables);
-  });
-  connect(watches_, &TWatchesView::morePageRequested, this,
-          [this](const QString& fullname, int page) {
-            inspector_->FetchChildren(fullname, -1, page,
-                                      [this, fullname](const QList<TxProperty>& children) {
-                                        watches_->AppendPage(fullname, children);
-                                      });
-          });
+  watches_ = new TWatchesView(ui.sg, inspector_, this);
+  debugConsole_ = new TDebugConsole(inspector_);
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStack_) + 1, debugConsole_,
+                       QStringLiteral("Debug Console"));
+  connect(debugger_, &TIDEDebugger::OnStream, debugConsole_, &TDebugConsole::AppendOutput);
   // The first break of a session brings the variables into view; later steps leave the
   // pane as the user put it.
   connect(debugger_, &TIDEDebugger::OnRunningStateChange, this,
@@ -230,7 +223,7 @@ void Tfmain::CreateDebugger() {
     }
   });
   debugCommands_ = new TDebugCommands(
-      actions_, debugger_, watches_, sktDebugServer_, fileManager_, runCommands_, launcher_,
+      actions_, debugger_, inspector_, sktDebugServer_, fileManager_, runCommands_, launcher_,
       [this] { return EnsureDebugListener(); }, this);
   debugCommands_->Editors()->FollowFrames(inspector_);
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);

@@ -12,6 +12,7 @@
 class TBreakInspector;
 class TCallStackView;
 class TDebugCommands;
+class TDebugConsole;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -79,8 +80,9 @@ class Tfmain final : public QMainWindow {
   TIDEDebugger* Debugger() const { return debugger_; }
   TDebugServer* DebugServer() const { return sktDebugServer_; }
   TDebugCommands* DebugCommands() const { return debugCommands_; }
-  TWatchesView* Watches() const { return watches_; }
   TBreakInspector* Inspector() const { return inspector_; }
+  TWatchesView* Watches() const { return watches_; }
+  TDebugConsole* DebugConsole() const { return debugConsole_; }
   // The page "Call Stack" beside Watches.
   TCallStackView* CallStack() const { return callStack_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
@@ -165,8 +167,9 @@ class Tfmain final : public QMainWindow {
   TOftenCommands* oftenCommands_ = nullptr;
   TLauncher* launcher_ = nullptr;
   TRunCommands* runCommands_ = nullptr;
-  TWatchesView* watches_ = nullptr;
   TBreakInspector* inspector_ = nullptr;
+  TWatchesView* watches_ = nullptr;
+  TDebugConsole* debugConsole_ = nullptr;
   TCallStackView* callStack_ = nullptr;
   TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;

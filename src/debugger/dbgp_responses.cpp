@@ -13,15 +13,17 @@ bool IsNamed(const pugi::xml_node& node, const char* name) {
   return std::strcmp(node.name(), name) == 0;
 }
 
-// The element's text as sent, or the bytes it stands for when its encoding is exactly
-// "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes.
-QString DecodedText(const pugi::xml_node& element) {
+// The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
+// exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes.
+QByteArray DecodedBytes(const pugi::xml_node& element) {
   const QString text = TextOrDefault(element, QString());
   if (text.isEmpty() || AttributeOrDefault(element, "encoding", {}) != QLatin1String("base64")) {
-    return text;
+    return text.toUtf8();
   }
-  return DbgpText(QByteArray::fromBase64(text.toLatin1()));
+  return QByteArray::fromBase64(text.toLatin1());
 }
+
+QString DecodedText(const pugi::xml_node& element) { return DbgpText(DecodedBytes(element)); }
 
 // Xdebug nests properties only as deep as its max_depth asks; a peer that nests them much
 // deeper would otherwise exhaust the stack.
@@ -59,7 +61,7 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
   property.page = IntAttributeOrDefault(element, "page", 0);
   property.pagesize = IntAttributeOrDefault(element, "pagesize", 32);
   property.size = IntAttributeOrDefault(element, "size", -1);
-  property.value = DecodedText(element);
+  QByteArray value = DecodedBytes(element);
 
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
   // (a NUL in an array key) into child elements, each with its own encoding.
@@ -67,7 +69,12 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
   if (const pugi::xml_node fullname = element.child("fullname")) {
     property.fullname = DecodedText(fullname);
   }
-  if (const pugi::xml_node value = element.child("value")) property.value = DecodedText(value);
+  if (const pugi::xml_node valueElement = element.child("value")) {
+    value = DecodedBytes(valueElement);
+  }
+  property.value = DbgpText(value);
+  // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
+  property.cut = property.type == QLatin1String("string") && property.size > value.size();
 
   property.Children = ParseProperties(element, depth + 1);
 }

@@ -11,7 +11,7 @@
 #include "widgets/action_table.h"
 
 TDebugCommands::TDebugCommands(const TActionTable& actions, TIDEDebugger* engine,
-                               const TWatchesView* watches, TDebugServer* server,
+                               TBreakInspector* inspector, TDebugServer* server,
                                TFileManager* files, TRunCommands* runs, TLauncher* launcher,
                                std::function<bool()> ensureListener, QWidget* window)
     : QObject(window),
@@ -19,7 +19,7 @@ TDebugCommands::TDebugCommands(const TActionTable& actions, TIDEDebugger* engine
       engine_(engine),
       server_(server),
       files_(files),
-      editors_(new TEditorDebuggerSet(files, engine, watches, this)),
+      editors_(new TEditorDebuggerSet(files, engine, inspector, this)),
       runs_(runs),
       launcher_(launcher),
       ensureListener_(std::move(ensureListener)) {

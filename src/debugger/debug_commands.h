@@ -9,12 +9,12 @@
 class QAction;
 class QWidget;
 class TActionTable;
+class TBreakInspector;
 class TDebugServer;
 class TEditorDebuggerSet;
 class TFileManager;
 class TLauncher;
 class TRunCommands;
-class TWatchesView;
 
 // The debug commands of the main window (Run, the steps, Goto Cursor, Pause, Stop and the
 // breakpoint commands) with their enabling rules, the session marker, and the window's
@@ -24,10 +24,10 @@ class TDebugCommands final : public QObject {
   Q_OBJECT
 
  public:
-  // `actions` is the window's action table; `watches` are what the value hints show;
+  // `actions` is the window's action table; `inspector` answers the value hints;
   // `ensureListener` makes the debug server listen (asking the user to fix the settings when it
   // cannot) and says whether it does. Nothing is owned.
-  TDebugCommands(const TActionTable& actions, TIDEDebugger* engine, const TWatchesView* watches,
+  TDebugCommands(const TActionTable& actions, TIDEDebugger* engine, TBreakInspector* inspector,
                  TDebugServer* server, TFileManager* files, TRunCommands* runs, TLauncher* launcher,
                  std::function<bool()> ensureListener, QWidget* window);
 

@@ -1,18 +1,6 @@
 #include "debugger/debug_marks.h"
 
-#include <algorithm>
-
 #include "debugger/ide_debugger.h"
-
-namespace {
-
-bool isExpressionChar(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
-         u == '-' || u == '>';
-}
-
-}  // namespace
 
 TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame) {
   const bool breakpoint = lineFlags & lfBreakpoint;
@@ -42,18 +30,4 @@ TLineShift LineShiftOfEdit(int line, bool startsLine, int linesAdded) {
   if (linesAdded > 0) return {firstAffected, linesAdded, true};
   const int count = -linesAdded;
   return {firstAffected + count, count, false};
-}
-
-QString VariableAtPosition(const QString& word, const QString& lineText, int position) {
-  if (word.isEmpty() || position < 1) return {};
-  const int length = int(lineText.size());
-  // Positions past the end hold no "$"; starting at the end keeps the walk inside the text.
-  int p = std::min(position - 1, length);
-  while (p >= 1 && lineText[p - 1] != QLatin1Char('$')) --p;
-  if (p < 1) p = 1;
-  int q = p + 1;
-  while (q <= length && isExpressionChar(lineText[q - 1])) ++q;
-  if (p > length) return {};  // an empty line
-  const QString candidate = lineText.mid(p - 1, q - p);
-  return candidate.contains(word) ? candidate : QString();
 }

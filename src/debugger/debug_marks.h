@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
 
 // The rules behind the debugger's marks in an editor: which glyph a line shows in the debug
 // margin, which highlight a breakpoint, execution-point or selected-frame line gets, which lines an
-// edit moves, and which PHP variable the mouse rests on. No widgets; TDebugGutter, TEditorDebugger
-// and TValueHints apply the results.
+// edit moves. No widgets; TDebugGutter and TEditorDebugger apply the results.
 
 // The gutter glyphs; the values are the pictures' places in the editor's glyph list.
 enum class TGutterGlyph {
@@ -46,10 +44,3 @@ struct TLineShift {
 // them when negative; REQUIRES: not 0). `startsLine`: nothing but blanks stands before the
 // edit on its line, so that line's text belongs with the lines below the edit.
 TLineShift LineShiftOfEdit(int line, bool startsLine, int linesAdded);
-
-// The PHP variable expression that the mouse rests on: the run of letters, digits, "_", "-"
-// and ">" that follows the nearest "$" left of `position` (from 1, in the units QString
-// indexes `lineText` by), or that starts the line when there is no "$" before it. Empty
-// unless that run contains `word`, the word under the mouse. So a mouse on "name" in
-// "$order->name" gives "$order->name".
-QString VariableAtPosition(const QString& word, const QString& lineText, int position);

@@ -8,13 +8,13 @@
 #include "debugger/value_hints.h"
 #include "editor/editor_window.h"
 
-TEditorDebugger::TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine,
-                                 const TWatchesView* watches)
+TEditorDebugger::TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine, TBreakInspector* inspector)
     : QObject(editor),
       editor_(editor),
       engine_(engine),
-      gutter_(new TDebugGutter(editor->SynEditor(), Tfeditor::kLineMarkMargin, editor->FileName())),
-      valueHints_(new TValueHints(editor->SynEditor(), engine, watches, this)) {
+      gutter_(
+          new TDebugGutter(editor->SynEditor(), Tfeditor::kLineMarkMargin, editor->FileName())) {
+  new TValueHints(editor->SynEditor(), inspector, this);
   gutter_->SetEngine(engine);
   connect(editor->SynEditor(), &QsciScintilla::marginClicked, this,
           [this](int margin, int line, Qt::KeyboardModifiers) {
@@ -61,7 +61,6 @@ void TEditorDebugger::ShowFrameLine(int line) {
 }
 
 void TEditorDebugger::ShowCurrentLine() {
-  valueHints_->Forget();
   int target = -1;
   if (!engine_->IsRunning() && !editor_->FileName().isEmpty() &&
       engine_->CurrentFile() == editor_->FileName()) {

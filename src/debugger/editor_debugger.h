@@ -4,9 +4,8 @@
 
 class QsciScintilla;
 class TDebugGutter;
+class TBreakInspector;
 class TIDEDebugger;
-class TValueHints;
-class TWatchesView;
 class Tfeditor;
 
 // The debugger's part of one editor: the debug margin with its marks (TDebugGutter), a click
@@ -19,9 +18,9 @@ class TEditorDebugger final : public QObject {
   Q_OBJECT
 
  public:
-  // Attaches to `editor` (which takes ownership). Neither `engine` nor `watches` is owned; both
-  // must outlive the editor.
-  TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine, const TWatchesView* watches);
+  // Attaches to `editor` (which takes ownership). Neither `engine` nor `inspector` is owned;
+  // both must outlive the editor.
+  TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine, TBreakInspector* inspector);
 
   // The debugger part attached to `editor`, or null when there is none.
   static TEditorDebugger* Of(const Tfeditor* editor);
@@ -55,6 +54,5 @@ class TEditorDebugger final : public QObject {
   Tfeditor* editor_;
   TIDEDebugger* engine_;
   TDebugGutter* gutter_;  // a child of the editor's QScintilla control
-  TValueHints* valueHints_;
   int highlightedLine_ = -1;
 };

@@ -12,8 +12,8 @@
 #include "editor/file_manager.h"
 
 TEditorDebuggerSet::TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine,
-                                       const TWatchesView* watches, QObject* parent)
-    : QObject(parent), files_(files), engine_(engine), watches_(watches) {
+                                       TBreakInspector* inspector, QObject* parent)
+    : QObject(parent), files_(files), engine_(engine), inspector_(inspector) {
   for (const TOpenFileInfo& document : files_->Documents()) Attach(document.Editor);
   connect(files_, &TFileManager::editorCreated, this, &TEditorDebuggerSet::Attach);
   connect(engine_, &TIDEDebugger::OnBreakpointChange, this,
@@ -24,7 +24,7 @@ TEditorDebuggerSet::TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine
 }
 
 void TEditorDebuggerSet::Attach(Tfeditor* editor) {
-  new TEditorDebugger(editor, engine_, watches_);
+  new TEditorDebugger(editor, engine_, inspector_);
 }
 
 void TEditorDebuggerSet::ToggleBreakpointAtCaret() {

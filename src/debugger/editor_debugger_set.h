@@ -5,8 +5,8 @@
 
 class TBreakInspector;
 class TFileManager;
+class TBreakInspector;
 class TIDEDebugger;
-class TWatchesView;
 class Tfeditor;
 struct TStackFrame;
 
@@ -19,9 +19,9 @@ class TEditorDebuggerSet final : public QObject {
   Q_OBJECT
 
  public:
-  // None of `files`, `engine`, `watches` is owned; all must outlive the documents. Editors open
-  // already get their part at once.
-  TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine, const TWatchesView* watches,
+  // None of `files`, `engine`, `inspector` is owned; all must outlive the documents. Editors
+  // open already get their part at once.
+  TEditorDebuggerSet(TFileManager* files, TIDEDebugger* engine, TBreakInspector* inspector,
                      QObject* parent);
 
   // Toggles a breakpoint on the caret's line of the active document.
@@ -52,5 +52,5 @@ class TEditorDebuggerSet final : public QObject {
 
   TFileManager* files_;
   TIDEDebugger* engine_;
-  const TWatchesView* watches_;
+  TBreakInspector* inspector_;
 };

@@ -1,86 +1,96 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
-#include "debugger/dbgp_responses.h"
+#include "debugger/value_changes.h"
 
+class QAction;
+class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TBreakInspector;
+class TPropertyTree;
+class TWatchEditDelegate;
 
-// The watches view: shows the variables of the current context in the grid it is given, one
-// row per visible variable in seven columns, and keeps the user's expanded items from one
-// break to the next.
+// The Watches pane: what the inspector knows of the break, in the grid it is given. From the
+// top: the group "Watch expressions" (each expression with its value, or its error in the error
+// colour, then a row "Add expression…"), the row "Return value" after a step out of a function,
+// then one group per scope of the selected frame: Locals (expanded at first), Superglobals,
+// User defined constants (collapsed at first). Rows stay expanded across steps and frames by
+// group and full name (see TPropertyTree).
 //
-// An item is re-expanded after a refresh when a variable with the same key is in the new
-// context; the key is the variable's address, or its full name when Xdebug sends no address
-// (Xdebug 3 never does). Because full names are stable across steps, an expanded "$arr"
-// stays expanded while the script runs on, as users expect.
+// A value that differs from the one its frame showed at the previous break is bold. When the
+// script runs on the values are greyed; when the session ends only the expressions stay.
 //
-// A variable with more children than the response holds (paging, or the depth limit) gets a
-// last child row "more…"; activating it asks for the next page through morePageRequested,
-// and AppendPage puts the fetched children in its place.
+// The user adds a watch expression with Insert, the context menu's "Add Watch…" or the row
+// "Add expression…", edits one with F2 or a double-click on it (an emptied one is removed) and
+// removes one with Delete or the context menu. At a break, F2 or a double-click on a variable's
+// value edits the value in place (starting from it as PHP source when it is a scalar); Enter
+// sets it in the script, and a failure is told through the message service. Elsewhere a
+// double-click opens the value viewer; the context menu also has "Show Value…" and "Copy Value".
 //
-// Cells show NUL characters as U+2400 (a visible symbol); the exact texts stay available
-// through Text(). Used on the user-interface thread only.
+// UI thread only.
 class TWatchesView final : public QObject {
   Q_OBJECT
 
  public:
-  enum TColumn { colName, colType, colValue, colClassName, colAddress, colFacet, colFullName };
-  static constexpr int kColumnCount = 7;
+  // Neither `grid` nor `inspector` is owned; both must outlive this object.
+  TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObject* parent = nullptr);
 
-  // Adds the seven columns to `grid` (not owned; it must outlive this object).
-  explicit TWatchesView(QTreeWidget* grid, QObject* parent = nullptr);
-
-  // Appends a column with the title and width, growing the grid when it has too few columns.
-  void AddColumn(const QString& title, int width);
-  int ColumnCount() const { return columnCount_; }
-
-  // Empties the grid and forgets every item.
-  void Clear();
-  // Replaces the tree by `properties` (the variables of a context_get), re-expanding the items
-  // whose key was expanded before.
-  void RefreshFromContext(const QList<TxProperty>& properties);
-  // Adds a fetched page of the children of the item whose full name is `fullname`, in place of
-  // its "more…" row; children already shown are skipped, so a page delivered twice is harmless.
-  // False when no item has that full name (the tree was refreshed since the request).
-  bool AppendPage(const QString& fullname, const QList<TxProperty>& children);
-
-  // The first item, in creation order at any depth, whose full name is `fullname`; nullptr when
-  // there is none. "more…" rows are never returned.
-  QTreeWidgetItem* FindByFullName(const QString& fullname) const;
-  // The exact value of the variable whose full name is `expression`; empty when none is shown.
-  QString WatchValueOf(const QString& expression) const;
-  // Every variable item in creation order, collapsed ones included; no "more…" rows.
-  const QList<QTreeWidgetItem*>& AllItems() const { return allItems_; }
-
-  // The exact text of a cell, NUL characters included.
-  static QString Text(const QTreeWidgetItem* item, int column);
-  static bool IsMoreRow(const QTreeWidgetItem* item);
-
-  // The visible rows, one line each, indented two spaces per depth. A line starts with "+"
-  // (collapsed with children), "-" (expanded) or " " (no children), then a space and the seven
-  // shown texts joined by "|"; a "more…" row is "  more…" at its depth.
+  TPropertyTree& Tree() const { return *tree_; }
+  // The rows as TPropertyTree::Dump shows them.
   QString Dump() const;
 
-  // Shows the value viewer modally with the caption and text.
-  void ShowValue(const QString& caption, const QString& text);
+  // The row "Add expression…", and the expression row of each watch expression.
+  QTreeWidgetItem* AddRow() const;
+  QTreeWidgetItem* WatchRow(int index) const;
 
- signals:
-  // The "more…" row of the variable `fullname` was activated; `page` is the page to fetch.
-  void morePageRequested(const QString& fullname, int page);
+  // Starts editing: a new expression in the row "Add expression…"; the expression of a watch
+  // row; the value of a variable (at a break, for a variable Xdebug can name). False when the
+  // row cannot be edited so.
+  bool AddWatch();
+  bool EditWatch(QTreeWidgetItem* item);
+  bool EditValue(QTreeWidgetItem* item);
+  // Removes the watch expression of a watch row; false for any other row.
+  bool RemoveWatch(QTreeWidgetItem* item);
+
+  // The context menu's entries, by object name: AddWatch1, RemoveWatch1, ShowValue1, CopyValue1
+  // (not "act…": they are no actions of the window's table). They act on the grid's current row.
+  QAction* Action(const char* name) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QTreeWidgetItem* NewItem(QTreeWidgetItem* parent, const TxProperty& property,
-                           QList<QTreeWidgetItem*>& toExpand);
-  void UpdateMoreRow(QTreeWidgetItem* item);
-  static void RemoveMoreRow(QTreeWidgetItem* item);
-  void ItemActivated(QTreeWidgetItem* item);
-  void ItemDoubleClicked(QTreeWidgetItem* item, int column);
+  enum class TShown { Expressions, Values, StaleValues };
+  enum class TEdit { None, NewExpression, Expression, Value };
+
+  void Rebuild();
+  void AddWatchRows(bool withValues);
+  void AddScopeRows();
+  // The frame whose values are shown, named so that it is the same frame at the next break.
+  QString SelectedFrameKey() const;
+  static int WatchIndex(const QTreeWidgetItem* item);
+  bool CanEditValue(const QTreeWidgetItem* item) const;
+  bool HandleDoubleClick(QTreeWidgetItem* item, int column);
+  void Edited(const QString& text);
+  void ShowContextMenu(const QPoint& point);
+  // The current row when it is a variable with a value.
+  QTreeWidgetItem* CurrentVariable() const;
+  void UpdateActions();
 
   QTreeWidget* grid_;
-  int columnCount_ = 0;
-  QList<QTreeWidgetItem*> allItems_;  // the grid owns the items
+  TBreakInspector* inspector_;
+  TPropertyTree* tree_;
+  TWatchEditDelegate* delegate_;
+  QMenu* menu_;
+  TValueChanges changes_;
+  TShown shown_ = TShown::Expressions;
+  QString frameKey_;
+  // What the open editor edits.
+  TEdit edit_ = TEdit::None;
+  int editIndex_ = -1;
+  QString editFullName_;
+  int editContextId_ = 0;
 };

@@ -129,6 +129,9 @@ TThemeColours TThemeColours::FromPalette(const QPalette& palette) {
   c.searchMark = c.dark ? QColor(0x6b, 0x54, 0x00) : QColor(0xff, 0xe0, 0x80);
   c.searchMarkText = c.text;
   c.valuePaper = Mix(c.paper, QColor(0x30, 0x70, 0xd0), c.dark ? 0.15 : 0.08);
+  c.errorText = c.braceMismatchText;
+  // Greyed, yet still readable: the last values stay worth a look after the script ran on.
+  c.staleText = Readable(Mix(c.text, c.paper, 0.45), c.paper, c.text, kMinimumContrast);
   c.badge = QColor(0x2f, 0x6f, 0x73);
   c.badgeText = QColor(0xf0, 0xf0, 0xf0);
   return c;

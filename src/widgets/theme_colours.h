@@ -66,6 +66,9 @@ struct TThemeColours {
   QColor searchMarkText;
   // The paper of the window that shows a long value.
   QColor valuePaper;
+  // The debugger's values: an error in place of a value, and values the script has run past.
+  QColor errorText;
+  QColor staleText;
   // Small badges (bookmark numbers, the about box's banner): light grey text on a dark teal,
   // whatever the palette.
   QColor badge;

@@ -262,13 +262,15 @@ class TestMainWindow : public QObject {
     QCOMPARE(statusTexts(*window), (QStringList{"Ready", "", "", ""}));
     QCOMPARE(ui.statusPanels[0]->width(), 250);
     QCOMPARE(ui.statusPanels[3]->width(), 50);
-    QCOMPARE(ui.pcinfo->count(), 5);
+    QCOMPARE(ui.pcinfo->count(), 6);
     QCOMPARE(ui.pcinfo->tabText(0), QStringLiteral("Messages"));
     QCOMPARE(ui.pcinfo->tabText(1), QStringLiteral("Watches"));
     QCOMPARE(ui.pcinfo->tabText(2), QStringLiteral("Call Stack"));
     QCOMPARE(ui.pcinfo->widget(2)->objectName(), QStringLiteral("CallStack"));
-    QCOMPARE(ui.pcinfo->tabText(3), QStringLiteral("PHP CLI Output"));
-    QCOMPARE(ui.pcinfo->tabText(4), QStringLiteral("Search Results"));
+    QCOMPARE(ui.pcinfo->tabText(3), QStringLiteral("Debug Console"));
+    QCOMPARE(ui.pcinfo->widget(3)->objectName(), QStringLiteral("DebugConsole"));
+    QCOMPARE(ui.pcinfo->tabText(4), QStringLiteral("PHP CLI Output"));
+    QCOMPARE(ui.pcinfo->tabText(5), QStringLiteral("Search Results"));
     QCOMPARE(ui.pcinfo->tabPosition(), QTabWidget::South);
     QCOMPARE(ui.plfastbar->height(), 29);
     QCOMPARE(ui.plfastbar->toolTip(), QStringLiteral("HTML Toolbar"));

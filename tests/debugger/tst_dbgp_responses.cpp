@@ -584,6 +584,37 @@ class TestDbgpResponses : public QObject {
     QTEST(Dump(response.Properties), "dump");
   }
 
+  void stringCutByMaxData_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("whole")
+        << ContextGet("<property type='string' size='5' encoding='base64'>aGVsbG8=</property>")
+        << false;
+    QTest::newRow("cut")
+        << ContextGet("<property type='string' size='9' encoding='base64'>aGVsbG8=</property>")
+        << true;
+    // The size counts bytes: four characters of UTF-8 that are six bytes are whole.
+    QTest::newRow("whole in UTF-8")
+        << ContextGet("<property type='string' size='6' encoding='base64'>R3LDvMOf</property>")
+        << false;
+    QTest::newRow("cut in a value element")
+        << ContextGet(
+               "<property type='string' size='9'><value encoding='base64'>aGVsbG8=</value>"
+               "</property>")
+        << true;
+    QTest::newRow("no size") << ContextGet(
+                                    "<property type='string' encoding='base64'>aGVsbG8=</property>")
+                             << false;
+    QTest::newRow("not a string") << ContextGet("<property type='array' size='9'/>") << false;
+  }
+  void stringCutByMaxData() {
+    QFETCH(QByteArray, packet);
+    const Packet xml(packet);
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    QTEST(response.Properties[0].cut, "cut");
+  }
+
   void parseErrors_data() {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QString>("message");

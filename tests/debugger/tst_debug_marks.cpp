@@ -6,8 +6,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolTip>
-#include <QTreeWidget>
 #include <QUrl>
 #include <memory>
 
@@ -17,7 +15,8 @@
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
+#include "debugger/property_tree.h"
+#include "debugger/value_popup.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "settings/colour_theme.h"
@@ -61,8 +60,6 @@ class TestDebugMarks : public QObject {
   void glyphAndHighlightFollowTheLineFlags();
   void selectedFrameGlyphAndHighlight_data();
   void selectedFrameGlyphAndHighlight();
-  void variableAtPosition_data();
-  void variableAtPosition();
 
   void init();
   void cleanup();
@@ -83,8 +80,8 @@ class TestDebugMarks : public QObject {
   void executionPointGoesWhenTheScriptRuns();
   void frameMarkShowsOnItsLineOnly();
   void frameMarkFollowsThePalette();
-  void valueHintShowsTheWatchValue_data();
-  void valueHintShowsTheWatchValue();
+  void valueHintShowsThePopup_data();
+  void valueHintShowsThePopup();
   void noValueHintWhileTheScriptRuns();
 
  private:
@@ -117,8 +114,6 @@ class TestDebugMarks : public QObject {
   std::unique_ptr<TIDEDebugger> engine_;
   std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TDebugServer> server_;
-  std::unique_ptr<QTreeWidget> grid_;
-  std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<Tfeditor> editor_;
   TEditorDebugger* debugger_ = nullptr;  // a child of editor_
   QByteArray runCommand_;                // the last "run" the engine sent
@@ -195,49 +190,6 @@ void TestDebugMarks::selectedFrameGlyphAndHighlight() {
   QCOMPARE(LineHighlight(flags, true), highlight);
 }
 
-void TestDebugMarks::variableAtPosition_data() {
-  QTest::addColumn<QString>("word");
-  QTest::addColumn<QString>("line");
-  QTest::addColumn<int>("position");
-  QTest::addColumn<QString>("expected");
-  QTest::newRow("property name") << "name"
-                                 << "$x = $order->name;" << 15 << "$order->name";
-  QTest::newRow("end of the property name") << "name"
-                                            << "$x = $order->name;" << 18 << "$order->name";
-  QTest::newRow("plain variable") << "total"
-                                  << "echo $total;" << 8 << "$total";
-  QTest::newRow("object of a property") << "order"
-                                        << "$order->name = 1;" << 3 << "$order->name";
-  QTest::newRow("nearest $ to the left") << "b"
-                                         << "$a = $b;" << 7 << "$b";
-  QTest::newRow("after non-ASCII text") << "total"
-                                        << "$s = 'äöü'; $total;" << 15 << "$total";
-  QTest::newRow("array key ends the run") << "arr"
-                                          << "$arr['k'] = 1;" << 3 << "$arr";
-  QTest::newRow("position 0") << "a"
-                              << "$a = 1;" << 0 << "";
-  QTest::newRow("no word") << ""
-                           << "$a = 1;" << 2 << "";
-  QTest::newRow("word outside the run") << "foo"
-                                        << "$a + foo();" << 7 << "";
-  QTest::newRow("no $ on the line") << "name"
-                                    << "echo name;" << 7 << "";
-  QTest::newRow("no $, run from the line start") << "name"
-                                                 << "name->x;" << 2 << "name->x";
-  QTest::newRow("empty line") << "a"
-                              << "" << 1 << "";
-  QTest::newRow("past the end of the line") << "a"
-                                            << "$a" << 40 << "$a";
-}
-
-void TestDebugMarks::variableAtPosition() {
-  QFETCH(QString, word);
-  QFETCH(QString, line);
-  QFETCH(int, position);
-  QFETCH(QString, expected);
-  QCOMPARE(VariableAtPosition(word, line, position), expected);
-}
-
 void TestDebugMarks::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
@@ -249,14 +201,10 @@ void TestDebugMarks::init() {
 
   engine_ = std::make_unique<TIDEDebugger>();
   server_ = std::make_unique<TDebugServer>(engine_.get());
-  grid_ = std::make_unique<QTreeWidget>();
-  watches_ = std::make_unique<TWatchesView>(grid_.get());
   inspector_ = std::make_unique<TBreakInspector>(engine_.get());
-  connect(inspector_.get(), &TBreakInspector::inspected, watches_.get(),
-          [this] { watches_->RefreshFromContext(inspector_->Scopes().first().variables); });
 
   editor_ = std::make_unique<Tfeditor>(nullptr);
-  debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), watches_.get());
+  debugger_ = new TEditorDebugger(editor_.get(), engine_.get(), inspector_.get());
   QVERIFY(file.open(QIODevice::ReadOnly));
   editor_->SetText(QString::fromUtf8(file.readAll()));
   editor_->SetFileName(path_);
@@ -273,11 +221,8 @@ void TestDebugMarks::init() {
 
 void TestDebugMarks::cleanup() {
   ApplyColourTheme(kColourThemeSystem);
-  QToolTip::hideText();
   editor_.reset();
   debugger_ = nullptr;
-  watches_.reset();
-  grid_.reset();
   server_.reset();
   inspector_.reset();
   engine_.reset();
@@ -724,25 +669,53 @@ void TestDebugMarks::executionPointGoesWhenTheScriptRuns() {
   QVERIFY(!gutter().TextColouredAt(6));
 }
 
-void TestDebugMarks::valueHintShowsTheWatchValue_data() {
+void TestDebugMarks::valueHintShowsThePopup_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<int>("index");  // of the character under the mouse, from 0
-  QTest::addColumn<QString>("hint");
-  QTest::newRow("property") << 5 << 13 << "$obj->x = 3";
-  QTest::newRow("variable not among the watches") << 5 << 20 << "No value for $nothere";
-  QTest::newRow("after non-ASCII text") << 7 << 17 << "$utf = Grüße €";
+  QTest::addColumn<QString>("expression");
+  QTest::addColumn<QByteArray>("answer");
+  QTest::addColumn<QString>("popup");  // its rows; empty: no popup
+  QTest::newRow("property")
+      << 5 << 13 << "$obj->x"
+      << QByteArray(
+             "<response xmlns='urn:debugger_protocol_v1' command='property_get' "
+             "transaction_id=\"1\"><property name='$obj-&gt;x' fullname='$obj-&gt;x' "
+             "type='int'><![CDATA[3]]></property></response>")
+      << "  $obj->x|int|3||||$obj->x\n";
+  QTest::newRow("variable that does not exist")
+      << 5 << 20 << "$nothere" << DbgpFixture("error_response.xml") << "";
+  QTest::newRow("after non-ASCII text") << 7 << 17 << "$utf" << DbgpFixture("property_get_utf.xml")
+                                        << "  $utf|string|\"Grüße €\"||||$utf\n";
 }
 
-void TestDebugMarks::valueHintShowsTheWatchValue() {
+void TestDebugMarks::valueHintShowsThePopup() {
   QFETCH(int, line);
   QFETCH(int, index);
-  QFETCH(QString, hint);
+  QFETCH(QString, expression);
+  QFETCH(QByteArray, answer);
+  QFETCH(QString, popup);
   TDbgpPeer xdebug;
   startSession(xdebug);
   breakAt(xdebug, 5, path_);
-  QVERIFY(!watches_->WatchValueOf(QStringLiteral("$obj->x")).isEmpty());
   QTest::mouseMove(sci()->viewport(), overCharacter(line, index));
-  QTRY_COMPARE(QToolTip::text(), hint);
+  const QByteArray question = xdebug.NextCommand();
+  QVERIFY2(question.startsWith("property_get ") &&
+               question.contains(" -n \"" + expression.toUtf8() + "\""),
+           question.constData());
+  xdebug.SendPacket(WithTransactionId(answer, CommandTransactionId(question)));
+  const auto shown = [this] {
+    const auto* hint = sci()->findChild<TValuePopup*>();
+    return hint && hint->isVisible() ? hint->Tree().Dump() : QString();
+  };
+  if (popup.isEmpty()) {
+    QVERIFY(xdebug.Silent());
+    QCOMPARE(shown(), QString());
+    return;
+  }
+  QTRY_COMPARE(shown(), popup);
+  // A key in the editor closes it.
+  QTest::keyClick(sci(), Qt::Key_Shift);
+  QCOMPARE(shown(), QString());
 }
 
 void TestDebugMarks::noValueHintWhileTheScriptRuns() {

@@ -9,6 +9,7 @@
 #include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
+#include "support/debugged_php.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ class TestDebugSession : public QObject {
   void initTestCase() {
     php = QStandardPaths::findExecutable(QStringLiteral("php"));
     if (php.isEmpty()) QSKIP("php is not installed");
-    QProcess probe;
-    probe.start(php,
-                {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
-    QVERIFY(probe.waitForFinished());
-    QVERIFY2(probe.readAllStandardOutput() == "1", "the php-xdebug package is needed");
+    QVERIFY2(PhpWithXdebug() == php, "the php-xdebug package is needed");
 
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir with space")));
@@ -181,16 +178,9 @@ class TestDebugSession : public QObject {
 
  private:
   void startPhp() {
-    auto* process = new QProcess;
-    processes << process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-    environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                       QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                           .arg(server->Port()));
-    process->setProcessEnvironment(environment);
-    process->start(php, {QStringLiteral("-f"), script});
-    QVERIFY(process->waitForStarted());
+    std::unique_ptr<QProcess> process = StartDebuggedPhp(php, script, server->Port());
+    QVERIFY(process);
+    processes << process.release();
   }
 
   // Waits for a break at `line` whose context arrives after `contextsSeen` contexts (by

@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -26,6 +25,8 @@
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
 #include "debugger/ide_debugger.h"
+#include "debugger/property_tree.h"
+#include "debugger/value_popup.h"
 #include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
@@ -54,7 +55,7 @@ const char kScript[] =
     "$name = \"Grüße\";\n"                                         // 7  first breakpoint
     "$x = twice(4);\n"                                             // 8
     "$y = $x + 1;\n"                                               // 9
-    "echo $name, $y, \"\\n\";\n";                                  // 10 second breakpoint
+    "echo $name, $y, $list['b'], \"\\n\";\n";                      // 10 second breakpoint
 
 }  // namespace
 
@@ -178,11 +179,12 @@ class TestDebugWindow : public QObject {
     QCOMPARE(glyphAt(editor, 7), TGutterGlyph::BreakpointUnderExecutionPoint);
     QCOMPARE(glyphAt(editor, 6), TGutterGlyph::CodeLine);  // the server listens
     QCOMPARE(window.StateText(), QString("Program is at a break"));
-    TWatchesView* watches = window.Watches();
-    QTRY_VERIFY(watches->FindByFullName("$list"));
+    TPropertyTree& watches = window.Watches()->Tree();
+    QTRY_VERIFY(watches.FindByFullName("$list"));
     QCOMPARE(window.controls().pcinfo->currentWidget()->objectName(), QString("tscontext"));
-    QTreeWidgetItem* list = watches->FindByFullName("$list");
-    QCOMPARE(TWatchesView::Text(list, TWatchesView::colType), QString("array"));
+    QTreeWidgetItem* list = watches.FindByFullName("$list");
+    QCOMPARE(TPropertyTree::Text(list, TPropertyTree::colType), QString("array"));
+    QCOMPARE(valueOf(watches, "$list"), QString("array(3)"));
     QVERIFY(list->childCount() > 0);
 
     // The nested array opens with the keyboard, as in any tree.
@@ -191,50 +193,53 @@ class TestDebugWindow : public QObject {
     grid->setCurrentItem(list);
     QTest::keyClick(grid, Qt::Key_Right);
     QVERIFY(list->isExpanded());
-    QCOMPARE(watches->WatchValueOf("$list[\"b\"]"), QString("3"));
+    QCOMPARE(valueOf(watches, "$list[\"b\"]"), QString("3"));
 
-    // One level of children and pages of 32 (as the session was told): the rest comes row by
-    // row on demand.
-    QTreeWidgetItem* big = watches->FindByFullName("$list[\"big\"]");
+    // One level of children and pages of 32 (as the session was told): a nested array's rows
+    // come when it is expanded, the rest page by page on demand.
+    QTreeWidgetItem* big = watches.FindByFullName("$list[\"big\"]");
     QVERIFY(big);
-    QCOMPARE(big->childCount(), 1);  // "more…" only
+    QCOMPARE(big->childCount(), 0);
     grid->setCurrentItem(big);
     QTest::keyClick(grid, Qt::Key_Right);
-    const auto activateMore = [&] {
-      grid->setCurrentItem(big->child(big->childCount() - 1));
-      QVERIFY(TWatchesView::IsMoreRow(grid->currentItem()));
-      QTest::keyClick(grid, Qt::Key_Return);
-    };
-    activateMore();
-    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 33, kWait);  // page 0 and a new "more…"
-    activateMore();
+    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 33, kWait);  // page 0 and "more…"
+    grid->setCurrentItem(big->child(32));
+    QVERIFY(TPropertyTree::IsMoreRow(grid->currentItem()));
+    QTest::keyClick(grid, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 40, kWait);
-    QCOMPARE(watches->WatchValueOf("$list[\"big\"][39]"), QString("40"));
+    QCOMPARE(valueOf(watches, "$list[\"big\"][39]"), QString("40"));
 
-    // F8 over line 7; the array stays open.
+    // F8 over line 7; the array stays open, the value that changed is marked.
     stepWith(window, Qt::Key_F8, 8);
-    QVERIFY(watches->FindByFullName("$list")->isExpanded());
-    QCOMPARE(watches->WatchValueOf("$name"), QString("Grüße"));
+    QVERIFY(watches.FindByFullName("$list")->isExpanded());
+    QCOMPARE(valueOf(watches, "$name"), QString("\"Grüße\""));
+    QVERIFY(window.Watches()->Dump().contains("|$name [changed]\n"));
 
-    // The value under the mouse, after it rests on "$name" in line 7.
+    // The value under the mouse, after it rests on "$name" in line 7, and on an access path.
     hover(editor, 7, QStringLiteral("$name"));
-    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QString("$name = Grüße"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(popupDump(editor), QString("  $name|string|\"Grüße\"||||$name\n"),
+                              5000);
+    hover(editor, 10, QStringLiteral("$list['b']"));
+    QTRY_COMPARE_WITH_TIMEOUT(popupDump(editor), QString("  $list['b']|int|3||||$list['b']\n"),
+                              5000);
 
     // F7 into the function, F8 in it, F6 back out to the call with what it returned, F8 to the
     // line after the call.
     stepWith(window, Qt::Key_F7, 3);
+    QVERIFY(!popup(editor)->isVisible());
     stepWith(window, Qt::Key_F8, 4);
     stepWith(window, Qt::Key_F6, 8);
     QCOMPARE(window.Inspector()->ReturnValue()->value, QString("8"));
+    QVERIFY(window.Watches()->Dump().contains("\n  Return value|int|8|||"));
     stepWith(window, Qt::Key_F8, 9);
-    QCOMPARE(watches->WatchValueOf("$x"), QString("8"));
+    QCOMPARE(valueOf(watches, "$x"), QString("8"));
 
     // F9 runs on to the second breakpoint.
     text->setFocus();
     QTest::qWait(20);
-    QSignalSpy contexts(window.Inspector(), &TBreakInspector::inspected);
+    QSignalSpy inspected(window.Inspector(), &TBreakInspector::inspected);
     QTest::keyClick(text, Qt::Key_F9);
-    QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
     QCOMPARE(engine->CurrentLine(), 10);
     QTRY_COMPARE(TEditorDebugger::Of(editor)->HighlightedLine(), 10);
     QCOMPARE(window.StateText(), QString("Program is at a break"));
@@ -255,9 +260,9 @@ class TestDebugWindow : public QObject {
     QsciScintilla* text = window.FileManager()->ActiveEditor()->SynEditor();
     text->setFocus();
     QTest::qWait(20);
-    QSignalSpy contexts(window.Inspector(), &TBreakInspector::inspected);
+    QSignalSpy inspected(window.Inspector(), &TBreakInspector::inspected);
     QTest::keyClick(text, key);
-    QTRY_VERIFY_WITH_TIMEOUT(!contexts.isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
     QCOMPARE(window.Debugger()->CurrentLine(), line);
     QCOMPARE(window.Debugger()->State(), dsBreak);
     QTRY_COMPARE(TEditorDebugger::Of(window.FileManager()->ActiveEditor())->HighlightedLine(),
@@ -276,10 +281,29 @@ class TestDebugWindow : public QObject {
     QsciScintilla* text = editor->SynEditor();
     const int column = int(text->text(line - 1).indexOf(word)) + int(word.size()) / 2;
     const long position = text->positionFromLineIndex(line - 1, column);
-    const int x = int(text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
+    const long next = text->SendScintilla(QsciScintilla::SCI_POSITIONAFTER, position);
+    // The middle of the character, whatever the font.
+    const int x = int(text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position) +
+                      text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, next)) /
+                  2;
     // From elsewhere first: a move to where the mouse already is is no move.
     QTest::mouseMove(text->viewport(), QPoint(x + 40, lineMiddle(text, line + 1)));
     QTest::mouseMove(text->viewport(), QPoint(x, lineMiddle(text, line)));
+  }
+
+  static QString valueOf(const TPropertyTree& tree, const QString& fullname) {
+    const QTreeWidgetItem* item = tree.FindByFullName(fullname);
+    return item ? TPropertyTree::Text(item, TPropertyTree::colValue) : QString();
+  }
+
+  static TValuePopup* popup(Tfeditor* editor) {
+    return editor->SynEditor()->findChild<TValuePopup*>();
+  }
+
+  // The rows of the value popup while it shows; empty while it does not.
+  static QString popupDump(Tfeditor* editor) {
+    const TValuePopup* shown = popup(editor);
+    return shown && shown->isVisible() ? shown->Tree().Dump() : QString();
   }
 
   static int lineMiddle(QsciScintilla* text, int line) {

@@ -2,15 +2,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <memory>
 
+#include "debugger/break_inspector.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger.h"
 #include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "support/dbgp_peer.h"
@@ -50,8 +49,7 @@ class TestEditorDebuggerSet : public QObject {
   std::unique_ptr<QTabWidget> tabs_;
   std::unique_ptr<TFileManager> files_;
   std::unique_ptr<TIDEDebugger> engine_;
-  std::unique_ptr<QTreeWidget> grid_;
-  std::unique_ptr<TWatchesView> watches_;
+  std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TEditorDebuggerSet> set_;
 };
 
@@ -67,15 +65,13 @@ void TestEditorDebuggerSet::init() {
   QVERIFY(QTest::qWaitForWindowExposed(tabs_.get()));
   files_ = std::make_unique<TFileManager>(tabs_.get(), nullptr, tabs_.get());
   engine_ = std::make_unique<TIDEDebugger>();
-  grid_ = std::make_unique<QTreeWidget>();
-  watches_ = std::make_unique<TWatchesView>(grid_.get());
+  inspector_ = std::make_unique<TBreakInspector>(engine_.get());
 }
 
 void TestEditorDebuggerSet::cleanup() {
   set_.reset();
   files_.reset();
-  watches_.reset();
-  grid_.reset();
+  inspector_.reset();
   engine_.reset();
   tabs_.reset();
   messages_.reset();
@@ -89,7 +85,8 @@ QString TestEditorDebuggerSet::writeScript(const QString& name) {
 }
 
 void TestEditorDebuggerSet::attach() {
-  set_ = std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), watches_.get(), nullptr);
+  set_ =
+      std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), inspector_.get(), nullptr);
 }
 
 Tfeditor* TestEditorDebuggerSet::editorOf(const QString& file) const {

@@ -1,334 +1,264 @@
-#include <QApplication>
-#include <QPlainTextEdit>
+#include <QAction>
+#include <QLineEdit>
 #include <QSignalSpy>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
-#include <pugixml.hpp>
+#include <memory>
 
-#include "debugger/dbgp_responses.h"
-#include "debugger/show_memo.h"
+#include "debugger/break_inspector.h"
+#include "debugger/ide_debugger.h"
+#include "debugger/property_tree.h"
 #include "debugger/watches_view.h"
-#include "support/dbgp_peer.h"
+#include "support/debugged_php.h"
+#include "support/file_bytes.h"
+#include "support/scripted_messages.h"
 
 namespace {
 
-// The properties of a captured packet, parsed as the engine parses it: UTF-8 whatever the XML
-// declaration says.
-QList<TxProperty> FixtureProperties(const QString& file) {
-  const QByteArray bytes = DbgpFixture(file);
-  pugi::xml_document doc;
-  const pugi::xml_parse_result result = doc.load_buffer(bytes.constData(), size_t(bytes.size()),
-                                                        pugi::parse_default, pugi::encoding_utf8);
-  if (!result) qFatal("%s: %s", qPrintable(file), result.description());
-  const pugi::xml_node root = doc.document_element();
-  if (QByteArray(root.attribute("command").value()) == "property_get") {
-    return TxPropertyGet(root).Properties;
-  }
-  return TxContextGet(root).Properties;
-}
+// Line numbers matter: the tests name them.
+const char kScript[] =
+    "<?php\n"                                      // 1
+    "function twice($n) {\n"                       // 2
+    "    $r = $n * 2;\n"                           // 3
+    "    return $r;\n"                             // 4
+    "}\n"                                          // 5
+    "const LIMIT = 10;\n"                          // 6
+    "$a = 1;\n"                                    // 7
+    "$list = ['k' => 'v', 'n' => [1, [2, 3]]];\n"  // 8
+    "echo \"a=$a\\n\";\n"                          // 9  the break
+    "$a = 5;\n"                                    // 10
+    "$x = twice(4);\n"                             // 11
+    "echo \"x=$x\\n\";\n";                         // 12
 
-void NameChildren(TxProperty& parent) {
-  for (TxProperty& child : parent.Children) {
-    child.fullname = parent.fullname + '[' + child.name + ']';
-    NameChildren(child);
-  }
-}
-
-// A variable with the full names PHP would give its children.
-TxProperty Var(const QString& name, const QString& address = {},
-               const QList<TxProperty>& children = {}, const QString& parentFullName = {}) {
-  TxProperty p;
-  p.name = name;
-  p.fullname = parentFullName.isEmpty() ? name : parentFullName + '[' + name + ']';
-  p.type = children.isEmpty() ? QStringLiteral("int") : QStringLiteral("array");
-  p.value = children.isEmpty() ? QStringLiteral("1") : QString();
-  p.address = address;
-  p.children = !children.isEmpty();
-  p.numchildren = int(children.size());
-  p.Children = children;
-  NameChildren(p);
-  return p;
-}
-
-// $a (address 0xa) holding b (0xb) holding c, then $z.
-QList<TxProperty> NestedContext(const QString& addressOfA = QStringLiteral("0xa")) {
-  return {Var("$a", addressOfA, {Var("b", "0xb", {Var("c")}), Var("d")}), Var("$z")};
-}
+using P = TPropertyTree;
 
 }  // namespace
 
+// The Watches pane with the real php and Xdebug: the groups of a break, watch expressions and
+// their errors, values set in the script, changes marked from one break to the next, the return
+// value of a function, values greyed and gone as the script runs on and ends.
 class TestWatchesView : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    grid_ = new QTreeWidget;
-    list_ = new TWatchesView(grid_, grid_);
-    grid_->resize(900, 400);
-    grid_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(grid_));
+  void initTestCase() {
+    php_ = PhpWithXdebug();
+    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    QVERIFY(folder_.isValid());
+    script_ = folder_.filePath(QStringLiteral("watches.php"));
+    QVERIFY(WriteBytes(script_, kScript));
   }
-  void cleanup() { delete grid_; }
 
-  void columnsHaveTheirTitlesAndWidths() {
-    const QStringList titles = {"Name",    "Type",  "Value",    "Class Name",
-                                "Address", "Facet", "Full Name"};
-    const QList<int> widths = {150, 100, 200, 150, 150, 150, 150};
-    QCOMPARE(list_->ColumnCount(), 7);
-    QCOMPARE(grid_->columnCount(), 7);
-    for (int column = 0; column < 7; ++column) {
-      QCOMPARE(grid_->headerItem()->text(column), titles[column]);
-      QCOMPARE(grid_->columnWidth(column), widths[column]);
+  void init() {
+    session_ = std::make_unique<TDebuggedPhp>();
+    engine_ = &session_->engine;
+    inspector_ = &session_->inspector;
+    grid_ = std::make_unique<QTreeWidget>();
+    grid_->resize(900, 500);
+    view_ = std::make_unique<TWatchesView>(grid_.get(), inspector_);
+    grid_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
+  }
+
+  void cleanup() {
+    view_.reset();
+    grid_.reset();
+    session_.reset();
+  }
+
+  void beforeASessionOnlyTheExpressionsShow() {
+    inspector_->SetWatchExpressions({"$a", "count($list)"});
+    QCOMPARE(view_->Dump(),
+             "- Watch expressions\n"
+             "    $a||||||\n"
+             "    count($list)||||||\n"
+             "    Add expression\u2026\n");
+  }
+
+  void aBreakShowsTheGroups() {
+    breakAt(9);
+    const QString dump = view_->Dump();
+    QVERIFY2(dump.startsWith("- Watch expressions\n"
+                             "    Add expression\u2026\n"
+                             "- Locals\n"),
+             qPrintable(dump));
+    QVERIFY2(dump.contains("    $a|int|1||||$a\n"), qPrintable(dump));
+    QVERIFY2(dump.contains("  + $list|array|array(2)||||$list\n"), qPrintable(dump));
+    QVERIFY2(dump.contains("\n+ Superglobals\n+ User defined constants\n"), qPrintable(dump));
+    // The constants arrive with the break, collapsed.
+    grid_->topLevelItem(grid_->topLevelItemCount() - 1)->setExpanded(true);
+    QVERIFY2(view_->Dump().contains("    LIMIT|int|10|||constant|LIMIT\n"),
+             qPrintable(view_->Dump()));
+  }
+
+  void watchExpressionsAreAddedEditedAndRemoved() {
+    breakAt(9);
+    // Insert opens the row "Add expression…" for typing.
+    grid_->setFocus();
+    QTest::keyClick(grid_.get(), Qt::Key_Insert);
+    typeIntoEditor("$list['k']");
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $list['k']|string|\"v\"||||$list['k']\n"),
+                             kDebuggedPhpWait);
+    // The context menu's entry does the same.
+    view_->Action("AddWatch1")->trigger();
+    typeIntoEditor("$a +");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view_->WatchRow(1) && !P::Text(view_->WatchRow(1), P::colValue).isEmpty(),
+        kDebuggedPhpWait);
+    QVERIFY2(view_->Dump().contains("    $a +||") && view_->Dump().contains("[error]"),
+             qPrintable(view_->Dump()));
+    QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$list['k']", "$a +"}));
+
+    // F2 edits the expression.
+    grid_->setCurrentItem(view_->WatchRow(1));
+    QTest::keyClick(grid_.get(), Qt::Key_F2);
+    typeIntoEditor("$a + 1");
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $a + 1|int|2||||"), kDebuggedPhpWait);
+
+    // Delete removes it.
+    grid_->setCurrentItem(view_->WatchRow(0));
+    QTest::keyClick(grid_.get(), Qt::Key_Delete);
+    QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$a + 1"}));
+    grid_->setCurrentItem(view_->WatchRow(0));
+    QVERIFY(view_->Action("RemoveWatch1")->isEnabled());
+    view_->Action("RemoveWatch1")->trigger();
+    QVERIFY(inspector_->WatchExpressions().isEmpty());
+  }
+
+  void aValueSetInTheWatchesReachesTheScript() {
+    breakAt(9);
+    QTreeWidgetItem* a = view_->Tree().FindByFullName("$a");
+    QVERIFY(a);
+    grid_->setCurrentItem(a);
+    QTest::keyClick(grid_.get(), Qt::Key_F2);
+    QLineEdit* editor = openEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("1"));  // the value as PHP source
+    editor->selectAll();
+    QTest::keyClicks(editor, "42");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Tree().FindByFullName("$a") &&
+                                 P::Text(view_->Tree().FindByFullName("$a"), P::colValue) == "42",
+                             kDebuggedPhpWait);
+    engine_->Run();
+    QVERIFY(session_->WaitForEnd());
+    QVERIFY(session_->process->readAllStandardOutput().startsWith("a=42\n"));
+  }
+
+  void thePanesKeysWinOverTheWindowsShortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("F2 edits") << int(Qt::Key_F2);
+    QTest::newRow("Insert adds") << int(Qt::Key_Insert);
+    QTest::newRow("Delete removes") << int(Qt::Key_Delete);
+  }
+  void thePanesKeysWinOverTheWindowsShortcuts() {
+    QFETCH(int, key);
+    // As the main window's "PHP Manual" has F2.
+    QAction windowAction(grid_.get());
+    windowAction.setShortcut(QKeySequence(key));
+    grid_->addAction(&windowAction);
+    QSignalSpy triggered(&windowAction, &QAction::triggered);
+    inspector_->SetWatchExpressions({"$a"});
+    breakAt(9);
+    grid_->setFocus();
+    grid_->setCurrentItem(key == Qt::Key_F2 ? view_->Tree().FindByFullName("$a")
+                                            : view_->WatchRow(0));
+    QTest::keyClick(grid_.get(), Qt::Key(key));
+    QCOMPARE(triggered.size(), 0);
+    if (key == Qt::Key_Delete) {
+      QVERIFY(inspector_->WatchExpressions().isEmpty());
+    } else {
+      QVERIFY(openEditor() && openEditor()->isVisible());
     }
   }
 
-  void firstBreakShowsEveryVariableCollapsed() {
-    list_->RefreshFromContext(FixtureProperties("context_get_nested.xml"));
-    QCOMPARE(list_->Dump(),
-             "+ $arr|array|||||$arr\n"
-             "  $i|int|45||||$i\n"
-             "  $n|uninitialized|||||$n\n"
-             "  $nul|string|A\u2400B||||$nul\n"
-             "+ $obj|object||Point|||$obj\n"
-             "  $sum|uninitialized|||||$sum\n"
-             "  $tick|uninitialized|||||$tick\n"
-             "  $utf|string|Grüße €||||$utf\n");
+  void aValueThatCannotBeSetIsTold() {
+    TScriptedMessages messages;
+    breakAt(9);
+    QVERIFY(view_->EditValue(view_->Tree().FindByFullName("$a")));
+    typeIntoEditor("1 +");
+    QTRY_COMPARE_WITH_TIMEOUT(messages.shown.size(), 1, kDebuggedPhpWait);
+    QVERIFY2(messages.shown[0].startsWith("Could not set $a: "), qPrintable(messages.shown[0]));
   }
 
-  void expandedObjectShowsFacetsAndClass() {
-    list_->RefreshFromContext(FixtureProperties("context_get_nested.xml"));
-    list_->FindByFullName("$obj")->setExpanded(true);
-    QVERIFY(
-        list_->Dump().contains("- $obj|object||Point|||$obj\n"
-                               "    count|int|1|||static public|$obj::count\n"
-                               "    x|int|3|||public|$obj->x\n"
-                               "    y|float|4.5|||public|$obj->y\n"
-                               "    prot|string|protected-val|||protected|$obj->prot\n"
-                               "    secret|string|private-val|||private|$obj->secret\n"
-                               "    next|null||||public|$obj->next\n"
-                               "  $sum|"));
+  void changedValuesAreMarkedAndExpandedRowsStay() {
+    breakAt(9);
+    QTreeWidgetItem* list = view_->Tree().FindByFullName("$list");
+    list->setExpanded(true);
+    view_->Tree().FindByFullName("$list[\"n\"]")->setExpanded(true);
+    QTRY_VERIFY(view_->Dump().contains("      + 1|array|array(2)||||$list[\"n\"][1]\n"));
+    QVERIFY(!view_->Dump().contains("[changed]"));
+    step(&TIDEDebugger::StepOver, 10);
+    step(&TIDEDebugger::StepOver, 11);
+    const QString dump = view_->Dump();
+    QVERIFY2(dump.contains("    $a|int|5||||$a [changed]\n"), qPrintable(dump));
+    // Rows expanded before stay expanded, the ones fetched on expanding included.
+    QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("  - $list|array|array(2)||||$list\n"
+                                                    "      k|string|\"v\"||||$list[\"k\"]\n"
+                                                    "    - n|array|array(2)||||$list[\"n\"]\n"),
+                             kDebuggedPhpWait);
+    QVERIFY(!view_->Dump().contains("$list|array|array(2)||||$list [changed]"));
   }
 
-  void nulAndUtf8ValuesAreShownAndKeptExact() {
-    list_->RefreshFromContext(FixtureProperties("context_get.xml"));
-    const QTreeWidgetItem* nul = list_->FindByFullName("$nul");
-    QVERIFY(nul);
-    QCOMPARE(nul->text(TWatchesView::colValue), QString("A\u2400B"));
-    QCOMPARE(TWatchesView::Text(nul, TWatchesView::colValue), QString::fromUtf8("A\0B", 3));
-    QCOMPARE(list_->WatchValueOf("$nul"), QString::fromUtf8("A\0B", 3));
-    QCOMPARE(list_->WatchValueOf("$utf"), QString("Grüße €"));
-    QCOMPARE(list_->WatchValueOf("$missing"), QString());
+  void theReturnValueShowsAfterAStepOut() {
+    breakAt(9);
+    step(&TIDEDebugger::StepOver, 10);
+    step(&TIDEDebugger::StepOver, 11);
+    step(&TIDEDebugger::StepInto, 3);
+    QVERIFY(!view_->Dump().contains("Return value"));
+    step(&TIDEDebugger::StepOut, -1);
+    const QString dump = view_->Dump();
+    QVERIFY2(dump.contains("    Add expression\u2026\n  Return value|int|8|||"), qPrintable(dump));
   }
 
-  void nulInAKeyIsShown() {
-    list_->RefreshFromContext(FixtureProperties("context_get_extended_properties.xml"));
-    list_->FindByFullName("$arr")->setExpanded(true);
-    QVERIFY(list_->Dump().contains("    nul\u2400key|int|1||||$arr[\"nul\\0key\"]\n"));
-    QCOMPARE(list_->WatchValueOf("$arr[\"Grüße\"]"), QString("non-ascii-key"));
-  }
-
-  void lookupFindsCollapsedNestedItems() {
-    list_->RefreshFromContext(NestedContext());
-    QCOMPARE(list_->WatchValueOf("$a[b][c]"), QString("1"));
-    QCOMPARE(list_->AllItems().size(), 5);
-    QCOMPARE(list_->Dump(), "+ $a|array|||0xa||$a\n  $z|int|1||||$z\n");
-  }
-
-  void collapsingHidesGrandchildrenAndExpandingRestoresThem() {
-    list_->RefreshFromContext(NestedContext());
-    list_->FindByFullName("$a")->setExpanded(true);
-    list_->FindByFullName("$a[b]")->setExpanded(true);
-    const QString expanded =
-        "- $a|array|||0xa||$a\n"
-        "  - b|array|||0xb||$a[b]\n"
-        "      c|int|1||||$a[b][c]\n"
-        "    d|int|1||||$a[d]\n"
-        "  $z|int|1||||$z\n";
-    QCOMPARE(list_->Dump(), expanded);
-    list_->FindByFullName("$a")->setExpanded(false);
-    QCOMPARE(list_->Dump(), "+ $a|array|||0xa||$a\n  $z|int|1||||$z\n");
-    list_->FindByFullName("$a")->setExpanded(true);
-    QCOMPARE(list_->Dump(), expanded);
-  }
-
-  void expansionAcrossRefresh_data() {
-    QTest::addColumn<QString>("addressBefore");
-    QTest::addColumn<QString>("addressAfter");
-    QTest::addColumn<bool>("expanded");
-    QTest::newRow("same address") << "0xa"
-                                  << "0xa" << true;
-    QTest::newRow("address changed") << "0xa"
-                                     << "0xf" << false;
-    QTest::newRow("no address, same full name") << ""
-                                                << "" << true;
-    QTest::newRow("address appeared") << ""
-                                      << "0xa" << false;
-  }
-  void expansionAcrossRefresh() {
-    QFETCH(QString, addressBefore);
-    QFETCH(QString, addressAfter);
-    QFETCH(bool, expanded);
-    list_->RefreshFromContext(NestedContext(addressBefore));
-    list_->FindByFullName("$a")->setExpanded(true);
-    list_->RefreshFromContext(NestedContext(addressAfter));
-    QCOMPARE(list_->FindByFullName("$a")->isExpanded(), expanded);
-  }
-
-  void childExpandedUnderCollapsedParentIsKept() {
-    list_->RefreshFromContext(NestedContext());
-    list_->FindByFullName("$a[b]")->setExpanded(true);
-    list_->RefreshFromContext(NestedContext());
-    QVERIFY(!list_->FindByFullName("$a")->isExpanded());
-    list_->FindByFullName("$a")->setExpanded(true);
-    QVERIFY(list_->Dump().contains("      c|int|1||||$a[b][c]\n"));
-  }
-
-  void fixtureExpansionKeptByFullName() {
-    const QList<TxProperty> context = FixtureProperties("context_get_nested.xml");
-    list_->RefreshFromContext(context);
-    list_->FindByFullName("$obj")->setExpanded(true);
-    list_->RefreshFromContext(context);
-    QVERIFY(list_->FindByFullName("$obj")->isExpanded());
-    QVERIFY(!list_->FindByFullName("$arr")->isExpanded());
-  }
-
-  void collapsedStaysCollapsed() {
-    list_->RefreshFromContext(NestedContext());
-    list_->FindByFullName("$a")->setExpanded(true);
-    list_->FindByFullName("$a")->setExpanded(false);
-    list_->RefreshFromContext(NestedContext());
-    QCOMPARE(list_->Dump(), "+ $a|array|||0xa||$a\n  $z|int|1||||$z\n");
-  }
-
-  void variableThatDisappearsIsForgotten() {
-    list_->RefreshFromContext(NestedContext());
-    list_->FindByFullName("$a")->setExpanded(true);
-    list_->RefreshFromContext({Var("$z")});
-    QCOMPARE(list_->Dump(), "  $z|int|1||||$z\n");
-    QVERIFY(!list_->FindByFullName("$a"));
-    QCOMPARE(list_->WatchValueOf("$a[b][c]"), QString());
-    list_->RefreshFromContext(NestedContext());
-    QVERIFY(!list_->FindByFullName("$a")->isExpanded());
-  }
-
-  void emptyContextEmptiesTheGrid() {
-    list_->RefreshFromContext(NestedContext());
-    list_->RefreshFromContext({});
-    QCOMPARE(list_->Dump(), QString());
-    QCOMPARE(grid_->topLevelItemCount(), 0);
-    QVERIFY(list_->AllItems().isEmpty());
-  }
-
-  void moreRowFetchesTheNextPage() {
-    list_->RefreshFromContext(FixtureProperties("context_get_nested.xml"));
-    QTreeWidgetItem* arr = list_->FindByFullName("$arr");
-    arr->setExpanded(true);
-    QCOMPARE(arr->childCount(), 33);
-    QTreeWidgetItem* more = arr->child(32);
-    QVERIFY(TWatchesView::IsMoreRow(more));
-    QVERIFY(list_->Dump().contains("  + k27|array|||||$arr[\"k27\"]\n    more\u2026\n  $i|"));
-
-    QSignalSpy requested(list_, &TWatchesView::morePageRequested);
-    grid_->setCurrentItem(more);
-    QTest::keyClick(grid_, Qt::Key_Return);
-    QCOMPARE(requested.size(), 1);
-    QCOMPARE(requested[0][0].toString(), QString("$arr"));
-    QCOMPARE(requested[0][1].toInt(), 1);
-
-    const QList<TxProperty> page1 = FixtureProperties("property_get_page1.xml");
-    QVERIFY(list_->AppendPage("$arr", page1[0].Children));
-    QCOMPARE(arr->childCount(), 49);
-    QVERIFY(!TWatchesView::IsMoreRow(arr->child(48)));
-    QCOMPARE(TWatchesView::Text(arr->child(32), TWatchesView::colName), QString("k28"));
-    QVERIFY(list_->Dump().contains("  + k44|array|||||$arr[\"k44\"]\n  $i|"));
-    QVERIFY(list_->FindByFullName("$arr[\"k44\"]"));
-
-    // A page delivered twice adds nothing.
-    QVERIFY(list_->AppendPage("$arr", page1[0].Children));
-    QCOMPARE(arr->childCount(), 49);
-    QVERIFY(!list_->AppendPage("$gone", page1[0].Children));
-  }
-
-  void childCutOffByDepthAsksForPageZero() {
-    list_->RefreshFromContext(FixtureProperties("context_get_nested.xml"));
-    list_->FindByFullName("$arr")->setExpanded(true);
-    QTreeWidgetItem* nested = list_->FindByFullName("$arr[\"nested\"]");
-    nested->setExpanded(true);
-    QVERIFY(list_->Dump().contains("  - nested|array|||||$arr[\"nested\"]\n      more\u2026\n"));
-
-    QSignalSpy requested(list_, &TWatchesView::morePageRequested);
-    grid_->setCurrentItem(nested->child(0));
-    QTest::keyClick(grid_, Qt::Key_Return);
-    QCOMPARE(requested.size(), 1);
-    QCOMPARE(requested[0][0].toString(), QString("$arr[\"nested\"]"));
-    QCOMPARE(requested[0][1].toInt(), 0);
-
-    TxProperty level2 = Var("level2", {}, {Var("0"), Var("1"), Var("2")}, "$arr[\"nested\"]");
-    QVERIFY(list_->AppendPage("$arr[\"nested\"]", {level2}));
-    QVERIFY(
-        list_->Dump().contains("  - nested|array|||||$arr[\"nested\"]\n"
-                               "    + level2|array|||||$arr[\"nested\"][level2]\n"
-                               "    utf|"));
-  }
-
-  void moreRowIsNotAVariable() {
-    list_->RefreshFromContext(FixtureProperties("context_get_nested.xml"));
-    for (const QTreeWidgetItem* item : list_->AllItems()) QVERIFY(!TWatchesView::IsMoreRow(item));
-    QVERIFY(!list_->FindByFullName(QString()));
-  }
-
-  void doubleClickOpensTheViewer_data() {
-    QTest::addColumn<QString>("fullname");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("shown");  // empty: no viewer
-    QTest::newRow("value") << "$utf" << int(TWatchesView::colValue) << "Grüße €";
-    QTest::newRow("value with NUL") << "$nul" << int(TWatchesView::colValue) << "A\u2400B";
-    QTest::newRow("name") << "$utf" << int(TWatchesView::colName) << "$utf";
-    QTest::newRow("empty cell") << "$utf" << int(TWatchesView::colClassName) << "";
-  }
-  void doubleClickOpensTheViewer() {
-    QFETCH(QString, fullname);
-    QFETCH(int, column);
-    QFETCH(QString, shown);
-    list_->RefreshFromContext(FixtureProperties("context_get.xml"));
-    const QTreeWidgetItem* item = list_->FindByFullName(fullname);
-    const QModelIndex index = grid_->indexFromItem(item, column);
-    const QRect cell = grid_->visualRect(index);
-    QVERIFY(cell.isValid());
-
-    QString caption;
-    QString text;
-    bool readOnly = false;
-    QTimer::singleShot(0, this, [&] {
-      auto* viewer = qobject_cast<Tfshowmemo*>(QApplication::activeModalWidget());
-      if (!viewer) return;
-      caption = viewer->windowTitle();
-      text = viewer->mmmsg->toPlainText();
-      readOnly = viewer->mmmsg->isReadOnly();
-      viewer->reject();
-    });
-    // A widget gets only the double-click event from QTest; a real one is preceded by a click.
-    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(grid_->viewport(), Qt::LeftButton, {}, cell.center());
-    QCoreApplication::processEvents();
-    QCOMPARE(text, shown);
-    QCOMPARE(caption, shown.isEmpty() ? QString() : QString("Content"));
-    QCOMPARE(readOnly, !shown.isEmpty());
-  }
-
-  void viewerHoldsTheTextReadOnly() {
-    Tfshowmemo viewer;
-    viewer.SetContent("Content", "line 1\nline 2");
-    QCOMPARE(viewer.windowTitle(), QString("Content"));
-    QCOMPARE(viewer.mmmsg->toPlainText(), QString("line 1\nline 2"));
-    QVERIFY(viewer.mmmsg->isReadOnly());
-    QCOMPARE(viewer.size(), QSize(480, 254));
+  void valuesGreyWhileRunningAndGoWhenTheScriptEnds() {
+    inspector_->SetWatchExpressions({"$a"});
+    breakAt(9);
+    QVERIFY(view_->Dump().contains("    $a|int|1||||$a\n"));
+    engine_->Run();
+    QTRY_VERIFY(view_->Dump().contains("    $a|int|1||||$a [stale]\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(engine_->State() == dsStopped, kDebuggedPhpWait);
+    QTRY_COMPARE(view_->Dump(),
+                 "- Watch expressions\n"
+                 "    $a||||||\n"
+                 "    Add expression\u2026\n");
   }
 
  private:
-  QTreeWidget* grid_ = nullptr;
-  TWatchesView* list_ = nullptr;
+  void breakAt(int line) {
+    QVERIFY(session_->RunToBreak(php_, script_, line));
+    QCOMPARE(engine_->CurrentLine(), line);
+  }
+
+  // Steps and waits for the break at `line` (any line for -1) to be inspected.
+  void step(void (TIDEDebugger::*command)(), int line) {
+    QSignalSpy inspected(inspector_, &TBreakInspector::inspected);
+    (engine_->*command)();
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kDebuggedPhpWait);
+    if (line > 0) QCOMPARE(engine_->CurrentLine(), line);
+  }
+
+  QLineEdit* openEditor() const { return grid_->findChild<QLineEdit*>(); }
+
+  // Types `text` into the cell editor that is open and confirms it with Enter.
+  void typeIntoEditor(const QString& text) {
+    QLineEdit* editor = openEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!openEditor() || !openEditor()->isVisible());
+  }
+
+  QString php_;
+  QTemporaryDir folder_;
+  QString script_;
+  std::unique_ptr<TDebuggedPhp> session_;
+  TIDEDebugger* engine_ = nullptr;  // the session's
+  TBreakInspector* inspector_ = nullptr;
+  std::unique_ptr<QTreeWidget> grid_;
+  std::unique_ptr<TWatchesView> view_;
 };
 
 QTEST_MAIN(TestWatchesView)

@@ -114,13 +114,14 @@ void TestThemeColours::everyTextColourIsReadable() {
   QCOMPARE(c.text, palette.color(QPalette::Text));
   const TSyntaxColours& s = c.syntax;
   const std::pair<const char*, QColor> onPaper[] = {
-      {"comment", s.comment},     {"keyword", s.keyword},
-      {"number", s.number},       {"string", s.string},
-      {"variable", s.variable},   {"tag", s.tag},
-      {"attribute", s.attribute}, {"entity", s.entity},
-      {"markup", s.markup},       {"selector", s.selector},
-      {"property", s.property},   {"value", s.value},
-      {"regex", s.regex},         {"brace mismatch", c.braceMismatchText},
+      {"comment", s.comment},       {"keyword", s.keyword},
+      {"number", s.number},         {"string", s.string},
+      {"variable", s.variable},     {"tag", s.tag},
+      {"attribute", s.attribute},   {"entity", s.entity},
+      {"markup", s.markup},         {"selector", s.selector},
+      {"property", s.property},     {"value", s.value},
+      {"regex", s.regex},           {"brace mismatch", c.braceMismatchText},
+      {"error value", c.errorText}, {"stale value", c.staleText},
   };
   QStringList unreadable;
   const auto check = [&unreadable](const char* name, const QColor& text, const QColor& paper) {

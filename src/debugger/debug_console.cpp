@@ -1,0 +1,142 @@
+#include "debugger/debug_console.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "debugger/break_inspector.h"
+#include "debugger/property_fetch.h"
+#include "debugger/property_tree.h"
+
+namespace {
+
+constexpr int kEchoIdRole = Qt::UserRole + 100;  // on a row that echoes an expression
+
+}  // namespace
+
+TDebugConsole::TDebugConsole(TBreakInspector* inspector, QWidget* parent)
+    : QWidget(parent), inspector_(inspector) {
+  setObjectName(QStringLiteral("DebugConsole"));
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  output = new QTreeWidget(this);
+  output->setObjectName(QStringLiteral("tvconsole"));
+  output->setFont(fixed);
+  tree_ = new TPropertyTree(output, this);
+  tree_->SetFetch(InspectorFetch(inspector_));
+  // A console reads as lines: the name, type and value of a result are enough.
+  output->setHeaderHidden(true);
+  for (int column = TPropertyTree::colClassName; column < TPropertyTree::kColumnCount; ++column) {
+    output->hideColumn(column);
+  }
+  output->setColumnWidth(TPropertyTree::colName, 220);
+  output->setColumnWidth(TPropertyTree::colType, 80);
+  output->header()->setStretchLastSection(true);
+
+  edconsole = new QLineEdit(this);
+  edconsole->setObjectName(QStringLiteral("edconsole"));
+  edconsole->setFont(fixed);
+  edconsole->setPlaceholderText(QStringLiteral("PHP expression to evaluate at the break"));
+  edconsole->installEventFilter(this);
+  connect(edconsole, &QLineEdit::returnPressed, this, &TDebugConsole::edconsoleReturnPressed);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(output, 1);
+  layout->addWidget(edconsole);
+}
+
+void TDebugConsole::AppendOutput(const QString& text) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size(); ++i) {
+    const bool last = i == lines.size() - 1;
+    if (last && lines[i].isEmpty()) break;  // the text ended with its line
+    if (openOutputRow_) {
+      TPropertyTree::AppendText(openOutputRow_, lines[i]);
+    } else {
+      openOutputRow_ = tree_->AddText(nullptr, lines[i], TPropertyTree::TTextLook::Plain);
+    }
+    if (!last) openOutputRow_ = nullptr;
+  }
+  ScrollToEnd();
+}
+
+void TDebugConsole::Evaluate(const QString& expression) {
+  if (history_.isEmpty() || history_.last() != expression) history_ << expression;
+  historyIndex_ = int(history_.size());
+  draft_.clear();
+  // The script's next output starts a line of its own below the expression.
+  openOutputRow_ = nullptr;
+  const int echoId = ++echoCount_;
+  QTreeWidgetItem* echo =
+      tree_->AddText(nullptr, QStringLiteral("> ") + expression, TPropertyTree::TTextLook::Plain);
+  echo->setData(0, kEchoIdRole, echoId);
+  if (!inspector_->AtBreak()) {
+    tree_->AddText(nullptr, QStringLiteral("The program is not at a break."),
+                   TPropertyTree::TTextLook::Error);
+    ScrollToEnd();
+    return;
+  }
+  ScrollToEnd();
+  QPointer<TDebugConsole> self(this);
+  inspector_->Evaluate(expression, [self, echoId](const TEvaluation& evaluation) {
+    if (self) self->Answer(echoId, evaluation);
+  });
+}
+
+QString TDebugConsole::Dump() const { return tree_->Dump(); }
+
+bool TDebugConsole::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edconsole && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      WalkHistory(key == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TDebugConsole::edconsoleReturnPressed() {
+  const QString expression = edconsole->text().trimmed();
+  if (expression.isEmpty()) return;
+  edconsole->clear();
+  Evaluate(expression);
+}
+
+void TDebugConsole::WalkHistory(int step) {
+  const int index = std::clamp(historyIndex_ + step, 0, int(history_.size()));
+  if (index == historyIndex_) return;
+  if (historyIndex_ == history_.size()) draft_ = edconsole->text();
+  historyIndex_ = index;
+  edconsole->setText(index == history_.size() ? draft_ : history_[index]);
+}
+
+void TDebugConsole::Answer(int echoId, const TEvaluation& evaluation) {
+  QTreeWidgetItem* echo = EchoRow(echoId);
+  if (!echo) return;
+  const int index = output->indexOfTopLevelItem(echo) + 1;
+  const bool atEnd = index == output->topLevelItemCount();
+  if (evaluation.ok) {
+    TxProperty value = evaluation.value;
+    value.name = evaluation.expression;
+    tree_->AddProperties(nullptr, {value}, QStringLiteral("console:%1").arg(echoId), -1, index);
+  } else {
+    tree_->AddText(nullptr, evaluation.error, TPropertyTree::TTextLook::Error, index);
+  }
+  if (atEnd) ScrollToEnd();
+}
+
+QTreeWidgetItem* TDebugConsole::EchoRow(int echoId) const {
+  for (int i = output->topLevelItemCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem* item = output->topLevelItem(i);
+    if (item->data(0, kEchoIdRole).toInt() == echoId) return item;
+  }
+  return nullptr;
+}
+
+void TDebugConsole::ScrollToEnd() { output->scrollToBottom(); }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TBreakInspector;
+class TPropertyTree;
+struct TEvaluation;
+
+// The Debug Console: PHP typed into its line is evaluated at the break, and the script's own
+// output (copied over DBGp) appears as it arrives. Enter prints "> expression", then the value
+// as an expandable tree of rows or the error text; outside a break it prints that the program
+// is not at a break. Up and Down walk through the lines entered since the IDE started.
+//
+// The object is named "DebugConsole", its line "edconsole". UI thread only.
+class TDebugConsole final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `inspector` is not owned and must outlive the console.
+  explicit TDebugConsole(TBreakInspector* inspector, QWidget* parent = nullptr);
+
+  // Appends output of the script as it arrived (pieces of lines included).
+  void AppendOutput(const QString& text);
+  // Evaluates `expression` as if it had been entered in the line.
+  void Evaluate(const QString& expression);
+
+  const QStringList& History() const { return history_; }
+  TPropertyTree& Tree() const { return *tree_; }
+  // The output rows as TPropertyTree::Dump shows them.
+  QString Dump() const;
+
+  QTreeWidget* output = nullptr;
+  QLineEdit* edconsole = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void edconsoleReturnPressed();
+  // Up (-1) or Down (+1) through the history; past the newest entry the line is empty again.
+  void WalkHistory(int step);
+  // Puts the result of an evaluation below the row that echoed its expression.
+  void Answer(int echoId, const TEvaluation& evaluation);
+  QTreeWidgetItem* EchoRow(int echoId) const;
+  void ScrollToEnd();
+
+  TBreakInspector* inspector_;
+  TPropertyTree* tree_;
+  QStringList history_;
+  int historyIndex_ = 0;  // history_.size() when not walking through it
+  QString draft_;         // the line as typed before walking into the history
+  int echoCount_ = 0;
+  QTreeWidgetItem* openOutputRow_ =
+      nullptr;  // the last output row, waiting for the rest of its line
+};

@@ -1,0 +1,80 @@
+#include "debugger/value_popup.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "debugger/break_inspector.h"
+#include "debugger/property_fetch.h"
+#include "debugger/property_tree.h"
+
+namespace {
+
+constexpr int kWidth = 460;
+constexpr int kMaxRows = 14;
+
+int VisibleRows(const QTreeWidgetItem* item) {
+  int rows = 0;
+  for (int i = 0; i < item->childCount(); ++i) {
+    const QTreeWidgetItem* child = item->child(i);
+    rows += 1 + (child->isExpanded() ? VisibleRows(child) : 0);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TValuePopup::TValuePopup(TBreakInspector* inspector, QWidget* parent)
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), grid_(new QTreeWidget(this)) {
+  setObjectName(QStringLiteral("valuepopup"));
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  grid_->setObjectName(QStringLiteral("tvvalue"));
+  grid_->setFrameStyle(QFrame::NoFrame);
+  tree_ = new TPropertyTree(grid_, this);
+  tree_->SetFetch(InspectorFetch(inspector));
+  grid_->setHeaderHidden(true);
+  for (int column = TPropertyTree::colClassName; column < TPropertyTree::kColumnCount; ++column) {
+    grid_->hideColumn(column);
+  }
+  grid_->setColumnWidth(TPropertyTree::colName, 150);
+  grid_->setColumnWidth(TPropertyTree::colType, 70);
+  grid_->header()->setStretchLastSection(true);
+  // Children arrive after their row was expanded.
+  connect(grid_->model(), &QAbstractItemModel::rowsInserted, this, &TValuePopup::FitHeight);
+  connect(grid_, &QTreeWidget::itemExpanded, this, &TValuePopup::FitHeight);
+  connect(grid_, &QTreeWidget::itemCollapsed, this, &TValuePopup::FitHeight);
+  // As high as its rows, not as a scroll area likes to be at the least.
+  grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->addWidget(grid_);
+}
+
+void TValuePopup::ShowValue(const TEvaluation& evaluation, QPoint globalPos) {
+  expression_ = evaluation.expression;
+  TxProperty value = evaluation.value;
+  value.name = evaluation.expression;
+  tree_->Clear();
+  tree_->AddProperties(nullptr, {value}, QStringLiteral("hover"), -1);
+  move(globalPos);
+  FitHeight();
+  show();
+}
+
+void TValuePopup::leaveEvent(QEvent* event) {
+  QFrame::leaveEvent(event);
+  emit mouseLeft();
+}
+
+void TValuePopup::hideEvent(QHideEvent* event) {
+  expression_.clear();
+  QFrame::hideEvent(event);
+}
+
+void TValuePopup::FitHeight() {
+  const int rows = std::clamp(VisibleRows(grid_->invisibleRootItem()), 1, kMaxRows);
+  const int rowHeight = std::max(grid_->sizeHintForRow(0), fontMetrics().height() + 2);
+  resize(kWidth, rows * rowHeight + 2 * frameWidth() + 4);
+}
