@@ -15,7 +15,6 @@
 #include "debugger/editor_debugger.h"
 #include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "support/debugged_script.h"
@@ -87,8 +86,6 @@ class TestCallStack : public QObject {
   std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TFileManager> files_;
-  std::unique_ptr<QTreeWidget> grid_;
-  std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<TEditorDebuggerSet> editors_;
   std::unique_ptr<TDebuggedScript> script_;
   int inspections_ = 0;
@@ -125,10 +122,8 @@ void TestCallStack::init() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   files_ = std::make_unique<TFileManager>(tabs_, nullptr, window_.get());
-  grid_ = std::make_unique<QTreeWidget>();
-  watches_ = std::make_unique<TWatchesView>(grid_.get());
   editors_ =
-      std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), watches_.get(), nullptr);
+      std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), inspector_.get(), nullptr);
   editors_->FollowFrames(inspector_.get());
   engine_->ToggleBreakpoint(3, library_);
   inspections_ = 0;
@@ -138,8 +133,6 @@ void TestCallStack::cleanup() {
   script_.reset();
   editors_.reset();
   files_.reset();
-  watches_.reset();
-  grid_.reset();
   window_.reset();
   inspector_.reset();
   server_.reset();
