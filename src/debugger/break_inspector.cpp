@@ -23,6 +23,14 @@ const QRegularExpression& AccessPathPattern() {
   return pattern;
 }
 
+const QRegularExpression& SuperglobalPattern() {
+  static const QRegularExpression pattern(
+      QStringLiteral(
+          R"(^\$(?:GLOBALS|_SERVER|_GET|_POST|_FILES|_COOKIE|_SESSION|_REQUEST|_ENV)(?![\w\x{80}-\x{10FFFF}]))"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  return pattern;
+}
+
 // PHP code that returns the parser's message for `expression` as Xdebug would run it (it puts
 // "return" in front), or null when it parses: token_get_all parses without running anything.
 QString ParseCheck(const QString& expression) {
@@ -230,6 +238,13 @@ void TBreakInspector::EvaluateWatch(qsizetype index) {
                  });
 }
 
+int TBreakInspector::SuperglobalsId() const {
+  for (const auto& context : contexts_) {
+    if (context.second == QLatin1String("Superglobals")) return context.first;
+  }
+  return -1;
+}
+
 void TBreakInspector::Evaluate(const QString& expression,
                                std::function<void(const TEvaluation&)> done) {
   if (!AtBreak()) {
@@ -247,7 +262,9 @@ void TBreakInspector::SendEvaluation(const QString& expression, TAsk ask,
   }
   const int depth = selectedFrame_;
   if (IsAccessPath(expression)) {
-    (this->*ask)([&](int id) { return PropertyGetCommand(id, expression, 0, depth); },
+    // Inside a function Xdebug finds $_GET and its kin only in their own context.
+    const int context = SuperglobalPattern().match(expression).hasMatch() ? SuperglobalsId() : -1;
+    (this->*ask)([&](int id) { return PropertyGetCommand(id, expression, 0, depth, context); },
                  [expression, done](const pugi::xml_node& response) {
                    const TxPropertyGet answer(response);
                    TEvaluation result = Unanswered(expression);

@@ -127,6 +127,8 @@ class TBreakInspector final : public QObject {
   // for the message of a syntax error.
   void SendEvaluation(const QString& expression, TAsk ask,
                       std::function<void(const TEvaluation&)> done);
+  // Xdebug's id of the Superglobals context; -1 before context_names was answered.
+  int SuperglobalsId() const;
   // Evaluates watches_[index] again, outside an inspection.
   void EvaluateWatch(qsizetype index);
 

@@ -34,7 +34,14 @@ const char kScript[] =
     "$res = middle(5);\n"              // 13
     "echo \"a=$a\\n\";\n";             // 14
 
-const char kPage[] = "<?php\n$q = $_GET['q'] ?? '';\necho \"q=$q\";\n";
+// The break is inside a function, where superglobals are not among the locals.
+const char kPage[] =
+    "<?php\n"
+    "function show() {\n"
+    "    $q = $_GET['q'] ?? '';\n"  // 3
+    "    return \"q=$q\";\n"
+    "}\n"
+    "echo show();\n";
 
 const TxProperty* Find(const QList<TxProperty>& properties, const QString& name) {
   for (const TxProperty& property : properties) {
