@@ -5,7 +5,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -17,9 +16,9 @@
 #include "debugger/editor_debugger.h"
 #include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
-#include "debugger/watches_view.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "support/debugged_php.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -88,8 +87,6 @@ class TestCallStack : public QObject {
   std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TFileManager> files_;
-  std::unique_ptr<QTreeWidget> grid_;
-  std::unique_ptr<TWatchesView> watches_;
   std::unique_ptr<TEditorDebuggerSet> editors_;
   QProcess* process_ = nullptr;
   int inspections_ = 0;
@@ -130,10 +127,8 @@ void TestCallStack::init() {
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   files_ = std::make_unique<TFileManager>(tabs_, nullptr, window_.get());
-  grid_ = std::make_unique<QTreeWidget>();
-  watches_ = std::make_unique<TWatchesView>(grid_.get());
   editors_ =
-      std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), watches_.get(), nullptr);
+      std::make_unique<TEditorDebuggerSet>(files_.get(), engine_.get(), inspector_.get(), nullptr);
   editors_->FollowFrames(inspector_.get());
   engine_->ToggleBreakpoint(3, library_);
   inspections_ = 0;
@@ -148,8 +143,6 @@ void TestCallStack::cleanup() {
   }
   editors_.reset();
   files_.reset();
-  watches_.reset();
-  grid_.reset();
   window_.reset();
   inspector_.reset();
   server_.reset();
@@ -158,15 +151,8 @@ void TestCallStack::cleanup() {
 }
 
 void TestCallStack::startPhp() {
-  process_ = new QProcess;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                         .arg(server_->Port()));
-  process_->setProcessEnvironment(environment);
-  process_->start(php_, {QStringLiteral("-f"), main_});
-  QVERIFY(process_->waitForStarted());
+  process_ = StartDebuggedPhp(php_, main_, server_->Port()).release();
+  QVERIFY(process_);
 }
 
 void TestCallStack::waitForBreakAt(const QString& file, int line) {
