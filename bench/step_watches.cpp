@@ -27,7 +27,6 @@
 
 #include "app/main_window.h"
 #include "debugger/break_inspector.h"
-#include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"
@@ -165,8 +164,7 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
   window.activateWindow();
   if (!QTest::qWaitForWindowActive(&window)) return false;
 
-  TIDEDebugger* engine = window.Debugger();
-  // An event loop that ends when the watches hold a new context: QTest's waits poll every
+  // An event loop that ends when the break is inspected: QTest's waits poll every
   // 10 ms, which would swamp what is measured.
   QEventLoop loop;
   QTimer limit;

@@ -23,10 +23,11 @@ TCallStackView::TCallStackView(TBreakInspector* inspector, QWidget* parent)
   setAllColumnsShowFocus(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(colFunction, QHeaderView::Stretch);
-  header()->setSectionResizeMode(colFile, QHeaderView::Interactive);
+  // The function and the file side by side, the line number at the right edge.
+  header()->setSectionResizeMode(colFunction, QHeaderView::Interactive);
+  header()->setSectionResizeMode(colFile, QHeaderView::Stretch);
   header()->setSectionResizeMode(colLine, QHeaderView::ResizeToContents);
-  header()->resizeSection(colFile, 200);
+  header()->resizeSection(colFunction, 260);
 
   connect(inspector_, &TBreakInspector::framesChanged, this, &TCallStackView::ShowFrames);
   connect(inspector_, &TBreakInspector::frameSelected, this, &TCallStackView::ShowSelectedFrame);

@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -18,7 +16,7 @@
 #include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
-#include "support/debugged_php.h"
+#include "support/debugged_script.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -88,18 +86,14 @@ class TestCallStack : public QObject {
   std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TFileManager> files_;
   std::unique_ptr<TEditorDebuggerSet> editors_;
-  QProcess* process_ = nullptr;
+  std::unique_ptr<TDebuggedScript> script_;
   int inspections_ = 0;
 };
 
 void TestCallStack::initTestCase() {
-  php_ = QStandardPaths::findExecutable(QStringLiteral("php"));
-  if (php_.isEmpty()) QSKIP("php is not installed");
-  QProcess probe;
-  probe.start(php_,
-              {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
-  QVERIFY(probe.waitForFinished());
-  QVERIFY2(probe.readAllStandardOutput() == "1", "the php-xdebug package is needed");
+  QString why;
+  php_ = TDebuggedScript::PhpWithXdebug(&why);
+  if (php_.isEmpty()) QSKIP(qPrintable(why));
   QVERIFY(folder_.isValid());
   main_ = folder_.filePath(QStringLiteral("main.php"));
   library_ = folder_.filePath(QStringLiteral("lib.php"));
@@ -135,12 +129,7 @@ void TestCallStack::init() {
 }
 
 void TestCallStack::cleanup() {
-  if (process_) {
-    process_->kill();
-    process_->waitForFinished();
-    delete process_;
-    process_ = nullptr;
-  }
+  script_.reset();
   editors_.reset();
   files_.reset();
   window_.reset();
@@ -151,8 +140,8 @@ void TestCallStack::cleanup() {
 }
 
 void TestCallStack::startPhp() {
-  process_ = StartDebuggedPhp(php_, main_, server_->Port()).release();
-  QVERIFY(process_);
+  script_ = std::make_unique<TDebuggedScript>();
+  QVERIFY(script_->Start(php_, main_, server_->Port()));
 }
 
 void TestCallStack::waitForBreakAt(const QString& file, int line) {
@@ -165,7 +154,7 @@ void TestCallStack::waitForBreakAt(const QString& file, int line) {
 void TestCallStack::stop() {
   engine_->StopSession();
   QTRY_COMPARE_WITH_TIMEOUT(engine_->State(), dsStopped, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(process_->state() == QProcess::NotRunning, kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(script_->Ended(), kWait);
 }
 
 void TestCallStack::clickRow(int level) {

@@ -1,7 +1,5 @@
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "settings/app_settings.h"
+#include "support/debugged_script.h"
 #include "support/file_bytes.h"
 #include "support/project_files.h"
 #include "support/scripted_messages.h"
@@ -74,7 +73,8 @@ class TestDebugSettings : public QObject {
   QString configDir_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TScriptedMessages> messages_;
-  QProcess* process_ = nullptr;
+  QString php_;
+  std::unique_ptr<TDebuggedScript> script_;
 };
 
 void TestDebugSettings::init() {
@@ -85,12 +85,7 @@ void TestDebugSettings::init() {
 }
 
 void TestDebugSettings::cleanup() {
-  if (process_) {
-    process_->kill();
-    process_->waitForFinished();
-    delete process_;
-    process_ = nullptr;
-  }
+  script_.reset();
   messages_.reset();
   dir_.reset();
   appSettings = TAppSettings();
@@ -152,7 +147,6 @@ void TestDebugSettings::anOlderDefaultProjectIsUpgradedAtStart() {
 }
 
 bool TestDebugSettings::breakInScript(Tfmain& window) {
-  const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
   const QString script = dir_->filePath(QStringLiteral("limits.php"));
   if (!WriteBytes(script, kScript)) return false;
   TIDEDebugger* engine = window.Debugger();
@@ -161,19 +155,15 @@ bool TestDebugSettings::breakInScript(Tfmain& window) {
       !window.DebugServer()->Listen(QHostAddress::LocalHost, 0)) {
     return false;
   }
-  process_ = new QProcess;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                         .arg(window.DebugServer()->Port()));
-  process_->setProcessEnvironment(environment);
   int inspected = 0;
   const QMetaObject::Connection counting =
       connect(window.Inspector(), &TBreakInspector::inspected, this, [&inspected] { ++inspected; });
-  process_->start(php, {QStringLiteral("-f"), script});
-  const bool stopped = QTest::qWaitFor(
-      [&] { return engine->IsInBreak() && engine->CurrentLine() == 5 && inspected > 0; }, kWait);
+  script_ = std::make_unique<TDebuggedScript>();
+  const bool stopped =
+      script_->Start(php_, script, window.DebugServer()->Port()) &&
+      QTest::qWaitFor(
+          [&] { return engine->IsInBreak() && engine->CurrentLine() == 5 && inspected > 0; },
+          kWait);
   disconnect(counting);
   return stopped;
 }
@@ -181,19 +171,13 @@ bool TestDebugSettings::breakInScript(Tfmain& window) {
 void TestDebugSettings::stopScript(Tfmain& window) {
   window.Debugger()->StopSession();
   QTRY_COMPARE_WITH_TIMEOUT(window.Debugger()->State(), dsStopped, kWait);
-  QTRY_VERIFY_WITH_TIMEOUT(process_->state() == QProcess::NotRunning, kWait);
-  delete process_;
-  process_ = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT(script_->Ended(), kWait);
 }
 
 void TestDebugSettings::eachSessionGetsTheLimitsOfTheOptions() {
-  const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-  if (php.isEmpty()) QSKIP("php is not installed");
-  QProcess probe;
-  probe.start(php,
-              {QStringLiteral("-r"), QStringLiteral("echo extension_loaded('xdebug') ? 1 : 0;")});
-  QVERIFY(probe.waitForFinished());
-  if (probe.readAllStandardOutput() != "1") QSKIP("the php-xdebug package is needed");
+  QString why;
+  php_ = TDebuggedScript::PhpWithXdebug(&why);
+  if (php_.isEmpty()) QSKIP(qPrintable(why));
 
   Tfmain window;
   const auto locals = [&window] { return window.Inspector()->Scopes().first().variables; };
