@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>

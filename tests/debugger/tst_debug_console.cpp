@@ -8,8 +8,8 @@
 #include "debugger/debug_console.h"
 #include "debugger/ide_debugger.h"
 #include "debugger/property_tree.h"
-#include "support/debugged_php.h"
 #include "support/file_bytes.h"
+#include "support/php_debug_session.h"
 
 namespace {
 
@@ -32,14 +32,14 @@ class TestDebugConsole : public QObject {
 
  private slots:
   void initTestCase() {
-    php_ = PhpWithXdebug();
+    php_ = TDebuggedScript::PhpWithXdebug(&whyNoPhp_);
     QVERIFY(folder_.isValid());
     script_ = folder_.filePath(QStringLiteral("console.php"));
     QVERIFY(WriteBytes(script_, kScript));
   }
 
   void init() {
-    session_ = std::make_unique<TDebuggedPhp>();
+    session_ = std::make_unique<TPhpDebugSession>();
     console_ = std::make_unique<TDebugConsole>(&session_->inspector);
     connect(&session_->engine, &TIDEDebugger::OnStream, console_.get(),
             &TDebugConsole::AppendOutput);
@@ -86,7 +86,7 @@ class TestDebugConsole : public QObject {
   }
 
   void evaluatesAtTheBreak() {
-    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    if (php_.isEmpty()) QSKIP(qPrintable(whyNoPhp_));
     QVERIFY(session_->RunToBreak(php_, script_, 6));
     const QString output = "  before\n  partial\n";
     QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(), output, kDebuggedPhpWait);
@@ -116,7 +116,7 @@ class TestDebugConsole : public QObject {
   }
 
   void showsTheScriptsOutputAsItArrives() {
-    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    if (php_.isEmpty()) QSKIP(qPrintable(whyNoPhp_));
     QVERIFY(session_->RunToBreak(php_, script_, 6));
     QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
                               "  before\n"
@@ -138,9 +138,10 @@ class TestDebugConsole : public QObject {
   }
 
   QString php_;
+  QString whyNoPhp_;
   QTemporaryDir folder_;
   QString script_;
-  std::unique_ptr<TDebuggedPhp> session_;
+  std::unique_ptr<TPhpDebugSession> session_;
   std::unique_ptr<TDebugConsole> console_;
 };
 

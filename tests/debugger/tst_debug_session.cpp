@@ -1,15 +1,16 @@
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 #include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
-#include "support/debugged_php.h"
+#include "support/debugged_script.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ class TestDebugSession : public QObject {
   void initTestCase() {
     php = QStandardPaths::findExecutable(QStringLiteral("php"));
     if (php.isEmpty()) QSKIP("php is not installed");
-    QVERIFY2(PhpWithXdebug() == php, "the php-xdebug package is needed");
+    QString why;
+    QVERIFY2(TDebuggedScript::PhpWithXdebug(&why) == php, qPrintable(why));
 
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir with space")));
@@ -75,12 +77,7 @@ class TestDebugSession : public QObject {
   }
 
   void cleanup() {
-    for (QProcess* process : processes) {
-      process->kill();
-      process->waitForFinished();
-      delete process;
-    }
-    processes.clear();
+    scripts.clear();
     server.reset();
     inspector.reset();
     engine.reset();
@@ -178,9 +175,8 @@ class TestDebugSession : public QObject {
 
  private:
   void startPhp() {
-    std::unique_ptr<QProcess> process = StartDebuggedPhp(php, script, server->Port());
-    QVERIFY(process);
-    processes << process.release();
+    scripts.push_back(std::make_unique<TDebuggedScript>());
+    QVERIFY(scripts.back()->Start(php, script, server->Port()));
   }
 
   // Waits for a break at `line` whose context arrives after `contextsSeen` contexts (by
@@ -195,9 +191,9 @@ class TestDebugSession : public QObject {
     engine->StopSession();
     QTRY_COMPARE_WITH_TIMEOUT(engine->State(), dsStopped, kWait);
     QVERIFY(!engine->Debugging());
-    QProcess* process = processes.first();
-    QTRY_VERIFY_WITH_TIMEOUT(process->state() == QProcess::NotRunning, kWait);
-    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    const TDebuggedScript& first = *scripts.front();
+    QTRY_VERIFY_WITH_TIMEOUT(first.Ended(), kWait);
+    QVERIFY(first.EndedNormally());
   }
 
   QString php;
@@ -208,7 +204,7 @@ class TestDebugSession : public QObject {
   std::unique_ptr<TDebugServer> server;
   QList<TxProperty> context;
   int contexts = 0;
-  QList<QProcess*> processes;
+  std::vector<std::unique_ptr<TDebuggedScript>> scripts;
 };
 
 QTEST_GUILESS_MAIN(TestDebugSession)

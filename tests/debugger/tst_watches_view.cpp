@@ -10,8 +10,8 @@
 #include "debugger/ide_debugger.h"
 #include "debugger/property_tree.h"
 #include "debugger/watches_view.h"
-#include "support/debugged_php.h"
 #include "support/file_bytes.h"
+#include "support/php_debug_session.h"
 #include "support/scripted_messages.h"
 
 namespace {
@@ -43,15 +43,16 @@ class TestWatchesView : public QObject {
 
  private slots:
   void initTestCase() {
-    php_ = PhpWithXdebug();
-    if (php_.isEmpty()) QSKIP("php with the php-xdebug package is needed");
+    QString why;
+    php_ = TDebuggedScript::PhpWithXdebug(&why);
+    if (php_.isEmpty()) QSKIP(qPrintable(why));
     QVERIFY(folder_.isValid());
     script_ = folder_.filePath(QStringLiteral("watches.php"));
     QVERIFY(WriteBytes(script_, kScript));
   }
 
   void init() {
-    session_ = std::make_unique<TDebuggedPhp>();
+    session_ = std::make_unique<TPhpDebugSession>();
     engine_ = &session_->engine;
     inspector_ = &session_->inspector;
     grid_ = std::make_unique<QTreeWidget>();
@@ -143,7 +144,7 @@ class TestWatchesView : public QObject {
                              kDebuggedPhpWait);
     engine_->Run();
     QVERIFY(session_->WaitForEnd());
-    QVERIFY(session_->process->readAllStandardOutput().startsWith("a=42\n"));
+    QVERIFY(session_->script.ReadOutput().startsWith("a=42\n"));
   }
 
   void thePanesKeysWinOverTheWindowsShortcuts_data() {
@@ -254,7 +255,7 @@ class TestWatchesView : public QObject {
   QString php_;
   QTemporaryDir folder_;
   QString script_;
-  std::unique_ptr<TDebuggedPhp> session_;
+  std::unique_ptr<TPhpDebugSession> session_;
   TIDEDebugger* engine_ = nullptr;  // the session's
   TBreakInspector* inspector_ = nullptr;
   std::unique_ptr<QTreeWidget> grid_;

@@ -19,6 +19,10 @@ class TDebuggedScript {
   bool Start(const QString& php, const QString& script, quint16 port);
   // Whether the script has ended (or never started).
   bool Ended() const { return process_.state() == QProcess::NotRunning; }
+  // Whether it ended by itself rather than by a crash or a kill.
+  bool EndedNormally() const { return Ended() && process_.exitStatus() == QProcess::NormalExit; }
+  // What it printed since the last call.
+  QByteArray ReadOutput() { return process_.readAllStandardOutput(); }
 
  private:
   QProcess process_;
