@@ -188,8 +188,11 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
                  qPrintable(window.controls().mmcli->toPlainText().left(500)));
     return false;
   }
-  if (window.controls().sg->topLevelItemCount() < kVariables) {
-    std::fprintf(stderr, "%d variables\n", window.controls().sg->topLevelItemCount());
+  // The watches show the scopes as groups: the variables are the rows under Locals.
+  const QList<QTreeWidgetItem*> locals =
+      window.controls().sg->findItems(QStringLiteral("Locals"), Qt::MatchExactly);
+  if (locals.isEmpty() || locals.first()->childCount() < kVariables) {
+    std::fprintf(stderr, "%d variables\n", locals.isEmpty() ? 0 : locals.first()->childCount());
     return false;
   }
   QTest::qWait(50);  // the window settles: the action states follow the break
