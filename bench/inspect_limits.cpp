@@ -18,6 +18,7 @@
 #include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
+#include "running/php_cli_runner.h"
 
 namespace {
 
@@ -70,12 +71,8 @@ int main(int argc, char** argv) {
     if (!server.Listen(QHostAddress::LocalHost, 0)) return 1;
     engine.ToggleBreakpoint(10, script);
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-    environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                       QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                           .arg(server.Port()));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(XdebugEnvironment(QProcessEnvironment::systemEnvironment(),
+                                                    {QStringLiteral("127.0.0.1"), server.Port()}));
     process.start(php, {script});
 
     QEventLoop loop;

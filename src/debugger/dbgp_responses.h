@@ -36,10 +36,9 @@ struct TxProperty {
   int numchildren = 0;
   int page = 0;
   int pagesize = 32;
-  int size = -1;          // a string's whole length in bytes; -1 when Xdebug sent none
-  QString value;          // decoded when the encoding is base64; may hold NUL characters
-  bool cut = false;       // Xdebug sent only the start of the string: its size is larger
-  bool Expanded = false;  // set by the watches view, never from XML
+  int size = -1;     // a string's whole length in bytes; -1 when Xdebug sent none
+  QString value;     // decoded when the encoding is base64; may hold NUL characters
+  bool cut = false;  // Xdebug sent only the start of the string: its size is larger
   QList<TxProperty> Children;
 };
 

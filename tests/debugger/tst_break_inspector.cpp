@@ -9,6 +9,7 @@
 #include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
+#include "running/php_cli_runner.h"
 #include "support/http_get.h"
 #include "support/test_environment.h"
 
@@ -322,13 +323,10 @@ class TestBreakInspector : public QObject {
   }
 
  private:
+  // What the IDE gives a debug run: Xdebug connects to this test's server.
   QProcessEnvironment debugEnvironment() const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-    environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                       QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                           .arg(server->Port()));
-    return environment;
+    return XdebugEnvironment(QProcessEnvironment::systemEnvironment(),
+                             {QStringLiteral("127.0.0.1"), server->Port()});
   }
 
   void startPhp(const QString& file) {

@@ -3,6 +3,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include "running/php_cli_runner.h"
+
 QString TDebuggedScript::PhpWithXdebug(QString* why) {
   const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
   if (php.isEmpty()) {
@@ -25,12 +27,9 @@ TDebuggedScript::~TDebuggedScript() {
 }
 
 bool TDebuggedScript::Start(const QString& php, const QString& script, quint16 port) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(
-      QStringLiteral("XDEBUG_CONFIG"),
-      QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1").arg(port));
-  process_.setProcessEnvironment(environment);
+  // What the IDE gives a debug run.
+  process_.setProcessEnvironment(XdebugEnvironment(QProcessEnvironment::systemEnvironment(),
+                                                   {QStringLiteral("127.0.0.1"), port}));
   process_.start(php, {QStringLiteral("-f"), script});
   return process_.waitForStarted();
 }
