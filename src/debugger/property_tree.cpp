@@ -30,7 +30,7 @@ enum TRole {
 
 enum class TKind { Variable, Group, More, Text };
 
-enum TFlag { kChanged = 1, kError = 2, kStale = 4 };
+enum TFlag { kChanged = 1, kError = 2 };
 
 const QString kMoreText = QStringLiteral("more\u2026");
 constexpr int kDefaultPageSize = 32;
@@ -62,14 +62,14 @@ void RemoveMoreRow(QTreeWidgetItem* item) {
   if (last >= 0 && TPropertyTree::IsMoreRow(item->child(last))) delete item->takeChild(last);
 }
 
-void DumpItem(const QTreeWidgetItem* item, int depth, QString& dump) {
+void DumpItem(const QTreeWidgetItem* item, int depth, bool stale, QString& dump) {
   dump += QString(depth * 2, QLatin1Char(' '));
   const TKind kind = KindOf(item);
   const int flags = Flags(item);
   QString marks;
   if (flags & kChanged) marks += QStringLiteral(" [changed]");
   if (flags & kError) marks += QStringLiteral(" [error]");
-  if (flags & kStale) marks += QStringLiteral(" [stale]");
+  if (stale && kind == TKind::Variable) marks += QStringLiteral(" [stale]");
   if (kind == TKind::More || kind == TKind::Text) {
     dump += QStringLiteral("  ") + item->text(0) + marks + QLatin1Char('\n');
     return;
@@ -86,7 +86,9 @@ void DumpItem(const QTreeWidgetItem* item, int depth, QString& dump) {
     dump += texts.join(QLatin1Char('|')) + marks + QLatin1Char('\n');
   }
   if (!item->isExpanded()) return;
-  for (int i = 0; i < item->childCount(); ++i) DumpItem(item->child(i), depth + 1, dump);
+  for (int i = 0; i < item->childCount(); ++i) {
+    DumpItem(item->child(i), depth + 1, stale, dump);
+  }
 }
 
 }  // namespace
@@ -126,8 +128,10 @@ void TPropertyTree::Clear() {
   }
   allItems_.clear();
   byKey_.clear();
-  stale_ = false;
   grid_->clear();
+  if (std::exchange(stale_, false)) {
+    grid_->setPalette(QPalette());  // the grid has no palette of its own but this one
+  }
 }
 
 QTreeWidgetItem* TPropertyTree::AddGroup(const QString& title, const QString& key,
@@ -210,14 +214,13 @@ void TPropertyTree::ShowError(QTreeWidgetItem* item, const QString& error) {
 }
 
 void TPropertyTree::SetStale() {
-  stale_ = true;
-  for (QTreeWidgetItem* item : std::as_const(allItems_)) Grey(item);
-}
-
-void TPropertyTree::Grey(QTreeWidgetItem* item) {
-  const QColor grey = TThemeColours::Current().staleText;
-  for (int column = 0; column < columnCount_; ++column) item->setForeground(column, grey);
-  AddFlag(item, kStale);
+  if (std::exchange(stale_, true)) return;
+  // The grid's text colour rather than each cell's: a colour per cell tells the view about
+  // every cell of every row, which made a step with a thousand variables slow. Rows fetched
+  // later are as old and grey too; cells coloured on purpose (errors) keep their colour.
+  QPalette palette = grid_->palette();
+  palette.setColor(QPalette::Text, TThemeColours::Current().staleText);
+  grid_->setPalette(palette);
 }
 
 QTreeWidgetItem* TPropertyTree::FindByFullName(const QString& fullname) const {
@@ -253,7 +256,9 @@ std::optional<QString> TPropertyTree::Literal(const QTreeWidgetItem* item) {
 
 QString TPropertyTree::Dump() const {
   QString dump;
-  for (int i = 0; i < grid_->topLevelItemCount(); ++i) DumpItem(grid_->topLevelItem(i), 0, dump);
+  for (int i = 0; i < grid_->topLevelItemCount(); ++i) {
+    DumpItem(grid_->topLevelItem(i), 0, stale_, dump);
+  }
   return dump;
 }
 
@@ -315,7 +320,6 @@ QTreeWidgetItem* TPropertyTree::NewPropertyRow(QTreeWidgetItem* parent, const Tx
     font.setBold(true);
     item->setFont(colValue, font);
   }
-  if (stale_) Grey(item);
   allItems_ << item;
   if (!byKey_.contains(key)) byKey_.insert(key, item);
   added << item;

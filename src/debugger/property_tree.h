@@ -73,7 +73,8 @@ class TPropertyTree final : public QObject {
   static void AppendText(QTreeWidgetItem* item, const QString& text);
   // Shows `error` in place of the value of a variable row, in the error colour.
   static void ShowError(QTreeWidgetItem* item, const QString& error);
-  // Greys every row: the script has run on, the values are no longer current.
+  // Greys every row, and rows added until Clear: the script has run on, the values are no
+  // longer current.
   void SetStale();
 
   // The first variable row, in creation order at any depth, whose full name is `fullname`;
@@ -117,7 +118,6 @@ class TPropertyTree final : public QObject {
   void ItemExpanded(QTreeWidgetItem* item);
   void ItemActivated(QTreeWidgetItem* item);
   void ItemDoubleClicked(QTreeWidgetItem* item, int column);
-  void Grey(QTreeWidgetItem* item);
   // Whether the whole value of a variable row must be fetched (a string that arrived cut).
   bool NeedsFetch(const QTreeWidgetItem* item) const;
   // The whole value of a variable row that holds it: a string as it is, anything else as the

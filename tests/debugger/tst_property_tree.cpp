@@ -11,6 +11,7 @@
 #include "debugger/property_tree.h"
 #include "debugger/show_memo.h"
 #include "support/dbgp_peer.h"
+#include "widgets/theme_colours.h"
 
 namespace {
 
@@ -395,17 +396,18 @@ class TestPropertyTree : public QObject {
 
   void staleValuesAreGreyed() {
     refresh(NestedContext());
+    const QColor live = grid_->palette().color(QPalette::Text);
     tree_->SetStale();
     QCOMPARE(tree_->Dump(),
              "+ $a|array|array(2)||0xa||$a [stale]\n"
              "  $z|int|1||||$z [stale]\n");
-    const QColor grey = tree_->FindByFullName("$z")->foreground(TPropertyTree::colValue).color();
-    QVERIFY(grey != grid_->palette().color(QPalette::Text));
+    QCOMPARE(grid_->palette().color(QPalette::Text), TThemeColours::Current().staleText);
     // Children that arrive afterwards are just as old.
     tree_->FindByFullName("$a")->setExpanded(true);
     QVERIFY(tree_->Dump().contains("  + b|array|array(1)||0xb||$a[b] [stale]\n"));
     refresh(NestedContext());
     QVERIFY(!tree_->Dump().contains("[stale]"));
+    QCOMPARE(grid_->palette().color(QPalette::Text), live);
   }
 
   void groupsKeepTheirStateAndHoldVariables() {
