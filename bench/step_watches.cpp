@@ -1,7 +1,8 @@
 // One step with 1,000 variables in scope: from the F8 key press in the main window to the
 // watches and the call stack holding the new break, against the time Debian's php with Xdebug
-// takes to answer the same commands (step_over, stack_get, context_get of the three contexts)
-// to a bare client that sends each after the previous answer and only reads the bytes.
+// takes to answer the same commands (step_over, stack_get, context_get of the three contexts,
+// after the same session settings) to a bare client that sends each after the previous answer
+// and only reads the bytes.
 // Prints the minimum and median of both and their ratio.
 #include <Qsci/qsciscintilla.h>
 
@@ -21,11 +22,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "base/dbgp_limits.h"
 #include "debugger/break_inspector.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
@@ -107,8 +109,21 @@ bool BareClient(const QString& php, const QString& script, int line, QList<doubl
     return ReadPacket(*socket, buffer);
   };
   const QByteArray uri = QUrl::fromLocalFile(script).toEncoded();
-  if (!ReadPacket(*socket, buffer) ||
-      !send("breakpoint_set -t line -f " + uri + " -n " + QByteArray::number(line)) ||
+  // The IDE's session settings: they decide how much Xdebug writes for each variable.
+  const TDbgpLimits limits;
+  const QList<QByteArray> settings = {
+      "feature_set -n extended_properties -v 1",
+      "feature_set -n max_children -v " + QByteArray::number(limits.maxChildren),
+      "feature_set -n max_depth -v " + QByteArray::number(limits.maxDepth),
+      "feature_set -n max_data -v " + QByteArray::number(limits.maxData),
+      "feature_set -n breakpoint_include_return_value -v 1",
+      "stdout -c 1",
+  };
+  if (!ReadPacket(*socket, buffer)) return false;
+  for (const QByteArray& setting : settings) {
+    if (!send(setting)) return false;
+  }
+  if (!send("breakpoint_set -t line -f " + uri + " -n " + QByteArray::number(line)) ||
       !send("run")) {
     return false;
   }
@@ -189,10 +204,12 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
     return false;
   }
   // The watches show the scopes as groups: the variables are the rows under Locals.
-  const QList<QTreeWidgetItem*> locals =
-      window.controls().sg->findItems(QStringLiteral("Locals"), Qt::MatchExactly);
-  if (locals.isEmpty() || locals.first()->childCount() < kVariables) {
-    std::fprintf(stderr, "%d variables\n", locals.isEmpty() ? 0 : locals.first()->childCount());
+  const QAbstractItemModel* watches = window.controls().sg->model();
+  const QModelIndexList locals = watches->match(watches->index(0, 0), Qt::DisplayRole,
+                                                QStringLiteral("Locals"), 1, Qt::MatchExactly);
+  const int variables = locals.isEmpty() ? 0 : watches->rowCount(locals.first());
+  if (variables < kVariables) {
+    std::fprintf(stderr, "%d variables\n", variables);
     return false;
   }
   QTest::qWait(50);  // the window settles: the action states follow the break

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -99,7 +100,7 @@ void TMainWindowUi::buildMessagePane() {
   layout->addWidget(pcinfo);
 
   mmmsg = newMemo("mmmsg");
-  sg = named(new QTreeWidget, "sg");
+  sg = named(new QTreeView, "sg");
   mmcli = newMemo("mmcli");
   searchResults = named(new TSearchResults, "SearchResults");
   addPage(pcinfo, "stmessage", QStringLiteral("Messages"), mmmsg);

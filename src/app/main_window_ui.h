@@ -12,6 +12,7 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 class TActionTable;
@@ -37,7 +38,7 @@ struct TMainWindowUi {
   QWidget* plmessage = nullptr;
   QTabWidget* pcinfo = nullptr;
   QPlainTextEdit* mmmsg = nullptr;
-  QTreeWidget* sg = nullptr;
+  QTreeView* sg = nullptr;
   QPlainTextEdit* mmcli = nullptr;
   TSearchResults* searchResults = nullptr;  // on the page "tssearchresults"
 

@@ -5,35 +5,29 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "debugger/break_inspector.h"
 #include "debugger/property_fetch.h"
 #include "debugger/property_tree.h"
 
-namespace {
-
-constexpr int kEchoIdRole = Qt::UserRole + 100;  // on a row that echoes an expression
-
-}  // namespace
-
 TDebugConsole::TDebugConsole(TBreakInspector* inspector, QWidget* parent)
     : QWidget(parent), inspector_(inspector) {
   setObjectName(QStringLiteral("DebugConsole"));
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  output = new QTreeWidget(this);
+  output = new QTreeView(this);
   output->setObjectName(QStringLiteral("tvconsole"));
   output->setFont(fixed);
   tree_ = new TPropertyTree(output, this);
   tree_->SetFetch(InspectorFetch(inspector_));
   // A console reads as lines: the name, type and value of a result are enough.
   output->setHeaderHidden(true);
-  for (int column = TPropertyTree::colClassName; column < TPropertyTree::kColumnCount; ++column) {
+  for (int column = TPropertyRow::colClassName; column < TPropertyRow::kColumnCount; ++column) {
     output->hideColumn(column);
   }
-  output->setColumnWidth(TPropertyTree::colName, 220);
-  output->setColumnWidth(TPropertyTree::colType, 80);
+  output->setColumnWidth(TPropertyRow::colName, 220);
+  output->setColumnWidth(TPropertyRow::colType, 80);
   output->header()->setStretchLastSection(true);
 
   edconsole = new QLineEdit(this);
@@ -56,9 +50,9 @@ void TDebugConsole::AppendOutput(const QString& text) {
     const bool last = i == lines.size() - 1;
     if (last && lines[i].isEmpty()) break;  // the text ended with its line
     if (openOutputRow_) {
-      TPropertyTree::AppendText(openOutputRow_, lines[i]);
+      tree_->AppendText(openOutputRow_, lines[i]);
     } else {
-      openOutputRow_ = tree_->AddText(nullptr, lines[i], TPropertyTree::TTextLook::Plain);
+      openOutputRow_ = tree_->AddText(nullptr, lines[i], TPropertyRow::TLook::Plain);
     }
     if (!last) openOutputRow_ = nullptr;
   }
@@ -72,12 +66,12 @@ void TDebugConsole::Evaluate(const QString& expression) {
   // The script's next output starts a line of its own below the expression.
   openOutputRow_ = nullptr;
   const int echoId = ++echoCount_;
-  QTreeWidgetItem* echo =
-      tree_->AddText(nullptr, QStringLiteral("> ") + expression, TPropertyTree::TTextLook::Plain);
-  echo->setData(0, kEchoIdRole, echoId);
+  TPropertyRow* echo =
+      tree_->AddText(nullptr, QStringLiteral("> ") + expression, TPropertyRow::TLook::Plain);
+  echo->tag = echoId;
   if (!inspector_->AtBreak()) {
     tree_->AddText(nullptr, QStringLiteral("The program is not at a break."),
-                   TPropertyTree::TTextLook::Error);
+                   TPropertyRow::TLook::Error);
     ScrollToEnd();
     return;
   }
@@ -117,24 +111,24 @@ void TDebugConsole::WalkHistory(int step) {
 }
 
 void TDebugConsole::Answer(int echoId, const TEvaluation& evaluation) {
-  QTreeWidgetItem* echo = EchoRow(echoId);
+  const TPropertyRow* echo = EchoRow(echoId);
   if (!echo) return;
-  const int index = output->indexOfTopLevelItem(echo) + 1;
-  const bool atEnd = index == output->topLevelItemCount();
+  const int index = echo->index + 1;
+  const bool atEnd = index == int(tree_->Model()->Roots().size());
   if (evaluation.ok) {
     TxProperty value = evaluation.value;
     value.name = evaluation.expression;
     tree_->AddProperties(nullptr, {value}, QStringLiteral("console:%1").arg(echoId), -1, index);
   } else {
-    tree_->AddText(nullptr, evaluation.error, TPropertyTree::TTextLook::Error, index);
+    tree_->AddText(nullptr, evaluation.error, TPropertyRow::TLook::Error, index);
   }
   if (atEnd) ScrollToEnd();
 }
 
-QTreeWidgetItem* TDebugConsole::EchoRow(int echoId) const {
-  for (int i = output->topLevelItemCount() - 1; i >= 0; --i) {
-    QTreeWidgetItem* item = output->topLevelItem(i);
-    if (item->data(0, kEchoIdRole).toInt() == echoId) return item;
+TPropertyRow* TDebugConsole::EchoRow(int echoId) const {
+  const auto& rows = tree_->Model()->Roots();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    if ((*row)->tag == echoId) return row->get();
   }
   return nullptr;
 }

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class TBreakInspector;
 class TPropertyTree;
+struct TPropertyRow;
 struct TEvaluation;
 
 // The Debug Console: PHP typed into its line is evaluated at the break, and the script's own
@@ -33,7 +33,7 @@ class TDebugConsole final : public QWidget {
   // The output rows as TPropertyTree::Dump shows them.
   QString Dump() const;
 
-  QTreeWidget* output = nullptr;
+  QTreeView* output = nullptr;
   QLineEdit* edconsole = nullptr;
 
  protected:
@@ -45,7 +45,7 @@ class TDebugConsole final : public QWidget {
   void WalkHistory(int step);
   // Puts the result of an evaluation below the row that echoed its expression.
   void Answer(int echoId, const TEvaluation& evaluation);
-  QTreeWidgetItem* EchoRow(int echoId) const;
+  TPropertyRow* EchoRow(int echoId) const;
   void ScrollToEnd();
 
   TBreakInspector* inspector_;
@@ -54,6 +54,5 @@ class TDebugConsole final : public QWidget {
   int historyIndex_ = 0;  // history_.size() when not walking through it
   QString draft_;         // the line as typed before walking into the history
   int echoCount_ = 0;
-  QTreeWidgetItem* openOutputRow_ =
-      nullptr;  // the last output row, waiting for the rest of its line
+  TPropertyRow* openOutputRow_ = nullptr;  // the last output row, waiting for the rest of its line
 };

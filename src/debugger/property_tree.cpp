@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <utility>
 
 #include "debugger/property_text.h"
@@ -13,275 +13,233 @@
 
 namespace {
 
-enum TRole {
-  kExactTextRole = Qt::UserRole,
-  kKindRole,     // on column 0: what the row is (TKind)
-  kKeyRole,      // on column 0 of a variable or group row
-  kContextRole,  // on column 0 of a variable row
-  kNumChildrenRole,
-  kPageSizeRole,
-  kFetchingRole,  // on column 0 of a variable whose children were asked for
-  kMorePageRole,  // on column 0 of a "more…" row: the page it fetches
-  kFlagsRole,     // on column 0: TFlag bits
-  kRawValueRole,  // on the value column of a variable row: the value as Xdebug sent it
-  kCutRole,
-  kLiteralRole,  // on the value column: the value as PHP source, when it has one
-};
-
-enum class TKind { Variable, Group, More, Text };
-
-enum TFlag { kChanged = 1, kError = 2 };
-
 const QString kMoreText = QStringLiteral("more\u2026");
 constexpr int kDefaultPageSize = 32;
-
-// A NUL would end the text in most of the paint paths, hiding everything after it.
-QString Shown(QString text) { return text.replace(QChar(0), QChar(0x2400)); }
-
-TKind KindOf(const QTreeWidgetItem* item) { return TKind(item->data(0, kKindRole).toInt()); }
-
-int Flags(const QTreeWidgetItem* item) { return item->data(0, kFlagsRole).toInt(); }
-
-void AddFlag(QTreeWidgetItem* item, int flag) { item->setData(0, kFlagsRole, Flags(item) | flag); }
+constexpr int kColumnWidths[TPropertyRow::kColumnCount] = {150, 100, 200, 150, 150, 150, 150};
 
 // Prefixed so that an address can never match a full name, nor a name path either.
-QString RowKey(const QTreeWidgetItem* parent, const TxProperty& property, const QString& scope) {
+QString RowKey(const QString& parentKey, const TxProperty& property, const QString& scope) {
   if (!property.address.isEmpty()) return scope + QStringLiteral("\na:") + property.address;
   if (!property.fullname.isEmpty()) return scope + QStringLiteral("\nf:") + property.fullname;
-  const QString above =
-      parent && KindOf(parent) == TKind::Variable ? TPropertyTree::Key(parent) : scope;
-  return above + QStringLiteral("\nn:") + property.name;
+  return (parentKey.isEmpty() ? scope : parentKey) + QStringLiteral("\nn:") + property.name;
 }
 
-bool HasChildren(const QTreeWidgetItem* item) {
-  return item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+// The row "more…" of a variable that holds `received` of its children; null when it holds all.
+std::unique_ptr<TPropertyRow> MoreRow(const TPropertyRow& variable, int received) {
+  if (received == 0 || variable.numChildren <= received) return nullptr;
+  auto more = std::make_unique<TPropertyRow>();
+  more->kind = TPropertyRow::TKind::More;
+  more->texts[TPropertyRow::colName] = kMoreText;
+  more->morePage = received / variable.pageSize;
+  return more;
 }
 
-void RemoveMoreRow(QTreeWidgetItem* item) {
-  const int last = item->childCount() - 1;
-  if (last >= 0 && TPropertyTree::IsMoreRow(item->child(last))) delete item->takeChild(last);
-}
-
-void DumpItem(const QTreeWidgetItem* item, int depth, bool stale, QString& dump) {
-  dump += QString(depth * 2, QLatin1Char(' '));
-  const TKind kind = KindOf(item);
-  const int flags = Flags(item);
-  QString marks;
-  if (flags & kChanged) marks += QStringLiteral(" [changed]");
-  if (flags & kError) marks += QStringLiteral(" [error]");
-  if (stale && kind == TKind::Variable) marks += QStringLiteral(" [stale]");
-  if (kind == TKind::More || kind == TKind::Text) {
-    dump += QStringLiteral("  ") + item->text(0) + marks + QLatin1Char('\n');
-    return;
-  }
-  dump += QLatin1Char(!HasChildren(item) ? ' ' : item->isExpanded() ? '-' : '+');
-  dump += QLatin1Char(' ');
-  if (kind == TKind::Group) {
-    dump += item->text(0) + QLatin1Char('\n');
-  } else {
-    QStringList texts;
-    for (int column = 0; column < TPropertyTree::kColumnCount; ++column) {
-      texts << item->text(column);
-    }
-    dump += texts.join(QLatin1Char('|')) + marks + QLatin1Char('\n');
-  }
-  if (!item->isExpanded()) return;
-  for (int i = 0; i < item->childCount(); ++i) {
-    DumpItem(item->child(i), depth + 1, stale, dump);
-  }
+// Adds a child to a row that is not in a model yet.
+void Adopt(TPropertyRow& parent, std::unique_ptr<TPropertyRow> child) {
+  child->parent = &parent;
+  child->index = int(parent.children.size());
+  parent.children.push_back(std::move(child));
 }
 
 }  // namespace
 
-TPropertyTree::TPropertyTree(QTreeWidget* grid, QObject* parent) : QObject(parent), grid_(grid) {
+TPropertyTree::TPropertyTree(QTreeView* grid, QObject* parent)
+    : QObject(parent), grid_(grid), model_(new TPropertyModel(grid)) {
+  grid_->setModel(model_);
   // Large arrays make thousands of rows; equal heights keep scrolling and expanding cheap.
   grid_->setUniformRowHeights(true);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid_->setExpandsOnDoubleClick(false);  // a double-click opens the value viewer instead
-  AddColumn(QStringLiteral("Name"), 150);
-  AddColumn(QStringLiteral("Type"), 100);
-  AddColumn(QStringLiteral("Value"), 200);
-  AddColumn(QStringLiteral("Class Name"), 150);
-  AddColumn(QStringLiteral("Address"), 150);
-  AddColumn(QStringLiteral("Facet"), 150);
-  AddColumn(QStringLiteral("Full Name"), 150);
-  connect(grid_, &QTreeWidget::itemExpanded, this, &TPropertyTree::ItemExpanded);
-  connect(grid_, &QTreeWidget::itemActivated, this, &TPropertyTree::ItemActivated);
-  connect(grid_, &QTreeWidget::itemDoubleClicked, this, &TPropertyTree::ItemDoubleClicked);
+  // Editors open only when the view showing the rows asks for one.
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int column = 0; column < TPropertyRow::kColumnCount; ++column) {
+    grid_->setColumnWidth(column, kColumnWidths[column]);
+  }
+  connect(grid_, &QTreeView::expanded, this, &TPropertyTree::RowExpanded);
+  connect(grid_, &QTreeView::activated, this, &TPropertyTree::RowActivated);
+  connect(grid_, &QTreeView::doubleClicked, this, &TPropertyTree::RowDoubleClicked);
 }
 
-void TPropertyTree::AddColumn(const QString& title, int width) {
-  if (columnCount_ >= grid_->columnCount()) grid_->setColumnCount(columnCount_ + 1);
-  grid_->headerItem()->setText(columnCount_, title);
-  grid_->setColumnWidth(columnCount_, width);
-  ++columnCount_;
-}
+TPropertyTree::~TPropertyTree() = default;
 
-void TPropertyTree::Clear() {
+void TPropertyTree::Rebuild(const std::function<void()>& fill) {
   expandedKeys_.clear();
   for (auto row = byKey_.cbegin(); row != byKey_.cend(); ++row) {
-    if (KindOf(row.value()) == TKind::Group) {
-      groupExpanded_[row.key()] = row.value()->isExpanded();
-    } else if (row.value()->isExpanded()) {
+    if (row.value()->kind == TPropertyRow::TKind::Group) {
+      groupExpanded_[row.key()] = IsExpanded(row.value());
+    } else if (row.value()->HasChildren() && IsExpanded(row.value())) {
       expandedKeys_.insert(row.key());
     }
   }
-  allItems_.clear();
+  allRows_.clear();
   byKey_.clear();
-  grid_->clear();
+  newRows_.clear();
   if (std::exchange(stale_, false)) {
-    grid_->setPalette(QPalette());  // the grid has no palette of its own but this one
+    grid_->setPalette(QPalette());  // the grid has no palette of its own but the stale one
   }
+  // One reset instead of an insertion per group: the grid lays out the rows once.
+  rebuilding_ = true;
+  model_->BeginReset();
+  fill();
+  model_->EndReset();
+  rebuilding_ = false;
+  const QList<TPropertyRow*> added = std::exchange(newRows_, {});
+  for (TPropertyRow* row : added) {
+    if (row->kind == TPropertyRow::TKind::Group) SetExpanded(row, groupExpanded_.value(row->key));
+  }
+  ExpandRemembered(added);
+  // Last: setting a span lays the grid out at once.
+  for (TPropertyRow* row : added) Span(row);
 }
 
-QTreeWidgetItem* TPropertyTree::AddGroup(const QString& title, const QString& key,
-                                         bool expandedAtFirst) {
-  auto* item = new QTreeWidgetItem;
-  item->setText(0, title);
-  item->setData(0, kKindRole, int(TKind::Group));
-  item->setData(0, kKeyRole, key);
-  QFont font = grid_->font();
-  font.setBold(true);
-  item->setFont(0, font);
-  item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-  grid_->addTopLevelItem(item);
-  item->setFirstColumnSpanned(true);
-  byKey_.insert(key, item);
-  item->setExpanded(groupExpanded_.value(key, expandedAtFirst));
-  return item;
+TPropertyRow* TPropertyTree::AddGroup(const QString& title, const QString& key,
+                                      bool expandedAtFirst) {
+  auto row = std::make_unique<TPropertyRow>();
+  row->kind = TPropertyRow::TKind::Group;
+  row->texts[TPropertyRow::colName] = title;
+  row->key = key;
+  if (!groupExpanded_.contains(key)) groupExpanded_.insert(key, expandedAtFirst);
+  byKey_.insert(key, row.get());
+  newRows_ << row.get();
+  TRows rows;
+  rows.push_back(std::move(row));
+  TPropertyRow* group = Insert(nullptr, std::move(rows), -1).first();
+  if (!rebuilding_) SetExpanded(group, groupExpanded_.value(key));
+  return group;
 }
 
-QList<QTreeWidgetItem*> TPropertyTree::AddProperties(QTreeWidgetItem* parent,
-                                                     const QList<TxProperty>& properties,
-                                                     const QString& scope, int contextId,
-                                                     int index) {
-  QList<QTreeWidgetItem*> rows;
-  QList<QTreeWidgetItem*> added;
-  rows.reserve(properties.size());
+QList<TPropertyRow*> TPropertyTree::AddProperties(TPropertyRow* parent,
+                                                  const QList<TxProperty>& properties,
+                                                  const QString& scope, int contextId, int index) {
+  const QString parentKey = parent && parent->IsVariable() ? parent->key : QString();
+  TRows rows;
+  rows.reserve(size_t(properties.size()));
   for (const TxProperty& property : properties) {
-    rows << NewPropertyRow(nullptr, property, scope, contextId, added);
+    rows.push_back(NewPropertyRow(parentKey, property, scope, contextId));
   }
-  // Inserted together: one insertion of a thousand rows instead of a thousand insertions.
-  const int count = parent ? parent->childCount() : grid_->topLevelItemCount();
-  const int at = index < 0 || index > count ? count : index;
-  if (parent) {
-    parent->insertChildren(at, rows);
-  } else {
-    grid_->insertTopLevelItems(at, rows);
-  }
-  Expand(added);
-  return rows;
+  return Insert(parent, std::move(rows), index);
 }
 
-QTreeWidgetItem* TPropertyTree::AddText(QTreeWidgetItem* parent, const QString& text,
-                                        TTextLook look, int index) {
-  auto* item = new QTreeWidgetItem;
-  item->setText(0, Shown(text));
-  item->setData(0, kExactTextRole, text);
-  item->setData(0, kKindRole, int(TKind::Text));
-  const TThemeColours colours = TThemeColours::Current();
-  if (look == TTextLook::Error) {
-    item->setForeground(0, colours.errorText);
-    AddFlag(item, kError);
-  } else if (look == TTextLook::Hint) {
-    item->setForeground(0, colours.staleText);
-    QFont font = grid_->font();
-    font.setItalic(true);
-    item->setFont(0, font);
-  }
-  const int count = parent ? parent->childCount() : grid_->topLevelItemCount();
-  const int at = index < 0 || index > count ? count : index;
-  if (parent) {
-    parent->insertChild(at, item);
-  } else {
-    grid_->insertTopLevelItem(at, item);
-  }
-  item->setFirstColumnSpanned(true);
-  return item;
+TPropertyRow* TPropertyTree::AddText(TPropertyRow* parent, const QString& text,
+                                     TPropertyRow::TLook look, int index) {
+  auto row = std::make_unique<TPropertyRow>();
+  row->texts[TPropertyRow::colName] = text;
+  row->look = look;
+  newRows_ << row.get();
+  TRows rows;
+  rows.push_back(std::move(row));
+  TPropertyRow* added = Insert(parent, std::move(rows), index).first();
+  if (!rebuilding_) Span(added);
+  return added;
 }
 
-void TPropertyTree::AppendText(QTreeWidgetItem* item, const QString& text) {
-  const QString whole = Text(item, 0) + text;
-  item->setText(0, Shown(whole));
-  item->setData(0, kExactTextRole, whole);
+void TPropertyTree::AppendText(TPropertyRow* row, const QString& text) {
+  row->texts[TPropertyRow::colName] += text;
+  model_->RowChanged(row, TPropertyRow::colName, TPropertyRow::colName);
 }
 
-void TPropertyTree::ShowError(QTreeWidgetItem* item, const QString& error) {
-  item->setText(colValue, Shown(error));
-  item->setData(colValue, kExactTextRole, error);
-  item->setForeground(colValue, TThemeColours::Current().errorText);
-  AddFlag(item, kError);
+void TPropertyTree::ShowError(TPropertyRow* row, const QString& error) {
+  row->texts[TPropertyRow::colValue] = error;
+  row->look = TPropertyRow::TLook::Error;
+  model_->RowChanged(row, TPropertyRow::colValue, TPropertyRow::colValue);
 }
 
 void TPropertyTree::SetStale() {
   if (std::exchange(stale_, true)) return;
-  // The grid's text colour rather than each cell's: a colour per cell tells the view about
-  // every cell of every row, which made a step with a thousand variables slow. Rows fetched
-  // later are as old and grey too; cells coloured on purpose (errors) keep their colour.
+  // The grid's text colour rather than each cell's: rows fetched later are as old and grey
+  // too; cells coloured on purpose (errors) keep their colour.
   QPalette palette = grid_->palette();
   palette.setColor(QPalette::Text, TThemeColours::Current().staleText);
   grid_->setPalette(palette);
 }
 
-QTreeWidgetItem* TPropertyTree::FindByFullName(const QString& fullname) const {
-  for (QTreeWidgetItem* item : allItems_) {
-    if (Text(item, colFullName) == fullname) return item;
+TPropertyRow* TPropertyTree::FindByFullName(const QString& fullname) const {
+  for (TPropertyRow* row : allRows_) {
+    if (row->Text(TPropertyRow::colFullName) == fullname) return row;
   }
   return nullptr;
 }
 
-QString TPropertyTree::Text(const QTreeWidgetItem* item, int column) {
-  return item->data(column, kExactTextRole).toString();
+bool TPropertyTree::IsExpanded(const TPropertyRow* row) const {
+  return grid_->isExpanded(IndexOf(row));
 }
 
-bool TPropertyTree::IsMoreRow(const QTreeWidgetItem* item) { return KindOf(item) == TKind::More; }
-
-bool TPropertyTree::IsVariable(const QTreeWidgetItem* item) {
-  return KindOf(item) == TKind::Variable;
+void TPropertyTree::SetExpanded(const TPropertyRow* row, bool expanded) {
+  grid_->setExpanded(IndexOf(row), expanded);
 }
 
-QString TPropertyTree::Key(const QTreeWidgetItem* item) {
-  return item->data(0, kKeyRole).toString();
+bool TPropertyTree::IsSpanned(const TPropertyRow* row) const {
+  return grid_->isFirstColumnSpanned(row->index, IndexOf(row->parent));
 }
 
-int TPropertyTree::ContextId(const QTreeWidgetItem* item) {
-  return item->data(0, kContextRole).toInt();
+QModelIndex TPropertyTree::IndexOf(const TPropertyRow* row, int column) const {
+  return model_->IndexOf(row, column);
 }
 
-std::optional<QString> TPropertyTree::Literal(const QTreeWidgetItem* item) {
-  const QVariant literal = item->data(colValue, kLiteralRole);
-  if (!literal.isValid()) return std::nullopt;
-  return literal.toString();
+TPropertyRow* TPropertyTree::CurrentRow() const {
+  return TPropertyModel::RowOf(grid_->currentIndex());
+}
+
+void TPropertyTree::SetCurrentRow(const TPropertyRow* row, int column) {
+  grid_->setCurrentIndex(IndexOf(row, column));
+}
+
+TPropertyRow* TPropertyTree::RowAt(const QPoint& point) const {
+  return TPropertyModel::RowOf(grid_->indexAt(point));
 }
 
 QString TPropertyTree::Dump() const {
   QString dump;
-  for (int i = 0; i < grid_->topLevelItemCount(); ++i) {
-    DumpItem(grid_->topLevelItem(i), 0, stale_, dump);
-  }
+  for (const auto& row : model_->Roots()) DumpRow(row.get(), 0, dump);
   return dump;
 }
 
-void TPropertyTree::ShowValue(QTreeWidgetItem* item) {
-  if (!NeedsFetch(item)) {
-    ShowText(QStringLiteral("Content"), Shown(WholeValue(item)));
+void TPropertyTree::DumpRow(const TPropertyRow* row, int depth, QString& dump) const {
+  dump += QString(depth * 2, QLatin1Char(' '));
+  QString marks;
+  if (row->changed) marks += QStringLiteral(" [changed]");
+  if (row->look == TPropertyRow::TLook::Error) marks += QStringLiteral(" [error]");
+  if (stale_ && row->IsVariable()) marks += QStringLiteral(" [stale]");
+  const QString name = WithVisibleNuls(row->Text(TPropertyRow::colName));
+  if (row->kind == TPropertyRow::TKind::More || row->kind == TPropertyRow::TKind::Text) {
+    dump += QStringLiteral("  ") + name + marks + QLatin1Char('\n');
+    return;
+  }
+  const bool expanded = IsExpanded(row);
+  dump += QLatin1Char(!row->HasChildren() ? ' ' : expanded ? '-' : '+');
+  dump += QLatin1Char(' ');
+  if (row->kind == TPropertyRow::TKind::Group) {
+    dump += name + QLatin1Char('\n');
+  } else {
+    QStringList texts;
+    for (const QString& text : row->texts) texts << WithVisibleNuls(text);
+    dump += texts.join(QLatin1Char('|')) + marks + QLatin1Char('\n');
+  }
+  if (!expanded) return;
+  for (const auto& child : row->children) DumpRow(child.get(), depth + 1, dump);
+}
+
+void TPropertyTree::ShowValue(const TPropertyRow* row) {
+  if (!NeedsFetch(row)) {
+    ShowText(QStringLiteral("Content"), WithVisibleNuls(row->WholeValue()));
     return;
   }
   QPointer<TPropertyTree> self(this);
-  fetch_.wholeValue(Text(item, colFullName), ContextId(item), [self](const QString& value) {
-    // Not from inside the answer's handler: the viewer is modal.
-    QTimer::singleShot(0, self, [self, value] {
-      if (self) self->ShowText(QStringLiteral("Content"), Shown(value));
-    });
-  });
+  fetch_.wholeValue(row->Text(TPropertyRow::colFullName), row->contextId,
+                    [self](const QString& value) {
+                      // Not from inside the answer's handler: the viewer is modal.
+                      QTimer::singleShot(0, self, [self, value] {
+                        if (self) self->ShowText(QStringLiteral("Content"), WithVisibleNuls(value));
+                      });
+                    });
 }
 
-void TPropertyTree::CopyValue(QTreeWidgetItem* item) {
-  if (!NeedsFetch(item)) {
-    QGuiApplication::clipboard()->setText(WholeValue(item));
+void TPropertyTree::CopyValue(const TPropertyRow* row) {
+  if (!NeedsFetch(row)) {
+    QGuiApplication::clipboard()->setText(row->WholeValue());
     return;
   }
-  fetch_.wholeValue(Text(item, colFullName), ContextId(item),
+  fetch_.wholeValue(row->Text(TPropertyRow::colFullName), row->contextId,
                     [](const QString& value) { QGuiApplication::clipboard()->setText(value); });
 }
 
@@ -291,136 +249,123 @@ void TPropertyTree::ShowText(const QString& caption, const QString& text) {
   viewer.exec();
 }
 
-QTreeWidgetItem* TPropertyTree::NewPropertyRow(QTreeWidgetItem* parent, const TxProperty& property,
-                                               const QString& scope, int contextId,
-                                               QList<QTreeWidgetItem*>& added) {
-  auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+std::unique_ptr<TPropertyRow> TPropertyTree::NewPropertyRow(const QString& parentKey,
+                                                            const TxProperty& property,
+                                                            const QString& scope, int contextId) {
+  auto row = std::make_unique<TPropertyRow>();
+  row->kind = TPropertyRow::TKind::Variable;
   const QString valueText = PropertyValueText(property);
-  const QString texts[kColumnCount] = {property.name,      property.type,    valueText,
-                                       property.classname, property.address, property.facet,
-                                       property.fullname};
-  for (int column = 0; column < kColumnCount; ++column) {
-    item->setText(column, Shown(texts[column]));
-    item->setData(column, kExactTextRole, texts[column]);
-  }
-  const QString key = RowKey(parent, property, scope);
-  item->setData(0, kKindRole, int(TKind::Variable));
-  item->setData(0, kKeyRole, key);
-  item->setData(0, kContextRole, contextId);
-  item->setData(0, kNumChildrenRole, property.numchildren);
-  item->setData(0, kPageSizeRole, property.pagesize > 0 ? property.pagesize : kDefaultPageSize);
-  item->setData(colValue, kRawValueRole, property.value);
-  item->setData(colValue, kCutRole, property.cut);
-  if (const std::optional<QString> literal = PropertyLiteral(property)) {
-    item->setData(colValue, kLiteralRole, *literal);
-  }
-  if (changeTest_ && changeTest_(key, valueText)) {
-    AddFlag(item, kChanged);
-    QFont font = grid_->font();
-    font.setBold(true);
-    item->setFont(colValue, font);
-  }
-  allItems_ << item;
-  if (!byKey_.contains(key)) byKey_.insert(key, item);
-  added << item;
+  row->texts[TPropertyRow::colName] = property.name;
+  row->texts[TPropertyRow::colType] = property.type;
+  row->texts[TPropertyRow::colValue] = valueText;
+  row->texts[TPropertyRow::colClassName] = property.classname;
+  row->texts[TPropertyRow::colAddress] = property.address;
+  row->texts[TPropertyRow::colFacet] = property.facet;
+  row->texts[TPropertyRow::colFullName] = property.fullname;
+  row->key = RowKey(parentKey, property, scope);
+  row->contextId = contextId;
+  row->numChildren = property.numchildren;
+  row->pageSize = property.pagesize > 0 ? property.pagesize : kDefaultPageSize;
+  row->fetchable = !property.fullname.isEmpty();
+  row->cut = property.cut;
+  row->rawValue = property.value;
+  row->literal = PropertyLiteral(property);
+  row->changed = changeTest_ && changeTest_(row->key, valueText);
+  allRows_ << row.get();
+  if (!byKey_.contains(row->key)) byKey_.insert(row->key, row.get());
+  newRows_ << row.get();
   for (const TxProperty& child : property.Children) {
-    NewPropertyRow(item, child, scope, contextId, added);
+    Adopt(*row, NewPropertyRow(row->key, child, scope, contextId));
   }
-  UpdateMoreRow(item);
-  return item;
+  if (auto more = MoreRow(*row, int(row->children.size()))) Adopt(*row, std::move(more));
+  return row;
 }
 
-void TPropertyTree::Expand(const QList<QTreeWidgetItem*>& added) {
-  // Only items that are in the grid can be expanded, so this waits until all are inserted.
-  for (QTreeWidgetItem* item : added) {
-    if (HasChildren(item) && expandedKeys_.contains(Key(item))) item->setExpanded(true);
+QList<TPropertyRow*> TPropertyTree::Insert(TPropertyRow* parent, TRows rows, int index) {
+  const QList<TPropertyRow*> inserted = model_->Insert(parent, std::move(rows), index);
+  // Only rows in the grid can be expanded: those of a rebuild wait until it ends.
+  if (!rebuilding_) ExpandRemembered(std::exchange(newRows_, {}));
+  return inserted;
+}
+
+void TPropertyTree::ExpandRemembered(const QList<TPropertyRow*>& rows) {
+  for (TPropertyRow* row : rows) {
+    if (row->IsVariable() && row->HasChildren() && expandedKeys_.contains(row->key)) {
+      SetExpanded(row, true);
+    }
   }
 }
 
-void TPropertyTree::UpdateMoreRow(QTreeWidgetItem* item) {
-  RemoveMoreRow(item);
-  const int received = item->childCount();
-  const int numChildren = item->data(0, kNumChildrenRole).toInt();
-  // Children cut off by the depth limit are fetched when the row is expanded.
-  const bool fetchable = !Text(item, colFullName).isEmpty();
-  item->setChildIndicatorPolicy(received == 0 && numChildren > 0 && fetchable
-                                    ? QTreeWidgetItem::ShowIndicator
-                                    : QTreeWidgetItem::DontShowIndicatorWhenChildless);
-  if (received == 0 || numChildren <= received) return;
-  auto* more = new QTreeWidgetItem(item);
-  more->setText(0, kMoreText);
-  more->setData(0, kKindRole, int(TKind::More));
-  more->setData(0, kMorePageRole, received / item->data(0, kPageSizeRole).toInt());
+void TPropertyTree::Span(TPropertyRow* row) {
+  if (row->kind == TPropertyRow::TKind::Group || row->kind == TPropertyRow::TKind::Text) {
+    grid_->setFirstColumnSpanned(row->index, IndexOf(row->parent), true);
+  }
 }
 
-void TPropertyTree::FetchPage(QTreeWidgetItem* item, int page) {
-  const QString fullname = Text(item, colFullName);
-  if (!fetch_.children || fullname.isEmpty() || item->data(0, kFetchingRole).toBool()) return;
-  item->setData(0, kFetchingRole, true);
+void TPropertyTree::FetchPage(TPropertyRow* row, int page) {
+  if (!fetch_.children || !row->fetchable || row->fetching) return;
+  row->fetching = true;
   QPointer<TPropertyTree> self(this);
-  const QString key = Key(item);
-  fetch_.children(fullname, ContextId(item), page,
+  const QString key = row->key;
+  fetch_.children(row->Text(TPropertyRow::colFullName), row->contextId, page,
                   [self, key, page](const QList<TxProperty>& children) {
                     if (self) self->ReceivePage(key, page, children);
                   });
 }
 
 void TPropertyTree::ReceivePage(const QString& key, int page, const QList<TxProperty>& children) {
-  QTreeWidgetItem* item = byKey_.value(key);
-  if (!item) return;  // the tree was rebuilt without it
-  item->setData(0, kFetchingRole, false);
+  TPropertyRow* row = byKey_.value(key);
+  if (!row) return;  // the tree was rebuilt without it
+  row->fetching = false;
   QSet<QString> shown;
-  for (int i = 0; i < item->childCount(); ++i) {
-    const QTreeWidgetItem* child = item->child(i);
-    if (!IsMoreRow(child)) shown.insert(Text(child, colFullName));
+  for (const auto& child : row->children) {
+    if (!child->IsMore()) shown.insert(child->Text(TPropertyRow::colFullName));
   }
   // A first page that leaves children out is as long as Xdebug's pages are: the size a
   // variable sent without its children did not say.
-  if (page == 0 && shown.isEmpty() && !children.isEmpty() &&
-      children.size() < item->data(0, kNumChildrenRole).toInt()) {
-    item->setData(0, kPageSizeRole, int(children.size()));
+  if (page == 0 && shown.isEmpty() && !children.isEmpty() && children.size() < row->numChildren) {
+    row->pageSize = int(children.size());
   }
-  RemoveMoreRow(item);  // the fetched children go where it stood
-  QList<QTreeWidgetItem*> added;
+  if (!row->children.empty() && row->children.back()->IsMore()) {
+    model_->RemoveLast(row);  // the fetched children go where it stood
+  }
+  TRows rows;
   const QString scope = key.section(QLatin1Char('\n'), 0, 0);
   for (const TxProperty& child : children) {
     if (!shown.contains(child.fullname)) {
-      NewPropertyRow(item, child, scope, ContextId(item), added);
+      rows.push_back(NewPropertyRow(row->key, child, scope, row->contextId));
     }
   }
-  UpdateMoreRow(item);
-  Expand(added);
+  if (auto more = MoreRow(*row, int(row->children.size() + rows.size()))) {
+    rows.push_back(std::move(more));
+  }
+  Insert(row, std::move(rows), -1);
 }
 
-void TPropertyTree::ItemExpanded(QTreeWidgetItem* item) {
-  if (KindOf(item) == TKind::Variable && item->childCount() == 0) FetchPage(item, 0);
+void TPropertyTree::RowExpanded(const QModelIndex& index) {
+  TPropertyRow* row = TPropertyModel::RowOf(index);
+  if (row && row->IsVariable() && row->children.empty()) FetchPage(row, 0);
 }
 
-void TPropertyTree::ItemActivated(QTreeWidgetItem* item) {
-  if (!item || !IsMoreRow(item)) return;
-  FetchPage(item->parent(), item->data(0, kMorePageRole).toInt());
+void TPropertyTree::RowActivated(const QModelIndex& index) {
+  TPropertyRow* row = TPropertyModel::RowOf(index);
+  if (row && row->IsMore()) FetchPage(row->parent, row->morePage);
 }
 
-void TPropertyTree::ItemDoubleClicked(QTreeWidgetItem* item, int column) {
-  if (!item || column < 0 || column >= kColumnCount) return;
-  if (doubleClick_ && doubleClick_(item, column)) return;
-  if (KindOf(item) != TKind::Variable) return;
-  if (column == colValue) {
-    ShowValue(item);
+void TPropertyTree::RowDoubleClicked(const QModelIndex& index) {
+  TPropertyRow* row = TPropertyModel::RowOf(index);
+  const int column = index.column();
+  if (!row || column < 0 || column >= TPropertyRow::kColumnCount) return;
+  if (doubleClick_ && doubleClick_(row, column)) return;
+  if (!row->IsVariable()) return;
+  if (column == TPropertyRow::colValue) {
+    ShowValue(row);
     return;
   }
-  if (item->text(column).isEmpty()) return;
-  ShowText(QStringLiteral("Content"), item->text(column));
+  if (row->Text(column).isEmpty()) return;
+  ShowText(QStringLiteral("Content"), WithVisibleNuls(row->Text(column)));
 }
 
-bool TPropertyTree::NeedsFetch(const QTreeWidgetItem* item) const {
-  return item->data(colValue, kCutRole).toBool() && fetch_.wholeValue &&
-         !Text(item, colFullName).isEmpty();
-}
-
-QString TPropertyTree::WholeValue(const QTreeWidgetItem* item) {
-  if (Text(item, colType) == QLatin1String("string")) {
-    return item->data(colValue, kRawValueRole).toString();
-  }
-  return Text(item, colValue);
+bool TPropertyTree::NeedsFetch(const TPropertyRow* row) const {
+  return row->cut && fetch_.wholeValue && row->fetchable;
 }

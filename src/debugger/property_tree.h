@@ -6,17 +6,19 @@
 #include <QSet>
 #include <QString>
 #include <functional>
-#include <optional>
+#include <memory>
 
 #include "debugger/dbgp_responses.h"
 #include "debugger/property_fetch.h"
+#include "debugger/property_model.h"
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QPoint;
+class QTreeView;
 
-// Variables shown as rows of a tree in seven columns (Name, Type, Value, Class Name, Address,
-// Facet, Full Name), the value as PropertyValueText reads it. The Watches pane, the value popup
-// of the editor and the Debug Console each show their values through one.
+// Variables shown as rows of a tree in seven columns (see TPropertyModel), the value as
+// PropertyValueText reads it. The Watches pane, the value popup of the editor and the Debug
+// Console each show their values through one.
 //
 // Children that Xdebug did not send (past its max_depth) are asked for when their row is
 // expanded; a variable with more children than it holds gets a last row "more…" that asks for
@@ -25,72 +27,66 @@ class QTreeWidgetItem;
 // rebuilt meanwhile lands in the new row, and a page delivered twice adds nothing.
 //
 // Each variable row has a key that stays the same from one break to the next: the scope it is
-// shown in and its address, else its full name, else the names from its top row. Clear
+// shown in and its address, else its full name, else the names from its top row. Rebuild
 // remembers the keys of the expanded rows, and rows added later with those keys are expanded
 // again (which fetches their children if needed). Group rows remember their own state.
 //
-// Cells show NUL characters as U+2400 (a visible symbol); the exact texts stay available through
-// Text(). UI thread only.
+// Rows are handed out as TPropertyRow pointers, valid until the next Rebuild. UI thread only.
 class TPropertyTree final : public QObject {
   Q_OBJECT
 
  public:
-  enum TColumn { colName, colType, colValue, colClassName, colAddress, colFacet, colFullName };
-  static constexpr int kColumnCount = 7;
-  enum class TTextLook { Plain, Error, Hint };
+  // Shows its rows in `grid` (not owned; it must outlive this object), with the columns' widths.
+  explicit TPropertyTree(QTreeView* grid, QObject* parent = nullptr);
+  ~TPropertyTree() override;
 
-  // Adds the seven columns to `grid` (not owned; it must outlive this object).
-  explicit TPropertyTree(QTreeWidget* grid, QObject* parent = nullptr);
-
-  QTreeWidget* Grid() const { return grid_; }
+  QTreeView* Grid() const { return grid_; }
+  TPropertyModel* Model() const { return model_; }
   void SetFetch(TPropertyFetch fetch) { fetch_ = std::move(fetch); }
   // Asked for each variable row as it is added: true shows its value as changed (bold).
   using TChangeTest = std::function<bool(const QString& key, const QString& valueText)>;
   void SetChangeTest(TChangeTest test) { changeTest_ = std::move(test); }
   // Asked first on a double-click; true when it handled the click (the viewer is not opened).
-  using TDoubleClick = std::function<bool(QTreeWidgetItem* item, int column)>;
+  using TDoubleClick = std::function<bool(TPropertyRow* row, int column)>;
   void SetDoubleClickHandler(TDoubleClick handler) { doubleClick_ = std::move(handler); }
 
-  // Appends a column with the title and width, growing the grid when it has too few columns.
-  void AddColumn(const QString& title, int width);
-  int ColumnCount() const { return columnCount_; }
-
-  // Empties the grid, remembering which rows were expanded.
-  void Clear();
+  // Replaces every row with those `fill` adds, remembering which rows were expanded. The grid
+  // sees the new rows at once, however many there are.
+  void Rebuild(const std::function<void()>& fill);
   // A top-level row titled `title` with the key `key`; expanded the first time a group with this
   // key is shown when `expandedAtFirst`, later as the user left it.
-  QTreeWidgetItem* AddGroup(const QString& title, const QString& key, bool expandedAtFirst);
+  TPropertyRow* AddGroup(const QString& title, const QString& key, bool expandedAtFirst);
   // Rows for `properties` (and for the children each holds) below `parent` (at the top level
   // when null), at `index` (-1: after the rows there). `scope` starts their keys; `contextId`
   // goes with each row for fetching and setting values.
-  QList<QTreeWidgetItem*> AddProperties(QTreeWidgetItem* parent,
-                                        const QList<TxProperty>& properties, const QString& scope,
-                                        int contextId, int index = -1);
+  QList<TPropertyRow*> AddProperties(TPropertyRow* parent, const QList<TxProperty>& properties,
+                                     const QString& scope, int contextId, int index = -1);
   // A line of text spanning the columns, below `parent` (top level when null) at `index`.
-  QTreeWidgetItem* AddText(QTreeWidgetItem* parent, const QString& text, TTextLook look,
-                           int index = -1);
+  TPropertyRow* AddText(TPropertyRow* parent, const QString& text, TPropertyRow::TLook look,
+                        int index = -1);
   // Adds `text` to the end of a text row.
-  static void AppendText(QTreeWidgetItem* item, const QString& text);
+  void AppendText(TPropertyRow* row, const QString& text);
   // Shows `error` in place of the value of a variable row, in the error colour.
-  static void ShowError(QTreeWidgetItem* item, const QString& error);
-  // Greys every row, and rows added until Clear: the script has run on, the values are no
-  // longer current.
+  void ShowError(TPropertyRow* row, const QString& error);
+  // Greys every row, and the rows added until the next Rebuild: the script has run on, the
+  // values are no longer current.
   void SetStale();
 
   // The first variable row, in creation order at any depth, whose full name is `fullname`;
   // nullptr when there is none. "more…" rows are never returned.
-  QTreeWidgetItem* FindByFullName(const QString& fullname) const;
+  TPropertyRow* FindByFullName(const QString& fullname) const;
   // Every variable row in creation order, collapsed ones included; no group, text or "more…" rows.
-  const QList<QTreeWidgetItem*>& AllItems() const { return allItems_; }
+  const QList<TPropertyRow*>& AllRows() const { return allRows_; }
 
-  // The exact text of a cell, NUL characters included.
-  static QString Text(const QTreeWidgetItem* item, int column);
-  static bool IsMoreRow(const QTreeWidgetItem* item);
-  static bool IsVariable(const QTreeWidgetItem* item);
-  static QString Key(const QTreeWidgetItem* item);
-  static int ContextId(const QTreeWidgetItem* item);
-  // The value of a variable row as PHP source (see PropertyLiteral).
-  static std::optional<QString> Literal(const QTreeWidgetItem* item);
+  // The grid's side of the rows.
+  bool IsExpanded(const TPropertyRow* row) const;
+  void SetExpanded(const TPropertyRow* row, bool expanded);
+  bool IsSpanned(const TPropertyRow* row) const;
+  QModelIndex IndexOf(const TPropertyRow* row, int column = 0) const;
+  TPropertyRow* CurrentRow() const;
+  void SetCurrentRow(const TPropertyRow* row, int column = 0);
+  // The row at a point of the grid's viewport; nullptr where there is none.
+  TPropertyRow* RowAt(const QPoint& point) const;
 
   // The visible rows, one line each, indented two spaces per depth. A variable's line starts
   // with "+" (collapsed with children), "-" (expanded) or " " (no children), then a space and
@@ -101,37 +97,40 @@ class TPropertyTree final : public QObject {
 
   // The value viewer with a variable's whole value: a string as it is (fetched whole when it
   // arrived cut), anything else as the Value column reads.
-  void ShowValue(QTreeWidgetItem* item);
+  void ShowValue(const TPropertyRow* row);
   // The same text on the clipboard.
-  void CopyValue(QTreeWidgetItem* item);
+  void CopyValue(const TPropertyRow* row);
   // Shows the value viewer modally with the caption and text.
   void ShowText(const QString& caption, const QString& text);
 
  private:
-  QTreeWidgetItem* NewPropertyRow(QTreeWidgetItem* parent, const TxProperty& property,
-                                  const QString& scope, int contextId,
-                                  QList<QTreeWidgetItem*>& added);
-  void Expand(const QList<QTreeWidgetItem*>& added);
-  void UpdateMoreRow(QTreeWidgetItem* item);
-  void FetchPage(QTreeWidgetItem* item, int page);
-  void ReceivePage(const QString& key, int page, const QList<TxProperty>& children);
-  void ItemExpanded(QTreeWidgetItem* item);
-  void ItemActivated(QTreeWidgetItem* item);
-  void ItemDoubleClicked(QTreeWidgetItem* item, int column);
-  // Whether the whole value of a variable row must be fetched (a string that arrived cut).
-  bool NeedsFetch(const QTreeWidgetItem* item) const;
-  // The whole value of a variable row that holds it: a string as it is, anything else as the
-  // Value column reads.
-  static QString WholeValue(const QTreeWidgetItem* item);
+  using TRows = std::vector<std::unique_ptr<TPropertyRow>>;
 
-  QTreeWidget* grid_;
-  int columnCount_ = 0;
+  std::unique_ptr<TPropertyRow> NewPropertyRow(const QString& parentKey, const TxProperty& property,
+                                               const QString& scope, int contextId);
+  // Puts rows under `parent` and expands those the user had expanded.
+  QList<TPropertyRow*> Insert(TPropertyRow* parent, TRows rows, int index);
+  void ExpandRemembered(const QList<TPropertyRow*>& rows);
+  void Span(TPropertyRow* row);
+  void FetchPage(TPropertyRow* row, int page);
+  void ReceivePage(const QString& key, int page, const QList<TxProperty>& children);
+  void RowExpanded(const QModelIndex& index);
+  void RowActivated(const QModelIndex& index);
+  void RowDoubleClicked(const QModelIndex& index);
+  void DumpRow(const TPropertyRow* row, int depth, QString& dump) const;
+  // Whether the whole value of a variable row must be fetched (a string that arrived cut).
+  bool NeedsFetch(const TPropertyRow* row) const;
+
+  QTreeView* grid_;
+  TPropertyModel* model_;
   TPropertyFetch fetch_;
   TChangeTest changeTest_;
   TDoubleClick doubleClick_;
-  QList<QTreeWidgetItem*> allItems_;        // the grid owns the items
-  QHash<QString, QTreeWidgetItem*> byKey_;  // variable and group rows
-  QSet<QString> expandedKeys_;              // variables expanded when the grid was cleared
-  QHash<QString, bool> groupExpanded_;      // by group key
+  QList<TPropertyRow*> allRows_;         // owned by the model
+  QList<TPropertyRow*> newRows_;         // added during a Rebuild
+  QHash<QString, TPropertyRow*> byKey_;  // variable and group rows
+  QSet<QString> expandedKeys_;           // variables expanded at the last Rebuild
+  QHash<QString, bool> groupExpanded_;   // by group key
+  bool rebuilding_ = false;
   bool stale_ = false;
 };

@@ -1,7 +1,7 @@
 #include "debugger/value_popup.h"
 
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "debugger/break_inspector.h"
@@ -13,19 +13,18 @@ namespace {
 constexpr int kWidth = 460;
 constexpr int kMaxRows = 14;
 
-int VisibleRows(const QTreeWidgetItem* item) {
-  int rows = 0;
-  for (int i = 0; i < item->childCount(); ++i) {
-    const QTreeWidgetItem* child = item->child(i);
-    rows += 1 + (child->isExpanded() ? VisibleRows(child) : 0);
+int VisibleRows(const TPropertyTree& tree, const std::vector<std::unique_ptr<TPropertyRow>>& rows) {
+  int count = 0;
+  for (const auto& row : rows) {
+    count += 1 + (tree.IsExpanded(row.get()) ? VisibleRows(tree, row->children) : 0);
   }
-  return rows;
+  return count;
 }
 
 }  // namespace
 
 TValuePopup::TValuePopup(TBreakInspector* inspector, QWidget* parent)
-    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), grid_(new QTreeWidget(this)) {
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), grid_(new QTreeView(this)) {
   setObjectName(QStringLiteral("valuepopup"));
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -34,16 +33,16 @@ TValuePopup::TValuePopup(TBreakInspector* inspector, QWidget* parent)
   tree_ = new TPropertyTree(grid_, this);
   tree_->SetFetch(InspectorFetch(inspector));
   grid_->setHeaderHidden(true);
-  for (int column = TPropertyTree::colClassName; column < TPropertyTree::kColumnCount; ++column) {
+  for (int column = TPropertyRow::colClassName; column < TPropertyRow::kColumnCount; ++column) {
     grid_->hideColumn(column);
   }
-  grid_->setColumnWidth(TPropertyTree::colName, 150);
-  grid_->setColumnWidth(TPropertyTree::colType, 70);
+  grid_->setColumnWidth(TPropertyRow::colName, 150);
+  grid_->setColumnWidth(TPropertyRow::colType, 70);
   grid_->header()->setStretchLastSection(true);
   // Children arrive after their row was expanded.
   connect(grid_->model(), &QAbstractItemModel::rowsInserted, this, &TValuePopup::FitHeight);
-  connect(grid_, &QTreeWidget::itemExpanded, this, &TValuePopup::FitHeight);
-  connect(grid_, &QTreeWidget::itemCollapsed, this, &TValuePopup::FitHeight);
+  connect(grid_, &QTreeView::expanded, this, &TValuePopup::FitHeight);
+  connect(grid_, &QTreeView::collapsed, this, &TValuePopup::FitHeight);
   // As high as its rows, not as a scroll area likes to be at the least.
   grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
@@ -56,8 +55,8 @@ void TValuePopup::ShowValue(const TEvaluation& evaluation, QPoint globalPos) {
   expression_ = evaluation.expression;
   TxProperty value = evaluation.value;
   value.name = evaluation.expression;
-  tree_->Clear();
-  tree_->AddProperties(nullptr, {value}, QStringLiteral("hover"), -1);
+  tree_->Rebuild(
+      [this, &value] { tree_->AddProperties(nullptr, {value}, QStringLiteral("hover"), -1); });
   move(globalPos);
   FitHeight();
   show();
@@ -74,7 +73,7 @@ void TValuePopup::hideEvent(QHideEvent* event) {
 }
 
 void TValuePopup::FitHeight() {
-  const int rows = std::clamp(VisibleRows(grid_->invisibleRootItem()), 1, kMaxRows);
+  const int rows = std::clamp(VisibleRows(*tree_, tree_->Model()->Roots()), 1, kMaxRows);
   const int rowHeight = std::max(grid_->sizeHintForRow(0), fontMetrics().height() + 2);
   resize(kWidth, rows * rowHeight + 2 * frameWidth() + 4);
 }

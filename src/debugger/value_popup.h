@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QString>
 
-class QTreeWidget;
+class QTreeView;
 class TBreakInspector;
 class TPropertyTree;
 struct TEvaluation;
@@ -35,7 +35,7 @@ class TValuePopup final : public QFrame {
   // As high as the rows shown, up to a limit past which the tree scrolls.
   void FitHeight();
 
-  QTreeWidget* grid_;
+  QTreeView* grid_;
   TPropertyTree* tree_;
   QString expression_;
 };

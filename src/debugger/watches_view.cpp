@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <utility>
 
 #include "debugger/break_inspector.h"
@@ -45,16 +45,11 @@ class TWatchEditDelegate final : public QStyledItemDelegate {
 
 namespace {
 
-enum TRole {
-  kWatchIndexRole = Qt::UserRole + 100,  // on column 0 of a watch expression's row
-  kAddRowRole,                           // on column 0 of the row "Add expression…"
-};
-
 const QString kWatchScope = QStringLiteral("watch");
 
 }  // namespace
 
-TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObject* parent)
+TWatchesView::TWatchesView(QTreeView* grid, TBreakInspector* inspector, QObject* parent)
     : QObject(parent),
       grid_(grid),
       inspector_(inspector),
@@ -66,7 +61,7 @@ TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObjec
     return shown_ == TShown::Values && changes_.Changed(frameKey_, key, value);
   });
   tree_->SetDoubleClickHandler(
-      [this](QTreeWidgetItem* item, int column) { return HandleDoubleClick(item, column); });
+      [this](TPropertyRow* row, int column) { return HandleDoubleClick(row, column); });
 
   grid_->setItemDelegate(delegate_);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -74,8 +69,8 @@ TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObjec
   // After the view has closed its editor: the answer rebuilds the rows.
   connect(delegate_, &TWatchEditDelegate::edited, this, &TWatchesView::Edited,
           Qt::QueuedConnection);
-  connect(grid_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    if (item && item->data(0, kAddRowRole).toBool()) AddWatch();
+  connect(grid_, &QTreeView::activated, this, [this](const QModelIndex& index) {
+    if (TPropertyModel::RowOf(index) == AddRow()) AddWatch();
   });
 
   const auto addAction = [this](const char* name, const QString& text, auto handler) {
@@ -85,15 +80,16 @@ TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObjec
   };
   addAction("AddWatch1", QStringLiteral("Add Watch\u2026"), [this] { AddWatch(); });
   addAction("RemoveWatch1", QStringLiteral("Remove Watch"),
-            [this] { RemoveWatch(grid_->currentItem()); });
+            [this] { RemoveWatch(tree_->CurrentRow()); });
   menu_->addSeparator();
   addAction("ShowValue1", QStringLiteral("Show Value\u2026"), [this] {
-    if (QTreeWidgetItem* item = CurrentVariable()) tree_->ShowValue(item);
+    if (const TPropertyRow* row = CurrentVariable()) tree_->ShowValue(row);
   });
   addAction("CopyValue1", QStringLiteral("Copy Value"), [this] {
-    if (QTreeWidgetItem* item = CurrentVariable()) tree_->CopyValue(item);
+    if (const TPropertyRow* row = CurrentVariable()) tree_->CopyValue(row);
   });
-  connect(grid_, &QTreeWidget::currentItemChanged, this, &TWatchesView::UpdateActions);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TWatchesView::UpdateActions);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QWidget::customContextMenuRequested, this, &TWatchesView::ShowContextMenu);
 
@@ -119,54 +115,56 @@ TWatchesView::TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObjec
 
 QString TWatchesView::Dump() const { return tree_->Dump(); }
 
-QTreeWidgetItem* TWatchesView::AddRow() const {
-  const QTreeWidgetItem* group = grid_->topLevelItem(0);
-  return group ? group->child(group->childCount() - 1) : nullptr;
+TPropertyRow* TWatchesView::AddRow() const {
+  const auto& roots = tree_->Model()->Roots();
+  if (roots.empty() || roots.front()->children.empty()) return nullptr;
+  return roots.front()->children.back().get();
 }
 
-QTreeWidgetItem* TWatchesView::WatchRow(int index) const {
-  QTreeWidgetItem* group = grid_->topLevelItem(0);
-  return group && index >= 0 && index < group->childCount() - 1 ? group->child(index) : nullptr;
+TPropertyRow* TWatchesView::WatchRow(int index) const {
+  const auto& roots = tree_->Model()->Roots();
+  if (roots.empty()) return nullptr;
+  const auto& rows = roots.front()->children;
+  return index >= 0 && index < int(rows.size()) - 1 ? rows[size_t(index)].get() : nullptr;
 }
 
 bool TWatchesView::AddWatch() {
-  QTreeWidgetItem* row = AddRow();
+  TPropertyRow* row = AddRow();
   if (!row) return false;
-  grid_->topLevelItem(0)->setExpanded(true);
+  tree_->SetExpanded(row->parent, true);
   edit_ = TEdit::NewExpression;
   delegate_->startText.clear();
-  row->setFlags(row->flags() | Qt::ItemIsEditable);
-  grid_->setCurrentItem(row, TPropertyTree::colName);
-  grid_->editItem(row, TPropertyTree::colName);
+  OpenEditor(row, TPropertyRow::colName);
   return true;
 }
 
-bool TWatchesView::EditWatch(QTreeWidgetItem* item) {
-  const int index = item ? WatchIndex(item) : -1;
+bool TWatchesView::EditWatch(TPropertyRow* row) {
+  const int index = row ? WatchIndex(row) : -1;
   if (index < 0) return false;
   edit_ = TEdit::Expression;
   editIndex_ = index;
   delegate_->startText = inspector_->WatchExpressions().value(index);
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  grid_->setCurrentItem(item, TPropertyTree::colName);
-  grid_->editItem(item, TPropertyTree::colName);
+  OpenEditor(row, TPropertyRow::colName);
   return true;
 }
 
-bool TWatchesView::EditValue(QTreeWidgetItem* item) {
-  if (!item || !CanEditValue(item)) return false;
+bool TWatchesView::EditValue(TPropertyRow* row) {
+  if (!row || !CanEditValue(row)) return false;
   edit_ = TEdit::Value;
-  editFullName_ = TPropertyTree::Text(item, TPropertyTree::colFullName);
-  editContextId_ = TPropertyTree::ContextId(item);
-  delegate_->startText = TPropertyTree::Literal(item).value_or(QString());
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  grid_->setCurrentItem(item, TPropertyTree::colValue);
-  grid_->editItem(item, TPropertyTree::colValue);
+  editFullName_ = row->Text(TPropertyRow::colFullName);
+  editContextId_ = row->contextId;
+  delegate_->startText = row->literal.value_or(QString());
+  OpenEditor(row, TPropertyRow::colValue);
   return true;
 }
 
-bool TWatchesView::RemoveWatch(QTreeWidgetItem* item) {
-  const int index = item ? WatchIndex(item) : -1;
+void TWatchesView::OpenEditor(const TPropertyRow* row, int column) {
+  tree_->SetCurrentRow(row, column);
+  grid_->edit(tree_->IndexOf(row, column));
+}
+
+bool TWatchesView::RemoveWatch(const TPropertyRow* row) {
+  const int index = row ? WatchIndex(row) : -1;
   if (index < 0) return false;
   inspector_->RemoveWatchExpression(index);
   return true;
@@ -189,15 +187,15 @@ bool TWatchesView::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-  QTreeWidgetItem* item = grid_->currentItem();
+  TPropertyRow* row = tree_->CurrentRow();
   switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Insert:
       return AddWatch();
     case Qt::Key_Delete:
-      return RemoveWatch(item);
+      return RemoveWatch(row);
     case Qt::Key_F2:
-      if (item && item->data(0, kAddRowRole).toBool()) return AddWatch();
-      return EditWatch(item) || EditValue(item);
+      if (row && row == AddRow()) return AddWatch();
+      return EditWatch(row) || EditValue(row);
     default:
       return QObject::eventFilter(watched, event);
   }
@@ -207,16 +205,17 @@ void TWatchesView::Rebuild() {
   // A rebuild closes any open editor with the rows it belongs to.
   edit_ = TEdit::None;
   frameKey_ = SelectedFrameKey();
-  tree_->Clear();
   const bool withValues = shown_ != TShown::Expressions;
-  AddWatchRows(withValues);
-  if (withValues) AddScopeRows();
+  tree_->Rebuild([this, withValues] {
+    AddWatchRows(withValues);
+    if (withValues) AddScopeRows();
+  });
   if (shown_ == TShown::StaleValues) tree_->SetStale();
   UpdateActions();
 }
 
 void TWatchesView::AddWatchRows(bool withValues) {
-  QTreeWidgetItem* group =
+  TPropertyRow* group =
       tree_->AddGroup(QStringLiteral("Watch expressions"), kWatchScope, /*expandedAtFirst=*/true);
   const QStringList& expressions = inspector_->WatchExpressions();
   const QList<TEvaluation>& watches = inspector_->Watches();
@@ -226,13 +225,11 @@ void TWatchesView::AddWatchRows(bool withValues) {
         withValues && i < watches.size() && watches[i].expression == expressions[i];
     TxProperty property = evaluated && watches[i].ok ? watches[i].value : TxProperty();
     property.name = expressions[i];
-    QTreeWidgetItem* row = tree_->AddProperties(group, {property}, kWatchScope, -1).first();
-    row->setData(0, kWatchIndexRole, i);
-    if (evaluated && !watches[i].ok) TPropertyTree::ShowError(row, watches[i].error);
+    TPropertyRow* row = tree_->AddProperties(group, {property}, kWatchScope, -1).first();
+    row->tag = i;
+    if (evaluated && !watches[i].ok) tree_->ShowError(row, watches[i].error);
   }
-  QTreeWidgetItem* add =
-      tree_->AddText(group, QStringLiteral("Add expression\u2026"), TPropertyTree::TTextLook::Hint);
-  add->setData(0, kAddRowRole, true);
+  tree_->AddText(group, QStringLiteral("Add expression\u2026"), TPropertyRow::TLook::Hint);
 }
 
 void TWatchesView::AddScopeRows() {
@@ -243,7 +240,7 @@ void TWatchesView::AddScopeRows() {
   }
   for (const TScope& scope : inspector_->Scopes()) {
     const QString key = QStringLiteral("scope:%1").arg(scope.id);
-    QTreeWidgetItem* group = tree_->AddGroup(scope.name, key, /*expandedAtFirst=*/scope.id == 0);
+    TPropertyRow* group = tree_->AddGroup(scope.name, key, /*expandedAtFirst=*/scope.id == 0);
     tree_->AddProperties(group, scope.variables, key, scope.id);
   }
 }
@@ -256,19 +253,18 @@ QString TWatchesView::SelectedFrameKey() const {
   return QStringLiteral("%1 %2").arg(frames.size() - level).arg(frames[level].where);
 }
 
-int TWatchesView::WatchIndex(const QTreeWidgetItem* item) {
-  const QVariant index = item->data(0, kWatchIndexRole);
-  return index.isValid() ? index.toInt() : -1;
+int TWatchesView::WatchIndex(const TPropertyRow* row) {
+  return row->tag.isValid() ? row->tag.toInt() : -1;
 }
 
-bool TWatchesView::CanEditValue(const QTreeWidgetItem* item) const {
-  return shown_ == TShown::Values && inspector_->AtBreak() && TPropertyTree::IsVariable(item) &&
-         !TPropertyTree::Text(item, TPropertyTree::colFullName).isEmpty();
+bool TWatchesView::CanEditValue(const TPropertyRow* row) const {
+  return shown_ == TShown::Values && inspector_->AtBreak() && row->IsVariable() &&
+         !row->Text(TPropertyRow::colFullName).isEmpty();
 }
 
-bool TWatchesView::HandleDoubleClick(QTreeWidgetItem* item, int column) {
-  if (column == TPropertyTree::colName && WatchIndex(item) >= 0) return EditWatch(item);
-  if (column == TPropertyTree::colValue) return EditValue(item);
+bool TWatchesView::HandleDoubleClick(TPropertyRow* row, int column) {
+  if (column == TPropertyRow::colName && WatchIndex(row) >= 0) return EditWatch(row);
+  if (column == TPropertyRow::colValue) return EditValue(row);
   return false;
 }
 
@@ -307,19 +303,19 @@ void TWatchesView::Edited(const QString& text) {
 }
 
 void TWatchesView::ShowContextMenu(const QPoint& point) {
-  if (QTreeWidgetItem* item = grid_->itemAt(point)) grid_->setCurrentItem(item);
+  if (const TPropertyRow* row = tree_->RowAt(point)) tree_->SetCurrentRow(row);
   menu_->popup(grid_->viewport()->mapToGlobal(point));
 }
 
-QTreeWidgetItem* TWatchesView::CurrentVariable() const {
-  QTreeWidgetItem* item = grid_->currentItem();
-  const bool variable = item && TPropertyTree::IsVariable(item) && shown_ != TShown::Expressions;
-  return variable ? item : nullptr;
+TPropertyRow* TWatchesView::CurrentVariable() const {
+  TPropertyRow* row = tree_->CurrentRow();
+  const bool variable = row && row->IsVariable() && shown_ != TShown::Expressions;
+  return variable ? row : nullptr;
 }
 
 void TWatchesView::UpdateActions() {
-  const QTreeWidgetItem* item = grid_->currentItem();
-  Action("RemoveWatch1")->setEnabled(item && WatchIndex(item) >= 0);
+  const TPropertyRow* row = tree_->CurrentRow();
+  Action("RemoveWatch1")->setEnabled(row && WatchIndex(row) >= 0);
   Action("ShowValue1")->setEnabled(CurrentVariable());
   Action("CopyValue1")->setEnabled(CurrentVariable());
 }

@@ -7,10 +7,10 @@
 
 class QAction;
 class QMenu;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class TBreakInspector;
 class TPropertyTree;
+struct TPropertyRow;
 class TWatchEditDelegate;
 
 // The Watches pane: what the inspector knows of the break, in the grid it is given. From the
@@ -36,24 +36,24 @@ class TWatchesView final : public QObject {
 
  public:
   // Neither `grid` nor `inspector` is owned; both must outlive this object.
-  TWatchesView(QTreeWidget* grid, TBreakInspector* inspector, QObject* parent = nullptr);
+  TWatchesView(QTreeView* grid, TBreakInspector* inspector, QObject* parent = nullptr);
 
   TPropertyTree& Tree() const { return *tree_; }
   // The rows as TPropertyTree::Dump shows them.
   QString Dump() const;
 
   // The row "Add expression…", and the expression row of each watch expression.
-  QTreeWidgetItem* AddRow() const;
-  QTreeWidgetItem* WatchRow(int index) const;
+  TPropertyRow* AddRow() const;
+  TPropertyRow* WatchRow(int index) const;
 
   // Starts editing: a new expression in the row "Add expression…"; the expression of a watch
   // row; the value of a variable (at a break, for a variable Xdebug can name). False when the
   // row cannot be edited so.
   bool AddWatch();
-  bool EditWatch(QTreeWidgetItem* item);
-  bool EditValue(QTreeWidgetItem* item);
+  bool EditWatch(TPropertyRow* row);
+  bool EditValue(TPropertyRow* row);
   // Removes the watch expression of a watch row; false for any other row.
-  bool RemoveWatch(QTreeWidgetItem* item);
+  bool RemoveWatch(const TPropertyRow* row);
 
   // The context menu's entries, by object name: AddWatch1, RemoveWatch1, ShowValue1, CopyValue1
   // (not "act…": they are no actions of the window's table). They act on the grid's current row.
@@ -71,16 +71,17 @@ class TWatchesView final : public QObject {
   void AddScopeRows();
   // The frame whose values are shown, named so that it is the same frame at the next break.
   QString SelectedFrameKey() const;
-  static int WatchIndex(const QTreeWidgetItem* item);
-  bool CanEditValue(const QTreeWidgetItem* item) const;
-  bool HandleDoubleClick(QTreeWidgetItem* item, int column);
+  static int WatchIndex(const TPropertyRow* row);
+  bool CanEditValue(const TPropertyRow* row) const;
+  void OpenEditor(const TPropertyRow* row, int column);
+  bool HandleDoubleClick(TPropertyRow* row, int column);
   void Edited(const QString& text);
   void ShowContextMenu(const QPoint& point);
   // The current row when it is a variable with a value.
-  QTreeWidgetItem* CurrentVariable() const;
+  TPropertyRow* CurrentVariable() const;
   void UpdateActions();
 
-  QTreeWidget* grid_;
+  QTreeView* grid_;
   TBreakInspector* inspector_;
   TPropertyTree* tree_;
   TWatchEditDelegate* delegate_;

@@ -1,6 +1,5 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
@@ -106,9 +105,8 @@ class TestDebugConsole : public QObject {
     enter("$list");
     QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith("+ $list|array|array(2)||||$list\n"),
                              kDebuggedPhpWait);
-    QTreeWidgetItem* list =
-        console_->output->topLevelItem(console_->output->topLevelItemCount() - 1);
-    list->setExpanded(true);
+    TPropertyTree& tree = console_->Tree();
+    tree.SetExpanded(tree.Model()->Roots().back().get(), true);
     QTRY_VERIFY_WITH_TIMEOUT(console_->Dump().endsWith("- $list|array|array(2)||||$list\n"
                                                        "    0|int|1||||$list[0]\n"
                                                        "  + 1|array|array(2)||||$list[1]\n"),

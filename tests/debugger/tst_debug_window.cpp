@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "app/main_window.h"
@@ -182,36 +182,36 @@ class TestDebugWindow : public QObject {
     TPropertyTree& watches = window.Watches()->Tree();
     QTRY_VERIFY(watches.FindByFullName("$list"));
     QCOMPARE(window.controls().pcinfo->currentWidget()->objectName(), QString("tscontext"));
-    QTreeWidgetItem* list = watches.FindByFullName("$list");
-    QCOMPARE(TPropertyTree::Text(list, TPropertyTree::colType), QString("array"));
+    TPropertyRow* list = watches.FindByFullName("$list");
+    QCOMPARE(list->Text(TPropertyRow::colType), QString("array"));
     QCOMPARE(valueOf(watches, "$list"), QString("array(3)"));
-    QVERIFY(list->childCount() > 0);
+    QVERIFY(!list->children.empty());
 
     // The nested array opens with the keyboard, as in any tree.
-    QTreeWidget* grid = window.controls().sg;
+    QTreeView* grid = window.controls().sg;
     grid->setFocus();
-    grid->setCurrentItem(list);
+    watches.SetCurrentRow(list);
     QTest::keyClick(grid, Qt::Key_Right);
-    QVERIFY(list->isExpanded());
+    QVERIFY(watches.IsExpanded(list));
     QCOMPARE(valueOf(watches, "$list[\"b\"]"), QString("3"));
 
     // One level of children and pages of 32 (as the session was told): a nested array's rows
     // come when it is expanded, the rest page by page on demand.
-    QTreeWidgetItem* big = watches.FindByFullName("$list[\"big\"]");
+    TPropertyRow* big = watches.FindByFullName("$list[\"big\"]");
     QVERIFY(big);
-    QCOMPARE(big->childCount(), 0);
-    grid->setCurrentItem(big);
+    QCOMPARE(big->children.size(), size_t(0));
+    watches.SetCurrentRow(big);
     QTest::keyClick(grid, Qt::Key_Right);
-    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 33, kWait);  // page 0 and "more…"
-    grid->setCurrentItem(big->child(32));
-    QVERIFY(TPropertyTree::IsMoreRow(grid->currentItem()));
+    QTRY_COMPARE_WITH_TIMEOUT(big->children.size(), size_t(33), kWait);  // page 0 and "more…"
+    watches.SetCurrentRow(big->children[32].get());
+    QVERIFY(watches.CurrentRow()->IsMore());
     QTest::keyClick(grid, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(big->childCount(), 40, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(big->children.size(), size_t(40), kWait);
     QCOMPARE(valueOf(watches, "$list[\"big\"][39]"), QString("40"));
 
     // F8 over line 7; the array stays open, the value that changed is marked.
     stepWith(window, Qt::Key_F8, 8);
-    QVERIFY(watches.FindByFullName("$list")->isExpanded());
+    QVERIFY(watches.IsExpanded(watches.FindByFullName("$list")));
     QCOMPARE(valueOf(watches, "$name"), QString("\"Grüße\""));
     QVERIFY(window.Watches()->Dump().contains("|$name [changed]\n"));
 
@@ -292,8 +292,8 @@ class TestDebugWindow : public QObject {
   }
 
   static QString valueOf(const TPropertyTree& tree, const QString& fullname) {
-    const QTreeWidgetItem* item = tree.FindByFullName(fullname);
-    return item ? TPropertyTree::Text(item, TPropertyTree::colValue) : QString();
+    const TPropertyRow* row = tree.FindByFullName(fullname);
+    return row ? row->Text(TPropertyRow::colValue) : QString();
   }
 
   static TValuePopup* popup(Tfeditor* editor) {

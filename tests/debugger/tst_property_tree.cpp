@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 #include <pugixml.hpp>
 
@@ -88,7 +88,7 @@ class TestPropertyTree : public QObject {
 
  private slots:
   void init() {
-    grid_ = new QTreeWidget;
+    grid_ = new QTreeView;
     tree_ = new TPropertyTree(grid_, grid_);
     requests_.clear();
     tree_->SetFetch(
@@ -109,10 +109,9 @@ class TestPropertyTree : public QObject {
     const QStringList titles = {"Name",    "Type",  "Value",    "Class Name",
                                 "Address", "Facet", "Full Name"};
     const QList<int> widths = {150, 100, 200, 150, 150, 150, 150};
-    QCOMPARE(tree_->ColumnCount(), 7);
-    QCOMPARE(grid_->columnCount(), 7);
+    QCOMPARE(grid_->model()->columnCount(), 7);
     for (int column = 0; column < 7; ++column) {
-      QCOMPARE(grid_->headerItem()->text(column), titles[column]);
+      QCOMPARE(grid_->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
       QCOMPARE(grid_->columnWidth(column), widths[column]);
     }
   }
@@ -132,7 +131,7 @@ class TestPropertyTree : public QObject {
 
   void expandedObjectShowsFacetsAndClass() {
     refresh(FixtureProperties("context_get_nested.xml"));
-    tree_->FindByFullName("$obj")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$obj"), true);
     QVERIFY(
         tree_->Dump().contains("- $obj|object|Point{6}|Point|||$obj\n"
                                "    count|int|1|||static public|$obj::count\n"
@@ -146,34 +145,34 @@ class TestPropertyTree : public QObject {
 
   void nulAndUtf8ValuesAreShownAndKeptExact() {
     refresh(FixtureProperties("context_get.xml"));
-    const QTreeWidgetItem* nul = tree_->FindByFullName("$nul");
+    const TPropertyRow* nul = tree_->FindByFullName("$nul");
     QVERIFY(nul);
-    QCOMPARE(nul->text(TPropertyTree::colValue), QString("\"A\\0B\""));
-    QCOMPARE(TPropertyTree::Text(nul, TPropertyTree::colValue), QString("\"A\\0B\""));
+    QCOMPARE(shownText(nul, TPropertyRow::colValue), QString("\"A\\0B\""));
+    QCOMPARE(textOf(nul, TPropertyRow::colValue), QString("\"A\\0B\""));
     QCOMPARE(valueOf("$utf"), QString("\"Grüße €\""));
     QVERIFY(!tree_->FindByFullName("$missing"));
   }
 
   void nulInAKeyIsShown() {
     refresh(FixtureProperties("context_get_extended_properties.xml"));
-    tree_->FindByFullName("$arr")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$arr"), true);
     QVERIFY(tree_->Dump().contains("    nul\u2400key|int|1||||$arr[\"nul\\0key\"]\n"));
-    const QTreeWidgetItem* key = tree_->FindByFullName(QString::fromUtf8("$arr[\"nul\\0key\"]"));
-    QCOMPARE(TPropertyTree::Text(key, TPropertyTree::colName), QString::fromUtf8("nul\0key", 7));
+    const TPropertyRow* key = tree_->FindByFullName(QString::fromUtf8("$arr[\"nul\\0key\"]"));
+    QCOMPARE(textOf(key, TPropertyRow::colName), QString::fromUtf8("nul\0key", 7));
     QCOMPARE(valueOf("$arr[\"Grüße\"]"), QString("\"non-ascii-key\""));
   }
 
   void lookupFindsCollapsedNestedItems() {
     refresh(NestedContext());
     QCOMPARE(valueOf("$a[b][c]"), QString("1"));
-    QCOMPARE(tree_->AllItems().size(), 5);
+    QCOMPARE(tree_->AllRows().size(), 5);
     QCOMPARE(tree_->Dump(), "+ $a|array|array(2)||0xa||$a\n  $z|int|1||||$z\n");
   }
 
   void collapsingHidesGrandchildrenAndExpandingRestoresThem() {
     refresh(NestedContext());
-    tree_->FindByFullName("$a")->setExpanded(true);
-    tree_->FindByFullName("$a[b]")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
+    tree_->SetExpanded(tree_->FindByFullName("$a[b]"), true);
     const QString expanded =
         "- $a|array|array(2)||0xa||$a\n"
         "  - b|array|array(1)||0xb||$a[b]\n"
@@ -181,9 +180,9 @@ class TestPropertyTree : public QObject {
         "    d|int|1||||$a[d]\n"
         "  $z|int|1||||$z\n";
     QCOMPARE(tree_->Dump(), expanded);
-    tree_->FindByFullName("$a")->setExpanded(false);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), false);
     QCOMPARE(tree_->Dump(), "+ $a|array|array(2)||0xa||$a\n  $z|int|1||||$z\n");
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     QCOMPARE(tree_->Dump(), expanded);
   }
 
@@ -214,68 +213,68 @@ class TestPropertyTree : public QObject {
     QFETCH(QString, scopeAfter);
     QFETCH(bool, expanded);
     refresh(NestedContext(addressBefore));
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     refresh(NestedContext(addressAfter), scopeAfter);
-    QCOMPARE(tree_->FindByFullName("$a")->isExpanded(), expanded);
+    QCOMPARE(tree_->IsExpanded(tree_->FindByFullName("$a")), expanded);
   }
 
   void childExpandedUnderCollapsedParentIsKept() {
     refresh(NestedContext());
-    tree_->FindByFullName("$a[b]")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a[b]"), true);
     refresh(NestedContext());
-    QVERIFY(!tree_->FindByFullName("$a")->isExpanded());
-    tree_->FindByFullName("$a")->setExpanded(true);
+    QVERIFY(!tree_->IsExpanded(tree_->FindByFullName("$a")));
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     QVERIFY(tree_->Dump().contains("      c|int|1||||$a[b][c]\n"));
   }
 
   void fixtureExpansionKeptByFullName() {
     const QList<TxProperty> context = FixtureProperties("context_get_nested.xml");
     refresh(context);
-    tree_->FindByFullName("$obj")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$obj"), true);
     refresh(context);
-    QVERIFY(tree_->FindByFullName("$obj")->isExpanded());
-    QVERIFY(!tree_->FindByFullName("$arr")->isExpanded());
+    QVERIFY(tree_->IsExpanded(tree_->FindByFullName("$obj")));
+    QVERIFY(!tree_->IsExpanded(tree_->FindByFullName("$arr")));
   }
 
   void collapsedStaysCollapsed() {
     refresh(NestedContext());
-    tree_->FindByFullName("$a")->setExpanded(true);
-    tree_->FindByFullName("$a")->setExpanded(false);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), false);
     refresh(NestedContext());
     QCOMPARE(tree_->Dump(), "+ $a|array|array(2)||0xa||$a\n  $z|int|1||||$z\n");
   }
 
   void variableThatDisappearsIsForgotten() {
     refresh(NestedContext());
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     refresh({Var("$z")});
     QCOMPARE(tree_->Dump(), "  $z|int|1||||$z\n");
     QVERIFY(!tree_->FindByFullName("$a"));
     QVERIFY(!tree_->FindByFullName("$a[b][c]"));
     refresh(NestedContext());
-    QVERIFY(!tree_->FindByFullName("$a")->isExpanded());
+    QVERIFY(!tree_->IsExpanded(tree_->FindByFullName("$a")));
   }
 
   void emptyContextEmptiesTheGrid() {
     refresh(NestedContext());
     refresh({});
     QCOMPARE(tree_->Dump(), QString());
-    QCOMPARE(grid_->topLevelItemCount(), 0);
-    QVERIFY(tree_->AllItems().isEmpty());
+    QCOMPARE(grid_->model()->rowCount(), 0);
+    QVERIFY(tree_->AllRows().isEmpty());
   }
 
   void moreRowFetchesTheNextPage() {
     refresh(FixtureProperties("context_get_nested.xml"));
-    QTreeWidgetItem* arr = tree_->FindByFullName("$arr");
-    arr->setExpanded(true);
+    TPropertyRow* arr = tree_->FindByFullName("$arr");
+    tree_->SetExpanded(arr, true);
     QVERIFY(requests_.isEmpty());  // the first page came with the variable
-    QCOMPARE(arr->childCount(), 33);
-    QTreeWidgetItem* more = arr->child(32);
-    QVERIFY(TPropertyTree::IsMoreRow(more));
+    QCOMPARE(int(arr->children.size()), 33);
+    TPropertyRow* more = arr->children[32].get();
+    QVERIFY(more->IsMore());
     QVERIFY(
         tree_->Dump().contains("  + k27|array|array(2)||||$arr[\"k27\"]\n    more\u2026\n  $i|"));
 
-    grid_->setCurrentItem(more);
+    tree_->SetCurrentRow(more);
     QTest::keyClick(grid_, Qt::Key_Return);
     QCOMPARE(requests_.size(), 1);
     QCOMPARE(requests_[0].fullname, QString("$arr"));
@@ -287,25 +286,25 @@ class TestPropertyTree : public QObject {
 
     const QList<TxProperty> page1 = FixtureProperties("property_get_page1.xml");
     requests_[0].children(page1[0].Children);
-    QCOMPARE(arr->childCount(), 49);
-    QVERIFY(!TPropertyTree::IsMoreRow(arr->child(48)));
-    QCOMPARE(TPropertyTree::Text(arr->child(32), TPropertyTree::colName), QString("k28"));
+    QCOMPARE(int(arr->children.size()), 49);
+    QVERIFY(!arr->children[48]->IsMore());
+    QCOMPARE(textOf(arr->children[32].get(), TPropertyRow::colName), QString("k28"));
     QVERIFY(tree_->Dump().contains("  + k44|array|array(2)||||$arr[\"k44\"]\n  $i|"));
     QVERIFY(tree_->FindByFullName("$arr[\"k44\"]"));
 
     // A page delivered twice adds nothing.
     requests_[0].children(page1[0].Children);
-    QCOMPARE(arr->childCount(), 49);
+    QCOMPARE(int(arr->children.size()), 49);
   }
 
   void childCutOffByDepthIsFetchedWhenExpanded() {
     refresh(FixtureProperties("context_get_nested.xml"));
-    tree_->FindByFullName("$arr")->setExpanded(true);
-    QTreeWidgetItem* nested = tree_->FindByFullName("$arr[\"nested\"]");
-    QCOMPARE(nested->childCount(), 0);
+    tree_->SetExpanded(tree_->FindByFullName("$arr"), true);
+    TPropertyRow* nested = tree_->FindByFullName("$arr[\"nested\"]");
+    QCOMPARE(int(nested->children.size()), 0);
     QVERIFY(tree_->Dump().contains("  + nested|array|array(1)||||$arr[\"nested\"]\n    utf|"));
 
-    nested->setExpanded(true);
+    tree_->SetExpanded(nested, true);
     QCOMPARE(requests_.size(), 1);
     QCOMPARE(requests_[0].fullname, QString("$arr[\"nested\"]"));
     QCOMPARE(requests_[0].page, 0);
@@ -321,13 +320,13 @@ class TestPropertyTree : public QObject {
 
   void pagesOfAChildAreAsLongAsItsFirstPage() {
     refresh({Unloaded("$big", 300)});
-    tree_->FindByFullName("$big")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$big"), true);
     QList<TxProperty> page0;
     for (int i = 0; i < 128; ++i) page0 << Var(QString::number(i), {}, {}, "$big");
     requests_[0].children(page0);
-    QTreeWidgetItem* big = tree_->FindByFullName("$big");
-    QCOMPARE(big->childCount(), 129);
-    grid_->setCurrentItem(big->child(128));
+    TPropertyRow* big = tree_->FindByFullName("$big");
+    QCOMPARE(int(big->children.size()), 129);
+    tree_->SetCurrentRow(big->children[128].get());
     QTest::keyClick(grid_, Qt::Key_Return);
     QCOMPARE(requests_.size(), 2);
     QCOMPARE(requests_[1].page, 1);
@@ -335,9 +334,9 @@ class TestPropertyTree : public QObject {
 
   void expandedChildIsFetchedAgainAfterARefresh() {
     refresh({Unloaded("$a", 1)});
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     requests_[0].children({Unloaded("$a[0]", 2)});
-    tree_->FindByFullName("$a[0]")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a[0]"), true);
     requests_[1].children({Var("x", {}, {}, "$a[0]"), Var("y", {}, {}, "$a[0]")});
     QCOMPARE(tree_->Dump(),
              "- $a|array|array(1)||||$a\n"
@@ -361,10 +360,10 @@ class TestPropertyTree : public QObject {
 
   void lateAnswerLandsInTheRebuiltRowOrNowhere() {
     refresh({Unloaded("$a", 1)});
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     refresh({Unloaded("$a", 1)});  // rebuilt while the first answer is on its way
     requests_[0].children({Var("0", {}, {}, "$a")});
-    QCOMPARE(tree_->FindByFullName("$a")->childCount(), 1);
+    QCOMPARE(tree_->FindByFullName("$a")->children.size(), size_t(1));
     refresh({Var("$z")});
     requests_[1].children({Var("0", {}, {}, "$a")});  // its row is gone
     QCOMPARE(tree_->Dump(), "  $z|int|1||||$z\n");
@@ -372,8 +371,8 @@ class TestPropertyTree : public QObject {
 
   void moreRowIsNotAVariable() {
     refresh(FixtureProperties("context_get_nested.xml"));
-    for (const QTreeWidgetItem* item : tree_->AllItems()) {
-      QVERIFY(!TPropertyTree::IsMoreRow(item));
+    for (const TPropertyRow* item : tree_->AllRows()) {
+      QVERIFY(!item->IsMore());
     }
     QVERIFY(!tree_->FindByFullName(QString()));
   }
@@ -387,11 +386,11 @@ class TestPropertyTree : public QObject {
     refresh(NestedContext());
     QCOMPARE(asked, (QStringList{"a:0xa=array(2)", "a:0xb=array(1)", "f:$a[b][c]=1", "f:$a[d]=1",
                                  "f:$z=1"}));
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     QVERIFY(tree_->Dump().contains("  + b|array|array(1)||0xb||$a[b] [changed]\n"));
-    const QTreeWidgetItem* b = tree_->FindByFullName("$a[b]");
-    QVERIFY(b->font(TPropertyTree::colValue).bold());
-    QVERIFY(!tree_->FindByFullName("$z")->font(TPropertyTree::colValue).bold());
+    const TPropertyRow* b = tree_->FindByFullName("$a[b]");
+    QVERIFY(fontOf(b, TPropertyRow::colValue).bold());
+    QVERIFY(!fontOf(tree_->FindByFullName("$z"), TPropertyRow::colValue).bold());
   }
 
   void staleValuesAreGreyed() {
@@ -403,7 +402,7 @@ class TestPropertyTree : public QObject {
              "  $z|int|1||||$z [stale]\n");
     QCOMPARE(grid_->palette().color(QPalette::Text), TThemeColours::Current().staleText);
     // Children that arrive afterwards are just as old.
-    tree_->FindByFullName("$a")->setExpanded(true);
+    tree_->SetExpanded(tree_->FindByFullName("$a"), true);
     QVERIFY(tree_->Dump().contains("  + b|array|array(1)||0xb||$a[b] [stale]\n"));
     refresh(NestedContext());
     QVERIFY(!tree_->Dump().contains("[stale]"));
@@ -412,34 +411,35 @@ class TestPropertyTree : public QObject {
 
   void groupsKeepTheirStateAndHoldVariables() {
     const auto build = [this] {
-      tree_->Clear();
-      QTreeWidgetItem* locals = tree_->AddGroup("Locals", "scope:0", true);
-      tree_->AddProperties(locals, {Var("$z")}, "scope:0", 0);
-      QTreeWidgetItem* globals = tree_->AddGroup("Superglobals", "scope:1", false);
-      tree_->AddProperties(globals, {Var("$_GET")}, "scope:1", 1);
+      tree_->Rebuild([this] {
+        TPropertyRow* locals = tree_->AddGroup("Locals", "scope:0", true);
+        tree_->AddProperties(locals, {Var("$z")}, "scope:0", 0);
+        TPropertyRow* globals = tree_->AddGroup("Superglobals", "scope:1", false);
+        tree_->AddProperties(globals, {Var("$_GET")}, "scope:1", 1);
+      });
     };
     build();
     QCOMPARE(tree_->Dump(),
              "- Locals\n"
              "    $z|int|1||||$z\n"
              "+ Superglobals\n");
-    grid_->topLevelItem(0)->setExpanded(false);
-    grid_->topLevelItem(1)->setExpanded(true);
+    tree_->SetExpanded(tree_->Model()->Roots()[0].get(), false);
+    tree_->SetExpanded(tree_->Model()->Roots()[1].get(), true);
     build();
     QCOMPARE(tree_->Dump(),
              "+ Locals\n"
              "- Superglobals\n"
              "    $_GET|int|1||||$_GET\n");
-    QCOMPARE(TPropertyTree::ContextId(tree_->FindByFullName("$_GET")), 1);
+    QCOMPARE(tree_->FindByFullName("$_GET")->contextId, 1);
   }
 
   void textRowsAndErrors() {
-    QTreeWidgetItem* first = tree_->AddText(nullptr, "> $a", TPropertyTree::TTextLook::Plain);
-    tree_->AddText(nullptr, "syntax error", TPropertyTree::TTextLook::Error);
+    TPropertyRow* first = tree_->AddText(nullptr, "> $a", TPropertyRow::TLook::Plain);
+    tree_->AddText(nullptr, "syntax error", TPropertyRow::TLook::Error);
     tree_->AddProperties(nullptr, {Var("$a")}, "console", -1, 1);
-    QTreeWidgetItem* bad = tree_->AddProperties(nullptr, {Var("$b")}, "console", -1).first();
-    TPropertyTree::ShowError(bad, "undefined");
-    QVERIFY(first->isFirstColumnSpanned());
+    TPropertyRow* bad = tree_->AddProperties(nullptr, {Var("$b")}, "console", -1).first();
+    tree_->ShowError(bad, "undefined");
+    QVERIFY(tree_->IsSpanned(first));
     QCOMPARE(tree_->Dump(),
              "  > $a\n"
              "  $a|int|1||||$a\n"
@@ -449,28 +449,27 @@ class TestPropertyTree : public QObject {
 
   void literalOfAScalarOnly() {
     refresh(FixtureProperties("context_get_nested.xml"));
-    QCOMPARE(TPropertyTree::Literal(tree_->FindByFullName("$i")), std::optional<QString>("45"));
-    QCOMPARE(TPropertyTree::Literal(tree_->FindByFullName("$nul")),
-             std::optional<QString>("\"A\\0B\""));
-    QCOMPARE(TPropertyTree::Literal(tree_->FindByFullName("$arr")), std::nullopt);
+    QCOMPARE(tree_->FindByFullName("$i")->literal, std::optional<QString>("45"));
+    QCOMPARE(tree_->FindByFullName("$nul")->literal, std::optional<QString>("\"A\\0B\""));
+    QCOMPARE(tree_->FindByFullName("$arr")->literal, std::nullopt);
   }
 
   void doubleClickOpensTheViewer_data() {
     QTest::addColumn<QString>("fullname");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("shown");  // empty: no viewer
-    QTest::newRow("value") << "$utf" << int(TPropertyTree::colValue) << "Grüße €";
-    QTest::newRow("value with NUL") << "$nul" << int(TPropertyTree::colValue) << "A\u2400B";
-    QTest::newRow("name") << "$utf" << int(TPropertyTree::colName) << "$utf";
-    QTest::newRow("empty cell") << "$utf" << int(TPropertyTree::colClassName) << "";
+    QTest::newRow("value") << "$utf" << int(TPropertyRow::colValue) << "Grüße €";
+    QTest::newRow("value with NUL") << "$nul" << int(TPropertyRow::colValue) << "A\u2400B";
+    QTest::newRow("name") << "$utf" << int(TPropertyRow::colName) << "$utf";
+    QTest::newRow("empty cell") << "$utf" << int(TPropertyRow::colClassName) << "";
   }
   void doubleClickOpensTheViewer() {
     QFETCH(QString, fullname);
     QFETCH(int, column);
     QFETCH(QString, shown);
     refresh(FixtureProperties("context_get.xml"));
-    const QTreeWidgetItem* item = tree_->FindByFullName(fullname);
-    const QModelIndex index = grid_->indexFromItem(item, column);
+    const TPropertyRow* item = tree_->FindByFullName(fullname);
+    const QModelIndex index = tree_->IndexOf(item, column);
     const QRect cell = grid_->visualRect(index);
     QVERIFY(cell.isValid());
 
@@ -483,16 +482,16 @@ class TestPropertyTree : public QObject {
   void doubleClickHandlerComesFirst() {
     refresh(FixtureProperties("context_get.xml"));
     QList<int> clicked;
-    tree_->SetDoubleClickHandler([&clicked](QTreeWidgetItem*, int column) {
+    tree_->SetDoubleClickHandler([&clicked](TPropertyRow*, int column) {
       clicked << column;
-      return column == TPropertyTree::colValue;
+      return column == TPropertyRow::colValue;
     });
-    const QTreeWidgetItem* item = tree_->FindByFullName("$utf");
-    const QRect value = grid_->visualRect(grid_->indexFromItem(item, TPropertyTree::colValue));
+    const TPropertyRow* item = tree_->FindByFullName("$utf");
+    const QRect value = grid_->visualRect(tree_->IndexOf(item, TPropertyRow::colValue));
     QCOMPARE(doubleClickAndRead(value.center()).text, QString());
-    const QRect name = grid_->visualRect(grid_->indexFromItem(item, TPropertyTree::colName));
+    const QRect name = grid_->visualRect(tree_->IndexOf(item, TPropertyRow::colName));
     QCOMPARE(doubleClickAndRead(name.center()).text, QString("$utf"));
-    QCOMPARE(clicked, (QList<int>{TPropertyTree::colValue, TPropertyTree::colName}));
+    QCOMPARE(clicked, (QList<int>{TPropertyRow::colValue, TPropertyRow::colName}));
   }
 
   void cutStringIsFetchedWholeForTheViewerAndTheClipboard() {
@@ -503,7 +502,7 @@ class TestPropertyTree : public QObject {
     refresh({cut, Var("$short")});
     QCOMPARE(valueOf("$long"), QString("\"abc\"\u2026"));
 
-    QTreeWidgetItem* item = tree_->FindByFullName("$long");
+    TPropertyRow* item = tree_->FindByFullName("$long");
     tree_->CopyValue(item);
     QCOMPARE(requests_.size(), 1);
     QCOMPARE(requests_[0].page, -1);
@@ -548,13 +547,21 @@ class TestPropertyTree : public QObject {
   };
 
   void refresh(const QList<TxProperty>& properties, const QString& scope = "locals") {
-    tree_->Clear();
-    tree_->AddProperties(nullptr, properties, scope, 0);
+    tree_->Rebuild([&] { tree_->AddProperties(nullptr, properties, scope, 0); });
   }
 
+  // The text a cell shows, and its font.
+  QString shownText(const TPropertyRow* row, int column) const {
+    return tree_->IndexOf(row, column).data().toString();
+  }
+  QFont fontOf(const TPropertyRow* row, int column) const {
+    return qvariant_cast<QFont>(tree_->IndexOf(row, column).data(Qt::FontRole));
+  }
+  static QString textOf(const TPropertyRow* row, int column) { return row->Text(column); }
+
   QString valueOf(const QString& fullname) const {
-    const QTreeWidgetItem* item = tree_->FindByFullName(fullname);
-    return item ? TPropertyTree::Text(item, TPropertyTree::colValue) : QString();
+    const TPropertyRow* item = tree_->FindByFullName(fullname);
+    return item ? textOf(item, TPropertyRow::colValue) : QString();
   }
 
   TViewerSeen doubleClickAndRead(QPoint point) {
@@ -574,7 +581,7 @@ class TestPropertyTree : public QObject {
     return seen;
   }
 
-  QTreeWidget* grid_ = nullptr;
+  QTreeView* grid_ = nullptr;
   TPropertyTree* tree_ = nullptr;
   QList<TRequest> requests_;
 };

@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -31,8 +31,6 @@ const char kScript[] =
     "$x = twice(4);\n"                             // 11
     "echo \"x=$x\\n\";\n";                         // 12
 
-using P = TPropertyTree;
-
 }  // namespace
 
 // The Watches pane with the real php and Xdebug: the groups of a break, watch expressions and
@@ -55,7 +53,7 @@ class TestWatchesView : public QObject {
     session_ = std::make_unique<TPhpDebugSession>();
     engine_ = &session_->engine;
     inspector_ = &session_->inspector;
-    grid_ = std::make_unique<QTreeWidget>();
+    grid_ = std::make_unique<QTreeView>();
     grid_->resize(900, 500);
     view_ = std::make_unique<TWatchesView>(grid_.get(), inspector_);
     grid_->show();
@@ -88,7 +86,7 @@ class TestWatchesView : public QObject {
     QVERIFY2(dump.contains("  + $list|array|array(2)||||$list\n"), qPrintable(dump));
     QVERIFY2(dump.contains("\n+ Superglobals\n+ User defined constants\n"), qPrintable(dump));
     // The constants arrive with the break, collapsed.
-    grid_->topLevelItem(grid_->topLevelItemCount() - 1)->setExpanded(true);
+    view_->Tree().SetExpanded(view_->Tree().Model()->Roots().back().get(), true);
     QVERIFY2(view_->Dump().contains("    LIMIT|int|10|||constant|LIMIT\n"),
              qPrintable(view_->Dump()));
   }
@@ -105,23 +103,23 @@ class TestWatchesView : public QObject {
     view_->Action("AddWatch1")->trigger();
     typeIntoEditor("$a +");
     QTRY_VERIFY_WITH_TIMEOUT(
-        view_->WatchRow(1) && !P::Text(view_->WatchRow(1), P::colValue).isEmpty(),
+        view_->WatchRow(1) && !view_->WatchRow(1)->Text(TPropertyRow::colValue).isEmpty(),
         kDebuggedPhpWait);
     QVERIFY2(view_->Dump().contains("    $a +||") && view_->Dump().contains("[error]"),
              qPrintable(view_->Dump()));
     QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$list['k']", "$a +"}));
 
     // F2 edits the expression.
-    grid_->setCurrentItem(view_->WatchRow(1));
+    view_->Tree().SetCurrentRow(view_->WatchRow(1));
     QTest::keyClick(grid_.get(), Qt::Key_F2);
     typeIntoEditor("$a + 1");
     QTRY_VERIFY_WITH_TIMEOUT(view_->Dump().contains("    $a + 1|int|2||||"), kDebuggedPhpWait);
 
     // Delete removes it.
-    grid_->setCurrentItem(view_->WatchRow(0));
+    view_->Tree().SetCurrentRow(view_->WatchRow(0));
     QTest::keyClick(grid_.get(), Qt::Key_Delete);
     QCOMPARE(inspector_->WatchExpressions(), (QStringList{"$a + 1"}));
-    grid_->setCurrentItem(view_->WatchRow(0));
+    view_->Tree().SetCurrentRow(view_->WatchRow(0));
     QVERIFY(view_->Action("RemoveWatch1")->isEnabled());
     view_->Action("RemoveWatch1")->trigger();
     QVERIFY(inspector_->WatchExpressions().isEmpty());
@@ -129,9 +127,9 @@ class TestWatchesView : public QObject {
 
   void aValueSetInTheWatchesReachesTheScript() {
     breakAt(9);
-    QTreeWidgetItem* a = view_->Tree().FindByFullName("$a");
+    TPropertyRow* a = view_->Tree().FindByFullName("$a");
     QVERIFY(a);
-    grid_->setCurrentItem(a);
+    view_->Tree().SetCurrentRow(a);
     QTest::keyClick(grid_.get(), Qt::Key_F2);
     QLineEdit* editor = openEditor();
     QVERIFY(editor);
@@ -139,9 +137,10 @@ class TestWatchesView : public QObject {
     editor->selectAll();
     QTest::keyClicks(editor, "42");
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(view_->Tree().FindByFullName("$a") &&
-                                 P::Text(view_->Tree().FindByFullName("$a"), P::colValue) == "42",
-                             kDebuggedPhpWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        view_->Tree().FindByFullName("$a") &&
+            view_->Tree().FindByFullName("$a")->Text(TPropertyRow::colValue) == "42",
+        kDebuggedPhpWait);
     engine_->Run();
     QVERIFY(session_->WaitForEnd());
     QVERIFY(session_->script.ReadOutput().startsWith("a=42\n"));
@@ -163,8 +162,8 @@ class TestWatchesView : public QObject {
     inspector_->SetWatchExpressions({"$a"});
     breakAt(9);
     grid_->setFocus();
-    grid_->setCurrentItem(key == Qt::Key_F2 ? view_->Tree().FindByFullName("$a")
-                                            : view_->WatchRow(0));
+    view_->Tree().SetCurrentRow(key == Qt::Key_F2 ? view_->Tree().FindByFullName("$a")
+                                                  : view_->WatchRow(0));
     QTest::keyClick(grid_.get(), Qt::Key(key));
     QCOMPARE(triggered.size(), 0);
     if (key == Qt::Key_Delete) {
@@ -185,9 +184,9 @@ class TestWatchesView : public QObject {
 
   void changedValuesAreMarkedAndExpandedRowsStay() {
     breakAt(9);
-    QTreeWidgetItem* list = view_->Tree().FindByFullName("$list");
-    list->setExpanded(true);
-    view_->Tree().FindByFullName("$list[\"n\"]")->setExpanded(true);
+    TPropertyRow* list = view_->Tree().FindByFullName("$list");
+    view_->Tree().SetExpanded(list, true);
+    view_->Tree().SetExpanded(view_->Tree().FindByFullName("$list[\"n\"]"), true);
     QTRY_VERIFY(view_->Dump().contains("      + 1|array|array(2)||||$list[\"n\"][1]\n"));
     QVERIFY(!view_->Dump().contains("[changed]"));
     step(&TIDEDebugger::StepOver, 10);
@@ -258,7 +257,7 @@ class TestWatchesView : public QObject {
   std::unique_ptr<TPhpDebugSession> session_;
   TIDEDebugger* engine_ = nullptr;  // the session's
   TBreakInspector* inspector_ = nullptr;
-  std::unique_ptr<QTreeWidget> grid_;
+  std::unique_ptr<QTreeView> grid_;
   std::unique_ptr<TWatchesView> view_;
 };
 
