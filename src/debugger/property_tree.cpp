@@ -272,7 +272,9 @@ std::unique_ptr<TPropertyRow> TPropertyTree::NewPropertyRow(const QString& paren
   row->literal = PropertyLiteral(property);
   row->changed = changeTest_ && changeTest_(row->key, valueText);
   allRows_ << row.get();
-  if (!byKey_.contains(row->key)) byKey_.insert(row->key, row.get());
+  // Only rows that can be expanded are looked up by key.
+  const bool expandable = row->numChildren > 0 || !property.Children.isEmpty();
+  if (expandable && !byKey_.contains(row->key)) byKey_.insert(row->key, row.get());
   newRows_ << row.get();
   for (const TxProperty& child : property.Children) {
     Adopt(*row, NewPropertyRow(row->key, child, scope, contextId));

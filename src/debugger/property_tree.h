@@ -128,7 +128,7 @@ class TPropertyTree final : public QObject {
   TDoubleClick doubleClick_;
   QList<TPropertyRow*> allRows_;         // owned by the model
   QList<TPropertyRow*> newRows_;         // added during a Rebuild
-  QHash<QString, TPropertyRow*> byKey_;  // variable and group rows
+  QHash<QString, TPropertyRow*> byKey_;  // groups and variables with children
   QSet<QString> expandedKeys_;           // variables expanded at the last Rebuild
   QHash<QString, bool> groupExpanded_;   // by group key
   bool rebuilding_ = false;

@@ -1,23 +1,33 @@
 #include "debugger/value_changes.h"
 
-void TValueChanges::NextBreak() {
-  // A frame not shown at this break, and a value not loaded at it (a child row never expanded),
-  // keep what they showed before.
-  for (auto frame = current_.cbegin(); frame != current_.cend(); ++frame) {
-    previous_[frame.key()].insert(frame.value());
-  }
-  current_.clear();
-}
+#include <utility>
 
 bool TValueChanges::Changed(const QString& frame, const QString& key, const QString& value) {
-  current_[frame][key] = value;
-  const auto before = previous_.constFind(frame);
-  if (before == previous_.constEnd()) return false;
-  const auto old = before->constFind(key);
-  return old != before->constEnd() && *old != value;
+  TSeen& seen = ValuesOf(frame)[key];
+  if (seen.atBreak == 0) {
+    seen = {break_, value, false, {}};
+    return false;
+  }
+  if (seen.atBreak != break_) {
+    seen.valueBefore = std::exchange(seen.value, value);
+    seen.seenBefore = true;
+    seen.atBreak = break_;
+  } else {
+    seen.value = value;
+  }
+  return seen.seenBefore && seen.valueBefore != value;
+}
+
+TValueChanges::TValues& TValueChanges::ValuesOf(const QString& frame) {
+  if (!lastValues_ || frame != lastFrame_) {
+    lastValues_ = &frames_[frame];  // stays valid until frames_ takes another frame
+    lastFrame_ = frame;
+  }
+  return *lastValues_;
 }
 
 void TValueChanges::Clear() {
-  previous_.clear();
-  current_.clear();
+  frames_.clear();
+  lastValues_ = nullptr;
+  lastFrame_.clear();
 }

@@ -12,7 +12,7 @@
 class TValueChanges {
  public:
   // The script stopped at a new break: the values seen so far become the previous ones.
-  void NextBreak();
+  void NextBreak() { ++break_; }
   // Notes that `key` shows `value` in `frame` now; true when the same frame showed another value
   // for it at its previous break. A key never seen before, or a frame not seen before, has no
   // change.
@@ -21,7 +21,21 @@ class TValueChanges {
   void Clear();
 
  private:
-  using TValues = QHash<QString, QString>;  // key -> value
-  QHash<QString, TValues> previous_;        // by frame
-  QHash<QString, TValues> current_;
+  // What a key showed at the last break it was seen at, and at the break before that. A key
+  // not seen at a break (its frame not shown, its row never loaded) keeps both.
+  struct TSeen {
+    int atBreak = 0;
+    QString value;
+    bool seenBefore = false;
+    QString valueBefore;
+  };
+  using TValues = QHash<QString, TSeen>;  // by key
+
+  TValues& ValuesOf(const QString& frame);
+
+  QHash<QString, TValues> frames_;
+  int break_ = 1;
+  // The frame asked for last: the rows of one break all ask for the same frame.
+  QString lastFrame_;
+  TValues* lastValues_ = nullptr;
 };

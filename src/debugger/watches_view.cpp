@@ -46,6 +46,8 @@ class TWatchEditDelegate final : public QStyledItemDelegate {
 namespace {
 
 const QString kWatchScope = QStringLiteral("watch");
+// How long the values of a script that runs on stay as they are before they are greyed.
+constexpr int kGreyDelayMs = 150;
 
 }  // namespace
 
@@ -100,10 +102,20 @@ TWatchesView::TWatchesView(QTreeView* grid, TBreakInspector* inspector, QObject*
   });
   connect(inspector_, &TBreakInspector::watchesChanged, this, &TWatchesView::Rebuild);
   connect(inspector_, &TBreakInspector::watchExpressionsChanged, this, &TWatchesView::Rebuild);
+  // A step that stops again at once would only make the values flicker grey.
+  greyTimer_.setSingleShot(true);
+  greyTimer_.setInterval(kGreyDelayMs);
+  connect(&greyTimer_, &QTimer::timeout, this, [this] {
+    if (shown_ == TShown::StaleValues) {
+      tree_->SetStale();
+    } else {
+      greyTimer_.stop();
+    }
+  });
   connect(inspector_, &TBreakInspector::valuesStale, this, [this] {
     if (shown_ == TShown::Expressions) return;
     shown_ = TShown::StaleValues;
-    tree_->SetStale();
+    greyTimer_.start();
   });
   connect(inspector_, &TBreakInspector::cleared, this, [this] {
     shown_ = TShown::Expressions;
@@ -210,7 +222,11 @@ void TWatchesView::Rebuild() {
     AddWatchRows(withValues);
     if (withValues) AddScopeRows();
   });
-  if (shown_ == TShown::StaleValues) tree_->SetStale();
+  if (shown_ == TShown::StaleValues) {
+    tree_->SetStale();
+  } else {
+    greyTimer_.stop();
+  }
   UpdateActions();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "debugger/value_changes.h"
 
@@ -21,7 +22,8 @@ class TWatchEditDelegate;
 // group and full name (see TPropertyTree).
 //
 // A value that differs from the one its frame showed at the previous break is bold. When the
-// script runs on the values are greyed; when the session ends only the expressions stay.
+// script runs on and does not stop again at once, the values are greyed; when the session ends
+// only the expressions stay.
 //
 // The user adds a watch expression with Insert, the context menu's "Add Watch…" or the row
 // "Add expression…", edits one with F2 or a double-click on it (an emptied one is removed) and
@@ -88,6 +90,7 @@ class TWatchesView final : public QObject {
   QMenu* menu_;
   TValueChanges changes_;
   TShown shown_ = TShown::Expressions;
+  QTimer greyTimer_;
   QString frameKey_;
   // What the open editor edits.
   TEdit edit_ = TEdit::None;

@@ -29,7 +29,8 @@ const char kScript[] =
     "echo \"a=$a\\n\";\n"                          // 9  the break
     "$a = 5;\n"                                    // 10
     "$x = twice(4);\n"                             // 11
-    "echo \"x=$x\\n\";\n";                         // 12
+    "echo \"x=$x\\n\";\n"                          // 12
+    "usleep(400000);\n";                           // 13 runs on long enough to grey the values
 
 }  // namespace
 
