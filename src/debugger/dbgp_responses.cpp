@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <pugixml.hpp>
+#include <string_view>
+#include <utility>
 
 #include "base/path_helpers.h"
 #include "debugger/dbgp_text.h"
@@ -15,12 +17,14 @@ bool IsNamed(const pugi::xml_node& node, const char* name) {
 
 // The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
 // exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes.
+QByteArray DecodedBytes(const pugi::xml_node& element, const char* encoding) {
+  const QByteArray text = TextBytes(element).value_or(QByteArray());
+  if (text.isEmpty() || std::strcmp(encoding, "base64") != 0) return text;
+  return QByteArray::fromBase64(text);
+}
+
 QByteArray DecodedBytes(const pugi::xml_node& element) {
-  const QString text = TextOrDefault(element, QString());
-  if (text.isEmpty() || AttributeOrDefault(element, "encoding", {}) != QLatin1String("base64")) {
-    return text.toUtf8();
-  }
-  return QByteArray::fromBase64(text.toLatin1());
+  return DecodedBytes(element, element.attribute("encoding").value());
 }
 
 QString DecodedText(const pugi::xml_node& element) { return DbgpText(DecodedBytes(element)); }
@@ -49,19 +53,41 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
 }
 
 void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth) {
-  property.type = AttributeOrDefault(element, "type", {});
-  property.name = AttributeOrDefault(element, "name", {});
-  property.fullname = AttributeOrDefault(element, "fullname", {});
-  property.address = AttributeOrDefault(element, "address", {});
-  property.facet = AttributeOrDefault(element, "facet", {});
-  property.classname = AttributeOrDefault(element, "classname", {});
-  property.encoding = AttributeOrDefault(element, "encoding", {});
-  property.children = IntAttributeOrDefault(element, "children", 0) == 1;
-  property.numchildren = IntAttributeOrDefault(element, "numchildren", 0);
-  property.page = IntAttributeOrDefault(element, "page", 0);
-  property.pagesize = IntAttributeOrDefault(element, "pagesize", 32);
-  property.size = IntAttributeOrDefault(element, "size", -1);
-  QByteArray value = DecodedBytes(element);
+  // One walk over the attributes: a context holds thousands of properties. The first of two
+  // attributes with the same name counts.
+  const char* encoding = "";
+  unsigned seen = 0;
+  for (const pugi::xml_attribute& attribute : element.attributes()) {
+    const std::string_view name = attribute.name();
+    const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
+    if (name == "type" && first(1)) {
+      property.type = AttributeText(attribute);
+    } else if (name == "name" && first(2)) {
+      property.name = AttributeText(attribute);
+    } else if (name == "fullname" && first(4)) {
+      property.fullname = AttributeText(attribute);
+    } else if (name == "address" && first(8)) {
+      property.address = AttributeText(attribute);
+    } else if (name == "facet" && first(16)) {
+      property.facet = AttributeText(attribute);
+    } else if (name == "classname" && first(32)) {
+      property.classname = AttributeText(attribute);
+    } else if (name == "encoding" && first(64)) {
+      property.encoding = AttributeText(attribute);
+      encoding = attribute.value();
+    } else if (name == "children" && first(128)) {
+      property.children = AttributeInt(element, attribute) == 1;
+    } else if (name == "numchildren" && first(256)) {
+      property.numchildren = AttributeInt(element, attribute);
+    } else if (name == "page" && first(512)) {
+      property.page = AttributeInt(element, attribute);
+    } else if (name == "pagesize" && first(1024)) {
+      property.pagesize = AttributeInt(element, attribute);
+    } else if (name == "size" && first(2048)) {
+      property.size = AttributeInt(element, attribute);
+    }
+  }
+  QByteArray value = DecodedBytes(element, encoding);
 
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
   // (a NUL in an array key) into child elements, each with its own encoding.

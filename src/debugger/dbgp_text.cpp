@@ -37,6 +37,8 @@ int WellFormedSequence(const unsigned char* bytes, qsizetype available, char32_t
 }  // namespace
 
 QString DbgpText(const char* bytes, qsizetype size) {
+  // Nearly every text is well-formed, and Qt decodes that much faster than the loop below.
+  if (QByteArrayView(bytes, size).isValidUtf8()) return QString::fromUtf8(bytes, size);
   const auto* in = reinterpret_cast<const unsigned char*>(bytes);
   QString text;
   text.reserve(size);

@@ -60,12 +60,23 @@ int RequiredIntAttribute(const pugi::xml_node& element, const char* name) {
 }
 
 QString TextOrDefault(const pugi::xml_node& node, const QString& defaultValue) {
-  if (IsText(node)) return Text(node.value());
+  const std::optional<QByteArray> bytes = TextBytes(node);
+  return bytes ? DbgpText(*bytes) : defaultValue;
+}
+
+std::optional<QByteArray> TextBytes(const pugi::xml_node& node) {
+  if (IsText(node)) return QByteArray(node.value());
   // A text may come in several text and CDATA pieces (a CDATA section cannot hold "]]>").
   QByteArray bytes;
   for (const pugi::xml_node& child : node.children()) {
-    if (child.type() == pugi::node_element) return defaultValue;
+    if (child.type() == pugi::node_element) return std::nullopt;
     if (IsText(child)) bytes += child.value();
   }
-  return DbgpText(bytes);
+  return bytes;
+}
+
+QString AttributeText(const pugi::xml_attribute& attribute) { return Text(attribute.value()); }
+
+int AttributeInt(const pugi::xml_node& element, const pugi::xml_attribute& attribute) {
+  return ToInt(element, attribute);
 }

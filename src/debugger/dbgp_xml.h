@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace pugi {
+class xml_attribute;
 class xml_node;
-}
+}  // namespace pugi
 
 // Reading DBGp elements. Every text that comes out of the XML goes through DbgpText. A failed
 // read throws TDbgpParseError with a message that names the element, the attribute and the
@@ -28,3 +31,12 @@ int RequiredIntAttribute(const pugi::xml_node& element, const char* name);
 // The text of a text or CDATA node, or the text of an element: its text and CDATA children
 // joined. An element with element children has no single text and gives `defaultValue`.
 QString TextOrDefault(const pugi::xml_node& node, const QString& defaultValue);
+
+// The same text as the bytes that came in the packet; nothing for an element with element
+// children.
+std::optional<QByteArray> TextBytes(const pugi::xml_node& node);
+
+// An attribute's text, and its value as a decimal integer (see IntAttributeOrDefault) of the
+// attribute of `element`, for readers that walk the attributes themselves.
+QString AttributeText(const pugi::xml_attribute& attribute);
+int AttributeInt(const pugi::xml_node& element, const pugi::xml_attribute& attribute);
