@@ -212,6 +212,7 @@ void TBreakInspector::InspectFrame() {
             return property.facet.contains(QLatin1String("return_value"));
           });
           scopes_[index].variables = std::move(answer.Properties);
+          emit scopeArrived(int(index));
         });
   }
   watches_.clear();

@@ -102,6 +102,9 @@ class TBreakInspector final : public QObject {
   void frameSelected(int level);
   // The watch results changed without a new break (an expression added or edited).
   void watchesChanged();
+  // The variables of Scopes()[index] arrived; the rest of the inspection may still be on its
+  // way (a view can get their rows ready meanwhile).
+  void scopeArrived(int index);
   // Everything of the break or of a newly selected frame has arrived.
   void inspected();
   // The script runs on: the values shown are no longer current.

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "debugger/property_text.h"
 #include "widgets/theme_colours.h"
 
 namespace {
@@ -30,6 +31,14 @@ QString WithVisibleNuls(QString text) { return text.replace(QChar(0), QChar(0x24
 
 bool TPropertyRow::HasChildren() const {
   return !children.empty() || (kind == TKind::Variable && numChildren > 0 && fetchable);
+}
+
+std::optional<QString> TPropertyRow::Literal() const {
+  TxProperty property;
+  property.type = texts[colType];
+  property.value = rawValue;
+  property.cut = cut;
+  return PropertyLiteral(property);
 }
 
 QString TPropertyRow::WholeValue() const {

@@ -44,7 +44,6 @@ struct TPropertyRow {
   bool fetchable = false;  // Xdebug can name it, so its children and whole value can be asked for
   bool cut = false;        // Xdebug sent only the start of the value
   QString rawValue;        // the value as Xdebug sent it
-  std::optional<QString> literal;  // the value as PHP source, when it has one
   // Of a "more…" row: the page it fetches.
   int morePage = 0;
   // Free for the view that shows the rows (a watch's index, an echo's number).
@@ -58,6 +57,8 @@ struct TPropertyRow {
   // The whole value of a variable that holds it: a string as it is, anything else as the
   // value column reads.
   QString WholeValue() const;
+  // The value of a variable as PHP source (see PropertyLiteral).
+  std::optional<QString> Literal() const;
 };
 
 // The rows of a TPropertyTree as a model for a QTreeView: seven columns (Name, Type, Value,

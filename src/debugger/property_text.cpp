@@ -39,7 +39,17 @@ QString Escape(QChar c, QChar next, bool source) {
   return {};
 }
 
+bool NeedsEscapes(const QString& text, bool source) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || u == '\\' || u == '"' || (source && u == '$')) return true;
+  }
+  return false;
+}
+
 QString Quoted(const QString& text, bool source) {
+  // Most values are plain text; a context may hold thousands of them.
+  if (!NeedsEscapes(text, source)) return QLatin1Char('"') + text + QLatin1Char('"');
   QString quoted;
   quoted.reserve(text.size() + 2);
   quoted += QLatin1Char('"');

@@ -83,13 +83,7 @@ void TPropertyTree::Rebuild(const std::function<void()>& fill) {
   fill();
   model_->EndReset();
   rebuilding_ = false;
-  const QList<TPropertyRow*> added = std::exchange(newRows_, {});
-  for (TPropertyRow* row : added) {
-    if (row->kind == TPropertyRow::TKind::Group) SetExpanded(row, groupExpanded_.value(row->key));
-  }
-  ExpandRemembered(added);
-  // Last: setting a span lays the grid out at once.
-  for (TPropertyRow* row : added) Span(row);
+  Settle(std::exchange(newRows_, {}));
 }
 
 TPropertyRow* TPropertyTree::AddGroup(const QString& title, const QString& key,
@@ -99,24 +93,35 @@ TPropertyRow* TPropertyTree::AddGroup(const QString& title, const QString& key,
   row->texts[TPropertyRow::colName] = title;
   row->key = key;
   if (!groupExpanded_.contains(key)) groupExpanded_.insert(key, expandedAtFirst);
-  byKey_.insert(key, row.get());
-  newRows_ << row.get();
   TRows rows;
   rows.push_back(std::move(row));
-  TPropertyRow* group = Insert(nullptr, std::move(rows), -1).first();
-  if (!rebuilding_) SetExpanded(group, groupExpanded_.value(key));
-  return group;
+  return Insert(nullptr, std::move(rows), -1).first();
 }
 
 QList<TPropertyRow*> TPropertyTree::AddProperties(TPropertyRow* parent,
                                                   const QList<TxProperty>& properties,
                                                   const QString& scope, int contextId, int index) {
   const QString parentKey = parent && parent->IsVariable() ? parent->key : QString();
+  return Insert(parent, NewRows(parentKey, properties, scope, contextId), index);
+}
+
+TPropertyTree::TRows TPropertyTree::Prepare(const QList<TxProperty>& properties,
+                                            const QString& scope, int contextId) {
+  return NewRows(QString(), properties, scope, contextId);
+}
+
+TPropertyTree::TRows TPropertyTree::NewRows(const QString& parentKey,
+                                            const QList<TxProperty>& properties,
+                                            const QString& scope, int contextId) {
   TRows rows;
   rows.reserve(size_t(properties.size()));
   for (const TxProperty& property : properties) {
     rows.push_back(NewPropertyRow(parentKey, property, scope, contextId));
   }
+  return rows;
+}
+
+QList<TPropertyRow*> TPropertyTree::AddPrepared(TPropertyRow* parent, TRows rows, int index) {
   return Insert(parent, std::move(rows), index);
 }
 
@@ -125,12 +130,9 @@ TPropertyRow* TPropertyTree::AddText(TPropertyRow* parent, const QString& text,
   auto row = std::make_unique<TPropertyRow>();
   row->texts[TPropertyRow::colName] = text;
   row->look = look;
-  newRows_ << row.get();
   TRows rows;
   rows.push_back(std::move(row));
-  TPropertyRow* added = Insert(parent, std::move(rows), index).first();
-  if (!rebuilding_) Span(added);
-  return added;
+  return Insert(parent, std::move(rows), index).first();
 }
 
 void TPropertyTree::AppendText(TPropertyRow* row, const QString& text) {
@@ -269,13 +271,7 @@ std::unique_ptr<TPropertyRow> TPropertyTree::NewPropertyRow(const QString& paren
   row->fetchable = !property.fullname.isEmpty();
   row->cut = property.cut;
   row->rawValue = property.value;
-  row->literal = PropertyLiteral(property);
   row->changed = changeTest_ && changeTest_(row->key, valueText);
-  allRows_ << row.get();
-  // Only rows that can be expanded are looked up by key.
-  const bool expandable = row->numChildren > 0 || !property.Children.isEmpty();
-  if (expandable && !byKey_.contains(row->key)) byKey_.insert(row->key, row.get());
-  newRows_ << row.get();
   for (const TxProperty& child : property.Children) {
     Adopt(*row, NewPropertyRow(row->key, child, scope, contextId));
   }
@@ -285,22 +281,35 @@ std::unique_ptr<TPropertyRow> TPropertyTree::NewPropertyRow(const QString& paren
 
 QList<TPropertyRow*> TPropertyTree::Insert(TPropertyRow* parent, TRows rows, int index) {
   const QList<TPropertyRow*> inserted = model_->Insert(parent, std::move(rows), index);
-  // Only rows in the grid can be expanded: those of a rebuild wait until it ends.
-  if (!rebuilding_) ExpandRemembered(std::exchange(newRows_, {}));
+  for (TPropertyRow* row : inserted) Register(row);
+  // Those of a rebuild settle when it ends.
+  if (!rebuilding_) Settle(std::exchange(newRows_, {}));
   return inserted;
 }
 
-void TPropertyTree::ExpandRemembered(const QList<TPropertyRow*>& rows) {
+void TPropertyTree::Register(TPropertyRow* row) {
+  newRows_ << row;
+  // Only rows that can be expanded are looked up by key.
+  const bool keyed =
+      row->kind == TPropertyRow::TKind::Group || (row->IsVariable() && row->HasChildren());
+  if (keyed && !byKey_.contains(row->key)) byKey_.insert(row->key, row);
+  if (row->IsVariable()) allRows_ << row;
+  for (const auto& child : row->children) Register(child.get());
+}
+
+void TPropertyTree::Settle(const QList<TPropertyRow*>& rows) {
   for (TPropertyRow* row : rows) {
-    if (row->IsVariable() && row->HasChildren() && expandedKeys_.contains(row->key)) {
+    if (row->kind == TPropertyRow::TKind::Group) {
+      SetExpanded(row, groupExpanded_.value(row->key));
+    } else if (row->IsVariable() && row->HasChildren() && expandedKeys_.contains(row->key)) {
       SetExpanded(row, true);
     }
   }
-}
-
-void TPropertyTree::Span(TPropertyRow* row) {
-  if (row->kind == TPropertyRow::TKind::Group || row->kind == TPropertyRow::TKind::Text) {
-    grid_->setFirstColumnSpanned(row->index, IndexOf(row->parent), true);
+  // Last: setting a span lays the grid out at once.
+  for (TPropertyRow* row : rows) {
+    if (row->kind == TPropertyRow::TKind::Group || row->kind == TPropertyRow::TKind::Text) {
+      grid_->setFirstColumnSpanned(row->index, IndexOf(row->parent), true);
+    }
   }
 }
 

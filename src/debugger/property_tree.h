@@ -61,6 +61,12 @@ class TPropertyTree final : public QObject {
   // goes with each row for fetching and setting values.
   QList<TPropertyRow*> AddProperties(TPropertyRow* parent, const QList<TxProperty>& properties,
                                      const QString& scope, int contextId, int index = -1);
+  // The rows AddProperties would add below a group or at the top level, made ahead of time (a
+  // scope of a thousand variables while the next answer is still on its way); their change
+  // marks are decided now. AddPrepared adds them.
+  using TRows = std::vector<std::unique_ptr<TPropertyRow>>;
+  TRows Prepare(const QList<TxProperty>& properties, const QString& scope, int contextId);
+  QList<TPropertyRow*> AddPrepared(TPropertyRow* parent, TRows rows, int index = -1);
   // A line of text spanning the columns, below `parent` (top level when null) at `index`.
   TPropertyRow* AddText(TPropertyRow* parent, const QString& text, TPropertyRow::TLook look,
                         int index = -1);
@@ -104,14 +110,17 @@ class TPropertyTree final : public QObject {
   void ShowText(const QString& caption, const QString& text);
 
  private:
-  using TRows = std::vector<std::unique_ptr<TPropertyRow>>;
-
+  TRows NewRows(const QString& parentKey, const QList<TxProperty>& properties, const QString& scope,
+                int contextId);
   std::unique_ptr<TPropertyRow> NewPropertyRow(const QString& parentKey, const TxProperty& property,
                                                const QString& scope, int contextId);
-  // Puts rows under `parent` and expands those the user had expanded.
+  // Puts rows under `parent`; once they are in the grid, Settle follows.
   QList<TPropertyRow*> Insert(TPropertyRow* parent, TRows rows, int index);
-  void ExpandRemembered(const QList<TPropertyRow*>& rows);
-  void Span(TPropertyRow* row);
+  // Notes a row just added, and the rows below it, for lookups and for Settle.
+  void Register(TPropertyRow* row);
+  // What only rows in the grid can have: groups and the variables the user had expanded are
+  // expanded, groups and text rows span the columns.
+  void Settle(const QList<TPropertyRow*>& rows);
   void FetchPage(TPropertyRow* row, int page);
   void ReceivePage(const QString& key, int page, const QList<TxProperty>& children);
   void RowExpanded(const QModelIndex& index);
@@ -127,7 +136,7 @@ class TPropertyTree final : public QObject {
   TChangeTest changeTest_;
   TDoubleClick doubleClick_;
   QList<TPropertyRow*> allRows_;         // owned by the model
-  QList<TPropertyRow*> newRows_;         // added during a Rebuild
+  QList<TPropertyRow*> newRows_;         // added, not settled yet
   QHash<QString, TPropertyRow*> byKey_;  // groups and variables with children
   QSet<QString> expandedKeys_;           // variables expanded at the last Rebuild
   QHash<QString, bool> groupExpanded_;   // by group key

@@ -60,7 +60,7 @@ TWatchesView::TWatchesView(QTreeView* grid, TBreakInspector* inspector, QObject*
       menu_(new QMenu(grid)) {
   tree_->SetFetch(InspectorFetch(inspector_));
   tree_->SetChangeTest([this](const QString& key, const QString& value) {
-    return shown_ == TShown::Values && changes_.Changed(frameKey_, key, value);
+    return markChanges_ && changes_.Changed(frameKey_, key, value);
   });
   tree_->SetDoubleClickHandler(
       [this](TPropertyRow* row, int column) { return HandleDoubleClick(row, column); });
@@ -95,7 +95,12 @@ TWatchesView::TWatchesView(QTreeView* grid, TBreakInspector* inspector, QObject*
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QWidget::customContextMenuRequested, this, &TWatchesView::ShowContextMenu);
 
-  connect(inspector_, &TBreakInspector::framesChanged, this, [this] { changes_.NextBreak(); });
+  connect(inspector_, &TBreakInspector::framesChanged, this, [this] {
+    changes_.NextBreak();
+    preparedScopes_.clear();
+  });
+  connect(inspector_, &TBreakInspector::frameSelected, this, [this] { preparedScopes_.clear(); });
+  connect(inspector_, &TBreakInspector::scopeArrived, this, &TWatchesView::PrepareScope);
   connect(inspector_, &TBreakInspector::inspected, this, [this] {
     shown_ = TShown::Values;
     Rebuild();
@@ -165,7 +170,7 @@ bool TWatchesView::EditValue(TPropertyRow* row) {
   edit_ = TEdit::Value;
   editFullName_ = row->Text(TPropertyRow::colFullName);
   editContextId_ = row->contextId;
-  delegate_->startText = row->literal.value_or(QString());
+  delegate_->startText = row->Literal().value_or(QString());
   OpenEditor(row, TPropertyRow::colValue);
   return true;
 }
@@ -218,10 +223,12 @@ void TWatchesView::Rebuild() {
   edit_ = TEdit::None;
   frameKey_ = SelectedFrameKey();
   const bool withValues = shown_ != TShown::Expressions;
+  markChanges_ = shown_ == TShown::Values;
   tree_->Rebuild([this, withValues] {
     AddWatchRows(withValues);
     if (withValues) AddScopeRows();
   });
+  preparedScopes_.clear();
   if (shown_ == TShown::StaleValues) {
     tree_->SetStale();
   } else {
@@ -254,11 +261,31 @@ void TWatchesView::AddScopeRows() {
     property.name = QStringLiteral("Return value");
     tree_->AddProperties(nullptr, {property}, QStringLiteral("return"), -1);
   }
-  for (const TScope& scope : inspector_->Scopes()) {
-    const QString key = QStringLiteral("scope:%1").arg(scope.id);
+  const QList<TScope>& scopes = inspector_->Scopes();
+  for (qsizetype i = 0; i < scopes.size(); ++i) {
+    const TScope& scope = scopes[i];
+    const QString key = ScopeKey(scope);
     TPropertyRow* group = tree_->AddGroup(scope.name, key, /*expandedAtFirst=*/scope.id == 0);
-    tree_->AddProperties(group, scope.variables, key, scope.id);
+    auto prepared = preparedScopes_.find(int(i));
+    if (prepared != preparedScopes_.end()) {
+      tree_->AddPrepared(group, std::move(prepared->second));
+    } else {
+      tree_->AddProperties(group, scope.variables, key, scope.id);
+    }
   }
+}
+
+void TWatchesView::PrepareScope(int index) {
+  // The rows of a scope are made as soon as it arrives, while Xdebug still writes the next
+  // one: with a thousand locals that is most of what a step costs the window.
+  const TScope& scope = inspector_->Scopes()[index];
+  frameKey_ = SelectedFrameKey();
+  markChanges_ = true;
+  preparedScopes_[index] = tree_->Prepare(scope.variables, ScopeKey(scope), scope.id);
+}
+
+QString TWatchesView::ScopeKey(const TScope& scope) {
+  return QStringLiteral("scope:%1").arg(scope.id);
 }
 
 QString TWatchesView::SelectedFrameKey() const {

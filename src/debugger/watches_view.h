@@ -3,15 +3,16 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <map>
 
+#include "debugger/property_tree.h"
 #include "debugger/value_changes.h"
 
 class QAction;
 class QMenu;
 class QTreeView;
 class TBreakInspector;
-class TPropertyTree;
-struct TPropertyRow;
+struct TScope;
 class TWatchEditDelegate;
 
 // The Watches pane: what the inspector knows of the break, in the grid it is given. From the
@@ -71,6 +72,8 @@ class TWatchesView final : public QObject {
   void Rebuild();
   void AddWatchRows(bool withValues);
   void AddScopeRows();
+  void PrepareScope(int index);
+  static QString ScopeKey(const TScope& scope);
   // The frame whose values are shown, named so that it is the same frame at the next break.
   QString SelectedFrameKey() const;
   static int WatchIndex(const TPropertyRow* row);
@@ -91,6 +94,9 @@ class TWatchesView final : public QObject {
   TValueChanges changes_;
   TShown shown_ = TShown::Expressions;
   QTimer greyTimer_;
+  bool markChanges_ = false;  // rows made now get change marks
+  // Rows made for the scopes that arrived, by their index, until the inspection is shown.
+  std::map<int, TPropertyTree::TRows> preparedScopes_;
   QString frameKey_;
   // What the open editor edits.
   TEdit edit_ = TEdit::None;

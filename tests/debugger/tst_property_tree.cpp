@@ -449,9 +449,9 @@ class TestPropertyTree : public QObject {
 
   void literalOfAScalarOnly() {
     refresh(FixtureProperties("context_get_nested.xml"));
-    QCOMPARE(tree_->FindByFullName("$i")->literal, std::optional<QString>("45"));
-    QCOMPARE(tree_->FindByFullName("$nul")->literal, std::optional<QString>("\"A\\0B\""));
-    QCOMPARE(tree_->FindByFullName("$arr")->literal, std::nullopt);
+    QCOMPARE(tree_->FindByFullName("$i")->Literal(), std::optional<QString>("45"));
+    QCOMPARE(tree_->FindByFullName("$nul")->Literal(), std::optional<QString>("\"A\\0B\""));
+    QCOMPARE(tree_->FindByFullName("$arr")->Literal(), std::nullopt);
   }
 
   void doubleClickOpensTheViewer_data() {
