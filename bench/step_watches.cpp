@@ -2,8 +2,9 @@
 // watches and the call stack holding the new break, against the time Debian's php with Xdebug
 // takes to answer the same commands (step_over, stack_get, context_get of the three contexts,
 // after the same session settings) to a bare client that sends each after the previous answer
-// and only reads the bytes.
-// Prints the minimum and median of both and their ratio.
+// and only reads the bytes. And a value hint: from the moment the mouse has rested on a variable
+// long enough to the popup showing its value, against one property_get round trip of the bare
+// client. Prints the minimum and median of each and how they compare.
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include "app/main_window.h"
 #include "base/dbgp_limits.h"
 #include "debugger/break_inspector.h"
+#include "debugger/value_popup.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"
@@ -38,6 +40,9 @@ namespace {
 
 constexpr int kVariables = 1000;
 constexpr int kSteps = 40;
+constexpr int kHovers = 15;
+// Hovered in turn at the first break: the two lines above it.
+const char* const kHovered[] = {"$v998", "$v999"};
 constexpr int kWaitMs = 30000;
 
 // 1,000 variables, then one line per step.
@@ -93,8 +98,13 @@ TFigures Summarise(QList<double> times) {
   return {times.first(), n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2};
 }
 
+struct TTimes {
+  QList<double> steps;
+  QList<double> hovers;
+};
+
 // The floor: Xdebug answering the same commands to a client that does nothing else.
-bool BareClient(const QString& php, const QString& script, int line, QList<double>& times) {
+bool BareClient(const QString& php, const QString& script, int line, TTimes& times) {
   QTcpServer server;
   if (!server.listen(QHostAddress::LocalHost)) return false;
   QProcess process;
@@ -127,6 +137,12 @@ bool BareClient(const QString& php, const QString& script, int line, QList<doubl
       !send("run")) {
     return false;
   }
+  for (int i = 0; i < kHovers; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!send(QByteArray("property_get -n ") + kHovered[i % 2] + " -d 0 -p 0")) return false;
+    times.hovers << double(clock.nsecsElapsed()) / 1e6;
+  }
   for (int i = 0; i < kSteps; ++i) {
     QElapsedTimer clock;
     clock.start();
@@ -134,7 +150,7 @@ bool BareClient(const QString& php, const QString& script, int line, QList<doubl
         !send("context_get -d 0 -c 1") || !send("context_get -d 0 -c 2")) {
       return false;
     }
-    times << double(clock.nsecsElapsed()) / 1e6;
+    times.steps << double(clock.nsecsElapsed()) / 1e6;
   }
   socket->abort();
   process.kill();
@@ -142,8 +158,60 @@ bool BareClient(const QString& php, const QString& script, int line, QList<doubl
   return true;
 }
 
+// Where the mouse rests on `word` of `line` (1-based) in the editor's viewport.
+QPoint PointOn(QsciScintilla* text, int line, const char* word) {
+  const int column = int(text->text(line - 1).indexOf(QLatin1String(word))) + 2;
+  const long position = text->positionFromLineIndex(line - 1, column);
+  const int x = int(text->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
+  const int y = int(text->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
+  return {x + 1, y + text->textHeight(line - 1) / 2};
+}
+
+// Times value hints: from the moment the hint timer fires (the mouse has rested) to the popup
+// being shown.
+class THintClock final : public QObject {
+ public:
+  QElapsedTimer clock;
+  double elapsed = 0;
+  QEventLoop* loop = nullptr;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer && watched->objectName() == QLatin1String("varhinttimer")) {
+      clock.start();
+    } else if (event->type() == QEvent::Show && qobject_cast<TValuePopup*>(watched) &&
+               clock.isValid()) {
+      elapsed = double(clock.nsecsElapsed()) / 1e6;
+      clock.invalidate();
+      if (loop) loop->exit(0);
+    }
+    return false;
+  }
+};
+
+bool Hover(Tfeditor* editor, int breakLine, QList<double>& times) {
+  QsciScintilla* text = editor->SynEditor();
+  THintClock hints;
+  QEventLoop loop;
+  hints.loop = &loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+  qApp->installEventFilter(&hints);
+  bool shown = true;
+  for (int i = 0; i < kHovers && shown; ++i) {
+    // Onto the other variable: the popup of the last one goes, and the timer starts again.
+    QTest::mouseMove(text->viewport(), PointOn(text, breakLine - 2 + i % 2, kHovered[i % 2]));
+    limit.start(kWaitMs);
+    shown = loop.exec() == 0;
+    limit.stop();
+    times << hints.elapsed;
+  }
+  qApp->removeEventFilter(&hints);
+  return shown;
+}
+
 // The IDE: F8 in the main window until the watches show the new context.
-bool Window(const QString& php, const QString& script, int line, QList<double>& times) {
+bool Window(const QString& php, const QString& script, int line, TTimes& times) {
   Tfmain window;
   appSettings.phpCli = php;
   // An empty php.ini: Debian's conf.d loads Xdebug and the environment makes it connect.
@@ -213,6 +281,10 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
     return false;
   }
   QTest::qWait(50);  // the window settles: the action states follow the break
+  if (!Hover(editor, line, times.hovers)) {
+    std::fprintf(stderr, "no value hint showed\n");
+    return false;
+  }
 
   for (int i = 0; i < kSteps; ++i) {
     editor->SynEditor()->setFocus();
@@ -222,7 +294,7 @@ bool Window(const QString& php, const QString& script, int line, QList<double>& 
       std::fprintf(stderr, "step %d did not come back\n", i);
       return false;
     }
-    times << elapsed;
+    times.steps << elapsed;
     clock.invalidate();
     QTest::qWait(1);  // the window paints and updates its commands, as between key presses
   }
@@ -249,17 +321,24 @@ int main(int argc, char** argv) {
   }
   file.close();
 
-  QList<double> bare;
+  TTimes bare;
   if (!BareClient(php, script, line, bare)) return Fail("the bare client got no answers");
-  QList<double> ide;
+  TTimes ide;
   if (!Window(php, script, line, ide)) return Fail("the window did not step");
 
-  const TFigures floor = Summarise(bare);
-  const TFigures window = Summarise(ide);
+  const TFigures floor = Summarise(bare.steps);
+  const TFigures window = Summarise(ide.steps);
   std::printf("one step with %d variables, %d steps:\n", kVariables, kSteps);
   std::printf("  Xdebug to a bare client: min %.2f ms, median %.2f ms\n", floor.min, floor.median);
   std::printf("  F8 to refreshed watches: min %.2f ms, median %.2f ms\n", window.min,
               window.median);
   std::printf("  ratio of the medians: %.2f\n", window.median / floor.median);
+  const TFigures roundTrip = Summarise(bare.hovers);
+  const TFigures hint = Summarise(ide.hovers);
+  std::printf("value hint of a variable, %d hovers:\n", kHovers);
+  std::printf("  property_get to a bare client: min %.2f ms, median %.2f ms\n", roundTrip.min,
+              roundTrip.median);
+  std::printf("  hint timer to popup shown: min %.2f ms, median %.2f ms\n", hint.min, hint.median);
+  std::printf("  beyond the round trip (medians): %.2f ms\n", hint.median - roundTrip.median);
   return 0;
 }
