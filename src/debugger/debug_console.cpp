@@ -36,6 +36,8 @@ TDebugConsole::TDebugConsole(TBreakInspector* inspector, QWidget* parent)
   edconsole->setPlaceholderText(QStringLiteral("PHP expression to evaluate at the break"));
   edconsole->installEventFilter(this);
   connect(edconsole, &QLineEdit::returnPressed, this, &TDebugConsole::edconsoleReturnPressed);
+  // A script that ended in the middle of a line does not continue it in the next one's output.
+  connect(inspector_, &TBreakInspector::cleared, this, [this] { openOutputRow_ = nullptr; });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

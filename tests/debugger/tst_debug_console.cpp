@@ -128,6 +128,19 @@ class TestDebugConsole : public QObject {
                               kDebuggedPhpWait);
   }
 
+  void theNextScriptsOutputStartsALineOfItsOwn() {
+    if (php_.isEmpty()) QSKIP(qPrintable(whyNoPhp_));
+    QVERIFY(session_->RunToBreak(php_, script_, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(), "  before\n  partial\n", kDebuggedPhpWait);
+    session_->engine.StopSession();
+    QVERIFY(session_->WaitForEnd());
+    QSignalSpy inspected(&session_->inspector, &TBreakInspector::inspected);
+    QVERIFY(session_->script.Start(php_, script_, session_->server.Port()));
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kDebuggedPhpWait);
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(), "  before\n  partial\n  before\n  partial\n",
+                              kDebuggedPhpWait);
+  }
+
  private:
   void enter(const QString& line) {
     console_->edconsole->setFocus();
