@@ -12,9 +12,9 @@ struct TEvaluation;
 
 // The Debug Console: PHP typed into its line is evaluated at the break, and the script's own
 // output (copied over DBGp) appears as it arrives, each script's from a line of its own. Enter
-// prints "> expression", then the value
-// as an expandable tree of rows or the error text; outside a break it prints that the program
-// is not at a break. Up and Down walk through the lines entered since the IDE started.
+// prints "> expression", then the value as an expandable tree of rows or the error text;
+// outside a break it prints that the program is not at a break. Up and Down walk through the
+// lines entered since the IDE started.
 //
 // The object is named "DebugConsole", its line "edconsole". UI thread only.
 class TDebugConsole final : public QWidget {
