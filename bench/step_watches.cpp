@@ -103,60 +103,71 @@ struct TTimes {
   QList<double> hovers;
 };
 
-// The floor: Xdebug answering the same commands to a client that does nothing else.
-bool BareClient(const QString& php, const QString& script, int line, TTimes& times) {
-  QTcpServer server;
-  if (!server.listen(QHostAddress::LocalHost)) return false;
-  QProcess process;
-  process.setProcessEnvironment(DebugEnvironment(server.serverPort()));
-  process.start(php, {QStringLiteral("-f"), script});
-  if (!server.waitForNewConnection(kWaitMs)) return false;
-  QTcpSocket* socket = server.nextPendingConnection();
-  QByteArray buffer;
-  int id = 0;
-  const auto send = [&](const QByteArray& command) {
-    socket->write(command + " -i " + QByteArray::number(++id) + '\0');
-    return ReadPacket(*socket, buffer);
-  };
-  const QByteArray uri = QUrl::fromLocalFile(script).toEncoded();
-  // The IDE's session settings: they decide how much Xdebug writes for each variable.
-  const TDbgpLimits limits;
-  const QList<QByteArray> settings = {
-      "feature_set -n extended_properties -v 1",
-      "feature_set -n max_children -v " + QByteArray::number(limits.maxChildren),
-      "feature_set -n max_depth -v " + QByteArray::number(limits.maxDepth),
-      "feature_set -n max_data -v " + QByteArray::number(limits.maxData),
-      "feature_set -n breakpoint_include_return_value -v 1",
-      "stdout -c 1",
-  };
-  if (!ReadPacket(*socket, buffer)) return false;
-  for (const QByteArray& setting : settings) {
-    if (!send(setting)) return false;
+// The floor: Xdebug answering the same commands to a client that does nothing else. It runs
+// beside the window, one step of each in turn, so that both see the machine in the same state.
+class TBareClient {
+ public:
+  ~TBareClient() {
+    if (socket_) socket_->abort();
+    process_.kill();
+    process_.waitForFinished();
   }
-  if (!send("breakpoint_set -t line -f " + uri + " -n " + QByteArray::number(line)) ||
-      !send("run")) {
-    return false;
-  }
-  for (int i = 0; i < kHovers; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    if (!send(QByteArray("property_get -n ") + kHovered[i % 2] + " -d 0 -p 0")) return false;
-    times.hovers << double(clock.nsecsElapsed()) / 1e6;
-  }
-  for (int i = 0; i < kSteps; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    if (!send("step_over") || !send("stack_get") || !send("context_get -d 0 -c 0") ||
-        !send("context_get -d 0 -c 1") || !send("context_get -d 0 -c 2")) {
-      return false;
+
+  // Starts php on the script with the IDE's session settings and runs it to the break.
+  bool Start(const QString& php, const QString& script, int line) {
+    if (!server_.listen(QHostAddress::LocalHost)) return false;
+    process_.setProcessEnvironment(DebugEnvironment(server_.serverPort()));
+    process_.start(php, {QStringLiteral("-f"), script});
+    if (!server_.waitForNewConnection(kWaitMs)) return false;
+    socket_ = server_.nextPendingConnection();
+    if (!ReadPacket(*socket_, buffer_)) return false;
+    // The IDE's session settings: they decide how much Xdebug writes for each variable.
+    const TDbgpLimits limits;
+    const QList<QByteArray> settings = {
+        "feature_set -n extended_properties -v 1",
+        "feature_set -n max_children -v " + QByteArray::number(limits.maxChildren),
+        "feature_set -n max_depth -v " + QByteArray::number(limits.maxDepth),
+        "feature_set -n max_data -v " + QByteArray::number(limits.maxData),
+        "feature_set -n breakpoint_include_return_value -v 1",
+        "stdout -c 1",
+    };
+    for (const QByteArray& setting : settings) {
+      if (!Send(setting)) return false;
     }
-    times.steps << double(clock.nsecsElapsed()) / 1e6;
+    const QByteArray uri = QUrl::fromLocalFile(script).toEncoded();
+    return Send("breakpoint_set -t line -f " + uri + " -n " + QByteArray::number(line)) &&
+           Send("run");
   }
-  socket->abort();
-  process.kill();
-  process.waitForFinished();
-  return true;
-}
+
+  // One step and what the watches need, in ms; a negative time when an answer did not come.
+  double Step() {
+    QElapsedTimer clock;
+    clock.start();
+    const bool answered = Send("step_over") && Send("stack_get") && Send("context_get -d 0 -c 0") &&
+                          Send("context_get -d 0 -c 1") && Send("context_get -d 0 -c 2");
+    return answered ? double(clock.nsecsElapsed()) / 1e6 : -1;
+  }
+
+  // One property_get of a variable, in ms; negative when it was not answered.
+  double Get(const char* variable) {
+    QElapsedTimer clock;
+    clock.start();
+    const bool answered = Send(QByteArray("property_get -n ") + variable + " -d 0 -p 0");
+    return answered ? double(clock.nsecsElapsed()) / 1e6 : -1;
+  }
+
+ private:
+  bool Send(const QByteArray& command) {
+    socket_->write(command + " -i " + QByteArray::number(++id_) + '\0');
+    return ReadPacket(*socket_, buffer_);
+  }
+
+  QTcpServer server_;
+  QProcess process_;
+  QTcpSocket* socket_ = nullptr;
+  QByteArray buffer_;
+  int id_ = 0;
+};
 
 // Where the mouse rests on `word` of `line` (1-based) in the editor's viewport.
 QPoint PointOn(QsciScintilla* text, int line, const char* word) {
@@ -188,7 +199,8 @@ class THintClock final : public QObject {
   }
 };
 
-bool Hover(Tfeditor* editor, int breakLine, QList<double>& times) {
+bool Hover(Tfeditor* editor, int breakLine, TBareClient& bare, TTimes& bareTimes,
+           QList<double>& times) {
   QsciScintilla* text = editor->SynEditor();
   THintClock hints;
   QEventLoop loop;
@@ -199,6 +211,7 @@ bool Hover(Tfeditor* editor, int breakLine, QList<double>& times) {
   qApp->installEventFilter(&hints);
   bool shown = true;
   for (int i = 0; i < kHovers && shown; ++i) {
+    bareTimes.hovers << bare.Get(kHovered[i % 2]);
     // Onto the other variable: the popup of the last one goes, and the timer starts again.
     QTest::mouseMove(text->viewport(), PointOn(text, breakLine - 2 + i % 2, kHovered[i % 2]));
     limit.start(kWaitMs);
@@ -211,7 +224,8 @@ bool Hover(Tfeditor* editor, int breakLine, QList<double>& times) {
 }
 
 // The IDE: F8 in the main window until the watches show the new context.
-bool Window(const QString& php, const QString& script, int line, TTimes& times) {
+bool Window(const QString& php, const QString& script, int line, TBareClient& bare,
+            TTimes& bareTimes, TTimes& times) {
   Tfmain window;
   appSettings.phpCli = php;
   // An empty php.ini: Debian's conf.d loads Xdebug and the environment makes it connect.
@@ -281,12 +295,13 @@ bool Window(const QString& php, const QString& script, int line, TTimes& times) 
     return false;
   }
   QTest::qWait(50);  // the window settles: the action states follow the break
-  if (!Hover(editor, line, times.hovers)) {
+  if (!Hover(editor, line, bare, bareTimes, times.hovers)) {
     std::fprintf(stderr, "no value hint showed\n");
     return false;
   }
 
   for (int i = 0; i < kSteps; ++i) {
+    bareTimes.steps << bare.Step();
     editor->SynEditor()->setFocus();
     clock.start();
     QTest::keyClick(editor->SynEditor(), Qt::Key_F8);
@@ -321,10 +336,14 @@ int main(int argc, char** argv) {
   }
   file.close();
 
+  TBareClient client;
+  if (!client.Start(php, script, line)) return Fail("the bare client got no break");
   TTimes bare;
-  if (!BareClient(php, script, line, bare)) return Fail("the bare client got no answers");
   TTimes ide;
-  if (!Window(php, script, line, ide)) return Fail("the window did not step");
+  if (!Window(php, script, line, client, bare, ide)) return Fail("the window did not step");
+  if (bare.steps.contains(-1) || bare.hovers.contains(-1)) {
+    return Fail("the bare client missed an answer");
+  }
 
   const TFigures floor = Summarise(bare.steps);
   const TFigures window = Summarise(ide.steps);

@@ -29,6 +29,21 @@ QByteArray DecodedBytes(const pugi::xml_node& element) {
 
 QString DecodedText(const pugi::xml_node& element) { return DbgpText(DecodedBytes(element)); }
 
+// The text of an attribute that takes one of a few values (a type, a facet): thousands of
+// properties then share one string instead of each holding a copy.
+QString SharedText(const pugi::xml_attribute& attribute) {
+  static const QStringList common = {
+      QStringLiteral("int"),     QStringLiteral("string"),        QStringLiteral("array"),
+      QStringLiteral("object"),  QStringLiteral("bool"),          QStringLiteral("float"),
+      QStringLiteral("null"),    QStringLiteral("uninitialized"), QStringLiteral("public"),
+      QStringLiteral("private"), QStringLiteral("protected"),     QStringLiteral("static public")};
+  const char* value = attribute.value();
+  for (const QString& text : common) {
+    if (text == QLatin1String(value)) return text;
+  }
+  return AttributeText(attribute);
+}
+
 // Xdebug nests properties only as deep as its max_depth asks; a peer that nests them much
 // deeper would otherwise exhaust the stack.
 constexpr int kMaxPropertyDepth = 512;
@@ -61,7 +76,7 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
     const std::string_view name = attribute.name();
     const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
     if (name == "type" && first(1)) {
-      property.type = AttributeText(attribute);
+      property.type = SharedText(attribute);
     } else if (name == "name" && first(2)) {
       property.name = AttributeText(attribute);
     } else if (name == "fullname" && first(4)) {
@@ -69,7 +84,7 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
     } else if (name == "address" && first(8)) {
       property.address = AttributeText(attribute);
     } else if (name == "facet" && first(16)) {
-      property.facet = AttributeText(attribute);
+      property.facet = SharedText(attribute);
     } else if (name == "classname" && first(32)) {
       property.classname = AttributeText(attribute);
     } else if (name == "encoding" && first(64)) {
