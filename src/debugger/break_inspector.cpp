@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <pugixml.hpp>
+#include <utility>
 
 #include "base/path_helpers.h"
 #include "debugger/dbgp_commands.h"
@@ -125,12 +126,33 @@ void TBreakInspector::RemoveWatchExpression(int index) {
 
 void TBreakInspector::BreakArrived() {
   ++breakNumber_;
-  ++inspection_;
-  outstanding_ = 0;
   selectedFrame_ = 0;
   frames_.clear();
   returnValue_ = engine_->ReturnValue();
+  if (std::exchange(askedAhead_, false)) {
+    emit frameSelected(0);
+    return;
+  }
+  ++inspection_;
+  outstanding_ = 0;
   emit frameSelected(0);
+  if (contexts_.isEmpty()) {
+    AskStack();
+    Ask([](int id) { return PlainCommand("context_names", id); },
+        [this](const pugi::xml_node& response) {
+          const TxContextNames answer(response);
+          for (const TxContextNames::Context& context : answer.Contexts) {
+            contexts_.append({context.Id, context.Name});
+          }
+          InspectFrame();
+        });
+    return;
+  }
+  AskStack();
+  InspectFrame();
+}
+
+void TBreakInspector::AskStack() {
   Ask([](int id) { return PlainCommand("stack_get", id); },
       [this](const pugi::xml_node& response) {
         const TxStackGet answer(response);
@@ -143,27 +165,26 @@ void TBreakInspector::BreakArrived() {
         }
         emit framesChanged();
       });
-  if (!contexts_.isEmpty()) {
-    InspectFrame();
-    return;
-  }
-  Ask([](int id) { return PlainCommand("context_names", id); },
-      [this](const pugi::xml_node& response) {
-        const TxContextNames answer(response);
-        for (const TxContextNames::Context& context : answer.Contexts) {
-          contexts_.append({context.Id, context.Name});
-        }
-        InspectFrame();
-      });
 }
 
-void TBreakInspector::StateChanged() {
+void TBreakInspector::StateChanged(TDebuggerState from, TDebuggerState to) {
   if (AtBreak()) return;
   // What was asked at the break no longer describes the script.
   ++breakNumber_;
   ++inspection_;
   outstanding_ = 0;
+  askedAhead_ = false;
   if (!frames_.isEmpty() || !scopes_.isEmpty()) emit valuesStale();
+  // A step or a run from a break mostly ends at another break. Xdebug reads commands only
+  // there, so the questions about it can go now: they wait in the connection and are answered
+  // as soon as the script stops, without a round trip through the window first. Should the
+  // script end instead, their answers belong to no break and are dropped.
+  if (from == dsBreak && to == dsRunning && !contexts_.isEmpty()) {
+    askedAhead_ = true;
+    selectedFrame_ = 0;
+    AskStack();
+    InspectFrame();
+  }
 }
 
 void TBreakInspector::SessionChanged() {

@@ -40,8 +40,10 @@ struct TEvaluation {
 // At every break it sends, without waiting between them, stack_get, one context_get per context
 // of the selected frame (context_names is asked once per session) and one request per watch
 // expression (property_get for a plain access path such as $a['k'] or $this->x, eval for any
-// other expression). `inspected` is emitted once all of them are answered. Answers that arrive
-// after the script ran on are dropped, and a callback of a one-off question is then never called.
+// other expression); after the first break of a session they go out already with the step or
+// run that leads to the next one. `inspected` is emitted once all of them are answered. Answers
+// that arrive after the script ran on are dropped, and a callback of a one-off question is then
+// never called.
 //
 // Widget-free; lives on the user-interface thread beside the engine it is given (not owned).
 class TBreakInspector final : public QObject {
@@ -116,7 +118,8 @@ class TBreakInspector final : public QObject {
   using THandler = std::function<void(const pugi::xml_node& response)>;
 
   void BreakArrived();
-  void StateChanged();
+  void StateChanged(TDebuggerState from, TDebuggerState to);
+  void AskStack();
   void SessionChanged();
   // Asks for the selected frame's scopes and the watch expressions' values.
   void InspectFrame();
@@ -136,9 +139,10 @@ class TBreakInspector final : public QObject {
   void EvaluateWatch(qsizetype index);
 
   TIDEDebugger* engine_;
-  int breakNumber_ = 0;  // counts breaks and runs: an answer of an older one is dropped
-  int inspection_ = 0;   // counts inspections (a break, a frame selected, a refresh)
-  int outstanding_ = 0;  // answers the current inspection still waits for
+  int breakNumber_ = 0;      // counts breaks and runs: an answer of an older one is dropped
+  int inspection_ = 0;       // counts inspections (a break, a frame selected, a refresh)
+  int outstanding_ = 0;      // answers the current inspection still waits for
+  bool askedAhead_ = false;  // the next break's questions went out with the step or run
   QList<std::pair<int, QString>> contexts_;  // id and name, from context_names per session
   QStringList watchExpressions_;
   QList<TStackFrame> frames_;

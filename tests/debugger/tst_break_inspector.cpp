@@ -248,16 +248,40 @@ class TestBreakInspector : public QObject {
     QVERIFY(!inspector->ReturnValue());
   }
 
+  void theNextBreaksQuestionsGoWithTheStep() {
+    startAtBreak();
+    inspector->SetWatchExpressions({"$x + 1"});
+    QTRY_COMPARE_WITH_TIMEOUT(watchTexts(), QStringList{"7"}, kWait);
+    const int before = engine->TransactionCounter();
+    QSignalSpy inspected(inspector.get(), &TBreakInspector::inspected);
+    engine->StepOver();
+    // step_over, then stack_get, one context_get per scope and the watch, before the break.
+    QCOMPARE(engine->TransactionCounter(), before + 1 + 1 + int(scopeNames().size()) + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+    QCOMPARE(engine->CurrentLine(), 4);
+    QCOMPARE(inspector->Frames().first().line, 4);
+    QCOMPARE(variable(0, "$y")->value, QString("12"));
+    QCOMPARE(watchTexts(), QStringList{"7"});
+  }
+
   void staleValuesAndTheEnd() {
     startAtBreak();
+    inspector->SetWatchExpressions({"$x + 1"});
+    QTRY_COMPARE_WITH_TIMEOUT(watchTexts(), QStringList{"7"}, kWait);
     QSignalSpy stale(inspector.get(), &TBreakInspector::valuesStale);
     QSignalSpy cleared(inspector.get(), &TBreakInspector::cleared);
+    QSignalSpy inspected(inspector.get(), &TBreakInspector::inspected);
     std::optional<TEvaluation> late;
     inspector->Evaluate("$x", [&](const TEvaluation& evaluation) { late = evaluation; });
     engine->Run();  // before the answer: it belongs to a break that is gone
     QCOMPARE(stale.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(cleared.size(), 1, kWait);
     QVERIFY(!late);
+    // The questions sent with the run found no break: the script ended as it would have.
+    QVERIFY(inspected.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(process->state(), QProcess::NotRunning, kWait);
+    QCOMPARE(process->readAllStandardOutput(), QByteArray("a=1\n"));
+    QCOMPARE(process->exitCode(), 0);
     QVERIFY(inspector->Frames().isEmpty());
     QVERIFY(inspector->Scopes().isEmpty());
     std::optional<TEvaluation> outside;

@@ -83,6 +83,12 @@ class TestDebugCommands : public QObject {
     // F9 at a break continues; pressed again while the script runs it sends nothing.
     window->action("actDebugRun")->trigger();
     QVERIFY(xdebug.NextCommand().startsWith("run -i "));
+    // The questions about the next break go out with it.
+    for (QByteArray question = xdebug.NextCommand(300); !question.isEmpty();
+         question = xdebug.NextCommand(300)) {
+      QVERIFY2(question.startsWith("stack_get ") || question.startsWith("context_get "),
+               question.constData());
+    }
     QVERIFY(window->Debugger()->IsRunning());
     window->DebugCommands()->DebugRun();
     QVERIFY(xdebug.Silent());

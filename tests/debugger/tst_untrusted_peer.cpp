@@ -138,10 +138,11 @@ class TestUntrustedPeer : public QObject {
     engine->StepOver();
     const QByteArray step = xdebug.NextCommand();
     QVERIFY(step.startsWith("step_over -i "));
+    // The questions about the next break go out with the step.
+    QVERIFY(xdebug.NextCommand().startsWith("stack_get -i "));
     xdebug.SendPacket(BreakAt("step_over", CommandTransactionId(step), script)
                           .replace("lineno=\"3\"", "lineno=\"2\""));
-    QVERIFY(xdebug.NextCommand().startsWith("stack_get -i "));
-    QCOMPARE(engine->CurrentLine(), 2);
+    QTRY_COMPARE(engine->CurrentLine(), 2);
     QCOMPARE(moved.size(), why.isEmpty() ? 2 : 1);
   }
 
