@@ -136,20 +136,19 @@ void TBreakInspector::BreakArrived() {
   ++inspection_;
   outstanding_ = 0;
   emit frameSelected(0);
-  if (contexts_.isEmpty()) {
-    AskStack();
-    Ask([](int id) { return PlainCommand("context_names", id); },
-        [this](const pugi::xml_node& response) {
-          const TxContextNames answer(response);
-          for (const TxContextNames::Context& context : answer.Contexts) {
-            contexts_.append({context.Id, context.Name});
-          }
-          InspectFrame();
-        });
+  AskStack();
+  if (!contexts_.isEmpty()) {
+    InspectFrame();
     return;
   }
-  AskStack();
-  InspectFrame();
+  Ask([](int id) { return PlainCommand("context_names", id); },
+      [this](const pugi::xml_node& response) {
+        const TxContextNames answer(response);
+        for (const TxContextNames::Context& context : answer.Contexts) {
+          contexts_.append({context.Id, context.Name});
+        }
+        InspectFrame();
+      });
 }
 
 void TBreakInspector::AskStack() {

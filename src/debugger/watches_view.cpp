@@ -111,11 +111,7 @@ TWatchesView::TWatchesView(QTreeView* grid, TBreakInspector* inspector, QObject*
   greyTimer_.setSingleShot(true);
   greyTimer_.setInterval(kGreyDelayMs);
   connect(&greyTimer_, &QTimer::timeout, this, [this] {
-    if (shown_ == TShown::StaleValues) {
-      tree_->SetStale();
-    } else {
-      greyTimer_.stop();
-    }
+    if (shown_ == TShown::StaleValues) tree_->SetStale();
   });
   connect(inspector_, &TBreakInspector::valuesStale, this, [this] {
     if (shown_ == TShown::Expressions) return;
