@@ -74,6 +74,9 @@ const QList<TActionDefinition>& MainActionTable() {
       {"actProjectOpen", "Project", "Open Pro&ject...", "", "", ""},
       {"actProjectSaveAs", "Project", "Save Projec&t As...", "", "", ""},
       {"actProjectClose", "Project", "Clos&e Project", "", "", ""},
+      {"actProjectPathMappings", "Project", "Pat&h Mappings...",
+       "Map folders as PHP sees them to the folders here, to debug code that runs elsewhere", "",
+       ""},
   };
   return table;
 }

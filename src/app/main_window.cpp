@@ -32,6 +32,7 @@
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
+#include "debugger/path_mapping_keeper.h"
 #include "debugger/watch_expression_keeper.h"
 #include "debugger/watches_view.h"
 #include "editor/bookmarks.h"
@@ -48,6 +49,7 @@
 #include "html/html_toolbar.h"
 #include "html/often_commands.h"
 #include "project/fresh_project_file.h"
+#include "project/path_mapping_dialog.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "project/project_tree.h"
@@ -61,6 +63,7 @@
 #include "search/search_state.h"
 #include "settings/app_settings.h"
 #include "settings/colour_theme.h"
+#include "settings/listen_address.h"
 #include "settings/options_dialog.h"
 #include "widgets/desktop_service.h"
 #include "widgets/menu_entry.h"
@@ -155,6 +158,7 @@ void Tfmain::FormCreate() {
   projectTree_->ShowNoProject();
   OpenDefaultProject();
   watchExpressionKeeper_->Load();
+  pathMappingKeeper_->Load();
   UpdateWindowTitle();
   updateActions();
   // After the window shows, so a problem with the server is told over it.
@@ -208,6 +212,16 @@ void Tfmain::CreateDebugger() {
   connect(watchExpressionKeeper_, &TWatchExpressionKeeper::message, this, &Tfmain::logMessage);
   connect(projectCommands_, &TProjectCommands::projectChanged, watchExpressionKeeper_,
           &TWatchExpressionKeeper::Load);
+  pathMappingKeeper_ = new TPathMappingKeeper(
+      debugger_,
+      [this] {
+        TProjectSettings* project = CurrentProject();
+        return project ? project : defaultProject_.get();
+      },
+      this);
+  connect(pathMappingKeeper_, &TPathMappingKeeper::message, this, &Tfmain::logMessage);
+  connect(projectCommands_, &TProjectCommands::projectChanged, pathMappingKeeper_,
+          &TPathMappingKeeper::Load);
   watches_ = new TWatchesView(ui.sg, inspector_, this);
   debugConsole_ = new TDebugConsole(inspector_);
   ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStack_) + 1, debugConsole_,
@@ -226,6 +240,10 @@ void Tfmain::CreateDebugger() {
       actions_, debugger_, inspector_, sktDebugServer_, fileManager_, runCommands_, launcher_,
       [this] { return EnsureDebugListener(); }, this);
   debugCommands_->Editors()->FollowFrames(inspector_);
+  debugCommands_->Editors()->SuggestMappingsBelow([this] {
+    const TProjectSettings* project = CurrentProject();
+    return project ? project->Directory() : QString();
+  });
   connect(debugCommands_, &TDebugCommands::stateTextChanged, this, &Tfmain::SetStateText);
   connect(debugCommands_, &TDebugCommands::message, this, &Tfmain::logMessage);
   runCommands_->SetDebugSession([this] { return debugCommands_->DebugSessionActive(); },
@@ -317,6 +335,8 @@ void Tfmain::connectCommands() {
 
   connect(ui.OpenConfigurationDirectory1, &QAction::triggered, this,
           &Tfmain::OpenConfigurationDirectory1Click);
+  connect(action("actProjectPathMappings"), &QAction::triggered, this,
+          &Tfmain::actProjectPathMappingsExecute);
   connect(ui.OnlineHelp1, &QAction::triggered, this,
           [] { OpenProductPage(QStringLiteral("faqs4php.html")); });
   connect(ui.Home1, &QAction::triggered, this, [] { OpenProductPage(QString()); });
@@ -361,6 +381,7 @@ void Tfmain::updateActions() {
   runCommands_->UpdateActions();
   debugCommands_->UpdateActions();
   projectCommands_->UpdateActions();
+  action("actProjectPathMappings")->setEnabled(pathMappingKeeper_->CanSave());
   ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
 }
 
@@ -550,12 +571,13 @@ bool Tfmain::EnsureDebugListener() {
       if (!ShowOptionsDialog(0, this)) return false;
     }
     const QString host = appSettings.xdebugHost.trimmed();
-    const QHostAddress address = host.isEmpty() || host == QLatin1String("localhost")
-                                     ? QHostAddress(QHostAddress::LocalHost)
-                                     : QHostAddress(host);
+    const QHostAddress address = ListenAddress(host);
     QString error = QStringLiteral("\"%1\" is not an IP address").arg(host);
     if (!address.isNull() &&
         sktDebugServer_->Listen(address, quint16(appSettings.xdebugPort), &error)) {
+      if (const QString warning = ListenAddressWarning(host); !warning.isEmpty()) {
+        Messages().ShowMessage(this, warning);
+      }
       return true;
     }
     Messages().ShowMessage(this,
@@ -573,6 +595,13 @@ void Tfmain::TerminateWithoutAsking() {
 
 void Tfmain::OpenConfigurationDirectory1Click() {
   Desktop().OpenUrl(QUrl::fromLocalFile(GetConfigDir()));
+}
+
+void Tfmain::actProjectPathMappingsExecute() {
+  QList<TFolderMapping> mappings = pathMappingKeeper_->Mappings();
+  if (!ShowPathMappingsDialog(mappings, this)) return;
+  QString error;
+  if (!pathMappingKeeper_->Save(mappings, &error)) Messages().ShowMessage(this, error);
 }
 
 void Tfmain::PHPManual1Click() {

@@ -20,6 +20,7 @@ class TFileManager;
 class TFontCommands;
 class THtmlCommands;
 class TOftenCommands;
+class TPathMappingKeeper;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
@@ -87,6 +88,7 @@ class Tfmain final : public QMainWindow {
   TCallStackView* CallStack() const { return callStack_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
+  TPathMappingKeeper* PathMappingKeeper() const { return pathMappingKeeper_; }
 
   // Runs a Find in Files search on the page "Search Results", brought to the front with the
   // message pane shown. A request that cannot run (an invalid regular expression) is told to
@@ -143,6 +145,8 @@ class Tfmain final : public QMainWindow {
   void logMessage(const QString& line);
 
   void OpenConfigurationDirectory1Click();
+  // Edits the path mappings of the project in use (the default project outside projects).
+  void actProjectPathMappingsExecute();
   void PHPManual1Click();
 
   // What was open when the window was asked to close, before the documents closed; the
@@ -172,6 +176,7 @@ class Tfmain final : public QMainWindow {
   TDebugConsole* debugConsole_ = nullptr;
   TCallStackView* callStack_ = nullptr;
   TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;
+  TPathMappingKeeper* pathMappingKeeper_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

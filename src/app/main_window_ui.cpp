@@ -134,7 +134,7 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
   actions.AddTo(fileNew, {"actFileNew", "actProjectNew"});
   actions.AddTo(file, {"actFileOpen", "actProjectOpen", "-", "actFileSave", "actFileSaveAs",
                        "actFileMoveAs", "actProjectSaveAs", "actFileSaveAll", "actFileClose",
-                       "actFileCloseAll", "actProjectClose", "-"});
+                       "actFileCloseAll", "actProjectClose", "-", "actProjectPathMappings", "-"});
   mnuRecentFiles = named(file->addMenu(QStringLiteral("&Recent Files")), "mnuRecentFiles");
   mmRecentProjects = named(file->addMenu(QStringLiteral("Recent &Projects")), "mmRecentProjects");
   OpenConfigurationDirectory1 = AddMenuEntry(file, "OpenConfigurationDirectory1",

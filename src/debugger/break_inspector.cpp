@@ -4,7 +4,6 @@
 #include <pugixml.hpp>
 #include <utility>
 
-#include "base/path_helpers.h"
 #include "debugger/dbgp_commands.h"
 
 namespace {
@@ -157,7 +156,7 @@ void TBreakInspector::AskStack() {
         const TxStackGet answer(response);
         frames_.clear();
         for (const TxStackGet::Frame& frame : answer.Frames) {
-          const QString path = FileUriToPath(frame.FileUri);
+          const QString path = engine_->LocalPath(frame.FileUri);
           // Code run by eval has a dbgp: URI and no file to open.
           frames_.append(
               {frame.Level, frame.Where, path == frame.FileUri ? QString() : path, frame.LineNo});

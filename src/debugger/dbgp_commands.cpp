@@ -72,6 +72,10 @@ QByteArray StdoutCommand(int id, int mode) {
   return "stdout -i " + QByteArray::number(id) + " -c " + QByteArray::number(mode);
 }
 
+QByteArray SourceCommand(int id, const QString& path) {
+  return "source -i " + QByteArray::number(id) + " -f " + PathToFileUri(path).toUtf8();
+}
+
 QByteArray PlainCommand(const char* name, int id) {
   return QByteArray(name) + " -i " + QByteArray::number(id);
 }

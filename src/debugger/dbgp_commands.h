@@ -32,5 +32,8 @@ QByteArray EvalCommand(int id, const QString& code);
 // `mode` 1 copies the script's output to the IDE as well, 0 stops copying.
 QByteArray StdoutCommand(int id, int mode);
 
+// The whole source of the file at `path` as PHP names it (on its own machine).
+QByteArray SourceCommand(int id, const QString& path);
+
 // "run", "step_into", "step_over", "step_out", "stop", "stack_get", "context_names" or "break".
 QByteArray PlainCommand(const char* name, int id);

@@ -182,6 +182,11 @@ TxPropertyValue::TxPropertyValue(const pugi::xml_node& element) : TxCmdResponse(
   Value = DecodedText(element);
 }
 
+TxSource::TxSource(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  Bytes = DecodedBytes(element);
+}
+
 TxStream::TxStream(const pugi::xml_node& element)
     : Type(AttributeOrDefault(element, "type", {})), Text(DecodedText(element)) {}
 

@@ -112,6 +112,14 @@ class TxPropertyValue : public TxCmdResponse {
   QString Value;  // decoded when base64; may hold NUL characters
 };
 
+// The response to source: the file's bytes as PHP read them.
+class TxSource : public TxCmdResponse {
+ public:
+  explicit TxSource(const pugi::xml_node& element);
+
+  QByteArray Bytes;  // decoded when base64
+};
+
 class TxContextGet : public TxCmdResponse {
  public:
   explicit TxContextGet(const pugi::xml_node& element);
@@ -158,7 +166,7 @@ class TxBreakPointRemove : public TxCmdResponse {
   explicit TxBreakPointRemove(const pugi::xml_node& element);
 
   QString BreakpointType;
-  QString FileName;  // local path of a line breakpoint
+  QString FileName;  // the path Xdebug names for a line breakpoint (on its machine: not mapped)
   int LineNo = 0;
 };
 

@@ -45,6 +45,7 @@ TDebugCommands::TDebugCommands(const TActionTable& actions, TIDEDebugger* engine
   connect(server_, &TDebugServer::connectionChanged, this, &TDebugCommands::connectionChanged);
   connect(server_, &TDebugServer::listeningChanged, this, &TDebugCommands::listeningChanged);
   connect(server_, &TDebugServer::message, this, &TDebugCommands::message);
+  connect(editors_, &TEditorDebuggerSet::message, this, &TDebugCommands::message);
 }
 
 QString TDebugCommands::StateText(TDebuggerState state) {

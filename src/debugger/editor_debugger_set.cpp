@@ -1,13 +1,18 @@
 #include "debugger/editor_debugger_set.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
+#include "base/path_mapping.h"
 #include "debugger/break_inspector.h"
+#include "debugger/dbgp_commands.h"
+#include "debugger/dbgp_responses.h"
 #include "debugger/editor_debugger.h"
 #include "debugger/ide_debugger.h"
+#include "debugger/server_file_note.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 
@@ -57,9 +62,50 @@ void TEditorDebuggerSet::RepaintLine(const QString& path, int line) {
 }
 
 void TEditorDebuggerSet::ShowExecutionPoint(const QString& path) {
+  OpenLocation(path, [](TEditorDebugger* debugger) { debugger->ShowCurrentLine(); });
+}
+
+void TEditorDebuggerSet::SuggestMappingsBelow(std::function<QString()> projectFolder) {
+  projectFolder_ = std::move(projectFolder);
+}
+
+bool TEditorDebuggerSet::IsOpen(const QString& path) const {
+  const QList<TOpenFileInfo>& documents = files_->Documents();
+  return std::any_of(documents.begin(), documents.end(),
+                     [&path](const TOpenFileInfo& document) { return document.FileName == path; });
+}
+
+void TEditorDebuggerSet::OpenLocation(const QString& path,
+                                      const std::function<void(TEditorDebugger*)>& shown) {
+  if (!IsOpen(path) && !QFileInfo::exists(path)) {
+    OpenServerCopy(path, shown);
+    return;
+  }
   // Opening a document that is open already only makes it active.
-  if (!files_->OpenFile(path)) return;
-  TEditorDebugger::Of(files_->ActiveEditor())->ShowCurrentLine();
+  if (files_->OpenFile(path)) shown(TEditorDebugger::Of(files_->ActiveEditor()));
+}
+
+void TEditorDebuggerSet::OpenServerCopy(const QString& path,
+                                        const std::function<void(TEditorDebugger*)>& shown) {
+  const QString serverPath = engine_->PathMapping().ToServer(path);
+  engine_->Request(
+      [&serverPath](int id) { return SourceCommand(id, serverPath); },
+      [this, path, serverPath, shown](const pugi::xml_node& response) {
+        const TxSource source(response);
+        if (source.IsError) {
+          emit message(QStringLiteral("The script runs %1, which is not on this "
+                                      "machine, and the debugger cannot send it: %2")
+                           .arg(serverPath, source.ErrorMessage));
+          return;
+        }
+        // Asked twice before the first answer came, it is shown and noted once.
+        if (!IsOpen(path)) {
+          files_->OpenReadOnlyCopy(path, source.Bytes);
+          const QString folder = projectFolder_ ? projectFolder_() : QString();
+          emit message(ServerFileNote(serverPath, path, SuggestMapping(serverPath, folder)));
+        }
+        OpenLocation(path, shown);
+      });
 }
 
 void TEditorDebuggerSet::FollowFrames(const TBreakInspector* inspector) {
@@ -85,15 +131,18 @@ void TEditorDebuggerSet::ShowFrame(const TStackFrame& frame) {
   // A document opened anew takes the focus; the user choosing frames in a list with the
   // keyboard keeps it.
   const QPointer<QWidget> focus = QApplication::focusWidget();
-  const bool opened = files_->OpenFile(frame.fileName);
-  if (focus) focus->setFocus();
-  if (!opened) return;
-  TEditorDebugger* debugger = TEditorDebugger::Of(files_->ActiveEditor());
-  if (frame.level == 0) {
-    debugger->GoToLine(frame.line);
-  } else {
-    debugger->ShowFrameLine(frame.line);
-  }
+  const auto keepFocus = [focus] {
+    if (focus) focus->setFocus();
+  };
+  OpenLocation(frame.fileName, [keepFocus, frame](TEditorDebugger* debugger) {
+    keepFocus();
+    if (frame.level == 0) {
+      debugger->GoToLine(frame.line);
+    } else {
+      debugger->ShowFrameLine(frame.line);
+    }
+  });
+  keepFocus();  // also when the document could not be opened
 }
 
 void TEditorDebuggerSet::ClearFrame() {

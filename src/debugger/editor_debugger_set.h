@@ -2,10 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TBreakInspector;
+class TEditorDebugger;
 class TFileManager;
-class TBreakInspector;
 class TIDEDebugger;
 class Tfeditor;
 struct TStackFrame;
@@ -14,7 +15,9 @@ struct TStackFrame;
 // engine's events in the open documents: a breakpoint's line is repainted where its file is
 // open, a new execution point opens its file and shows there, a call stack frame the user
 // selects does the same with its own mark, and a run starting or ending repaints every gutter.
-// UI thread only.
+// A file the script runs that is not on this machine (PHP runs elsewhere and no path mapping
+// leads to a local copy) is shown read-only from the source the debugger sends, with a note
+// (`message`) that says which path mapping would open the local file. UI thread only.
 class TEditorDebuggerSet final : public QObject {
   Q_OBJECT
 
@@ -32,20 +35,33 @@ class TEditorDebuggerSet final : public QObject {
   // The engine stopped in `path`: the document is opened when needed and made active, and its
   // editor shows the execution point.
   void ShowExecutionPoint(const QString& path);
+  // Where the path mappings suggested for a file that is not here look for its local copy: the
+  // folder `projectFolder` answers (the open project's; empty for none).
+  void SuggestMappingsBelow(std::function<QString()> projectFolder);
   // Follows the call stack frame the user selects in `inspector` (not owned; it must outlive
   // this object): see ShowFrame. The frame mark goes when the script runs on, at a new break
   // and when the session ends.
   void FollowFrames(const TBreakInspector* inspector);
-  // Shows where `frame` stands: its document is opened when needed and made active, with the
-  // caret on the frame's line. A frame below the top one gets the frame mark there, which
-  // leaves any other line; the top frame's line is the execution point's. A frame without a file
-  // (code that eval() ran) shows nothing.
+  // Shows where `frame` stands: its document is opened when needed (keeping the focus where it
+  // is) and made active, with the caret on the frame's line. A frame below the top one gets the
+  // frame mark there, which leaves any other line; the top frame's line is the execution point's. A
+  // frame without a file (code that eval() ran) shows nothing.
   void ShowFrame(const TStackFrame& frame);
   // Takes the frame mark off every document.
   void ClearFrame();
 
+ signals:
+  // A line for the Messages pane.
+  void message(const QString& line);
+
  private:
   void Attach(Tfeditor* editor);
+  // Makes the document of `path` active, opening it when needed, and then calls `shown` with its
+  // editor's part. A file that is not here comes from the debugger, so `shown` may run later,
+  // or never when it cannot be had.
+  void OpenLocation(const QString& path, const std::function<void(TEditorDebugger*)>& shown);
+  void OpenServerCopy(const QString& path, const std::function<void(TEditorDebugger*)>& shown);
+  bool IsOpen(const QString& path) const;
   // Repaints one line of the document of `path`, or all of its lines on screen when the line is
   // outside it; an empty path repaints every editor.
   void RepaintLine(const QString& path, int line);
@@ -53,4 +69,5 @@ class TEditorDebuggerSet final : public QObject {
   TFileManager* files_;
   TIDEDebugger* engine_;
   TBreakInspector* inspector_;
+  std::function<QString()> projectFolder_;
 };

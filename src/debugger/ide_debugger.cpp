@@ -13,11 +13,14 @@
 namespace {
 
 // Why the editor must not open `path` as an execution point, or an empty text when it may:
-// only regular files can be shown, and reading a device or a FIFO never ends.
+// only regular files can be shown, and reading a device or a FIFO never ends. A file that is
+// not here at all (PHP runs elsewhere and no mapping leads to it) can be shown from the source
+// Xdebug sends.
 QString BreakLocationProblem(const QString& path) {
   const QFileInfo file(path);
   QString why;
   if (!file.exists()) {
+    if (file.isAbsolute()) return {};
     why = QStringLiteral("does not exist");
   } else if (file.isDir()) {
     why = QStringLiteral("is a folder");
@@ -211,8 +214,13 @@ int TIDEDebugger::Request(const std::function<QByteArray(int id)>& command, TAns
   return id;
 }
 
+QString TIDEDebugger::LocalPath(const QString& fileUri) const {
+  const QString path = FileUriToPath(fileUri);
+  return path == fileUri ? path : pathMapping_.ToLocal(path);
+}
+
 void TIDEDebugger::HandleRunResponse(const TxRun& response) {
-  const QString fileName = FileUriToPath(response.MessageFileName);
+  const QString fileName = LocalPath(response.MessageFileName);
   returnValue_.reset();
   if (response.Status == QLatin1String("break")) {
     returnValue_ = response.ReturnValue;
@@ -326,8 +334,8 @@ void TIDEDebugger::Pause() {
 }
 
 int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
-  const int id = transport_->Send([&breakpoint](int id) {
-    return BreakpointSetCommand(id, breakpoint.FileName, breakpoint.Line);
+  const int id = transport_->Send([this, &breakpoint](int id) {
+    return BreakpointSetCommand(id, pathMapping_.ToServer(breakpoint.FileName), breakpoint.Line);
   });
   if (id != 0) {
     breakpoint.SetTransactionId = id;
@@ -338,7 +346,8 @@ int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
 
 int TIDEDebugger::SendTemporaryBreakpoint() {
   return transport_->Send([this](int id) {
-    return BreakpointSetCommand(id, runToCursorFile_, runToCursorLine_, /*temporary=*/true);
+    return BreakpointSetCommand(id, pathMapping_.ToServer(runToCursorFile_), runToCursorLine_,
+                                /*temporary=*/true);
   });
 }
 

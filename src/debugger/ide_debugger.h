@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/dbgp_limits.h"
+#include "base/path_mapping.h"
 #include "debugger/bounded_log.h"
 #include "debugger/breakpoint.h"
 #include "debugger/dbgp_framer.h"
@@ -29,8 +30,13 @@ enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 // A response is taken only as the answer to a command the engine sent over the connection and
 // that still waits: the same transaction id and the same command name. Anything else is
 // dropped with a log line, so a peer cannot move the execution point by itself. The execution
-// point is shown (OnCurrentLineChange) only when it is a regular file. Log lines are bounded
-// per connection (see TBoundedLog).
+// point is shown (OnCurrentLineChange) only when it is a regular file, or a file that is not on
+// this machine at all (its source can then be asked from Xdebug); never a folder, a device, a
+// FIFO or a socket. Log lines are bounded per connection (see TBoundedLog).
+//
+// Paths: breakpoints and everything else the engine holds name local files. File URIs go out
+// and come in through the path mapping (SetPathMapping), so PHP may run the code from another
+// folder or machine.
 //
 // A session starts with Xdebug's init packet (another one during the session is dropped)
 // and ends with the status "stopped" or when the connection closes. At its start the engine
@@ -75,6 +81,14 @@ class TIDEDebugger final : public QObject {
 
   // Takes effect at the next session's start.
   void SetLimits(const TDbgpLimits& limits) { limits_ = limits; }
+
+  // How the paths of the machine PHP runs on translate to this one's. Takes effect for every
+  // path sent or received from now on; breakpoints Xdebug has already keep their paths there.
+  void SetPathMapping(const TPathMapping& mapping) { pathMapping_ = mapping; }
+  const TPathMapping& PathMapping() const { return pathMapping_; }
+  // The local path of a file URI that Xdebug sent, through the path mapping. Any other text (a
+  // dbgp: URI of code that eval() ran) comes back as it is.
+  QString LocalPath(const QString& fileUri) const;
   const TDbgpLimits& Limits() const { return limits_; }
 
   // Sends a command built for its transaction id; `answer` gets the response element when it
@@ -181,5 +195,6 @@ class TIDEDebugger final : public QObject {
 
   TBoundedLog log_;
   TDbgpLimits limits_;
+  TPathMapping pathMapping_;
   std::optional<TxProperty> returnValue_;
 };

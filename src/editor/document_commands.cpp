@@ -161,8 +161,10 @@ void TDocumentCommands::UpdateActions() {
   enable("actFileNew", true);
   enable("actFileOpen", true);
   enable("actFileSave", files_->IsActiveModified());
-  enable("actFileSaveAs", hasText);
-  enable("actFileMoveAs", hasText);
+  // A read-only copy of a file that is not here cannot be saved anywhere.
+  const bool savable = hasText && !files_->IsActiveReadOnlyCopy();
+  enable("actFileSaveAs", savable);
+  enable("actFileMoveAs", savable);
   enable("actFileSaveAll", files_->UpdateTabCaptions());
   enable("actFileClose", active);
   enable("actFileCloseAll", active || projectLoaded_());

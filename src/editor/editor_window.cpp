@@ -280,9 +280,16 @@ void Tfeditor::SetLineBreak(TLineBreak lineBreak) {
   }
 }
 
-bool Tfeditor::IsModified() const { return synEditor_->isModified() && !synEditor_->isReadOnly(); }
+bool Tfeditor::IsModified() const { return synEditor_->isModified() && !IsReadOnly(); }
 
 void Tfeditor::SetModified(bool modified) { synEditor_->setModified(modified); }
+
+bool Tfeditor::IsReadOnly() const { return synEditor_->isReadOnly(); }
+
+void Tfeditor::SetReadOnly(bool readOnly) {
+  synEditor_->setReadOnly(readOnly);
+  emit stateChanged();
+}
 
 bool Tfeditor::HasText() const { return synEditor_->length() > 0; }
 
@@ -343,7 +350,7 @@ QString Tfeditor::ModeText() const { return StatusBarTexts(QString(), Status())[
 
 TEditorStatus Tfeditor::Status() const {
   const QPoint caret = CaretPos();
-  return TEditorStatus{caret.y(), caret.x(), IsModified(), synEditor_->isReadOnly(),
+  return TEditorStatus{caret.y(), caret.x(), IsModified(), IsReadOnly(),
                        !synEditor_->overwriteMode()};
 }
 

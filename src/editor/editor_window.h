@@ -65,6 +65,10 @@ class Tfeditor final : public QWidget {
 
   bool IsModified() const;
   void SetModified(bool modified);
+  // A read-only document refuses every change, typed or by a command; it never counts as
+  // modified.
+  bool IsReadOnly() const;
+  void SetReadOnly(bool readOnly);
   bool HasText() const;
   bool HasSelection() const;
   bool CanPaste() const;

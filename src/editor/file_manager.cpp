@@ -129,6 +129,24 @@ bool TFileManager::OpenFile(const QString& path) {
   return true;
 }
 
+void TFileManager::OpenReadOnlyCopy(const QString& path, const QByteArray& bytes) {
+  if (TOpenFileInfo* open = find(path)) {
+    pcmain_->setCurrentWidget(open->Editor);
+    return;
+  }
+  const TDecodedDocument decoded = DecodeDocument(bytes);
+  TOpenFileInfo document;
+  document.FileName = path;
+  document.ReadOnly = true;
+  document.Format = decoded.format;
+  document.Editor = newEditor();
+  document.Editor->SetText(decoded.text);
+  document.Editor->SetLineBreak(decoded.format.lineBreak);
+  document.Editor->SetFileName(path);
+  document.Editor->SetReadOnly(true);
+  addDocument(document, baseName(path));
+}
+
 bool TFileManager::SaveActive() {
   const int index = indexOfEditor(ActiveEditor());
   if (index < 0) {
@@ -154,12 +172,21 @@ bool TFileManager::SaveAll() {
   return true;
 }
 
+bool TFileManager::refuseReadOnlyCopy(const TOpenFileInfo& document) {
+  if (!document.ReadOnly) return false;
+  Messages().ShowMessage(window_, QStringLiteral("%1 is a read-only copy and cannot be saved.")
+                                      .arg(baseName(document.FileName)));
+  return true;
+}
+
 bool TFileManager::saveDocument(TOpenFileInfo& document) {
+  if (refuseReadOnlyCopy(document)) return false;
   if (document.IsNew) return saveDocumentAs(document, false);
   return writeDocument(document, document.FileName, document.Format);
 }
 
 bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move) {
+  if (refuseReadOnlyCopy(document)) return false;
   const std::optional<TFileDialogs::TSaveChoice> choice = FileDialogs().SaveFileName(
       window_, document.FileName, EncodingNames(), EncodingIndex(document.Format));
   if (!choice) return false;
@@ -265,6 +292,11 @@ QString TFileManager::ActiveFileName() const {
 bool TFileManager::IsActiveModified() const {
   const Tfeditor* editor = ActiveEditor();
   return editor && editor->IsModified();
+}
+
+bool TFileManager::IsActiveReadOnlyCopy() const {
+  const TOpenFileInfo* document = ActiveDocument();
+  return document && document->ReadOnly;
 }
 
 bool TFileManager::ActiveHasText() const {

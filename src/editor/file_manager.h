@@ -19,6 +19,7 @@ struct TOpenFileInfo {
   QString FileName;            // full path; "UntitledN.php" for a document never saved
   Tfeditor* Editor = nullptr;  // its tab page; owned by the page control
   bool IsNew = false;          // never saved to a file
+  bool ReadOnly = false;       // a copy shown read-only (OpenReadOnlyCopy); it cannot be saved
   TDocumentFormat Format;      // how it is stored on disk
 };
 
@@ -48,6 +49,12 @@ class TFileManager final : public QObject {
   // so nothing blocks) or cannot be read; no tab is left behind then. A file that looks binary
   // (LooksBinary) opens only when the user says so; its bytes come back as they were on save.
   bool OpenFile(const QString& path);
+  // Shows `bytes`, decoded as a file's bytes are (DecodeDocument), as the document of `path`,
+  // read-only and made active: for a file that is not on this machine, such as a debugged
+  // script's source sent by the debugger. It cannot be edited or saved and goes neither into the
+  // recent files nor into the session. A document of `path` that is open already is only made
+  // active.
+  void OpenReadOnlyCopy(const QString& path, const QByteArray& bytes);
   bool SaveActive();
   // Asks for a name and an encoding and saves; with `move` the old file is deleted.
   bool SaveActiveAs(bool move);
@@ -65,6 +72,8 @@ class TFileManager final : public QObject {
   bool UpdateTabCaptions();
   QString ActiveFileName() const;
   bool IsActiveModified() const;
+  // Whether the active document is a read-only copy (false without one).
+  bool IsActiveReadOnlyCopy() const;
   bool ActiveHasText() const;
   bool HasActiveDocument() const { return ActiveEditor() != nullptr; }
   const QStringList& RecentFiles() const { return recentFiles_.Entries(); }
@@ -102,6 +111,8 @@ class TFileManager final : public QObject {
   Tfeditor* newEditor();
   // Shows the document in a new tab, made active.
   void addDocument(const TOpenFileInfo& document, const QString& caption);
+  // Tells the user that a read-only copy cannot be saved; false for any other document.
+  bool refuseReadOnlyCopy(const TOpenFileInfo& document);
   bool saveDocument(TOpenFileInfo& document);
   bool saveDocumentAs(TOpenFileInfo& document, bool move);
   bool writeDocument(TOpenFileInfo& document, const QString& path, const TDocumentFormat& format);

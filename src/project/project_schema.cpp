@@ -26,10 +26,17 @@ constexpr std::array kSteps{
                        "create table tblwatches (id integer PRIMARY KEY autoincrement, "
                        "position integer, expression text)"},
     TProjectSchemaStep{2, "update dbver set vernum = 2"},
+    // The debugger's path mappings (a folder as PHP sees it, the same folder here), in the
+    // user's order (`position` from 0).
+    TProjectSchemaStep{3,
+                       "create table tblpathmappings (id integer PRIMARY KEY autoincrement, "
+                       "position integer, serverpath text, localpath text)"},
+    TProjectSchemaStep{3, "update dbver set vernum = 3"},
 };
 
-constexpr std::array<const char*, 6> kTables{"dbver",    "tblprojectinfo",   "tblrunas",
-                                             "tblfiles", "tblfilefunctions", "tblwatches"};
+constexpr std::array<const char*, 7> kTables{"dbver",          "tblprojectinfo",   "tblrunas",
+                                             "tblfiles",       "tblfilefunctions", "tblwatches",
+                                             "tblpathmappings"};
 
 }  // namespace
 

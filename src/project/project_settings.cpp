@@ -272,47 +272,86 @@ bool TProjectSettings::SaveRunSettings(const QString& path, const TRunSettings& 
 }
 
 bool TProjectSettings::ReadWatchExpressions(QStringList& expressions, QString* error) const {
-  const auto fail = [this, error](const QString& reason) {
-    if (error) {
-      *error = QStringLiteral("Cannot read the watch expressions of %1: %2").arg(filePath_, reason);
-    }
-    return false;
-  };
-  if (!database_) {
-    if (error) *error = QStringLiteral("The project file is not open.");
-    return false;
-  }
-  const auto query =
-      database_->Query(QStringLiteral("select expression from tblwatches order by position, id"));
-  if (!query) return fail(database_->LastError());
   QStringList read;
-  for (bool row = !query->AtEnd(); row; row = query->Next()) {
-    read << query->FieldAsText(QStringLiteral("expression"));
+  if (!ReadList(
+          QStringLiteral("select expression from tblwatches order by position, id"),
+          [&read](TSQLiteQuery& row) { read << row.FieldAsText(QStringLiteral("expression")); },
+          QStringLiteral("Cannot read the watch expressions of %1: %2"), error)) {
+    return false;
   }
-  if (!query->Error().isEmpty()) return fail(query->Error());
   expressions = read;
   return true;
 }
 
 bool TProjectSettings::SaveWatchExpressions(const QStringList& expressions, QString* error) {
-  const auto fail = [this, error](const QString& reason) {
-    if (error) {
-      *error =
-          QStringLiteral("Cannot store the watch expressions in %1: %2").arg(filePath_, reason);
-    }
+  return ReplaceList(
+      QStringLiteral("tblwatches"),
+      QStringLiteral("insert into tblwatches (position, expression) values (?, ?)"),
+      expressions.size(), [&expressions](qsizetype i) { return QVariantList{expressions[i]}; },
+      QStringLiteral("Cannot store the watch expressions in %1: %2"), error);
+}
+
+bool TProjectSettings::ReadPathMappings(QList<TFolderMapping>& mappings, QString* error) const {
+  QList<TFolderMapping> read;
+  if (!ReadList(
+          QStringLiteral("select serverpath, localpath from tblpathmappings order by position, id"),
+          [&read](TSQLiteQuery& row) {
+            read.append({row.FieldAsText(QStringLiteral("serverpath")),
+                         row.FieldAsText(QStringLiteral("localpath"))});
+          },
+          QStringLiteral("Cannot read the path mappings of %1: %2"), error)) {
+    return false;
+  }
+  mappings = read;
+  return true;
+}
+
+bool TProjectSettings::SavePathMappings(const QList<TFolderMapping>& mappings, QString* error) {
+  return ReplaceList(
+      QStringLiteral("tblpathmappings"),
+      QStringLiteral(
+          "insert into tblpathmappings (position, serverpath, localpath) values (?, ?, ?)"),
+      mappings.size(),
+      [&mappings](qsizetype i) {
+        return QVariantList{mappings[i].serverFolder, mappings[i].localFolder};
+      },
+      QStringLiteral("Cannot store the path mappings in %1: %2"), error);
+}
+
+bool TProjectSettings::ReadList(const QString& select,
+                                const std::function<void(TSQLiteQuery& row)>& take,
+                                const QString& failure, QString* error) const {
+  const auto fail = [this, error, &failure](const QString& reason) {
+    if (error) *error = failure.arg(filePath_, reason);
     return false;
   };
   if (!database_) {
     if (error) *error = QStringLiteral("The project file is not open.");
     return false;
   }
-  // All or nothing: a list cut short would lose the user's expressions without a word.
+  const auto query = database_->Query(select);
+  if (!query) return fail(database_->LastError());
+  for (bool row = !query->AtEnd(); row; row = query->Next()) take(*query);
+  if (!query->Error().isEmpty()) return fail(query->Error());
+  return true;
+}
+
+bool TProjectSettings::ReplaceList(const QString& table, const QString& insert, qsizetype count,
+                                   const std::function<QVariantList(qsizetype index)>& values,
+                                   const QString& failure, QString* error) {
+  const auto fail = [this, error, &failure](const QString& reason) {
+    if (error) *error = failure.arg(filePath_, reason);
+    return false;
+  };
+  if (!database_) {
+    if (error) *error = QStringLiteral("The project file is not open.");
+    return false;
+  }
+  // All or nothing: a list cut short would lose the user's entries without a word.
   if (!database_->Exec(QStringLiteral("begin immediate"))) return fail(database_->LastError());
-  bool stored = database_->Exec(QStringLiteral("delete from tblwatches"));
-  for (qsizetype i = 0; stored && i < expressions.size(); ++i) {
-    stored = database_->Exec(
-        QStringLiteral("insert into tblwatches (position, expression) values (?, ?)"),
-        {qint64(i), expressions[i]});
+  bool stored = database_->Exec(QStringLiteral("delete from ") + table);
+  for (qsizetype i = 0; stored && i < count; ++i) {
+    stored = database_->Exec(insert, QVariantList{qint64(i)} + values(i));
   }
   if (stored) stored = database_->Exec(QStringLiteral("commit"));
   if (stored) return true;

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 
+#include "base/path_mapping.h"
 #include "project/run_settings.h"
 
 class TSQLiteDB;
+class TSQLiteQuery;
 
 // An open project: its file (an SQLite database named after the project, extension ".prj"),
 // name, directory and connection, the project-wide run settings, the remembered run
-// configurations of its files and the debugger's watch expressions.
+// configurations of its files, and the debugger's watch expressions and path mappings.
 //
 // Paths use '/'. The directory ends with '/' once set, except for the default project,
 // whose directory stays empty: it holds the configurations of files outside any project,
@@ -81,6 +86,13 @@ class TProjectSettings {
   // character), all of them or, on failure, none.
   bool SaveWatchExpressions(const QStringList& expressions, QString* error = nullptr);
 
+  // The debugger's path mappings kept in the project file, in the user's order, as they were
+  // stored. False, with `error` naming the file and the reason, when they cannot be read;
+  // `mappings` then stays as it was.
+  bool ReadPathMappings(QList<TFolderMapping>& mappings, QString* error = nullptr) const;
+  // Replaces the kept path mappings by `mappings`, all of them or, on failure, none.
+  bool SavePathMappings(const QList<TFolderMapping>& mappings, QString* error = nullptr);
+
   const QString& Name() const;
   void SetName(const QString& name);
   // Always ends with '/' unless empty.
@@ -97,6 +109,15 @@ class TProjectSettings {
   // Sets `error` to the message naming `file` and the reason, and UnusableFile() when the
   // file's content is at fault. Returns false.
   bool Fail(const QString& file, const QString& reason, bool inContent, QString& error);
+  // Runs `select` and hands each row to `take`. On failure `error` becomes `failure` with %1
+  // the file and %2 the reason.
+  bool ReadList(const QString& select, const std::function<void(TSQLiteQuery& row)>& take,
+                const QString& failure, QString* error) const;
+  // Replaces every row of `table` by `count` rows, in one transaction: `insert` stores one row,
+  // its first value the position (from 0), the others `values(position)`. Errors as ReadList.
+  bool ReplaceList(const QString& table, const QString& insert, qsizetype count,
+                   const std::function<QVariantList(qsizetype index)>& values,
+                   const QString& failure, QString* error);
 
   QString filePath_;
   QString unusableFile_;

@@ -13,8 +13,8 @@ TSession CaptureSession(const TFileManager& files, const TProjectSettings* proje
   const TOpenFileInfo* active = files.ActiveDocument();
   for (const TOpenFileInfo& document : files.Documents()) {
     // A document never saved has no file to open again; its text, when it matters, is kept
-    // by the recovery copies.
-    if (document.IsNew) continue;
+    // by the recovery copies. A read-only copy stands for a file that is not here.
+    if (document.IsNew || document.ReadOnly) continue;
     if (&document == active) session.active = int(session.documents.size());
     const Tfeditor::TPlace place = document.Editor->Place();
     session.documents.append({document.FileName, place.line, place.column, place.firstVisibleLine});

@@ -20,6 +20,7 @@
 #include "base/profile_file.h"
 #include "settings/app_settings.h"
 #include "settings/colour_theme.h"
+#include "settings/listen_address.h"
 #include "settings/options_autofill.h"
 #include "settings/php_setup_detect.h"
 #include "settings/xdebug_ini.h"
@@ -148,6 +149,10 @@ void Tfoptions::BuildXdebugPage() {
   edtxserver = Box("edtxserver", stxdebug);
   edtxserver->setText(kDefaultXdebugHost);
   AddPathRow(xdebug, QStringLiteral("Debug Server Host"), edtxserver, nullptr);
+  lblxserverwarning = Named(Note(QString()), "lblxserverwarning");
+  xdebug->addWidget(lblxserverwarning, xdebug->rowCount(), 0, 1, 2);
+  connect(edtxserver, &QLineEdit::textChanged, this, &Tfoptions::edtxserverChange);
+  edtxserverChange();
   edtxport = Box("edtxport", stxdebug);
   // Xdebug 3's own default; 9000 belongs to PHP-FPM.
   edtxport->setText(QString::number(kDefaultXdebug3Port));
@@ -433,6 +438,12 @@ void Tfoptions::btncancelClick() { reject(); }
 
 void Tfoptions::edtphpiniChange() {
   if (QFileInfo(edtphpini->text()).isFile()) ReloadXdebugBoxes();
+}
+
+void Tfoptions::edtxserverChange() {
+  const QString warning = ListenAddressWarning(edtxserver->text());
+  lblxserverwarning->setText(warning);
+  lblxserverwarning->setVisible(!warning.isEmpty());
 }
 
 void Tfoptions::ReloadXdebugBoxes() {

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -50,6 +51,8 @@ class Tfoptions : public QDialog {
   QLineEdit* edtxdll;
   QPushButton* btnxdll;
   QLineEdit* edtxserver;
+  // Shown while the host is one that other machines may reach (ListenAddressWarning).
+  QLabel* lblxserverwarning;
   QLineEdit* edtxport;
   QPushButton* sButton7;  // "Save Change to php.ini"
   // How much of each variable Xdebug sends at a break (Settings.ini, not php.ini).
@@ -85,6 +88,7 @@ class Tfoptions : public QDialog {
   void sButton1Click();
   void btncancelClick();
   void edtphpiniChange();
+  void edtxserverChange();
   void sButton6Click();
   void sButton7Click();
   void btndetectClick();

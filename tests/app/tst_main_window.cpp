@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/main_actions.h"
 #include "app/main_window.h"
@@ -35,6 +37,7 @@
 #include "html/often_box.h"
 #include "project/project_tree_commands.h"
 #include "settings/app_settings.h"
+#include "settings/listen_address.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
@@ -190,6 +193,12 @@ class TestMainWindow : public QObject {
                                   << "Open Pro&ject..."
                                   << ""
                                   << "";
+    QTest::newRow("path mappings")
+        << "actProjectPathMappings"
+        << "Project"
+        << "Pat&h Mappings..."
+        << "Map folders as PHP sees them to the folders here, to debug code that runs elsewhere"
+        << "";
   }
   void actionsHaveTheirCaptionsHintsAndShortcuts() {
     QFETCH(QString, name);
@@ -202,7 +211,7 @@ class TestMainWindow : public QObject {
   }
 
   void everyActionOfTheTableExistsOnce() {
-    QCOMPARE(MainActionTable().size(), 57);
+    QCOMPARE(MainActionTable().size(), 58);
     QSet<QString> names;
     for (const TActionDefinition& definition : MainActionTable()) {
       names.insert(QString::fromLatin1(definition.name));
@@ -450,7 +459,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr),
              SQLITE_OK);
     QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
-    QCOMPARE(sqlite3_column_int(statement, 0), 2);
+    QCOMPARE(sqlite3_column_int(statement, 0), 3);
     sqlite3_finalize(statement);
     sqlite3_close(db);
   }
@@ -524,6 +533,47 @@ class TestMainWindow : public QObject {
       QVERIFY2(messages.shown.first().startsWith(message), qPrintable(messages.shown.first()));
       QCOMPARE(canceller.cancelled, QStringList{"foptions"});
     }
+  }
+
+  void listenAddressOthersCanReachIsWarnedAbout_data() {
+    QTest::addColumn<QString>("host");  // "LAN" stands for an address of this machine's network
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("loopback") << "127.0.0.1" << false;
+    QTest::newRow("localhost") << "localhost" << false;
+    QTest::newRow("another loopback address") << "127.0.0.2" << false;
+    QTest::newRow("this machine's network address") << "LAN" << true;
+  }
+  void listenAddressOthersCanReachIsWarnedAbout() {
+    QFETCH(QString, host);
+    QFETCH(bool, warns);
+    if (host == QLatin1String("LAN")) {
+      const QList<QHostAddress> all = QNetworkInterface::allAddresses();
+      const auto lan = std::find_if(all.begin(), all.end(), [](const QHostAddress& address) {
+        return address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback();
+      });
+      if (lan == all.end()) QSKIP("this machine has no network address but loopback");
+      host = lan->toString();
+    }
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    appSettings.xdebugPort = probe.serverPort();
+    probe.close();
+    appSettings.xdebugHost = host;
+    TScriptedMessages messages;
+    QVERIFY(window->EnsureDebugListener());
+    QCOMPARE(window->DebugServer()->Address(), ListenAddress(host));
+    const QStringList warning =
+        warns ? QStringList{QStringLiteral("The debug server host %1 is not a loopback address: "
+                                           "anyone who can reach the debug port can run code in "
+                                           "the IDE's debug session. Use 127.0.0.1 unless PHP "
+                                           "runs on another machine.")
+                                .arg(host)}
+              : QStringList();
+    QCOMPARE(messages.shown, warning);
+    // Once, when the listener starts: a debug run while it listens says nothing more.
+    QVERIFY(window->EnsureDebugListener());
+    QCOMPARE(messages.shown, warning);
+    window->DebugServer()->Close();
   }
 
   void toolsMenuOpensTheConverters_data() {

@@ -141,6 +141,9 @@ class TestDbgpFramer : public QObject {
                                  << QByteArray("context_get -i 15 -d 1 -c 2");
     QTest::newRow("stdout") << StdoutCommand(16, 1) << QByteArray("stdout -i 16 -c 1");
     QTest::newRow("run") << PlainCommand("run", 7) << QByteArray("run -i 7");
+    QTest::newRow("source of a path with a space and UTF-8")
+        << SourceCommand(17, QString::fromUtf8("/srv/my site/Grüße.php"))
+        << QByteArray("source -i 17 -f file:///srv/my%20site/Gr%C3%BC%C3%9Fe.php");
   }
   void commandTexts() {
     QFETCH(QByteArray, command);

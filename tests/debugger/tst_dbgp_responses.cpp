@@ -453,6 +453,39 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(response.Properties[0].type, "string");
   }
 
+  void sourceResponses_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<bool>("isError");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("captured: UTF-8 and a backslash zero kept as bytes")
+        << DbgpFixture("sessions/cli-full/source.xml") << false
+        << QByteArray(
+               "<?php\n// DBGp probe script (directory name contains a space)\n$utf = "
+               "\"Gr\xC3\xBC\xC3\x9F"
+               "e \xE2\x82\xAC\";\n$nul = \"A\\0B\";\n");
+    QTest::newRow("bytes that are not UTF-8, and NUL")
+        << QByteArray("<response command='source' transaction_id='3' encoding='base64'>" +
+                      QByteArray("a\xE9\0b", 4).toBase64() + "</response>")
+        << false << QByteArray("a\xE9\0b", 4);
+    QTest::newRow("empty file") << QByteArray(
+                                       "<response command='source' transaction_id='3' "
+                                       "encoding='base64'></response>")
+                                << false << QByteArray();
+    QTest::newRow("file Xdebug cannot open")
+        << QByteArray(
+               "<response command='source' transaction_id='3'><error code='100'><message>"
+               "<![CDATA[can not open file]]></message></error></response>")
+        << true << QByteArray();
+  }
+  void sourceResponses() {
+    QFETCH(QByteArray, packet);
+    const Packet xml(packet);
+    QVERIFY2(xml.ok(), xml.error());
+    const TxSource response(xml.root());
+    QTEST(response.IsError, "isError");
+    QTEST(response.Bytes, "bytes");
+  }
+
   void errorResponses_data() {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<bool>("isError");

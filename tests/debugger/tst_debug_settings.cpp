@@ -1,5 +1,8 @@
+#include <QAction>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -10,11 +13,14 @@
 #include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
+#include "debugger/path_mapping_keeper.h"
+#include "project/path_mapping_dialog.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
 #include "settings/app_settings.h"
 #include "support/debugged_script.h"
 #include "support/file_bytes.h"
+#include "support/modal_script.h"
 #include "support/project_files.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
@@ -62,6 +68,7 @@ class TestDebugSettings : public QObject {
 
   void watchExpressionsStayWithTheirProject();
   void anOlderDefaultProjectIsUpgradedAtStart();
+  void pathMappingsStayWithTheirProject();
   void eachSessionGetsTheLimitsOfTheOptions();
 
  private:
@@ -144,6 +151,76 @@ void TestDebugSettings::anOlderDefaultProjectIsUpgradedAtStart() {
   QCOMPARE(project.GetRunSettings(QStringLiteral("/admin/index.php"), stored), 1);
   QCOMPARE(QDir(configDir_).entryList({QStringLiteral("Default.prj*")}, QDir::Files),
            QStringList{QStringLiteral("Default.prj")});
+}
+
+void TestDebugSettings::pathMappingsStayWithTheirProject() {
+  const QString defaultFile = configDir_ + QStringLiteral("Default.prj");
+  const QString shopFile = dir_->filePath(QStringLiteral("shop.prj"));
+  const auto mapped = [](const Tfmain& window) {
+    return window.Debugger()->PathMapping().ToLocal(QStringLiteral("/srv/app/x.php"));
+  };
+  const auto storedIn = [](const QString& path) {
+    TProjectSettings project;
+    QString error;
+    QList<TFolderMapping> mappings;
+    if (!project.Open(path, error) || !project.ReadPathMappings(mappings, &error)) {
+      mappings.append({QStringLiteral("<unreadable>"), error});
+    }
+    return mappings;
+  };
+  const QList<TFolderMapping> outside{{QStringLiteral("/srv/app"), QStringLiteral("/home/ada")}};
+  {
+    Tfmain window;
+    QAction* command = window.action(QStringLiteral("actProjectPathMappings"));
+    QTRY_VERIFY(command->isEnabled());  // the default project's file holds them outside projects
+    QCOMPARE(mapped(window), QStringLiteral("/srv/app/x.php"));
+    // Edited in the dialog: stored at once, and the engine maps with them.
+    TModalScript script;
+    script.then<Tfpathmappings>([](Tfpathmappings* dialog) {
+      dialog->btnadd->click();
+      dialog->sgmappings->item(0, 0)->setText(QStringLiteral("/srv/app"));
+      dialog->sgmappings->item(0, 1)->setText(QStringLiteral("/home/ada"));
+      dialog->btnok->click();
+    });
+    command->trigger();
+    QVERIFY(script.Done());
+    QCOMPARE(storedIn(defaultFile), outside);
+    QCOMPARE(mapped(window), QStringLiteral("/home/ada/x.php"));
+
+    // A project has its own.
+    QVERIFY(window.ProjectCommands()->OpenProject(shopFile));
+    QCOMPARE(mapped(window), QStringLiteral("/srv/app/x.php"));
+    script.then<Tfpathmappings>([](Tfpathmappings* dialog) {
+      QCOMPARE(dialog->sgmappings->rowCount(), 0);
+      dialog->btnadd->click();
+      dialog->sgmappings->item(0, 0)->setText(QStringLiteral("/srv"));
+      dialog->sgmappings->item(0, 1)->setText(QStringLiteral("/home/shop"));
+      dialog->btnok->click();
+    });
+    command->trigger();
+    QVERIFY(script.Done());
+    QCOMPARE(mapped(window), QStringLiteral("/home/shop/app/x.php"));
+    // Cancelled, nothing changes.
+    script.then<Tfpathmappings>([](Tfpathmappings* dialog) {
+      dialog->btnremove->click();
+      dialog->btncancel->click();
+    });
+    command->trigger();
+    QVERIFY(script.Done());
+    QCOMPARE(mapped(window), QStringLiteral("/home/shop/app/x.php"));
+
+    // Closed, the default project's come back.
+    window.ProjectCommands()->CloseProject();
+    QCOMPARE(mapped(window), QStringLiteral("/home/ada/x.php"));
+  }
+  QCOMPARE(storedIn(shopFile),
+           (QList<TFolderMapping>{{QStringLiteral("/srv"), QStringLiteral("/home/shop")}}));
+  // The next start begins with the default project's.
+  Tfmain window;
+  QCOMPARE(window.PathMappingKeeper()->Mappings(), outside);
+  QCOMPARE(mapped(window), QStringLiteral("/home/ada/x.php"));
+  QCOMPARE(window.controls().mmmsg->toPlainText(), QString());
+  QCOMPARE(messages_->shown, QStringList());
 }
 
 bool TestDebugSettings::breakInScript(Tfmain& window) {

@@ -219,6 +219,41 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(log.size(), 0);
   }
 
+  void filePathsGoThroughThePathMapping_data() {
+    QTest::addColumn<bool>("mapped");
+    QTest::newRow("mapped") << true;
+    QTest::newRow("not mapped") << false;
+  }
+  void filePathsGoThroughThePathMapping() {
+    QFETCH(bool, mapped);
+    // The captured traffic ran /tmp/xdbgprobe/dir with space/test.php; here it is below the
+    // temporary folder.
+    if (mapped) {
+      engine->SetPathMapping(TPathMapping({{QStringLiteral("/tmp/xdbgprobe"), folder.path()}}));
+    }
+    const QString local = mapped ? localScript : kScript;
+    TDbgpPeer xdebug;
+    startSession(xdebug);
+    const QByteArray run = "run -i " + QByteArray::number(engine->TransactionCounter());
+    engine->ToggleBreakpoint(5, local);
+    QByteArray command = xdebug.NextCommand();
+    QCOMPARE(command, "breakpoint_set -i " + QByteArray::number(CommandTransactionId(command)) +
+                          " -t line -f " + kScriptUri + " -n 5");
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
+    QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
+    xdebug.SendPacket(FixtureAnswer("run_break.xml", run));
+    QTRY_COMPARE(moved.size(), 1);
+    QCOMPARE(engine->CurrentFile(), local);
+    QCOMPARE(engine->CurrentLine(), 5);
+    // The temporary breakpoint of Run to Cursor too.
+    engine->RunToCursor(7, local);
+    command = xdebug.NextCommand();
+    QCOMPARE(command, "breakpoint_set -i " + QByteArray::number(CommandTransactionId(command)) +
+                          " -t line -f " + kScriptUri + " -n 7 -r 1");
+    // Code that eval() ran keeps its dbgp: name, mapping or not.
+    QCOMPARE(engine->LocalPath(QStringLiteral("dbgp://1")), QStringLiteral("dbgp://1"));
+  }
+
   void requestsAreAnsweredInTheirSessionOnly() {
     TDbgpPeer xdebug;
     startSession(xdebug);

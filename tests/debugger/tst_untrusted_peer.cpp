@@ -109,7 +109,10 @@ class TestUntrustedPeer : public QObject {
     QTest::newRow("FIFO") << fifo << special;
     QTest::newRow("socket") << localSocket.fullServerName() << special;
     QTest::newRow("folder") << folder.filePath("folder.php") << "is a folder";
-    QTest::newRow("missing") << folder.filePath("gone.php") << "does not exist";
+    // Not on this machine: its source is asked from the debugger (see TEditorDebuggerSet).
+    QTest::newRow("missing") << folder.filePath("gone.php") << "";
+    QTest::newRow("not a path") << "gone.php"
+                                << "does not exist";
   }
   void breakLocationMustBeARegularFile() {
     QFETCH(QString, location);

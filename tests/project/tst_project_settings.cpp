@@ -78,10 +78,16 @@ class TestProjectSettings : public QObject {
   void startUrl();
   void watchExpressionsReadBackInOrder_data();
   void watchExpressionsReadBackInOrder();
+  void olderFileIsUpgradedInPlace_data();
   void olderFileIsUpgradedInPlace();
   void twoProjectsKeepTheirOwnWatchExpressions();
   void failedStoreKeepsTheStoredWatchExpressions();
   void watchExpressionsWithoutConnection();
+  void pathMappingsReadBackInOrder_data();
+  void pathMappingsReadBackInOrder();
+  void twoProjectsKeepTheirOwnPathMappings();
+  void failedStoreKeepsTheStoredPathMappings();
+  void pathMappingsWithoutConnection();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -111,9 +117,10 @@ void TestProjectSettings::newFileGetsSchemaAndDefaults() {
   QCOMPARE(QueryText(db, QStringLiteral("select group_concat(name, ',') from (select name from "
                                         "sqlite_master where type='table' and name not like "
                                         "'sqlite%' order by name)")),
-           QStringLiteral("dbver,tblfilefunctions,tblfiles,tblprojectinfo,tblrunas,tblwatches"));
+           QStringLiteral("dbver,tblfilefunctions,tblfiles,tblpathmappings,tblprojectinfo,tblrunas,"
+                          "tblwatches"));
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
-           QStringLiteral("1:2"));
+           QStringLiteral("1:3"));
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) from tblprojectinfo")), "0");
 }
 
@@ -134,6 +141,9 @@ void TestProjectSettings::schemaColumns_data() {
       << "id integer pk,fileid integer,function text(50),params text(150),file text(100)";
   QTest::newRow("tblwatches") << "tblwatches"
                               << "id integer pk,position integer,expression text";
+  QTest::newRow("tblpathmappings")
+      << "tblpathmappings"
+      << "id integer pk,position integer,serverpath text,localpath text";
 }
 
 void TestProjectSettings::schemaColumns() {
@@ -222,6 +232,8 @@ void TestProjectSettings::untrustedFilesAreRefused_data() {
   // The upgrade runs as a whole or not at all: no new table is left behind.
   QTest::newRow("version that cannot be raised") << "frozen-version"
                                                  << "CHECK constraint failed: vernum < 2";
+  QTest::newRow("version 2 that cannot be raised") << "frozen-version-2"
+                                                   << "CHECK constraint failed: vernum < 3";
   QTest::newRow("wrong schema") << "wrong-schema"
                                 << "no such column: vernum";
   QTest::newRow("not a database") << "not-a-database"
@@ -339,7 +351,7 @@ void TestProjectSettings::asideNameTakesNoExistingName() {
 
 void TestProjectSettings::currentVersionRunsNoStep_data() {
   QTest::addColumn<int>("version");
-  QTest::newRow("version 2") << 2;
+  QTest::newRow("version 3") << 3;
   QTest::newRow("a later version") << 7;
 }
 
@@ -689,15 +701,26 @@ void TestProjectSettings::watchExpressionsReadBackInOrder() {
   QCOMPARE(read, expressions);
 }
 
+void TestProjectSettings::olderFileIsUpgradedInPlace_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("version");
+  QTest::addColumn<QStringList>("watches");  // what the file held
+  QTest::newRow("version 1") << "old" << 1 << QStringList();
+  QTest::newRow("version 2") << "version-2" << 2 << QStringList{"$cart", "$total"};
+}
+
 void TestProjectSettings::olderFileIsUpgradedInPlace() {
+  QFETCH(QString, kind);
+  QFETCH(int, version);
+  QFETCH(QStringList, watches);
   const QString file = root_ + QStringLiteral("site.prj");
-  QVERIFY(WriteProjectFile(QStringLiteral("old"), file));
+  QVERIFY(WriteProjectFile(kind, file));
   {
     TSQLiteDB db;
     QVERIFY(db.Open(file));
-    QCOMPARE(QueryText(db, QStringLiteral("select vernum from dbver")), "1");
+    QCOMPARE(QueryText(db, QStringLiteral("select vernum from dbver")), QString::number(version));
     QCOMPARE(QueryText(db, QStringLiteral("select count(*) from sqlite_master where "
-                                          "name = 'tblwatches'")),
+                                          "name = 'tblpathmappings'")),
              "0");
   }
   TProjectSettings project;
@@ -705,7 +728,7 @@ void TestProjectSettings::olderFileIsUpgradedInPlace() {
   QVERIFY2(project.Open(file, error), qPrintable(error));
   TSQLiteDB& db = *project.Database();
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
-           QStringLiteral("1:2"));
+           QStringLiteral("1:3"));
   // What the file held is all there.
   QCOMPARE(Dump(project.RunSettings()),
            QStringLiteral("mode=1 server=0 urlServer=http://localhost:8080 urlFile= "
@@ -716,8 +739,13 @@ void TestProjectSettings::olderFileIsUpgradedInPlace() {
                                         "remember=true all=false"));
   QStringList read{QStringLiteral("left over")};
   QVERIFY2(project.ReadWatchExpressions(read, &error), qPrintable(error));
-  QCOMPARE(read, QStringList());
+  QCOMPARE(read, watches);
+  QList<TFolderMapping> mappings{{QStringLiteral("left"), QStringLiteral("over")}};
+  QVERIFY2(project.ReadPathMappings(mappings, &error), qPrintable(error));
+  QCOMPARE(mappings, QList<TFolderMapping>());
   QVERIFY2(project.SaveWatchExpressions({QStringLiteral("$a")}, &error), qPrintable(error));
+  QVERIFY2(project.SavePathMappings({{QStringLiteral("/srv"), QStringLiteral("/home")}}, &error),
+           qPrintable(error));
   // In place: no copy and nothing moved aside.
   QCOMPARE(QDir(root_).entryList(QDir::Files), QStringList{QStringLiteral("site.prj")});
 }
@@ -768,6 +796,89 @@ void TestProjectSettings::watchExpressionsWithoutConnection() {
   QCOMPARE(error, QStringLiteral("The project file is not open."));
   QCOMPARE(read, QStringList{QStringLiteral("$kept")});
   QVERIFY(!project.SaveWatchExpressions(read, &error));
+  QCOMPARE(error, QStringLiteral("The project file is not open."));
+}
+
+void TestProjectSettings::pathMappingsReadBackInOrder_data() {
+  QTest::addColumn<QStringList>("pairs");  // server folder, local folder, server folder, ...
+  QTest::newRow("none") << QStringList();
+  QTest::newRow("one") << QStringList{"/var/www/html", "/home/ada/shop"};
+  QTest::newRow("kept in the user's order")
+      << QStringList{"/srv/z", "/home/z", "/srv/a", "/home/a", "/", "/home/box"};
+  QTest::newRow("quotes, blanks, UTF-8 and percent")
+      << QStringList{"/srv/it's \"here\"", "/home/ada/'; drop table tblpathmappings; --",
+                     "/srv/Grüße %20 日本", "/home/ada/🐘 site/"};
+}
+
+void TestProjectSettings::pathMappingsReadBackInOrder() {
+  QFETCH(QStringList, pairs);
+  QList<TFolderMapping> mappings;
+  for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) mappings.append({pairs[i], pairs[i + 1]});
+  const QString file = root_ + QStringLiteral("shop.prj");
+  QString error;
+  {
+    TProjectSettings project;
+    QVERIFY2(project.Open(file, error), qPrintable(error));
+    // Something stored before is replaced, not added to.
+    QVERIFY2(project.SavePathMappings({{QStringLiteral("/old"), QStringLiteral("/older")}}, &error),
+             qPrintable(error));
+    QVERIFY2(project.SavePathMappings(mappings, &error), qPrintable(error));
+  }
+  TProjectSettings project;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QList<TFolderMapping> read{{QStringLiteral("left"), QStringLiteral("over")}};
+  QVERIFY2(project.ReadPathMappings(read, &error), qPrintable(error));
+  QCOMPARE(read, mappings);
+}
+
+void TestProjectSettings::twoProjectsKeepTheirOwnPathMappings() {
+  TProjectSettings shop;
+  TProjectSettings fallback;
+  QString error;
+  QVERIFY2(shop.Open(root_ + QStringLiteral("shop.prj"), error), qPrintable(error));
+  QVERIFY(QDir(root_).mkdir(QStringLiteral("config")));
+  QVERIFY2(fallback.OpenAsDefault(root_ + QStringLiteral("config"), error), qPrintable(error));
+  const QList<TFolderMapping> shopMappings{{QStringLiteral("/srv/shop"), root_}};
+  const QList<TFolderMapping> otherMappings{{QStringLiteral("/app"), QStringLiteral("/home/b")}};
+  QVERIFY(shop.SavePathMappings(shopMappings));
+  QVERIFY(fallback.SavePathMappings(otherMappings));
+  QList<TFolderMapping> read;
+  QVERIFY(shop.ReadPathMappings(read));
+  QCOMPARE(read, shopMappings);
+  QVERIFY(fallback.ReadPathMappings(read));
+  QCOMPARE(read, otherMappings);
+}
+
+void TestProjectSettings::failedStoreKeepsTheStoredPathMappings() {
+  const QString file = root_ + QStringLiteral("shop.prj");
+  TProjectSettings project;
+  QString error;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  const QList<TFolderMapping> kept{{QStringLiteral("/a"), QStringLiteral("/b")},
+                                   {QStringLiteral("/c"), QStringLiteral("/d")}};
+  QVERIFY2(project.SavePathMappings(kept, &error), qPrintable(error));
+  // Another program makes the second row of the next list fail, after the old rows went.
+  QVERIFY(ExecOn(file, {QStringLiteral("create trigger refuse before insert on tblpathmappings "
+                                       "when new.position = 1 begin select raise(abort, "
+                                       "'refused'); end")}));
+  QVERIFY(!project.SavePathMappings(
+      {{QStringLiteral("/x"), QStringLiteral("/y")}, {QStringLiteral("/z"), QStringLiteral("/w")}},
+      &error));
+  QCOMPARE(error, QStringLiteral("Cannot store the path mappings in %1: refused").arg(file));
+  QList<TFolderMapping> read;
+  QVERIFY2(project.ReadPathMappings(read, &error), qPrintable(error));
+  QCOMPARE(read, kept);
+}
+
+void TestProjectSettings::pathMappingsWithoutConnection() {
+  TProjectSettings project;
+  const QList<TFolderMapping> kept{{QStringLiteral("/a"), QStringLiteral("/b")}};
+  QList<TFolderMapping> read = kept;
+  QString error;
+  QVERIFY(!project.ReadPathMappings(read, &error));
+  QCOMPARE(error, QStringLiteral("The project file is not open."));
+  QCOMPARE(read, kept);
+  QVERIFY(!project.SavePathMappings(read, &error));
   QCOMPARE(error, QStringLiteral("The project file is not open."));
 }
 

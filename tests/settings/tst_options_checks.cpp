@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "settings/listen_address.h"
 #include "settings/options_checks.h"
 #include "support/file_bytes.h"
 
@@ -41,6 +42,8 @@ class TestOptionsChecks : public QObject {
   void checks();
   void integerText_data();
   void integerText();
+  void listenAddresses_data();
+  void listenAddresses();
 
  private:
   TOptionsValues Valid() const;
@@ -242,6 +245,47 @@ void TestOptionsChecks::integerText() {
   QFETCH(QString, text);
   QFETCH(bool, integer);
   QCOMPARE(IsIntegerText(text), integer);
+}
+
+void TestOptionsChecks::listenAddresses_data() {
+  QTest::addColumn<QString>("host");
+  QTest::addColumn<QString>("address");  // empty: no address
+  QTest::addColumn<bool>("warns");
+  QTest::newRow("blank") << "  "
+                         << "127.0.0.1" << false;
+  QTest::newRow("localhost") << "localhost"
+                             << "127.0.0.1" << false;
+  QTest::newRow("IPv4 loopback") << "127.0.0.1"
+                                 << "127.0.0.1" << false;
+  QTest::newRow("all of 127/8 is loopback") << " 127.0.0.2 "
+                                            << "127.0.0.2" << false;
+  QTest::newRow("IPv6 loopback") << "::1"
+                                 << "::1" << false;
+  QTest::newRow("a LAN address") << "192.168.1.20"
+                                 << "192.168.1.20" << true;
+  QTest::newRow("every IPv4 interface") << "0.0.0.0"
+                                        << "0.0.0.0" << true;
+  QTest::newRow("every IPv6 interface") << "::"
+                                        << "::" << true;
+  QTest::newRow("a host name is no address") << "devbox"
+                                             << "" << false;
+}
+
+void TestOptionsChecks::listenAddresses() {
+  QFETCH(QString, host);
+  QFETCH(QString, address);
+  QFETCH(bool, warns);
+  const QHostAddress listen = ListenAddress(host);
+  QCOMPARE(listen.isNull() ? QString() : listen.toString(), address);
+  const QString warning = ListenAddressWarning(host);
+  QCOMPARE(!warning.isEmpty(), warns);
+  if (warns) {
+    QCOMPARE(warning, QStringLiteral("The debug server host %1 is not a loopback address: anyone "
+                                     "who can reach the debug port can run code in the IDE's "
+                                     "debug session. Use 127.0.0.1 unless PHP runs on another "
+                                     "machine.")
+                          .arg(host.trimmed()));
+  }
 }
 
 QTEST_GUILESS_MAIN(TestOptionsChecks)

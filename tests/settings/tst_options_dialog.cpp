@@ -18,6 +18,7 @@
 #include "editor/editor_window.h"
 #include "settings/app_settings.h"
 #include "settings/colour_theme.h"
+#include "settings/listen_address.h"
 #include "settings/options_dialog.h"
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
@@ -78,6 +79,8 @@ class TestOptionsDialog : public QObject {
   void colourThemeIsSavedAndApplied();
   void debuggerLimitsShowAndSave_data();
   void debuggerLimitsShowAndSave();
+  void listenAddressWarningBesideTheHost_data();
+  void listenAddressWarningBesideTheHost();
 
  private:
   // A Settings.ini that names an Apache, so opening does not propose a detected set-up.
@@ -562,6 +565,34 @@ void TestOptionsDialog::debuggerLimitsShowAndSave() {
   QCOMPARE(appSettings.debugLimits, (TDbgpLimits{512, 3, 65536}));
   QVERIFY(ReadBytes(config_ + QStringLiteral("Settings.ini"))
               .contains("[Debugger]\nMaxChildren=512\nMaxDepth=3\nMaxData=65536\n"));
+}
+
+void TestOptionsDialog::listenAddressWarningBesideTheHost_data() {
+  QTest::addColumn<QString>("loaded");  // xdebug.client_host in php.ini
+  QTest::addColumn<QString>("typed");   // then typed into the box
+  QTest::newRow("loopback stays quiet") << "127.0.0.1"
+                                        << "localhost";
+  QTest::newRow("a LAN address loaded") << "10.1.2.3"
+                                        << "10.1.2.3";
+  QTest::newRow("every interface typed") << "127.0.0.1"
+                                         << "0.0.0.0";
+  QTest::newRow("back to loopback") << "10.1.2.3"
+                                    << "127.0.0.1";
+}
+
+void TestOptionsDialog::listenAddressWarningBesideTheHost() {
+  QFETCH(QString, loaded);
+  QFETCH(QString, typed);
+  const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")),
+                            "[Xdebug]\nxdebug.client_host=" + loaded.toUtf8() + "\n");
+  WriteSettings("[PHP]\nini=" + ini.toUtf8() + "\n");
+  Tfoptions dialog(1);
+  QCOMPARE(dialog.edtxserver->text(), loaded);
+  QCOMPARE(!dialog.lblxserverwarning->isHidden(), !ListenAddressWarning(loaded).isEmpty());
+  dialog.edtxserver->setText(typed);
+  const QString warning = ListenAddressWarning(typed);
+  QCOMPARE(!dialog.lblxserverwarning->isHidden(), !warning.isEmpty());
+  if (!warning.isEmpty()) QCOMPARE(dialog.lblxserverwarning->text(), warning);
 }
 
 QTEST_MAIN(TestOptionsDialog)

@@ -26,10 +26,12 @@ TDebuggedScript::~TDebuggedScript() {
   process_.waitForFinished();
 }
 
-bool TDebuggedScript::Start(const QString& php, const QString& script, quint16 port) {
+bool TDebuggedScript::Start(const QString& php, const QString& script, quint16 port,
+                            const QStringList& wrapper) {
   // What the IDE gives a debug run.
   process_.setProcessEnvironment(XdebugEnvironment(QProcessEnvironment::systemEnvironment(),
                                                    {QStringLiteral("127.0.0.1"), port}));
-  process_.start(php, {QStringLiteral("-f"), script});
+  const QStringList command = wrapper + QStringList{php, QStringLiteral("-f"), script};
+  process_.start(command.first(), command.mid(1));
   return process_.waitForStarted();
 }

@@ -17,31 +17,47 @@ struct TBuiltFile {
   QStringList statements;
 };
 
-// The statements every project file of schema version 1 was made by, then `more`.
-QStringList Version1(const QStringList& more = {}) {
+// The statements every project file of schema `version` was made by, then `more`.
+QStringList Version(int version, const QStringList& more = {}) {
   QStringList statements;
   for (const TProjectSchemaStep& step : ProjectSchemaSteps()) {
-    if (step.targetVersion == 1) statements << QString::fromUtf8(step.statement);
+    if (step.targetVersion <= version) statements << QString::fromUtf8(step.statement);
   }
   return statements + more;
 }
 
-// A file of version 1 whose dbver holds no later version.
-QStringList FrozenVersion1() {
-  QStringList statements = Version1();
-  statements.replace(0, QStringLiteral("create table dbver (vernum integer check (vernum < 2))"));
+QStringList Version1(const QStringList& more = {}) { return Version(1, more); }
+
+// What the files of earlier builds hold: Windows line breaks and configurations of other days.
+const QStringList& EarlierSettings() {
+  static const QStringList statements{
+      "insert into tblprojectinfo (information) values ('runMode=1\r\n"
+      "runServerType=0\r\nrunStartURLServer=http://localhost:8080\r\n"
+      "runStartURLFile=\r\nrunRemeber=true\r\nrunOthersSame=false')",
+      "insert into tblrunas (filename, openmode, servertype, urlserver, urlfile, "
+      "remeber) values ('/admin/index.php', 1, 1, 'http://h', 'admin/', 1)"};
+  return statements;
+}
+
+// A file of `version` whose dbver holds no later version.
+QStringList FrozenVersion(int version) {
+  QStringList statements = Version(version);
+  statements.replace(
+      0,
+      QStringLiteral("create table dbver (vernum integer check (vernum < %1))").arg(version + 1));
   return statements;
 }
 
 // Files made by statements alone.
-const std::array<TBuiltFile, 10>& BuiltFiles() {
-  static const std::array<TBuiltFile, 10> files{{
-      // Written by an earlier build: Windows line breaks and configurations of other days.
-      {"old", Version1({"insert into tblprojectinfo (information) values ('runMode=1\r\n"
-                        "runServerType=0\r\nrunStartURLServer=http://localhost:8080\r\n"
-                        "runStartURLFile=\r\nrunRemeber=true\r\nrunOthersSame=false')",
-                        "insert into tblrunas (filename, openmode, servertype, urlserver, urlfile, "
-                        "remeber) values ('/admin/index.php', 1, 1, 'http://h', 'admin/', 1)"})},
+const std::array<TBuiltFile, 12>& BuiltFiles() {
+  static const std::array<TBuiltFile, 12> files{{
+      // Written by an earlier build, of schema version 1.
+      {"old", Version1(EarlierSettings())},
+      // Written by a build of schema version 2, which kept watch expressions.
+      {"version-2",
+       Version(2, EarlierSettings() +
+                      QStringList{"insert into tblwatches (position, expression) values "
+                                  "(1, '$total'), (0, '$cart')"})},
       // Selecting from it never ends: the recursion yields no row and never stops.
       {"recursive-view",
        {"create table dbver (vernum integer)", "insert into dbver values (1)",
@@ -66,8 +82,10 @@ const std::array<TBuiltFile, 10>& BuiltFiles() {
        {"create table customers (id integer primary key, name text)",
         "insert into customers (name) values ('Ada')"}},
       {"empty-version", Version1({"delete from dbver"})},
-      // Of version 1, but its version cannot be raised: an upgrade fails at its last step.
-      {"frozen-version", FrozenVersion1()},
+      // Of version 1 or 2, but its version cannot be raised: the upgrade fails at the step that
+      // writes the next version.
+      {"frozen-version", FrozenVersion(1)},
+      {"frozen-version-2", FrozenVersion(2)},
   }};
   return files;
 }
