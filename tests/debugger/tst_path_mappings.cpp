@@ -20,6 +20,7 @@
 #include "editor/file_manager.h"
 #include "project/project_commands.h"
 #include "project/project_settings.h"
+#include "project/session_keeper.h"
 #include "support/file_bytes.h"
 #include "support/php_debug_session.h"
 #include "support/scripted_messages.h"
@@ -237,6 +238,10 @@ class TestPathMappings : public QObject {
     QCOMPARE(messages_->shown.last(),
              QStringLiteral("helper.php is a read-only copy and cannot be saved."));
     QVERIFY(!QFileInfo::exists(helper));
+    // Nor is it opened again at the next start: there is no file here to open.
+    for (const TSessionDocument& document : CaptureSession(*files, nullptr).documents) {
+      QVERIFY2(document.path != helper, qPrintable(document.path));
+    }
 
     // The caller's frame: the project's own file when it is here, otherwise its source too.
     QTRY_COMPARE_WITH_TIMEOUT(window.Inspector()->Frames().size(), 2, kDebuggedPhpWait);
