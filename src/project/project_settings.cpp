@@ -321,34 +321,22 @@ bool TProjectSettings::SavePathMappings(const QList<TFolderMapping>& mappings, Q
 bool TProjectSettings::ReadList(const QString& select,
                                 const std::function<void(TSQLiteQuery& row)>& take,
                                 const QString& failure, QString* error) const {
-  const auto fail = [this, error, &failure](const QString& reason) {
-    if (error) *error = failure.arg(filePath_, reason);
-    return false;
-  };
-  if (!database_) {
-    if (error) *error = QStringLiteral("The project file is not open.");
-    return false;
-  }
+  if (!database_) return NotOpen(error);
   const auto query = database_->Query(select);
-  if (!query) return fail(database_->LastError());
+  if (!query) return ListFailed(failure, database_->LastError(), error);
   for (bool row = !query->AtEnd(); row; row = query->Next()) take(*query);
-  if (!query->Error().isEmpty()) return fail(query->Error());
+  if (!query->Error().isEmpty()) return ListFailed(failure, query->Error(), error);
   return true;
 }
 
 bool TProjectSettings::ReplaceList(const QString& table, const QString& insert, qsizetype count,
                                    const std::function<QVariantList(qsizetype index)>& values,
                                    const QString& failure, QString* error) {
-  const auto fail = [this, error, &failure](const QString& reason) {
-    if (error) *error = failure.arg(filePath_, reason);
-    return false;
-  };
-  if (!database_) {
-    if (error) *error = QStringLiteral("The project file is not open.");
-    return false;
-  }
+  if (!database_) return NotOpen(error);
   // All or nothing: a list cut short would lose the user's entries without a word.
-  if (!database_->Exec(QStringLiteral("begin immediate"))) return fail(database_->LastError());
+  if (!database_->Exec(QStringLiteral("begin immediate"))) {
+    return ListFailed(failure, database_->LastError(), error);
+  }
   bool stored = database_->Exec(QStringLiteral("delete from ") + table);
   for (qsizetype i = 0; stored && i < count; ++i) {
     stored = database_->Exec(insert, QVariantList{qint64(i)} + values(i));
@@ -357,7 +345,18 @@ bool TProjectSettings::ReplaceList(const QString& table, const QString& insert, 
   if (stored) return true;
   const QString reason = database_->LastError();
   database_->Exec(QStringLiteral("rollback"));
-  return fail(reason);
+  return ListFailed(failure, reason, error);
+}
+
+bool TProjectSettings::ListFailed(const QString& failure, const QString& reason,
+                                  QString* error) const {
+  if (error) *error = failure.arg(filePath_, reason);
+  return false;
+}
+
+bool TProjectSettings::NotOpen(QString* error) {
+  if (error) *error = QStringLiteral("The project file is not open.");
+  return false;
 }
 
 const QString& TProjectSettings::Name() const { return name_; }

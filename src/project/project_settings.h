@@ -118,6 +118,10 @@ class TProjectSettings {
   bool ReplaceList(const QString& table, const QString& insert, qsizetype count,
                    const std::function<QVariantList(qsizetype index)>& values,
                    const QString& failure, QString* error);
+  // Set `error`, when given, to `failure` with the file and `reason`, or to the text for a
+  // project without a connection; both return false.
+  bool ListFailed(const QString& failure, const QString& reason, QString* error) const;
+  static bool NotOpen(QString* error);
 
   QString filePath_;
   QString unusableFile_;
