@@ -76,7 +76,8 @@ class Tfmain final : public QMainWindow {
 
   // Makes the debug server socket listen on the configured Xdebug host and port before a debug
   // run. An unconfigured port, or one that cannot be opened, sends the user to the options
-  // dialog until it works or the dialog is cancelled (false).
+  // dialog until it works or the dialog is cancelled (false). A host that other machines may
+  // reach (ListenAddressWarning) is warned about when the listener starts on it.
   bool EnsureDebugListener();
   TIDEDebugger* Debugger() const { return debugger_; }
   TDebugServer* DebugServer() const { return sktDebugServer_; }
