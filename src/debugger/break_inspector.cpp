@@ -77,6 +77,7 @@ bool TBreakInspector::IsAccessPath(const QString& expression) {
 }
 
 void TBreakInspector::SetWatchExpressions(const QStringList& expressions) {
+  ForgetAskedAhead();
   watchExpressions_ = expressions;
   watches_.clear();
   if (AtBreak()) {
@@ -91,6 +92,7 @@ void TBreakInspector::SetWatchExpressions(const QStringList& expressions) {
 
 void TBreakInspector::AddWatchExpression(const QString& expression) {
   if (expression.trimmed().isEmpty()) return;
+  ForgetAskedAhead();
   watchExpressions_.append(expression);
   if (AtBreak()) {
     watches_.append(Unanswered(expression));
@@ -102,6 +104,7 @@ void TBreakInspector::AddWatchExpression(const QString& expression) {
 
 void TBreakInspector::EditWatchExpression(int index, const QString& expression) {
   if (index < 0 || index >= watchExpressions_.size()) return;
+  ForgetAskedAhead();
   if (expression.trimmed().isEmpty()) {
     RemoveWatchExpression(index);
     return;
@@ -117,10 +120,16 @@ void TBreakInspector::EditWatchExpression(int index, const QString& expression) 
 
 void TBreakInspector::RemoveWatchExpression(int index) {
   if (index < 0 || index >= watchExpressions_.size()) return;
+  ForgetAskedAhead();
   watchExpressions_.removeAt(index);
   if (index < watches_.size()) watches_.removeAt(index);
   emit watchExpressionsChanged();
   emit watchesChanged();
+}
+
+void TBreakInspector::ForgetAskedAhead() {
+  // The watches asked with the step are not the list any more: the break asks anew.
+  if (!AtBreak()) askedAhead_ = false;
 }
 
 void TBreakInspector::BreakArrived() {

@@ -120,6 +120,7 @@ class TBreakInspector final : public QObject {
   void BreakArrived();
   void StateChanged(TDebuggerState from, TDebuggerState to);
   void AskStack();
+  void ForgetAskedAhead();
   void SessionChanged();
   // Asks for the selected frame's scopes and the watch expressions' values.
   void InspectFrame();

@@ -264,6 +264,16 @@ class TestBreakInspector : public QObject {
     QCOMPARE(watchTexts(), QStringList{"7"});
   }
 
+  void aWatchAddedWhileTheScriptRunsIsEvaluatedAtTheNextBreak() {
+    startAtBreak();
+    QSignalSpy inspected(inspector.get(), &TBreakInspector::inspected);
+    engine->StepOver();
+    inspector->AddWatchExpression("$y");  // before the break arrives
+    QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
+    QCOMPARE(engine->CurrentLine(), 4);
+    QCOMPARE(watchTexts(), QStringList{"12"});
+  }
+
   void staleValuesAndTheEnd() {
     startAtBreak();
     inspector->SetWatchExpressions({"$x + 1"});
