@@ -31,16 +31,6 @@ const QRegularExpression& SuperglobalPattern() {
   return pattern;
 }
 
-// PHP code that returns the parser's message for `expression` as Xdebug would run it (it puts
-// "return" in front), or null when it parses: token_get_all parses without running anything.
-QString ParseCheck(const QString& expression) {
-  return QStringLiteral(
-             "(function () { try { token_get_all('<?php return ' . base64_decode('%1') . ';', "
-             "TOKEN_PARSE); return null; } catch (\\ParseError $e) { return $e->getMessage(); } "
-             "})()")
-      .arg(QString::fromLatin1(expression.toUtf8().toBase64()));
-}
-
 TEvaluation Unanswered(const QString& expression) {
   TEvaluation result;
   result.expression = expression;
@@ -67,6 +57,7 @@ TBreakInspector::TBreakInspector(TIDEDebugger* engine, QObject* parent)
     : QObject(parent), engine_(engine) {
   connect(engine_, &TIDEDebugger::OnBreak, this, &TBreakInspector::BreakArrived);
   connect(engine_, &TIDEDebugger::OnStateChange, this, &TBreakInspector::StateChanged);
+  connect(engine_, &TIDEDebugger::OnBreakPassed, this, &TBreakInspector::BreakPassed);
   connect(engine_, &TIDEDebugger::OnRunningStateChange, this, &TBreakInspector::SessionChanged);
 }
 
@@ -192,6 +183,16 @@ void TBreakInspector::StateChanged(TDebuggerState from, TDebuggerState to) {
     AskStack();
     InspectFrame();
   }
+}
+
+void TBreakInspector::BreakPassed() {
+  if (!askedAhead_) return;
+  // The questions sent ahead were answered at the log point the script ran on from: they go
+  // again, to be answered at the next stop.
+  ++inspection_;
+  outstanding_ = 0;
+  AskStack();
+  InspectFrame();
 }
 
 void TBreakInspector::SessionChanged() {
@@ -332,7 +333,7 @@ void TBreakInspector::SendEvaluation(const QString& expression, TAsk ask,
         }
         // Xdebug says only "error evaluating code"; PHP's parser can say more.
         (this->*ask)(
-            [&](int id) { return EvalCommand(id, ParseCheck(expression)); },
+            [&](int id) { return EvalCommand(id, ParseCheckCode(expression)); },
             [result, done](const pugi::xml_node& check) mutable {
               const TxPropertyGet parsed(check);
               if (!parsed.IsError && !parsed.Properties.isEmpty() &&

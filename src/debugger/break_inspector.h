@@ -119,6 +119,7 @@ class TBreakInspector final : public QObject {
 
   void BreakArrived();
   void StateChanged(TDebuggerState from, TDebuggerState to);
+  void BreakPassed();
   void AskStack();
   void ForgetAskedAhead();
   void SessionChanged();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct TBreakPoint;
+
 // The exact texts of the DBGp commands the IDE sends, each for transaction id `id`. The zero
 // byte that ends a command on the wire is added by the transport. File paths travel as
 // percent-encoded file URIs, so they hold no blank or quote that Xdebug would split on.
@@ -12,6 +14,9 @@ QByteArray FeatureGetCommand(int id, const QString& feature);
 
 // A line breakpoint; a temporary one (run to cursor) is removed by Xdebug after its first hit.
 QByteArray BreakpointSetCommand(int id, const QString& path, int line, bool temporary = false);
+// A breakpoint of any kind with its settings; `serverPath` is a line breakpoint's file as PHP
+// names it. A condition travels base64-encoded; names are quoted.
+QByteArray BreakpointSetCommand(int id, const TBreakPoint& breakpoint, const QString& serverPath);
 QByteArray BreakpointRemoveCommand(int id, const QString& breakpointId);
 
 // Variables are named as Xdebug named them (or as a user wrote an access path) and sent quoted,
@@ -29,6 +34,9 @@ QByteArray PropertySetCommand(int id, const QString& fullname, int depth, int co
 QByteArray ContextGetCommand(int id, int context, int depth);
 // Runs `code` in the top frame; it travels base64-encoded, so any byte survives.
 QByteArray EvalCommand(int id, const QString& code);
+// PHP code that returns the parser's message for `expression` as Xdebug would run it (it puts
+// "return" in front), or null when it parses: token_get_all parses without running anything.
+QString ParseCheckCode(const QString& expression);
 // `mode` 1 copies the script's output to the IDE as well, 0 stops copying.
 QByteArray StdoutCommand(int id, int mode);
 

@@ -140,6 +140,14 @@ TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
 
 TxCmdResponse::~TxCmdResponse() = default;
 
+TxBreakpointInfo::TxBreakpointInfo(const pugi::xml_node& element)
+    : Id(RequiredAttribute(element, "id")),
+      Type(AttributeOrDefault(element, "type", {})),
+      Resolved(AttributeOrDefault(element, "resolved", {}) == QLatin1String("resolved")),
+      FileUri(AttributeOrDefault(element, "filename", {})),
+      LineNo(IntAttributeOrDefault(element, "lineno", 0)),
+      HitCount(IntAttributeOrDefault(element, "hit_count", 0)) {}
+
 TxRun::TxRun(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Status = RequiredAttribute(element, "status");
@@ -149,7 +157,10 @@ TxRun::TxRun(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsNamed(message, "xdebug:message")) {
     MessageFileName = AttributeOrDefault(message, "filename", {});
     MessageLineNo = IntAttributeOrDefault(message, "lineno", 0);
+    Exception = AttributeOrDefault(message, "exception", {});
+    if (!Exception.isEmpty()) ExceptionMessage = TextOrDefault(message, {});
   }
+  if (const pugi::xml_node hit = element.child("breakpoint")) HitBreakpoint.emplace(hit);
   const pugi::xml_node returned = element.child("xdebug:return_value").child("property");
   if (returned) ParseProperty(returned, ReturnValue.emplace());
 }
@@ -219,6 +230,19 @@ TxFeatureGet::TxFeatureGet(const pugi::xml_node& element) : TxCmdResponse(elemen
 TxBreakPointSet::TxBreakPointSet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   BreakpointId = RequiredAttribute(element, "id");
+  Resolved = AttributeOrDefault(element, "resolved", {}) == QLatin1String("resolved");
+}
+
+TxBreakpointList::TxBreakpointList(const pugi::xml_node& element) : TxCmdResponse(element) {
+  if (IsError) return;
+  for (const pugi::xml_node& breakpoint : element.children("breakpoint")) {
+    Breakpoints.emplace_back(breakpoint);
+  }
+}
+
+TxBreakpointResolved::TxBreakpointResolved(const pugi::xml_node& element) {
+  if (AttributeOrDefault(element, "name", {}) != QLatin1String("breakpoint_resolved")) return;
+  Breakpoint.emplace(element.child("breakpoint"));
 }
 
 TxBreakPointRemove::TxBreakPointRemove(const pugi::xml_node& element) : TxCmdResponse(element) {

@@ -58,6 +58,19 @@ class TxCmdResponse {
   QString ElementText;  // the element's own text; filled by TxFeatureGet only
 };
 
+// A <breakpoint> element, as Xdebug describes one of its breakpoints: in the notify that it
+// was resolved, in a break response (breakpoint_details) and in breakpoint_list.
+struct TxBreakpointInfo {
+  explicit TxBreakpointInfo(const pugi::xml_node& element);
+
+  QString Id;
+  QString Type;
+  bool Resolved = false;  // "resolved" (resolved_breakpoints on); "unresolved" or none: false
+  QString FileUri;        // line breakpoints, as Xdebug sent it
+  int LineNo = 0;         // the line it really uses
+  int HitCount = 0;
+};
+
 // Responses to run, step_into, step_over, step_out and stop.
 class TxRun : public TxCmdResponse {
  public:
@@ -68,6 +81,11 @@ class TxRun : public TxCmdResponse {
   QString
       MessageFileName;  // a file URI as Xdebug sent it; empty when the first child is no message
   int MessageLineNo = 0;
+  // A break at an exception or a PHP error: its class or error name ("Warning"), and the text.
+  QString Exception;
+  QString ExceptionMessage;
+  // With breakpoint_details on: the breakpoint that made the script stop.
+  std::optional<TxBreakpointInfo> HitBreakpoint;
   // With breakpoint_include_return_value on, a step out of a function carries what it returned.
   std::optional<TxProperty> ReturnValue;
 };
@@ -159,6 +177,22 @@ class TxBreakPointSet : public TxCmdResponse {
   explicit TxBreakPointSet(const pugi::xml_node& element);
 
   QString BreakpointId;
+  bool Resolved = false;
+};
+
+class TxBreakpointList : public TxCmdResponse {
+ public:
+  explicit TxBreakpointList(const pugi::xml_node& element);
+
+  QList<TxBreakpointInfo> Breakpoints;
+};
+
+// <notify name="breakpoint_resolved">: Xdebug placed a breakpoint (at the line it names).
+// Other notifications carry nothing the IDE acts on.
+struct TxBreakpointResolved {
+  explicit TxBreakpointResolved(const pugi::xml_node& element);
+
+  std::optional<TxBreakpointInfo> Breakpoint;  // empty for other notifications
 };
 
 class TxBreakPointRemove : public TxCmdResponse {

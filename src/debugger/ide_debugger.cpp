@@ -1,9 +1,11 @@
 #include "debugger/ide_debugger.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <pugixml.hpp>
 #include <string_view>
+#include <utility>
 
 #include "base/path_helpers.h"
 #include "debugger/dbgp_commands.h"
@@ -30,6 +32,38 @@ QString BreakLocationProblem(const QString& path) {
     return {};
   }
   return QStringLiteral("The break location %1 %2; it is not shown.").arg(path, why);
+}
+
+// Where a breakpoint is, for a message.
+QString Place(const TBreakPoint& breakpoint) {
+  switch (breakpoint.Kind) {
+    case TBreakpointKind::Line:
+      return QStringLiteral("line %1 of %2").arg(breakpoint.Line).arg(breakpoint.FileName);
+    case TBreakpointKind::Call:
+      return QStringLiteral("the call of %1").arg(breakpoint.Name);
+    case TBreakpointKind::Return:
+      return QStringLiteral("the return from %1").arg(breakpoint.Name);
+    case TBreakpointKind::Exception:
+      return QStringLiteral("%1").arg(breakpoint.Name);
+  }
+  return {};
+}
+
+// Whether a breakpoint names a place Xdebug can be told of. Names travel quoted, so only a line
+// break or a NUL byte could not be sent.
+bool Placed(const TBreakPoint& breakpoint) {
+  if (breakpoint.Kind == TBreakpointKind::Line) {
+    return breakpoint.Line > 0 && !breakpoint.FileName.isEmpty();
+  }
+  return !breakpoint.Name.trimmed().isEmpty() &&
+         std::none_of(breakpoint.Name.begin(), breakpoint.Name.end(),
+                      [](QChar c) { return c.unicode() < 32; });
+}
+
+bool ValidHitCondition(const TBreakPoint& breakpoint) {
+  return breakpoint.HitValue >= 0 && (breakpoint.HitCondition == QLatin1String(">=") ||
+                                      breakpoint.HitCondition == QLatin1String("==") ||
+                                      breakpoint.HitCondition == QLatin1String("%"));
 }
 
 }  // namespace
@@ -72,8 +106,11 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
       HandleInit(TxInitResponse(root));
     } else if (name == "stream") {
       if (debugging_) emit OnStream(TxStream(root).Text);
+    } else if (name == "notify") {
+      if (const TxBreakpointResolved notify(root); notify.Breakpoint && debugging_) {
+        HandleBreakpointResolved(*notify.Breakpoint);
+      }
     }
-    // "notify" packets carry nothing the engine acts on.
   } catch (const TDbgpParseError& error) {
     Log(QString::fromUtf8(error.what()));
   }
@@ -106,7 +143,7 @@ void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
   if (const TAnswer answer = answers_.take(transactionId)) {
     answer(element);
   } else if (command == QLatin1String("breakpoint_set")) {
-    HandleBreakpointSetResponse(TxBreakPointSet(element));
+    HandleBreakpointSetResponse(TxBreakPointSet(element), transactionId);
   } else if (command == QLatin1String("breakpoint_remove") ||
              command == QLatin1String("breakpoint_update")) {
     const TxBreakPointUpdate answer(element);  // a malformed one sends nothing more
@@ -159,18 +196,11 @@ void TIDEDebugger::ContinueInit() {
         initStep_ = TInitStep::Breakpoints;
         id = SendFeatures();
         break;
-      case TInitStep::Breakpoints: {
-        const auto unsent = std::find_if(
-            breakpoints_.begin(), breakpoints_.end(), [this](const TBreakPoint& breakpoint) {
-              return breakpoint.SentInSession != session_ && breakpoint.PendingChange != pcRemove;
-            });
-        if (unsent == breakpoints_.end()) {
-          initStep_ = TInitStep::RunToCursorTarget;
-          continue;
-        }
-        id = SendBreakpointSet(*unsent);
+      case TInitStep::Breakpoints:
+        initStep_ = TInitStep::RunToCursorTarget;
+        id = SendUnsentBreakpoints();
+        if (id < 0) continue;
         break;
-      }
       case TInitStep::RunToCursorTarget:
         initStep_ = TInitStep::Run;
         if (!runToCursorWaiting_) continue;
@@ -197,6 +227,9 @@ int TIDEDebugger::SendFeatures() {
       {"max_depth", limits_.maxDepth},
       {"max_data", limits_.maxData},
       {"breakpoint_include_return_value", 1},
+      {"resolved_breakpoints", 1},
+      {"breakpoint_details", 1},
+      {"notify_ok", 1},
   };
   for (const auto& feature : features) {
     transport_->Send([&feature](int id) {
@@ -222,8 +255,13 @@ QString TIDEDebugger::LocalPath(const QString& fileUri) const {
 void TIDEDebugger::HandleRunResponse(const TxRun& response) {
   const QString fileName = LocalPath(response.MessageFileName);
   returnValue_.reset();
+  breakException_.clear();
+  breakExceptionMessage_.clear();
   if (response.Status == QLatin1String("break")) {
+    if (PassLogPoint(response)) return;
     returnValue_ = response.ReturnValue;
+    breakException_ = response.Exception;
+    breakExceptionMessage_ = response.ExceptionMessage;
     SetState(dsBreak);
     currentLine_ = response.MessageLineNo;
     currentFile_ = fileName;
@@ -241,6 +279,7 @@ void TIDEDebugger::HandleRunResponse(const TxRun& response) {
     SetState(dsStopping);
     currentLine_ = -1;
     currentFile_ = fileName;
+    AskHitCounts();
     transport_->Send([](int id) { return PlainCommand("stop", id); });
   } else if (response.Status == QLatin1String("stopped")) {
     EndSession(fileName);
@@ -260,12 +299,19 @@ void TIDEDebugger::EndSession(const QString& fileName) {
   runAfterId_ = 0;
   answers_.clear();
   returnValue_.reset();
+  resolvedEarly_.clear();
+  breakException_.clear();
+  breakExceptionMessage_.clear();
   // The next session sends every breakpoint at its current line; what was still to be told
   // to this one is settled here.
   breakpoints_.removeIf(
       [](const TBreakPoint& breakpoint) { return breakpoint.PendingChange == pcRemove; });
-  for (TBreakPoint& breakpoint : breakpoints_) breakpoint.PendingChange = pcNone;
+  for (TBreakPoint& breakpoint : breakpoints_) {
+    breakpoint.PendingChange = pcNone;
+    breakpoint.Verified = false;
+  }
   emit OnRunningStateChange();
+  emit OnBreakpointsChange();
 }
 
 void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
@@ -276,17 +322,111 @@ void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
   }
 }
 
-void TIDEDebugger::HandleBreakpointSetResponse(const TxBreakPointSet& response) {
-  if (response.IsError) return;
-  for (TBreakPoint& breakpoint : breakpoints_) {
-    if (breakpoint.SetTransactionId == response.TransactionId) {
-      breakpoint.BreakpointId = response.BreakpointId;
-      emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
-      break;
+void TIDEDebugger::HandleBreakpointSetResponse(const TxBreakPointSet& response, int transactionId) {
+  const auto sent = std::find_if(
+      breakpoints_.begin(), breakpoints_.end(),
+      [&](const TBreakPoint& breakpoint) { return breakpoint.SetTransactionId == transactionId; });
+  if (sent != breakpoints_.end()) {
+    if (response.IsError) {
+      sent->Problem = QStringLiteral("Xdebug refused it: %1 (error %2).")
+                          .arg(response.ErrorMessage.isEmpty() ? QStringLiteral("no reason given")
+                                                               : response.ErrorMessage,
+                               response.ErrorCode);
+      emit OnBreakpointProblem(
+          QStringLiteral("The breakpoint at %1: %2").arg(Place(*sent), sent->Problem));
+    } else {
+      sent->BreakpointId = response.BreakpointId;
+      sent->Verified = response.Resolved;
+      if (const auto early = resolvedEarly_.constFind(response.BreakpointId);
+          early != resolvedEarly_.cend()) {
+        ApplyResolved(*sent, *early);
+      }
     }
+    emit OnBreakpointChange(sent->Line, sent->FileName);
+    emit OnBreakpointsChange();
   }
+  resolvedEarly_.remove(response.BreakpointId);
   // A moved breakpoint's new place is set; the next pending change may go out.
   FlushPendingChange();
+}
+
+void TIDEDebugger::HandleBreakpointResolved(const TxBreakpointInfo& info) {
+  if (TBreakPoint* breakpoint = FindById(info.Id)) {
+    ApplyResolved(*breakpoint, info);
+    emit OnBreakpointsChange();
+  } else {
+    resolvedEarly_.insert(info.Id, info);
+  }
+}
+
+void TIDEDebugger::ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo& info) {
+  if (!info.Resolved) return;
+  breakpoint.Verified = true;
+  // On a line without code (a closing brace) Xdebug uses the next line that has some.
+  if (breakpoint.Kind != TBreakpointKind::Line || info.LineNo <= 0 ||
+      info.LineNo == breakpoint.Line) {
+    emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
+    return;
+  }
+  const int oldLine = breakpoint.Line;
+  breakpoint.Line = info.LineNo;
+  emit OnBreakpointChange(oldLine, breakpoint.FileName);
+  emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
+  emit OnBreakpointsEdited();
+}
+
+void TIDEDebugger::AskHitCounts() {
+  Request([](int id) { return PlainCommand("breakpoint_list", id); },
+          [this](const pugi::xml_node& response) {
+            const TxBreakpointList answer(response);
+            for (const TxBreakpointInfo& info : answer.Breakpoints) {
+              if (TBreakPoint* breakpoint = FindById(info.Id)) breakpoint->HitCount = info.HitCount;
+            }
+            emit OnBreakpointsChange();
+          });
+}
+
+bool TIDEDebugger::PassLogPoint(const TxRun& response) {
+  if (!response.HitBreakpoint) return false;
+  TBreakPoint* hit = FindById(response.HitBreakpoint->Id);
+  if (!hit) return false;
+  hit->HitCount = response.HitBreakpoint->HitCount;
+  emit OnBreakpointsChange();
+  // A step that ends on a log point's line shows that line like any other.
+  if (!hit->IsLogPoint() || !continuedByRun_) return false;
+  emit OnLogPoint(*hit);
+  Continue("run");
+  emit OnBreakPassed();
+  return true;
+}
+
+TBreakPoint* TIDEDebugger::FindById(const QString& breakpointId) {
+  if (breakpointId.isEmpty()) return nullptr;
+  for (TBreakPoint& breakpoint : breakpoints_) {
+    if (breakpoint.BreakpointId == breakpointId) return &breakpoint;
+  }
+  return nullptr;
+}
+
+TBreakPoint* TIDEDebugger::FindSerial(int serial) {
+  return const_cast<TBreakPoint*>(std::as_const(*this).FindBreakpoint(serial));
+}
+
+const TBreakPoint* TIDEDebugger::FindBreakpoint(int serial) const {
+  for (const TBreakPoint& breakpoint : breakpoints_) {
+    if (breakpoint.Serial == serial) return &breakpoint;
+  }
+  return nullptr;
+}
+
+const TBreakPoint* TIDEDebugger::BreakpointAt(int line, const QString& file) const {
+  for (const TBreakPoint& breakpoint : breakpoints_) {
+    if (breakpoint.Kind == TBreakpointKind::Line && breakpoint.Line == line &&
+        breakpoint.FileName == file && breakpoint.PendingChange != pcRemove) {
+      return &breakpoint;
+    }
+  }
+  return nullptr;
 }
 
 void TIDEDebugger::SetState(TDebuggerState newState) {
@@ -298,6 +438,7 @@ void TIDEDebugger::SetState(TDebuggerState newState) {
 
 void TIDEDebugger::Continue(const char* command) {
   if (!transport_->Send([command](int id) { return PlainCommand(command, id); })) return;
+  continuedByRun_ = std::string_view(command) == "run";
   SetState(dsRunning);
 }
 
@@ -335,13 +476,61 @@ void TIDEDebugger::Pause() {
 
 int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
   const int id = transport_->Send([this, &breakpoint](int id) {
-    return BreakpointSetCommand(id, pathMapping_.ToServer(breakpoint.FileName), breakpoint.Line);
+    return BreakpointSetCommand(id, breakpoint, pathMapping_.ToServer(breakpoint.FileName));
   });
-  if (id != 0) {
-    breakpoint.SetTransactionId = id;
-    breakpoint.SentInSession = session_;
+  if (id == 0) return 0;
+  if (breakpoint.SentInSession != session_) breakpoint.HitCount = 0;
+  breakpoint.SetTransactionId = id;
+  breakpoint.SentInSession = session_;
+  breakpoint.BreakpointId.clear();
+  breakpoint.Verified = false;
+  breakpoint.Problem = conditionProblems_.value(breakpoint.Condition);
+  if (breakpoint.Kind == TBreakpointKind::Line && !breakpoint.Condition.isEmpty() &&
+      !conditionProblems_.contains(breakpoint.Condition)) {
+    CheckCondition(breakpoint.Condition);
   }
   return id;
+}
+
+int TIDEDebugger::SendUnsentBreakpoints() {
+  // Xdebug answers in order: the answer to the last command says that all have been taken.
+  int last = -1;
+  for (TBreakPoint& breakpoint : breakpoints_) {
+    if (breakpoint.SentInSession == session_ || breakpoint.PendingChange == pcRemove) continue;
+    const int id = SendBreakpointSet(breakpoint);
+    if (id == 0) return 0;
+    last = id;
+  }
+  if (last > 0) emit OnBreakpointsChange();
+  return last;
+}
+
+void TIDEDebugger::CheckCondition(const QString& condition) {
+  conditionProblems_.insert(condition, QString());
+  const int id = Request(
+      [&condition](int id) { return EvalCommand(id, ParseCheckCode(condition)); },
+      [this, condition](const pugi::xml_node& response) {
+        const TxPropertyGet answer(response);
+        if (answer.IsError || answer.Properties.isEmpty() ||
+            answer.Properties.first().type != QLatin1String("string")) {
+          return;
+        }
+        const QString problem =
+            QStringLiteral("Its condition is no valid PHP, so Xdebug would never stop there: %1")
+                .arg(answer.Properties.first().value);
+        conditionProblems_.insert(condition, problem);
+        for (TBreakPoint& breakpoint : breakpoints_) {
+          if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.Condition != condition) {
+            continue;
+          }
+          breakpoint.Problem = problem;
+          emit OnBreakpointProblem(
+              QStringLiteral("The breakpoint at %1: %2").arg(Place(breakpoint), problem));
+        }
+        emit OnBreakpointsChange();
+      });
+  // Without a connection it is checked in the next session.
+  if (id == 0) conditionProblems_.remove(condition);
 }
 
 int TIDEDebugger::SendTemporaryBreakpoint() {
@@ -356,39 +545,104 @@ void TIDEDebugger::SendBreakpointRemove(const TBreakPoint& breakpoint) {
       [&breakpoint](int id) { return BreakpointRemoveCommand(id, breakpoint.BreakpointId); });
 }
 
-void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
-  if (line <= 0) return;
-  // A breakpoint waiting to be removed from Xdebug no longer counts: it neither answers the
-  // toggle nor decides where a new one goes.
-  qsizetype at = 0;
-  for (; at < breakpoints_.size(); ++at) {
-    const TBreakPoint& breakpoint = breakpoints_[at];
-    if (breakpoint.FileName == file && breakpoint.Line >= line &&
-        breakpoint.PendingChange != pcRemove) {
-      break;
+int TIDEDebugger::AddBreakpoint(TBreakPoint breakpoint) {
+  if (!Placed(breakpoint) || !ValidHitCondition(breakpoint)) return 0;
+  for (const TBreakPoint& existing : breakpoints_) {
+    if (existing.PendingChange != pcRemove && existing.SamePlace(breakpoint)) {
+      ChangeBreakpoint(existing.Serial, breakpoint);
+      return existing.Serial;
     }
   }
-  if (at < breakpoints_.size() && breakpoints_[at].Line == line) {
-    if (debugging_) SendBreakpointRemove(breakpoints_[at]);
-    breakpoints_.removeAt(at);
-    emit OnBreakpointChange(line, file);
+  breakpoint.Serial = ++lastSerial_;
+  breakpoint.Verified = false;
+  breakpoint.HitCount = 0;
+  breakpoint.Problem.clear();
+  breakpoint.SetTransactionId = 0;
+  breakpoint.BreakpointId.clear();
+  breakpoint.PendingChange = pcNone;
+  breakpoint.SentInSession = 0;
+  // Line breakpoints of a file stay in the order of their lines.
+  qsizetype at = breakpoints_.size();
+  if (breakpoint.Kind == TBreakpointKind::Line) {
+    at = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                      [&breakpoint](const TBreakPoint& other) {
+                        return other.Kind == TBreakpointKind::Line &&
+                               other.FileName == breakpoint.FileName &&
+                               other.Line >= breakpoint.Line;
+                      }) -
+         breakpoints_.begin();
+  }
+  breakpoints_.insert(at, breakpoint);
+  if (debugging_) SendBreakpointSet(breakpoints_[at]);
+  BreakpointEdited(breakpoints_[at]);
+  return breakpoint.Serial;
+}
+
+void TIDEDebugger::ChangeBreakpoint(int serial, const TBreakPoint& settings) {
+  TBreakPoint* breakpoint = FindSerial(serial);
+  if (!breakpoint || breakpoint->SameSettings(settings) || !ValidHitCondition(settings)) return;
+  breakpoint->Enabled = settings.Enabled;
+  breakpoint->Condition = settings.Condition;
+  breakpoint->HitValue = settings.HitValue;
+  breakpoint->HitCondition = settings.HitCondition;
+  breakpoint->LogMessage = settings.LogMessage;
+  if (breakpoint->Kind != TBreakpointKind::Line) breakpoint->Condition.clear();
+  if (debugging_ && breakpoint->SentInSession == session_) {
+    breakpoint->PendingChange = pcUpdate;
+    FlushPendingChange();
+  }
+  BreakpointEdited(*breakpoint);
+}
+
+void TIDEDebugger::RemoveBreakpoint(int serial) {
+  const auto found = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                                  [serial](const TBreakPoint& b) { return b.Serial == serial; });
+  if (found == breakpoints_.end()) return;
+  const TBreakPoint removed = *found;
+  breakpoints_.erase(found);
+  if (debugging_ && !removed.BreakpointId.isEmpty()) SendBreakpointRemove(removed);
+  BreakpointEdited(removed);
+}
+
+void TIDEDebugger::SetBreakpoints(const QList<TBreakPoint>& breakpoints) {
+  QSignalBlocker quiet(this);
+  ClearAllBreakpoints();
+  for (const TBreakPoint& breakpoint : breakpoints) AddBreakpoint(breakpoint);
+  quiet.unblock();
+  emit OnBreakpointChange(-1, QString());
+  emit OnBreakpointsChange();
+}
+
+void TIDEDebugger::BreakpointEdited(const TBreakPoint& breakpoint) {
+  if (breakpoint.Kind == TBreakpointKind::Line) {
+    emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
+  }
+  emit OnBreakpointsChange();
+  emit OnBreakpointsEdited();
+}
+
+void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
+  if (line <= 0) return;
+  // A breakpoint waiting to be removed from Xdebug no longer counts.
+  if (const TBreakPoint* existing = BreakpointAt(line, file)) {
+    RemoveBreakpoint(existing->Serial);
     return;
   }
   TBreakPoint breakpoint;
   breakpoint.Line = line;
   breakpoint.FileName = file;
-  breakpoints_.insert(at, breakpoint);
-  if (debugging_) SendBreakpointSet(breakpoints_[at]);
-  emit OnBreakpointChange(line, file);
+  AddBreakpoint(breakpoint);
 }
 
 void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, const QString& file) {
+  bool moved = false;
   if (inserted) {
     if (file == currentFile_ && currentLine_ >= firstLine) currentLine_ += count;
     for (TBreakPoint& breakpoint : breakpoints_) {
       if (breakpoint.FileName != file || breakpoint.Line < firstLine) continue;
       breakpoint.Line += count;
       if (debugging_) breakpoint.PendingChange = pcUpdate;
+      moved = true;
       emit OnBreakpointChange(breakpoint.Line, file);
     }
   } else {
@@ -400,16 +654,23 @@ void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, con
       if (breakpoint.Line >= firstLine) {
         breakpoint.Line -= count;
         if (debugging_) breakpoint.PendingChange = pcUpdate;
+        moved = true;
         emit OnBreakpointChange(breakpoint.Line, file);
       } else if (debugging_) {
         breakpoint.PendingChange = pcRemove;
+        moved = true;
         emit OnBreakpointChange(breakpoint.Line, file);
       } else {
         const int line = breakpoint.Line;
         breakpoints_.removeAt(i);
+        moved = true;
         emit OnBreakpointChange(line, file);
       }
     }
+  }
+  if (moved) {
+    emit OnBreakpointsChange();
+    emit OnBreakpointsEdited();
   }
   FlushPendingChange();
 }
@@ -440,10 +701,14 @@ void TIDEDebugger::FlushPendingChange() {
 void TIDEDebugger::ClearAllBreakpoints() {
   if (breakpoints_.isEmpty()) return;
   if (debugging_) {
-    for (const TBreakPoint& breakpoint : breakpoints_) SendBreakpointRemove(breakpoint);
+    for (const TBreakPoint& breakpoint : breakpoints_) {
+      if (!breakpoint.BreakpointId.isEmpty()) SendBreakpointRemove(breakpoint);
+    }
   }
   breakpoints_.clear();
   emit OnBreakpointChange(-1, QString());
+  emit OnBreakpointsChange();
+  emit OnBreakpointsEdited();
 }
 
 bool TIDEDebugger::IsCurrentLine(int line, const QString& file) const {

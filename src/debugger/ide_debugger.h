@@ -43,13 +43,17 @@ enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 // sends the session's settings in one go: feature_set multiple_sessions, extended_properties
 // (so keys and values holding NUL bytes arrive as base64 instead of as XML that is not
 // well-formed), max_children, max_depth, max_data (Limits()), breakpoint_include_return_value,
-// stdout -c 1 (the script's output is copied to the IDE as <stream> packets) and feature_get
-// supports_async. After the last answer it sends, each after the previous one's answer, one
-// breakpoint_set per breakpoint, the run-to-cursor target if one waits, and run.
+// stdout -c 1 (the script's output is copied to the IDE as <stream> packets), resolved_breakpoints,
+// breakpoint_details, notify_ok and feature_get supports_async. After the last answer it sends
+// every breakpoint at once, with a check of each new condition (PHP's parser, run by an eval
+// that runs nothing else), then, each after the previous one's answer, the run-to-cursor target
+// if one waits, and run.
 //
 // A run or a step makes the state dsRunning at once; the answer brings dsBreak (then OnBreak)
-// or the end. <notify> packets, which Xdebug may send between any two responses, change
-// nothing.
+// or the end. A stop at a log point is no break: OnLogPoint lets its message be evaluated, the
+// script runs on at once and OnBreakPassed follows. Before the script ends the hit count of
+// every breakpoint is asked (breakpoint_list). Of <notify> packets only breakpoint_resolved
+// counts: the breakpoint is verified and moves to the line Xdebug uses.
 class TIDEDebugger final : public QObject {
   Q_OBJECT
 
@@ -114,6 +118,19 @@ class TIDEDebugger final : public QObject {
   // Interrupts a running script; only an engine that answered supports_async with 1 can.
   void Pause();
 
+  // Breakpoints of every kind, each named by its Serial while the program runs.
+  // Adds one; a breakpoint at the same place (line of a file, or kind and name) takes the new
+  // settings instead. Returns its serial, or 0 when it names no place: a line breakpoint needs a
+  // file and a line, the others a name on one line; a hit condition is ">=", "==" or "%".
+  int AddBreakpoint(TBreakPoint breakpoint);
+  // Takes the settings a user edits (enabled, condition, hit value and condition, log message).
+  void ChangeBreakpoint(int serial, const TBreakPoint& settings);
+  void RemoveBreakpoint(int serial);
+  // All breakpoints anew (a project was opened).
+  void SetBreakpoints(const QList<TBreakPoint>& breakpoints);
+  const TBreakPoint* FindBreakpoint(int serial) const;
+  const TBreakPoint* BreakpointAt(int line, const QString& file) const;
+
   void ToggleBreakpoint(int line, const QString& file);
   // Follows an edit: `count` lines inserted at `firstLine`, or deleted so that the lines
   // firstLine - count .. firstLine - 1 are gone and those from firstLine on move up.
@@ -123,6 +140,9 @@ class TIDEDebugger final : public QObject {
   void FlushPendingChange();
   bool HasBreakpoints() const { return !breakpoints_.isEmpty(); }
   const QList<TBreakPoint>& Breakpoints() const { return breakpoints_; }
+  // At a break on an exception or a PHP error: its class or name ("Warning") and its message.
+  const QString& BreakException() const { return breakException_; }
+  const QString& BreakExceptionMessage() const { return breakExceptionMessage_; }
 
   bool CanRun() const { return state_ != dsRunning; }
   bool IsInBreak() const { return state_ == dsBreak; }
@@ -139,6 +159,18 @@ class TIDEDebugger final : public QObject {
   // A breakpoint at `line` of `file` was added, removed, moved or confirmed; line -1 and an
   // empty file after all were cleared.
   void OnBreakpointChange(int line, const QString& file);
+  // Anything about the breakpoints changed: one was added, removed, moved or edited, Xdebug
+  // verified one, a hit count or a problem changed.
+  void OnBreakpointsChange();
+  // What is kept of the breakpoints changed (all but verified, hit counts and problems).
+  void OnBreakpointsEdited();
+  // Xdebug refused a breakpoint, or its condition is no valid PHP; `msg` says which and why.
+  void OnBreakpointProblem(const QString& msg);
+  // The script stopped at a log point. Commands sent now are answered at that stop; the
+  // script runs on when this returns.
+  void OnLogPoint(const TBreakPoint& breakpoint);
+  // The script stopped at a log point and runs on; no break was shown.
+  void OnBreakPassed();
   void OnCurrentLineChange();
   // A session started or ended.
   void OnRunningStateChange();
@@ -163,7 +195,14 @@ class TIDEDebugger final : public QObject {
   void AfterResponse(int transactionId);
   void HandleRunResponse(const TxRun& response);
   void HandleFeatureGetResponse(const TxFeatureGet& response);
-  void HandleBreakpointSetResponse(const TxBreakPointSet& response);
+  void HandleBreakpointSetResponse(const TxBreakPointSet& response, int transactionId);
+  void HandleBreakpointResolved(const TxBreakpointInfo& info);
+  void ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo& info);
+  void AskHitCounts();
+  bool PassLogPoint(const TxRun& response);
+  TBreakPoint* FindById(const QString& breakpointId);
+  TBreakPoint* FindSerial(int serial);
+  void BreakpointEdited(const TBreakPoint& breakpoint);
   void EndSession(const QString& fileName);
   int SendFeatures();
   void Continue(const char* command);
@@ -171,12 +210,22 @@ class TIDEDebugger final : public QObject {
   void LogCountedLines();
 
   int SendBreakpointSet(TBreakPoint& breakpoint);
+  int SendUnsentBreakpoints();
+  void CheckCondition(const QString& condition);
   int SendTemporaryBreakpoint();
   void SendBreakpointRemove(const TBreakPoint& breakpoint);
 
   TDbgpTransport* transport_;
   QHash<int, TAnswer> answers_;  // the handlers of Request()s, by transaction id
   QList<TBreakPoint> breakpoints_;
+  int lastSerial_ = 0;
+  // Xdebug tells where it placed a breakpoint before it answers the breakpoint_set: by id.
+  QHash<QString, TxBreakpointInfo> resolvedEarly_;
+  // What PHP's parser said of each condition checked: empty when it parses. A condition is
+  // checked once while the program runs.
+  QHash<QString, QString> conditionProblems_;
+  QString breakException_;
+  QString breakExceptionMessage_;
   TDebuggerState state_ = dsStopped;
   bool debugging_ = false;
   int currentLine_ = -1;
@@ -192,6 +241,7 @@ class TIDEDebugger final : public QObject {
   QString runToCursorFile_;
   bool runToCursorWaiting_ = false;  // to be set at the next session's start
   int runAfterId_ = 0;               // the temporary breakpoint whose answer sends "run"
+  bool continuedByRun_ = false;      // the script runs on by "run", not by a step
 
   TBoundedLog log_;
   TDbgpLimits limits_;

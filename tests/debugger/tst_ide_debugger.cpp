@@ -117,7 +117,7 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(engine->State(), dsStopped);
   }
 
-  void sessionStartSendsSettingsThenBreakpointsOneAtATime() {
+  void sessionStartSendsSettingsThenAllBreakpoints() {
     engine->ToggleBreakpoint(5, kScript);
     engine->ToggleBreakpoint(9, kScript);
     engine->SetLimits({500, 2, 65536});
@@ -134,8 +134,11 @@ class TestIdeDebugger : public QObject {
         "feature_set -i 4 -n max_depth -v 2",
         "feature_set -i 5 -n max_data -v 65536",
         "feature_set -i 6 -n breakpoint_include_return_value -v 1",
-        "stdout -i 7 -c 1",
-        "feature_get -n supports_async -i 8",
+        "feature_set -i 7 -n resolved_breakpoints -v 1",
+        "feature_set -i 8 -n breakpoint_details -v 1",
+        "feature_set -i 9 -n notify_ok -v 1",
+        "stdout -i 10 -c 1",
+        "feature_get -n supports_async -i 11",
     };
     for (const QByteArray& expected : settings) {
       const QByteArray command = xdebug.NextCommand();
@@ -146,15 +149,17 @@ class TestIdeDebugger : public QObject {
     QCOMPARE(running.size(), 1);
     QVERIFY(xdebug.Silent());  // no breakpoint before the last answer
     xdebug.SendPacket(SessionAnswer(settings.last()));
-    QByteArray command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 9 -t line -f " + kScriptUri + " -n 5");
+    // The breakpoints go out together; the answer to the last one lets the script run.
+    const QByteArray first = xdebug.NextCommand();
+    QCOMPARE(first, "breakpoint_set -i 12 -t line -f " + kScriptUri + " -n 5");
+    const QByteArray second = xdebug.NextCommand();
+    QCOMPARE(second, "breakpoint_set -i 13 -t line -f " + kScriptUri + " -n 9");
     QVERIFY(xdebug.Silent());
-    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    command = xdebug.NextCommand();
-    QCOMPARE(command, "breakpoint_set -i 10 -t line -f " + kScriptUri + " -n 9");
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", first));
+    QVERIFY(xdebug.Silent());
     QCOMPARE(engine->State(), dsStopped);
-    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", command));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 11"));
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", second));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 14"));
     QCOMPARE(engine->State(), dsRunning);
     QCOMPARE(engine->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
     // Xdebug answers supports_async with the value 0: pausing cannot work.

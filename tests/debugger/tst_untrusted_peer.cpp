@@ -60,17 +60,17 @@ class TestUntrustedPeer : public QObject {
 
   void unrequestedResponsesAreDropped_data() {
     QTest::addColumn<QByteArray>("packet");
-    // After the session's start: ids 1 to 3 are answered, 4 is the waiting "run".
+    // After the session's start: ids 1 to 11 are answered, 12 is the waiting "run".
     QTest::newRow("id never sent") << BreakAt("run", 99, "/dev/zero");
-    QTest::newRow("id of the run, other command") << BreakAt("step_into", 9, fifo);
+    QTest::newRow("id of the run, other command") << BreakAt("step_into", 12, fifo);
     QTest::newRow("id already answered") << BreakAt("run", 3, "/dev/zero");
     QTest::newRow("answer given again")
         << FixtureAnswer("sessions/cli-full/feature_get_supports_async.xml",
-                         "feature_get -n supports_async -i 8")
+                         "feature_get -n supports_async -i 11")
                .replace("<![CDATA[0]]>", "<![CDATA[1]]>");
-    QTest::newRow("no id") << BreakAt("run", 9, fifo).replace("transaction_id=\"9\"", "");
+    QTest::newRow("no id") << BreakAt("run", 12, fifo).replace("transaction_id=\"12\"", "");
     QTest::newRow("status") << QByteArray(
-        "<response command=\"status\" transaction_id=\"9\" "
+        "<response command=\"status\" transaction_id=\"12\" "
         "status=\"break\" reason=\"ok\"/>");
   }
   void unrequestedResponsesAreDropped() {
@@ -92,8 +92,8 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(xdebug.Silent());
 
     // The answer that is waiting still counts.
-    xdebug.SendPacket(BreakAnswer("run -i 9", script, 3));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
+    xdebug.SendPacket(BreakAnswer("run -i 12", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 13"));
     QCOMPARE(engine->State(), dsBreak);
     QCOMPARE(moved.size(), 1);
     QCOMPARE(engine->CurrentFile(), script);
@@ -121,9 +121,9 @@ class TestUntrustedPeer : public QObject {
     startSession(xdebug);
     QSignalSpy moved(engine.get(), &TIDEDebugger::OnCurrentLineChange);
     QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
-    xdebug.SendPacket(BreakAnswer("run -i 9", location, 3));
+    xdebug.SendPacket(BreakAnswer("run -i 12", location, 3));
     // The script waits at the break either way, and what it shows is asked for.
-    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 13"));
     QCOMPARE(engine->State(), dsBreak);
     if (why.isEmpty()) {
       QCOMPARE(moved.size(), 1);
@@ -136,7 +136,7 @@ class TestUntrustedPeer : public QObject {
               QStringLiteral("The break location %1 %2; it is not shown.").arg(location, why)});
     }
     // The session goes on.
-    xdebug.SendPacket(FixtureAnswer("inspection/stack_get.xml", "stack_get -i 10"));
+    xdebug.SendPacket(FixtureAnswer("inspection/stack_get.xml", "stack_get -i 13"));
     xdebug.AnswerBreakQuestions(script, "context_get.xml");
     engine->StepOver();
     const QByteArray step = xdebug.NextCommand();
@@ -169,9 +169,9 @@ class TestUntrustedPeer : public QObject {
     // A response nobody asked for, with a name that is too long to read and holds a line
     // break of its own, is cut to one line.
     xdebug.SendPacket("<response command=\"forged&#10;" + QByteArray(3000, 'x') +
-                      "\" transaction_id=\"9\"/>");
-    xdebug.SendPacket(BreakAnswer("run -i 9", script, 3));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
+                      "\" transaction_id=\"12\"/>");
+    xdebug.SendPacket(BreakAnswer("run -i 12", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 13"));
 
     const int shown = alike ? 2 : TBoundedLog::kDefaultMaxLines;
     QCOMPARE(log.size(), shown);
@@ -199,8 +199,8 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(xdebug.Silent());  // the start is not sent again
     QCOMPARE(running.size(), 0);
     QCOMPARE(engine->State(), dsRunning);
-    xdebug.SendPacket(BreakAnswer("run -i 9", script, 3));
-    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 10"));
+    xdebug.SendPacket(BreakAnswer("run -i 12", script, 3));
+    QCOMPARE(xdebug.NextCommand(), QByteArray("stack_get -i 13"));
   }
 
   void aWaitingConnectionIsNotReadWhileASessionRuns() {
@@ -260,16 +260,16 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(flood.WaitClosed());
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages.last().first().toString(), QString("4 more debug connections were refused."));
-    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 10 -n multiple_sessions -v 1"));
+    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 13 -n multiple_sessions -v 1"));
     QCOMPARE(server->WaitingConnections(), 0);
     QVERIFY(Lines(log).join('\n').contains("larger than 4096 bytes"));
   }
 
  private:
-  // Connects and answers the start of a session; leaves the engine running after "run -i 9".
+  // Connects and answers the start of a session; leaves the engine running after "run -i 12".
   void startSession(TDbgpPeer& xdebug) {
     QVERIFY(xdebug.Connect(server->Port()));
-    QCOMPARE(xdebug.AnswerSessionStart(), QByteArray("run -i 9"));
+    QCOMPARE(xdebug.AnswerSessionStart(), QByteArray("run -i 12"));
     QCOMPARE(engine->State(), dsRunning);
   }
 
