@@ -26,6 +26,7 @@
 #include "base/product_site.h"
 #include "base/window_title.h"
 #include "debugger/break_inspector.h"
+#include "debugger/breakpoint_keeper.h"
 #include "debugger/call_stack_view.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_console.h"
@@ -159,6 +160,7 @@ void Tfmain::FormCreate() {
   OpenDefaultProject();
   watchExpressionKeeper_->Load();
   pathMappingKeeper_->Load();
+  breakpointKeeper_->Load();
   UpdateWindowTitle();
   updateActions();
   // After the window shows, so a problem with the server is told over it.
@@ -222,6 +224,16 @@ void Tfmain::CreateDebugger() {
   connect(pathMappingKeeper_, &TPathMappingKeeper::message, this, &Tfmain::logMessage);
   connect(projectCommands_, &TProjectCommands::projectChanged, pathMappingKeeper_,
           &TPathMappingKeeper::Load);
+  breakpointKeeper_ = new TBreakpointKeeper(
+      debugger_,
+      [this] {
+        TProjectSettings* project = CurrentProject();
+        return project ? project : defaultProject_.get();
+      },
+      this);
+  connect(breakpointKeeper_, &TBreakpointKeeper::message, this, &Tfmain::logMessage);
+  connect(projectCommands_, &TProjectCommands::projectChanged, breakpointKeeper_,
+          &TBreakpointKeeper::Load);
   watches_ = new TWatchesView(ui.sg, inspector_, this);
   debugConsole_ = new TDebugConsole(inspector_);
   ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStack_) + 1, debugConsole_,
@@ -303,6 +315,8 @@ void Tfmain::FormDestroy() {
   projectTree_->ClearTree();
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
+  // The editors are gone: closing the project must not give the engine other breakpoints.
+  disconnect(projectCommands_, nullptr, breakpointKeeper_, nullptr);
   projectCommands_->CloseProject();
   QString error;
   if (!projectCommands_->SaveRecentProjects(&error)) qWarning("%s", qUtf8Printable(error));
