@@ -23,6 +23,7 @@
 #include "app/update_check.h"
 #include "base/config_dir.h"
 #include "base/extension_list.h"
+#include "base/ignored_paths.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
 #include "debugger/break_inspector.h"
@@ -200,6 +201,14 @@ void Tfmain::CreateDebugger() {
     if (debugger_->Debugging()) debugger_->SetLimits(appSettings.debugLimits);
   });
 
+  debugger_->SetIgnoreRule([](const QString& path) {
+    return TIgnoredPaths(appSettings.debugIgnoredPaths).Matches(path);
+  });
+  connect(debugger_, &TIDEDebugger::OnSessionSkipped, this, [this](const QString& path) {
+    logMessage(QStringLiteral("%1 ran without the debugger: it is on the list of requests not "
+                              "to debug (Settings, xDebug).")
+                   .arg(path));
+  });
   inspector_ = new TBreakInspector(debugger_, this);
   callStack_ = new TCallStackView(inspector_);
   ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, callStack_,
