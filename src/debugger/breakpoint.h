@@ -34,8 +34,9 @@ struct TBreakPoint {
   int HitCount = 0;       // in this or the last session
   QString Problem;        // why Xdebug does not take it as set, or empty
 
-  int SetTransactionId = 0;  // of the last breakpoint_set sent for it; 0 if never sent
-  QString BreakpointId;      // Xdebug's id for it; empty until its breakpoint_set is answered
+  int SetTransactionId = 0;       // of the last breakpoint_set sent for it; 0 if never sent
+  bool SetAnswerPending = false;  // that breakpoint_set is not answered yet
+  QString BreakpointId;           // Xdebug's id for it; empty until its breakpoint_set is answered
   TPendingChange PendingChange = pcNone;
   int SentInSession = 0;  // the session whose start sent it; 0 if none did
 

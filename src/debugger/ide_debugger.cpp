@@ -314,6 +314,8 @@ void TIDEDebugger::EndSession(const QString& fileName) {
   for (TBreakPoint& breakpoint : breakpoints_) {
     breakpoint.PendingChange = pcNone;
     breakpoint.Verified = false;
+    breakpoint.BreakpointId.clear();
+    breakpoint.SetAnswerPending = false;
   }
   emit OnRunningStateChange();
   emit OnBreakpointsChange();
@@ -332,6 +334,7 @@ void TIDEDebugger::HandleBreakpointSetResponse(const TxBreakPointSet& response, 
       breakpoints_.begin(), breakpoints_.end(),
       [&](const TBreakPoint& breakpoint) { return breakpoint.SetTransactionId == transactionId; });
   if (sent != breakpoints_.end()) {
+    sent->SetAnswerPending = false;
     if (response.IsError) {
       sent->Problem = QStringLiteral("Xdebug refused it: %1 (error %2).")
                           .arg(response.ErrorMessage.isEmpty() ? QStringLiteral("no reason given")
@@ -486,6 +489,7 @@ int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
   if (id == 0) return 0;
   if (breakpoint.SentInSession != session_) breakpoint.HitCount = 0;
   breakpoint.SetTransactionId = id;
+  breakpoint.SetAnswerPending = true;
   breakpoint.SentInSession = session_;
   breakpoint.BreakpointId.clear();
   breakpoint.Verified = false;
@@ -603,6 +607,12 @@ void TIDEDebugger::RemoveBreakpoint(int serial) {
   const auto found = std::find_if(breakpoints_.begin(), breakpoints_.end(),
                                   [serial](const TBreakPoint& b) { return b.Serial == serial; });
   if (found == breakpoints_.end()) return;
+  if (debugging_ && found->SetAnswerPending) {
+    // Removed from Xdebug once it is there.
+    found->PendingChange = pcRemove;
+    BreakpointEdited(*found);
+    return;
+  }
   const TBreakPoint removed = *found;
   breakpoints_.erase(found);
   if (debugging_ && !removed.BreakpointId.isEmpty()) SendBreakpointRemove(removed);
@@ -688,12 +698,26 @@ void TIDEDebugger::FlushPendingChange() {
       case pcNone:
         continue;
       case pcRemove:
-        SendBreakpointRemove(breakpoint);
-        breakpoints_.removeAt(i);
-        return;
       case pcUpdate:
+        // Xdebug's id comes with the answer to the breakpoint_set, which flushes again.
+        if (breakpoint.SetAnswerPending) continue;
+        if (breakpoint.BreakpointId.isEmpty()) {
+          // Xdebug does not have it (it refused it, or this session has not sent it yet).
+          if (breakpoint.PendingChange == pcRemove) {
+            breakpoints_.removeAt(i);
+            continue;
+          }
+          breakpoint.PendingChange = pcNone;
+          if (breakpoint.SentInSession != session_) continue;  // the session's start sends it
+          SendBreakpointSet(breakpoint);
+          return;
+        }
         SendBreakpointRemove(breakpoint);
-        breakpoint.PendingChange = pcSet;
+        if (breakpoint.PendingChange == pcRemove) {
+          breakpoints_.removeAt(i);
+        } else {
+          breakpoint.PendingChange = pcSet;
+        }
         return;
       case pcSet:
         breakpoint.PendingChange = pcNone;

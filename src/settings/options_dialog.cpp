@@ -167,11 +167,10 @@ void Tfoptions::BuildXdebugPage() {
   xdebug->addWidget(LimitsBox(), xdebug->rowCount(), 0, 1, 2);
   edtignoredpaths = Box("edtignoredpaths", stxdebug);
   edtignoredpaths->setPlaceholderText(QStringLiteral("vendor/; *.tpl.php"));
+  edtignoredpaths->setToolTip(
+      QStringLiteral("Scripts that match run on without stopping. Separate patterns with \";\": "
+                     "a folder ends with \"/\" (vendor/), * and ? are wildcards."));
   AddPathRow(xdebug, QStringLiteral("Do not debug requests for"), edtignoredpaths, nullptr);
-  xdebug->addWidget(
-      Note(QStringLiteral("Scripts that match run on without stopping. Separate patterns with "
-                          "\";\": a folder ends with \"/\" (vendor/), * and ? are wildcards.")),
-      xdebug->rowCount(), 0, 1, 2);
   pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
 }
 

@@ -459,7 +459,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(sqlite3_prepare_v2(db, "select vernum from dbver", -1, &statement, nullptr),
              SQLITE_OK);
     QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
-    QCOMPARE(sqlite3_column_int(statement, 0), 3);
+    QCOMPARE(sqlite3_column_int(statement, 0), 4);
     sqlite3_finalize(statement);
     sqlite3_close(db);
   }

@@ -598,19 +598,20 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   QTest::keyClick(sci(), Qt::Key_Return);
   QCOMPARE(BreakpointLines(*engine_), (QList<int>{3, 7}));
   QCOMPARE(answerCommands(xdebug, 2),
-           (QList<QByteArray>{"breakpoint_remove -i 12 -d 260350001",
-                              "breakpoint_set -i 13 -t line -f " + uri + " -n 7"}));
+           (QList<QByteArray>{"breakpoint_remove -i 15 -d 260350001",
+                              "breakpoint_set -i 16 -t line -f " + uri + " -n 7"}));
   QTRY_COMPARE(gutter().GlyphAt(7), TGutterGlyph::Breakpoint);
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
 
   // The line holding the other breakpoint deleted: that one is removed from Xdebug, and the
-  // one below moves up again.
+  // one below moves up again (once Xdebug has told its new id).
+  QTRY_VERIFY(!engine_->Breakpoints().last().BreakpointId.isEmpty());
   sci()->setSelection(2, 0, 3, 0);
   QTest::keyClick(sci(), Qt::Key_Delete);
   QCOMPARE(answerCommands(xdebug, 3),
-           (QList<QByteArray>{"breakpoint_remove -i 14 -d 260350001",
-                              "breakpoint_set -i 15 -t line -f " + uri + " -n 6",
-                              "breakpoint_remove -i 16 -d 260350001"}));
+           (QList<QByteArray>{"breakpoint_remove -i 17 -d 260350001",
+                              "breakpoint_set -i 18 -t line -f " + uri + " -n 6",
+                              "breakpoint_remove -i 19 -d 260350001"}));
   QVERIFY(xdebug.Silent());
   QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
   QCOMPARE(lineText(6), QStringLiteral("$total = 3;"));

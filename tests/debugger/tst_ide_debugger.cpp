@@ -350,6 +350,24 @@ class TestIdeDebugger : public QObject {
     QVERIFY(engine->HasBreakpointAt(6, kScript));
   }
 
+  // A breakpoint removed before Xdebug answered its breakpoint_set is removed with the id that
+  // answer brings (not with none, which left it in Xdebug).
+  void aBreakpointRemovedBeforeItsAnswerGoesAfterIt() {
+    TDbgpPeer xdebug;
+    startSession(xdebug);
+    engine->ToggleBreakpoint(4, kScript);
+    const QByteArray set = xdebug.NextCommand();
+    QVERIFY(set.startsWith("breakpoint_set"));
+    engine->ToggleBreakpoint(4, kScript);
+    QVERIFY(!engine->HasBreakpointAt(4, kScript));
+    QVERIFY(xdebug.Silent());
+    xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", set));
+    const QByteArray remove = xdebug.NextCommand();
+    QCOMPARE(remove, "breakpoint_remove -i " + QByteArray::number(engine->TransactionCounter()) +
+                         " -d 260350001");
+    QVERIFY(engine->Breakpoints().isEmpty());
+  }
+
   void ignoredPacketsChangeNothing() {
     QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     engine->ProcessPacket(QByteArray());
