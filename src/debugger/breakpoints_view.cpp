@@ -61,11 +61,13 @@ TBreakpointsView::TBreakpointsView(TIDEDebugger* engine, QWidget* parent)
   cbdeprecated = named(new QCheckBox(QStringLiteral("&Deprecated")), "cbdeprecated");
   cbdeprecated->setToolTip(QStringLiteral("Stop where PHP reports a deprecated feature"));
   connect(cbexceptions, &QCheckBox::clicked, this, &TBreakpointsView::cbexceptionsClick);
-  connect(edexceptions, &QLineEdit::returnPressed, this,
-          &TBreakpointsView::edexceptionsReturnPressed);
-  connect(edexceptions, &QLineEdit::editingFinished, this, [this] {
-    if (cbexceptions->isChecked() && edexceptions->isModified()) ApplyBoxes();
+  // Enter on names typed means to stop on them; Enter or leaving the list applies it while the
+  // box is checked (a click on the box applies it too, and comes after the list is left).
+  connect(edexceptions, &QLineEdit::returnPressed, this, [this] {
+    if (!edexceptions->text().trimmed().isEmpty()) cbexceptions->setChecked(true);
   });
+  connect(edexceptions, &QLineEdit::editingFinished, this,
+          &TBreakpointsView::edexceptionsEditingFinished);
   for (QCheckBox* box : {cberrors, cbwarnings, cbnotices, cbdeprecated}) {
     connect(box, &QCheckBox::clicked, this, &TBreakpointsView::ApplyBoxes);
   }
@@ -95,9 +97,15 @@ TBreakpointsView::TBreakpointsView(TIDEDebugger* engine, QWidget* parent)
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     SetCurrentSerial(resetSerial_);
     ShowBoxes();
+    UpdateActions();
   });
-  connect(model_, &QAbstractItemModel::dataChanged, this, &TBreakpointsView::ShowBoxes);
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
+    ShowBoxes();
+    UpdateActions();
+  });
   CreateActions();
+  connect(tvbreakpoints->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TBreakpointsView::UpdateActions);
   tvbreakpoints->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tvbreakpoints, &QWidget::customContextMenuRequested, this,
           &TBreakpointsView::ShowContextMenu);
@@ -195,10 +203,8 @@ bool TBreakpointsView::ApplyBoxes() {
 
 void TBreakpointsView::cbexceptionsClick() { ApplyBoxes(); }
 
-void TBreakpointsView::edexceptionsReturnPressed() {
-  // Names typed and confirmed are meant to be stopped on.
-  cbexceptions->setChecked(true);
-  ApplyBoxes();
+void TBreakpointsView::edexceptionsEditingFinished() {
+  if (edexceptions->isModified() && cbexceptions->isChecked()) ApplyBoxes();
 }
 
 void TBreakpointsView::Activate(int row) {

@@ -60,7 +60,7 @@ class TBreakpointsView final : public QWidget {
   // the user with the caret put in the list.
   bool ApplyBoxes();
   void cbexceptionsClick();
-  void edexceptionsReturnPressed();
+  void edexceptionsEditingFinished();
   void Activate(int row);
   void EditCurrent();
   void ToggleCurrent();

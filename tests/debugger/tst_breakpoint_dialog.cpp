@@ -125,8 +125,7 @@ class TestBreakpointDialog : public QObject {
     QFETCH(QString, field);
     TBreakpointDialog dialog(LineBreakpoint(3), TBreakpointFocus(focus));
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QCOMPARE(QApplication::focusWidget()->objectName(), field);
+    QCOMPARE(FocusedControlIn(&dialog), field);
   }
 
   void anInvalidHitCountIsRefused_data() {
@@ -181,20 +180,26 @@ class TestBreakpointDialog : public QObject {
     TScriptedMessages messages;
     TIDEDebugger engine;
     TModalScript script;
-    script.then<TBreakpointDialog>([](TBreakpointDialog* dialog) {
-      QCOMPARE(dialog->windowTitle(), QStringLiteral("Function Breakpoint"));
-      QVERIFY(!dialog->edcondition);
-      QCOMPARE(QApplication::focusWidget(), dialog->edname);
+    QStringList focused;
+    QString title;
+    bool condition = true;
+    script.then<TBreakpointDialog>([&](TBreakpointDialog* dialog) {
+      title = dialog->windowTitle();
+      condition = dialog->edcondition;
+      focused << FocusedControlIn(dialog);
       // Not a name: refused, with the caret back in the name.
       QTest::keyClicks(dialog->edname, QStringLiteral("bar()"));
       dialog->btnok->click();
-      QCOMPARE(QApplication::focusWidget(), dialog->edname);
+      focused << QApplication::focusWidget()->objectName();
       Type(dialog->edname, QStringLiteral("\\App\\Foo::bar"));
       dialog->cmbkind->setCurrentIndex(1);  // when it returns
       dialog->btnok->click();
     });
     const int serial =
         EditBreakpoint(engine, FunctionBreakpoint(QString()), TBreakpointFocus::Name, nullptr);
+    QCOMPARE(title, QStringLiteral("Function Breakpoint"));
+    QVERIFY(!condition);  // only line breakpoints have one
+    QCOMPARE(focused, (QStringList{"edname", "edname"}));
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown.first().contains(QStringLiteral("\"bar()\" is not the name")));
     const TBreakPoint* made = engine.FindBreakpoint(serial);
@@ -202,13 +207,15 @@ class TestBreakpointDialog : public QObject {
     QCOMPARE(made->Name, QStringLiteral("App\\Foo::bar"));
 
     // Another name is another breakpoint: the old one goes.
-    script.then<TBreakpointDialog>([](TBreakpointDialog* dialog) {
-      QCOMPARE(dialog->cmbkind->currentIndex(), 1);
+    int kindShown = -1;
+    script.then<TBreakpointDialog>([&kindShown](TBreakpointDialog* dialog) {
+      kindShown = dialog->cmbkind->currentIndex();
       Type(dialog->edname, QStringLiteral("strlen"));
       dialog->cmbkind->setCurrentIndex(0);
       dialog->btnok->click();
     });
     const int renamed = EditBreakpoint(engine, *made, TBreakpointFocus::Enabled, nullptr);
+    QCOMPARE(kindShown, 1);  // when it returns
     QVERIFY(renamed != serial);
     QVERIFY(!engine.FindBreakpoint(serial));
     QCOMPARE(engine.Breakpoints().size(), 1);
@@ -220,15 +227,19 @@ class TestBreakpointDialog : public QObject {
     TScriptedMessages messages;
     TIDEDebugger engine;
     TModalScript script;
-    script.then<TBreakpointDialog>([](TBreakpointDialog* dialog) {
-      QCOMPARE(dialog->windowTitle(), QStringLiteral("Exception Breakpoint"));
-      QVERIFY(!dialog->cmbkind);
+    QString title;
+    bool kind = true;
+    script.then<TBreakpointDialog>([&](TBreakpointDialog* dialog) {
+      title = dialog->windowTitle();
+      kind = dialog->cmbkind;
       QTest::keyClicks(dialog->edname, QStringLiteral("Fatal error"));
       dialog->btnok->click();
     });
     TBreakPoint exception;
     exception.Kind = TBreakpointKind::Exception;
     const int serial = EditBreakpoint(engine, exception, TBreakpointFocus::Name, nullptr);
+    QCOMPARE(title, QStringLiteral("Exception Breakpoint"));
+    QVERIFY(!kind);  // call or return is for functions
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(engine.FindBreakpoint(serial)->Name, QStringLiteral("Fatal error"));
   }
