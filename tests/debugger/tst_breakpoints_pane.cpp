@@ -297,16 +297,33 @@ class TestBreakpointsPane : public QObject {
     if (php.isEmpty()) return;
     pane_->cbexceptions->click();  // every exception
     QCOMPARE(exceptionNames(), (QStringList{"Exception", "Error"}));
+    TBreakPoint broken;
+    broken.FileName = path_;
+    broken.Line = 2;
+    broken.Condition = QStringLiteral("$total >");
+    window_->Debugger()->AddBreakpoint(broken);
     startScript(php);
     QTRY_VERIFY_WITH_TIMEOUT(window_->Debugger()->IsInBreak(), kDebuggedPhpWait);
     QCOMPARE(window_->Debugger()->CurrentLine(), 7);
+    // The condition PHP cannot parse is told, and its status shows in the error colour.
+    QTRY_VERIFY(window_->controls().mmmsg->toPlainText().contains(
+        QStringLiteral("The breakpoint at line 2 of %1: Its condition is no valid PHP")
+            .arg(path_)));
+    QTRY_VERIFY2(dump().split(u'\n').value(2).startsWith(
+                     QStringLiteral("[x] loop.php:2 | $total > |  |  | 0 | !Its")),
+                 qPrintable(dump()));
+    pane_->tvbreakpoints->clearSelection();
+    QVERIFY(errorColouredPixels(2, TBreakpointModel::colStatus) > 0);
+    QCOMPARE(errorColouredPixels(2, TBreakpointModel::colCondition), 0);
     const QString told = QStringLiteral("Stopped at RuntimeException: boom ü (loop.php:7)");
     QVERIFY2(window_->controls().mmmsg->toPlainText().contains(told),
              qPrintable(window_->controls().mmmsg->toPlainText()));
     QVERIFY2(window_->DebugConsole()->Dump().contains(told),
              qPrintable(window_->DebugConsole()->Dump()));
-    QTRY_COMPARE(dump(), QStringLiteral("[x] exception Exception |  |  |  | 1 | verified\n"
-                                        "[x] exception Error |  |  |  | 0 | verified"));
+    QTRY_VERIFY2(
+        dump().startsWith(QStringLiteral("[x] exception Exception |  |  |  | 1 | verified\n"
+                                         "[x] exception Error |  |  |  | 0 | verified\n")),
+        qPrintable(dump()));
     window_->Debugger()->Run();
     QTRY_VERIFY_WITH_TIMEOUT(debugged_->Ended(), kDebuggedPhpWait);
   }
@@ -390,6 +407,22 @@ class TestBreakpointsPane : public QObject {
     QVERIFY(action && action->isEnabled());
     menu->close();
     action->trigger();
+  }
+
+  // How many pixels of the cell at `row` and `column` of the list are drawn in a strong red, the
+  // error colour of a light palette.
+  int errorColouredPixels(int row, int column) const {
+    QTreeView* list = pane_->tvbreakpoints;
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect cell = list->visualRect(list->model()->index(row, column));
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= std::min(cell.right(), image.width() - 1); ++x) {
+        const QColor colour = image.pixelColor(x, y);
+        count += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90;
+      }
+    }
+    return count;
   }
 
   // Clicks the check box of `row` in the list.
