@@ -8,24 +8,13 @@
 
 #include "debugger/breakpoint_dialog.h"
 #include "debugger/ide_debugger.h"
+#include "support/breakpoint_records.h"
 #include "support/modal_script.h"
 #include "support/scripted_messages.h"
 
 namespace {
 
-TBreakPoint LineBreakpoint(int line) {
-  TBreakPoint breakpoint;
-  breakpoint.FileName = QStringLiteral("/srv/app/shop.php");
-  breakpoint.Line = line;
-  return breakpoint;
-}
-
-TBreakPoint FunctionBreakpoint(const QString& name) {
-  TBreakPoint breakpoint;
-  breakpoint.Kind = TBreakpointKind::Call;
-  breakpoint.Name = name;
-  return breakpoint;
-}
+const QString kFile = QStringLiteral("/srv/app/shop.php");
 
 // Replaces the text of `edit` as typed; text past ASCII as an input method would put it in.
 void Type(QLineEdit* edit, const QString& text) {
@@ -48,7 +37,7 @@ class TestBreakpointDialog : public QObject {
 
  private slots:
   void showsALineBreakpoint() {
-    TBreakPoint breakpoint = LineBreakpoint(12);
+    TBreakPoint breakpoint = LineBreakpoint(kFile, 12);
     breakpoint.Condition = QStringLiteral("$n > 2");
     breakpoint.HitValue = 4;
     breakpoint.HitCondition = QStringLiteral("%");
@@ -85,7 +74,7 @@ class TestBreakpointDialog : public QObject {
       QTest::keyClick(dialog->edlogmessage, Qt::Key_Return);  // OK is the default button
     });
     const int serial =
-        EditBreakpoint(engine, LineBreakpoint(7), TBreakpointFocus::Condition, nullptr);
+        EditBreakpoint(engine, LineBreakpoint(kFile, 7), TBreakpointFocus::Condition, nullptr);
     QVERIFY(script.Done());
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(serial > 0);
@@ -123,7 +112,7 @@ class TestBreakpointDialog : public QObject {
   void theFieldAskedForHasTheCaret() {
     QFETCH(int, focus);
     QFETCH(QString, field);
-    TBreakpointDialog dialog(LineBreakpoint(3), TBreakpointFocus(focus));
+    TBreakpointDialog dialog(LineBreakpoint(kFile, 3), TBreakpointFocus(focus));
     dialog.show();
     QCOMPARE(FocusedControlIn(&dialog), field);
   }
@@ -153,7 +142,7 @@ class TestBreakpointDialog : public QObject {
       dialog->btnok->click();
     });
     const int serial =
-        EditBreakpoint(engine, LineBreakpoint(5), TBreakpointFocus::Enabled, nullptr);
+        EditBreakpoint(engine, LineBreakpoint(kFile, 5), TBreakpointFocus::Enabled, nullptr);
     QVERIFY(stayedOpen);
     QCOMPARE(messages.shown, QStringList{QStringLiteral(
                                  "The hit count must be a whole number from 1 to 1,000,000,000.")});
@@ -164,7 +153,7 @@ class TestBreakpointDialog : public QObject {
 
   void cancelChangesNothing() {
     TIDEDebugger engine;
-    const int serial = engine.AddBreakpoint(LineBreakpoint(5));
+    const int serial = engine.AddBreakpoint(LineBreakpoint(kFile, 5));
     TModalScript script;
     script.then<TBreakpointDialog>([](TBreakpointDialog* dialog) {
       Type(dialog->edcondition, QStringLiteral("$x"));
@@ -195,8 +184,8 @@ class TestBreakpointDialog : public QObject {
       dialog->cmbkind->setCurrentIndex(1);  // when it returns
       dialog->btnok->click();
     });
-    const int serial =
-        EditBreakpoint(engine, FunctionBreakpoint(QString()), TBreakpointFocus::Name, nullptr);
+    const int serial = EditBreakpoint(engine, NamedBreakpoint(TBreakpointKind::Call, QString()),
+                                      TBreakpointFocus::Name, nullptr);
     QCOMPARE(title, QStringLiteral("Function Breakpoint"));
     QVERIFY(!condition);  // only line breakpoints have one
     QCOMPARE(focused, (QStringList{"edname", "edname"}));

@@ -7,24 +7,11 @@
 #include "debugger/breakpoint_texts.h"
 #include "debugger/exception_breakpoints.h"
 #include "debugger/ide_debugger.h"
+#include "support/breakpoint_records.h"
 #include "support/file_bytes.h"
 #include "support/php_debug_session.h"
 
 namespace {
-
-TBreakPoint LineBreakpoint(const QString& file, int line) {
-  TBreakPoint breakpoint;
-  breakpoint.FileName = file;
-  breakpoint.Line = line;
-  return breakpoint;
-}
-
-TBreakPoint NamedBreakpoint(TBreakpointKind kind, const QString& name) {
-  TBreakPoint breakpoint;
-  breakpoint.Kind = kind;
-  breakpoint.Name = name;
-  return breakpoint;
-}
 
 // The engine's exception breakpoints as "name" or "name (disabled)", in its order.
 QStringList ExceptionNames(const TIDEDebugger& engine) {

@@ -31,6 +31,7 @@
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "settings/app_settings.h"
+#include "support/breakpoint_records.h"
 #include "support/debugged_script.h"
 #include "support/file_bytes.h"
 #include "support/modal_script.h"
@@ -126,10 +127,7 @@ class TestBreakpointsPane : public QObject {
   }
 
   void enterOpensTheFileAtTheLine() {
-    TBreakPoint breakpoint;
-    breakpoint.FileName = otherPath_;
-    breakpoint.Line = 4;
-    window_->Debugger()->AddBreakpoint(breakpoint);
+    window_->Debugger()->AddBreakpoint(LineBreakpoint(otherPath_, 4));
     QTreeView* list = pane_->tvbreakpoints;
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
@@ -171,10 +169,7 @@ class TestBreakpointsPane : public QObject {
     // The boxes show the engine's list as it comes back from a project.
     QList<TBreakPoint> kept;
     for (const char* name : {"Notice", "Exception", "Error", "Deprecated"}) {
-      TBreakPoint breakpoint;
-      breakpoint.Kind = TBreakpointKind::Exception;
-      breakpoint.Name = QLatin1String(name);
-      kept << breakpoint;
+      kept << NamedBreakpoint(TBreakpointKind::Exception, QLatin1String(name));
     }
     engine->SetBreakpoints(kept);
     QVERIFY(pane_->cbexceptions->isChecked());
@@ -297,9 +292,7 @@ class TestBreakpointsPane : public QObject {
     if (php.isEmpty()) return;
     pane_->cbexceptions->click();  // every exception
     QCOMPARE(exceptionNames(), (QStringList{"Exception", "Error"}));
-    TBreakPoint broken;
-    broken.FileName = path_;
-    broken.Line = 2;
+    TBreakPoint broken = LineBreakpoint(path_, 2);
     broken.Condition = QStringLiteral("$total >");
     window_->Debugger()->AddBreakpoint(broken);
     startScript(php);
@@ -333,9 +326,7 @@ class TestBreakpointsPane : public QObject {
   void aLogPointWritesWithoutABreak() {
     const QString php = phpWithXdebug();
     if (php.isEmpty()) return;
-    TBreakPoint log;
-    log.FileName = path_;
-    log.Line = 4;
+    TBreakPoint log = LineBreakpoint(path_, 4);
     log.LogMessage = QStringLiteral("i is {$i}, total {$total}");
     window_->Debugger()->AddBreakpoint(log);
     QCOMPARE(glyphAt(4), TGutterGlyph::LogPoint);
