@@ -23,9 +23,11 @@
 #include "app/update_check.h"
 #include "base/config_dir.h"
 #include "base/extension_list.h"
+#include "base/ignored_paths.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
 #include "debugger/break_inspector.h"
+#include "debugger/breakpoint_keeper.h"
 #include "debugger/breakpoint_texts.h"
 #include "debugger/breakpoints_view.h"
 #include "debugger/call_stack_view.h"
@@ -162,6 +164,7 @@ void Tfmain::FormCreate() {
   OpenDefaultProject();
   watchExpressionKeeper_->Load();
   pathMappingKeeper_->Load();
+  breakpointKeeper_->Load();
   UpdateWindowTitle();
   updateActions();
   // After the window shows, so a problem with the server is told over it.
@@ -201,6 +204,14 @@ void Tfmain::CreateDebugger() {
     if (debugger_->Debugging()) debugger_->SetLimits(appSettings.debugLimits);
   });
 
+  debugger_->SetIgnoreRule([](const QString& path) {
+    return TIgnoredPaths(appSettings.debugIgnoredPaths).Matches(path);
+  });
+  connect(debugger_, &TIDEDebugger::OnSessionSkipped, this, [this](const QString& path) {
+    logMessage(QStringLiteral("%1 ran without the debugger: it is on the list of requests not "
+                              "to debug (Settings, xDebug).")
+                   .arg(path));
+  });
   inspector_ = new TBreakInspector(debugger_, this);
   callStack_ = new TCallStackView(inspector_);
   ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, callStack_,
@@ -225,6 +236,16 @@ void Tfmain::CreateDebugger() {
   connect(pathMappingKeeper_, &TPathMappingKeeper::message, this, &Tfmain::logMessage);
   connect(projectCommands_, &TProjectCommands::projectChanged, pathMappingKeeper_,
           &TPathMappingKeeper::Load);
+  breakpointKeeper_ = new TBreakpointKeeper(
+      debugger_,
+      [this] {
+        TProjectSettings* project = CurrentProject();
+        return project ? project : defaultProject_.get();
+      },
+      this);
+  connect(breakpointKeeper_, &TBreakpointKeeper::message, this, &Tfmain::logMessage);
+  connect(projectCommands_, &TProjectCommands::projectChanged, breakpointKeeper_,
+          &TBreakpointKeeper::Load);
   watches_ = new TWatchesView(ui.sg, inspector_, this);
   debugConsole_ = new TDebugConsole(inspector_);
   ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStack_) + 1, debugConsole_,
@@ -331,6 +352,8 @@ void Tfmain::FormDestroy() {
   projectTree_->ClearTree();
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
+  // The editors are gone: closing the project must not give the engine other breakpoints.
+  disconnect(projectCommands_, nullptr, breakpointKeeper_, nullptr);
   projectCommands_->CloseProject();
   QString error;
   if (!projectCommands_->SaveRecentProjects(&error)) qWarning("%s", qUtf8Printable(error));

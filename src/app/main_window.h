@@ -23,6 +23,7 @@ class TFontCommands;
 class THtmlCommands;
 class TOftenCommands;
 class TPathMappingKeeper;
+class TBreakpointKeeper;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
@@ -187,6 +188,7 @@ class Tfmain final : public QMainWindow {
   TLogPointWriter* logPointWriter_ = nullptr;
   TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;
   TPathMappingKeeper* pathMappingKeeper_ = nullptr;
+  TBreakpointKeeper* breakpointKeeper_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;

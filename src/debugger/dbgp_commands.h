@@ -43,5 +43,6 @@ QByteArray StdoutCommand(int id, int mode);
 // The whole source of the file at `path` as PHP names it (on its own machine).
 QByteArray SourceCommand(int id, const QString& path);
 
-// "run", "step_into", "step_over", "step_out", "stop", "stack_get", "context_names" or "break".
+// "run", "step_into", "step_over", "step_out", "stop", "detach", "stack_get", "context_names",
+// "breakpoint_list" or "break".
 QByteArray PlainCommand(const char* name, int id);

@@ -171,11 +171,16 @@ void TIDEDebugger::AfterResponse(int transactionId) {
   }
 }
 
-void TIDEDebugger::HandleInit(const TxInitResponse&) {
+void TIDEDebugger::HandleInit(const TxInitResponse& init) {
   // Xdebug opens a connection with one init packet; another would restart the session's
   // start, each time with one more command waiting.
   if (debugging_) {
     Log(QStringLiteral("A DBGp init packet arrived during a session; it was dropped."));
+    return;
+  }
+  if (const QString script = LocalPath(init.FileUri); ignoreRule_ && ignoreRule_(script)) {
+    transport_->Send([](int id) { return PlainCommand("detach", id); });
+    emit OnSessionSkipped(script);
     return;
   }
   debugging_ = true;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/dbgp_limits.h"
 #include "base/path_mapping.h"
@@ -94,6 +95,11 @@ class TIDEDebugger final : public QObject {
   // dbgp: URI of code that eval() ran) comes back as it is.
   QString LocalPath(const QString& fileUri) const;
   const TDbgpLimits& Limits() const { return limits_; }
+  // Which requests are not debugged, asked with the local path of each request's script (the
+  // init packet's file, mapped): for those the engine detaches at once, the script runs on as
+  // without Xdebug, and OnSessionSkipped tells.
+  using TIgnoreRule = std::function<bool(const QString& path)>;
+  void SetIgnoreRule(TIgnoreRule rule) { ignoreRule_ = std::move(rule); }
 
   // Sends a command built for its transaction id; `answer` gets the response element when it
   // arrives in this session (an error response too), and is dropped unanswered when the session
@@ -171,6 +177,8 @@ class TIDEDebugger final : public QObject {
   void OnLogPoint(const TBreakPoint& breakpoint);
   // The script stopped at a log point and runs on; no break was shown.
   void OnBreakPassed();
+  // A request for `path` was left to run without the debugger: it is on the ignore list.
+  void OnSessionSkipped(const QString& path);
   void OnCurrentLineChange();
   // A session started or ended.
   void OnRunningStateChange();
@@ -246,5 +254,6 @@ class TIDEDebugger final : public QObject {
   TBoundedLog log_;
   TDbgpLimits limits_;
   TPathMapping pathMapping_;
+  TIgnoreRule ignoreRule_;
   std::optional<TxProperty> returnValue_;
 };

@@ -32,11 +32,20 @@ constexpr std::array kSteps{
                        "create table tblpathmappings (id integer PRIMARY KEY autoincrement, "
                        "position integer, serverpath text, localpath text)"},
     TProjectSchemaStep{3, "update dbver set vernum = 3"},
+    // The debugger's breakpoints, in the user's order (`position` from 0): `kind` is "line",
+    // "call", "return" or "exception"; a line breakpoint has `filename` and `line`, the others
+    // `name`.
+    TProjectSchemaStep{4,
+                       "create table tblbreakpoints (id integer PRIMARY KEY autoincrement, "
+                       "position integer, kind text, filename text, line integer, name text, "
+                       "enabled integer, condition text, hitvalue integer, hitcondition text, "
+                       "logmessage text)"},
+    TProjectSchemaStep{4, "update dbver set vernum = 4"},
 };
 
-constexpr std::array<const char*, 7> kTables{"dbver",          "tblprojectinfo",   "tblrunas",
-                                             "tblfiles",       "tblfilefunctions", "tblwatches",
-                                             "tblpathmappings"};
+constexpr std::array<const char*, 8> kTables{"dbver",           "tblprojectinfo",   "tblrunas",
+                                             "tblfiles",        "tblfilefunctions", "tblwatches",
+                                             "tblpathmappings", "tblbreakpoints"};
 
 }  // namespace
 

@@ -318,6 +318,45 @@ bool TProjectSettings::SavePathMappings(const QList<TFolderMapping>& mappings, Q
       QStringLiteral("Cannot store the path mappings in %1: %2"), error);
 }
 
+bool TProjectSettings::ReadBreakpoints(QList<TKeptBreakpoint>& breakpoints, QString* error) const {
+  QList<TKeptBreakpoint> read;
+  if (!ReadList(
+          QStringLiteral("select kind, filename, line, name, enabled, condition, hitvalue, "
+                         "hitcondition, logmessage from tblbreakpoints order by position, id"),
+          [&read](TSQLiteQuery& row) {
+            TKeptBreakpoint& breakpoint = read.emplace_back();
+            breakpoint.kind = row.FieldAsText(QStringLiteral("kind"));
+            breakpoint.fileName = row.FieldAsText(QStringLiteral("filename"));
+            breakpoint.line = int(row.FieldAsInteger(QStringLiteral("line")));
+            breakpoint.name = row.FieldAsText(QStringLiteral("name"));
+            breakpoint.enabled = row.FieldAsInteger(QStringLiteral("enabled")) != 0;
+            breakpoint.condition = row.FieldAsText(QStringLiteral("condition"));
+            breakpoint.hitValue = int(row.FieldAsInteger(QStringLiteral("hitvalue")));
+            breakpoint.hitCondition = row.FieldAsText(QStringLiteral("hitcondition"));
+            breakpoint.logMessage = row.FieldAsText(QStringLiteral("logmessage"));
+          },
+          QStringLiteral("Cannot read the breakpoints of %1: %2"), error)) {
+    return false;
+  }
+  breakpoints = read;
+  return true;
+}
+
+bool TProjectSettings::SaveBreakpoints(const QList<TKeptBreakpoint>& breakpoints, QString* error) {
+  return ReplaceList(
+      QStringLiteral("tblbreakpoints"),
+      QStringLiteral("insert into tblbreakpoints (position, kind, filename, line, name, enabled, "
+                     "condition, hitvalue, hitcondition, logmessage) "
+                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      breakpoints.size(),
+      [&breakpoints](qsizetype i) {
+        const TKeptBreakpoint& b = breakpoints[i];
+        return QVariantList{b.kind,      b.fileName, b.line,         b.name,      int(b.enabled),
+                            b.condition, b.hitValue, b.hitCondition, b.logMessage};
+      },
+      QStringLiteral("Cannot store the breakpoints in %1: %2"), error);
+}
+
 bool TProjectSettings::ReadList(const QString& select,
                                 const std::function<void(TSQLiteQuery& row)>& take,
                                 const QString& failure, QString* error) const {

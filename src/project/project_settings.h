@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/path_mapping.h"
+#include "project/kept_breakpoint.h"
 #include "project/run_settings.h"
 
 class TSQLiteDB;
@@ -92,6 +93,13 @@ class TProjectSettings {
   bool ReadPathMappings(QList<TFolderMapping>& mappings, QString* error = nullptr) const;
   // Replaces the kept path mappings by `mappings`, all of them or, on failure, none.
   bool SavePathMappings(const QList<TFolderMapping>& mappings, QString* error = nullptr);
+
+  // The debugger's breakpoints kept in the project file, in the user's order, as they were
+  // stored. False, with `error` naming the file and the reason, when they cannot be read;
+  // `breakpoints` then stays as it was.
+  bool ReadBreakpoints(QList<TKeptBreakpoint>& breakpoints, QString* error = nullptr) const;
+  // Replaces the kept breakpoints by `breakpoints`, all of them or, on failure, none.
+  bool SaveBreakpoints(const QList<TKeptBreakpoint>& breakpoints, QString* error = nullptr);
 
   const QString& Name() const;
   void SetName(const QString& name);

@@ -66,6 +66,8 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
       {ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxChildren, defaults.maxChildren),
        ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxDepth, defaults.maxDepth),
        ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxData, defaults.maxData)});
+  settings.debugIgnoredPaths =
+      ini.ReadString(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, QString());
   return settings;
 }
 
@@ -135,6 +137,7 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxChildren, limits.maxChildren);
   ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxDepth, limits.maxDepth);
   ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxData, limits.maxData);
+  write(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, values.debugIgnoredPaths.trimmed());
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -163,6 +166,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.restoreSession = values.restoreSession;
   settings.colourTheme = ColourThemeFromName(ColourThemeName(values.colourTheme));
   settings.debugLimits = ClampedDebugLimits(values.debugLimits);
+  settings.debugIgnoredPaths = values.debugIgnoredPaths.trimmed();
   return settings;
 }
 

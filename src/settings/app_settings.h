@@ -31,6 +31,8 @@ struct TAppSettings {
   // How much of each variable Xdebug sends at a break; given to the engine before every debug
   // session.
   TDbgpLimits debugLimits;
+  // Requests whose script matches are not debugged; patterns as TIgnoredPaths reads them.
+  QString debugIgnoredPaths;
 };
 
 extern TAppSettings appSettings;
@@ -61,6 +63,7 @@ inline constexpr QLatin1String kSettingsSectionDebugger("Debugger");
 inline constexpr QLatin1String kSettingsKeyMaxChildren("MaxChildren");
 inline constexpr QLatin1String kSettingsKeyMaxDepth("MaxDepth");
 inline constexpr QLatin1String kSettingsKeyMaxData("MaxData");
+inline constexpr QLatin1String kSettingsKeyIgnoredPaths("IgnoredPaths");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");

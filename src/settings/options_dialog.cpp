@@ -165,6 +165,13 @@ void Tfoptions::BuildXdebugPage() {
       Named(new QPushButton(QStringLiteral("Save Changes to php.ini"), stxdebug), "sButton7");
   xdebug->addWidget(sButton7, xdebug->rowCount(), 0, 1, 2, Qt::AlignLeft);
   xdebug->addWidget(LimitsBox(), xdebug->rowCount(), 0, 1, 2);
+  edtignoredpaths = Box("edtignoredpaths", stxdebug);
+  edtignoredpaths->setPlaceholderText(QStringLiteral("vendor/; *.tpl.php"));
+  AddPathRow(xdebug, QStringLiteral("Do not debug requests for"), edtignoredpaths, nullptr);
+  xdebug->addWidget(
+      Note(QStringLiteral("Scripts that match run on without stopping. Separate patterns with "
+                          "\";\": a folder ends with \"/\" (vendor/), * and ? are wildcards.")),
+      xdebug->rowCount(), 0, 1, 2);
   pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
 }
 
@@ -345,6 +352,7 @@ void Tfoptions::FormCreate() {
   spnmaxchildren->setValue(limits.maxChildren);
   spnmaxdepth->setValue(limits.maxDepth);
   spnmaxdata->setValue(limits.maxData);
+  edtignoredpaths->setText(ini.ReadString(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, {}));
   // A first start has nothing configured: propose what is installed.
   if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
       IsBlank(edtapacheconf->text())) {
@@ -386,6 +394,7 @@ TOptionsValues Tfoptions::Values() const {
   v.restoreSession = chkrestoresession->isChecked();
   v.colourTheme = cmbtheme->currentIndex();
   v.debugLimits = {spnmaxchildren->value(), spnmaxdepth->value(), spnmaxdata->value()};
+  v.debugIgnoredPaths = edtignoredpaths->text();
   return v;
 }
 

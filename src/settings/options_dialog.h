@@ -59,6 +59,7 @@ class Tfoptions : public QDialog {
   QSpinBox* spnmaxchildren;
   QSpinBox* spnmaxdepth;
   QSpinBox* spnmaxdata;
+  QLineEdit* edtignoredpaths;
 
   QRadioButton* rbbuiltinserver;
   QRadioButton* rbapacheserver;

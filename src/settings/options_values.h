@@ -25,6 +25,7 @@ struct TOptionsValues {
   bool restoreSession = true;
   int colourTheme = 0;  // a TColourTheme
   TDbgpLimits debugLimits;
+  QString debugIgnoredPaths;
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/termination_signals.h"
+#include "debugger/ide_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "editor/recovery_store.h"
@@ -61,6 +62,56 @@ class TestTermination : public QObject {
     } else {
       QVERIFY(documents.isEmpty());
     }
+  }
+
+  // Breakpoints of every kind, with their settings, and moved by an edit, come back at the
+  // next start of the program.
+  void breakpointsSurviveATermination() {
+    TScriptedMessages messages;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cart.php"));
+    QVERIFY(WriteBytes(path, "<?php\n$a = 1;\n$b = 2;\n$c = 3;\n"));
+    TBreakPoint logPoint;
+    logPoint.FileName = path;
+    logPoint.Line = 3;
+    logPoint.Condition = QStringLiteral("$a === \"Grüße\"");
+    logPoint.HitValue = 2;
+    logPoint.HitCondition = QStringLiteral("%");
+    logPoint.LogMessage = QStringLiteral("a={$a}");
+    TBreakPoint warnings;
+    warnings.Kind = TBreakpointKind::Exception;
+    warnings.Name = QStringLiteral("Warning");
+    TBreakPoint call;
+    call.Kind = TBreakpointKind::Call;
+    call.Name = QStringLiteral("App\\Cart::total");
+    call.Enabled = false;
+    {
+      Tfmain window;
+      TTerminationSignals termination;
+      connect(&termination, &TTerminationSignals::terminationRequested, &window,
+              &Tfmain::TerminateWithoutAsking);
+      QVERIFY(window.OpenEditableFile(path));
+      TIDEDebugger& engine = *window.Debugger();
+      engine.ToggleBreakpoint(2, path);
+      engine.AddBreakpoint(logPoint);
+      engine.AddBreakpoint(warnings);
+      engine.AddBreakpoint(call);
+      window.FileManager()->ActiveEditor()->InsertText(QStringLiteral("// moved\n"));
+      QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+      QCOMPARE(QCoreApplication::exec(), 0);
+    }
+    Tfmain next;
+    QStringList kept;
+    for (const TBreakPoint& b : next.Debugger()->Breakpoints()) {
+      kept.append(QStringList{QString::number(int(b.Kind)),
+                              QFileInfo(b.FileName).fileName() + ':' + QString::number(b.Line),
+                              b.Name, b.Enabled ? "on" : "off", b.Condition,
+                              b.HitCondition + QString::number(b.HitValue), b.LogMessage}
+                      .join(' '));
+    }
+    QCOMPARE(kept,
+             (QStringList{"0 cart.php:3  on  >=0 ", "0 cart.php:4  on $a === \"Grüße\" %2 a={$a}",
+                          "3 :-1 Warning on  >=0 ", "1 :-1 App\\Cart::total off  >=0 "}));
   }
 };
 

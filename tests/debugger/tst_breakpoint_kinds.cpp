@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -207,6 +209,36 @@ class TestBreakpointKinds : public QObject {
     QCOMPARE(total->value, QString("20"));
     session.engine.Run();
     QVERIFY(session.WaitForEnd());
+  }
+
+  // A request for a script on the ignore list runs to its end without stopping at its
+  // breakpoint; the next request is debugged as before.
+  void aRequestOnTheIgnoreListRunsOn() {
+    TPhpDebugSession session;
+    QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("vendor/acme")));
+    const QString ignored = folder_.filePath(QStringLiteral("vendor/acme/kinds.php"));
+    QVERIFY(QFile::copy(script_, ignored));
+    session.engine.SetIgnoreRule(
+        [](const QString& path) { return path.contains(QLatin1String("/vendor/")); });
+    session.engine.ToggleBreakpoint(6, ignored);
+    session.engine.ToggleBreakpoint(6, script_);
+    QSignalSpy skipped(&session.engine, &TIDEDebugger::OnSessionSkipped);
+    QSignalSpy breaks(&session.engine, &TIDEDebugger::OnBreak);
+    QVERIFY(session.script.Start(php_, ignored, session.server.Port()));
+    QVERIFY(session.WaitForEnd());
+    QVERIFY(session.script.ReadOutput().endsWith("total=20\n"));
+    QCOMPARE(skipped.size(), 1);
+    QCOMPARE(skipped.first().first().toString(), ignored);
+    QCOMPARE(breaks.size(), 0);
+    QVERIFY(!session.engine.Debugging());
+
+    TDebuggedScript next;
+    QVERIFY(next.Start(php_, script_, session.server.Port()));
+    QVERIFY(QTest::qWaitFor([&] { return breaks.size() == 1; }, kDebuggedPhpWait));
+    QCOMPARE(session.engine.CurrentLine(), 6);
+    session.engine.Run();
+    QVERIFY(QTest::qWaitFor([&] { return next.Ended(); }, kDebuggedPhpWait));
+    QCOMPARE(skipped.size(), 1);
   }
 
   void logMessageParts_data() {

@@ -40,6 +40,8 @@ QString QueryText(TSQLiteDB& db, const QString& sql, const QVariantList& values 
 }  // namespace
 
 // The project file against real SQLite files in a temporary folder.
+Q_DECLARE_METATYPE(TKeptBreakpoint)
+
 class TestProjectSettings : public QObject {
   Q_OBJECT
 
@@ -88,6 +90,8 @@ class TestProjectSettings : public QObject {
   void twoProjectsKeepTheirOwnPathMappings();
   void failedStoreKeepsTheStoredPathMappings();
   void pathMappingsWithoutConnection();
+  void breakpointsReadBackInOrder_data();
+  void breakpointsReadBackInOrder();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -117,10 +121,10 @@ void TestProjectSettings::newFileGetsSchemaAndDefaults() {
   QCOMPARE(QueryText(db, QStringLiteral("select group_concat(name, ',') from (select name from "
                                         "sqlite_master where type='table' and name not like "
                                         "'sqlite%' order by name)")),
-           QStringLiteral("dbver,tblfilefunctions,tblfiles,tblpathmappings,tblprojectinfo,tblrunas,"
-                          "tblwatches"));
+           QStringLiteral("dbver,tblbreakpoints,tblfilefunctions,tblfiles,tblpathmappings,"
+                          "tblprojectinfo,tblrunas,tblwatches"));
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
-           QStringLiteral("1:3"));
+           QStringLiteral("1:4"));
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) from tblprojectinfo")), "0");
 }
 
@@ -144,6 +148,10 @@ void TestProjectSettings::schemaColumns_data() {
   QTest::newRow("tblpathmappings")
       << "tblpathmappings"
       << "id integer pk,position integer,serverpath text,localpath text";
+  QTest::newRow("tblbreakpoints")
+      << "tblbreakpoints"
+      << "id integer pk,position integer,kind text,filename text,line integer,name text,"
+         "enabled integer,condition text,hitvalue integer,hitcondition text,logmessage text";
 }
 
 void TestProjectSettings::schemaColumns() {
@@ -351,7 +359,7 @@ void TestProjectSettings::asideNameTakesNoExistingName() {
 
 void TestProjectSettings::currentVersionRunsNoStep_data() {
   QTest::addColumn<int>("version");
-  QTest::newRow("version 3") << 3;
+  QTest::newRow("version 4") << 4;
   QTest::newRow("a later version") << 7;
 }
 
@@ -704,15 +712,19 @@ void TestProjectSettings::watchExpressionsReadBackInOrder() {
 void TestProjectSettings::olderFileIsUpgradedInPlace_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<int>("version");
-  QTest::addColumn<QStringList>("watches");  // what the file held
-  QTest::newRow("version 1") << "old" << 1 << QStringList();
-  QTest::newRow("version 2") << "version-2" << 2 << QStringList{"$cart", "$total"};
+  QTest::addColumn<QStringList>("watches");   // what the file held
+  QTest::addColumn<QStringList>("mappings");  // server folder, local folder, ...
+  QTest::newRow("version 1") << "old" << 1 << QStringList() << QStringList();
+  QTest::newRow("version 2") << "version-2" << 2 << QStringList{"$cart", "$total"} << QStringList();
+  QTest::newRow("version 3") << "version-3" << 3 << QStringList{"$cart", "$total"}
+                             << QStringList{"/srv", "/home/ada"};
 }
 
 void TestProjectSettings::olderFileIsUpgradedInPlace() {
   QFETCH(QString, kind);
   QFETCH(int, version);
   QFETCH(QStringList, watches);
+  QFETCH(QStringList, mappings);
   const QString file = root_ + QStringLiteral("site.prj");
   QVERIFY(WriteProjectFile(kind, file));
   {
@@ -720,7 +732,7 @@ void TestProjectSettings::olderFileIsUpgradedInPlace() {
     QVERIFY(db.Open(file));
     QCOMPARE(QueryText(db, QStringLiteral("select vernum from dbver")), QString::number(version));
     QCOMPARE(QueryText(db, QStringLiteral("select count(*) from sqlite_master where "
-                                          "name = 'tblpathmappings'")),
+                                          "name = 'tblbreakpoints'")),
              "0");
   }
   TProjectSettings project;
@@ -728,7 +740,7 @@ void TestProjectSettings::olderFileIsUpgradedInPlace() {
   QVERIFY2(project.Open(file, error), qPrintable(error));
   TSQLiteDB& db = *project.Database();
   QCOMPARE(QueryText(db, QStringLiteral("select count(*) || ':' || max(vernum) from dbver")),
-           QStringLiteral("1:3"));
+           QStringLiteral("1:4"));
   // What the file held is all there.
   QCOMPARE(Dump(project.RunSettings()),
            QStringLiteral("mode=1 server=0 urlServer=http://localhost:8080 urlFile= "
@@ -740,9 +752,16 @@ void TestProjectSettings::olderFileIsUpgradedInPlace() {
   QStringList read{QStringLiteral("left over")};
   QVERIFY2(project.ReadWatchExpressions(read, &error), qPrintable(error));
   QCOMPARE(read, watches);
-  QList<TFolderMapping> mappings{{QStringLiteral("left"), QStringLiteral("over")}};
-  QVERIFY2(project.ReadPathMappings(mappings, &error), qPrintable(error));
-  QCOMPARE(mappings, QList<TFolderMapping>());
+  QList<TFolderMapping> readMappings{{QStringLiteral("left"), QStringLiteral("over")}};
+  QVERIFY2(project.ReadPathMappings(readMappings, &error), qPrintable(error));
+  QList<TFolderMapping> heldMappings;
+  for (qsizetype i = 0; i + 1 < mappings.size(); i += 2) {
+    heldMappings.append({mappings[i], mappings[i + 1]});
+  }
+  QCOMPARE(readMappings, heldMappings);
+  QList<TKeptBreakpoint> breakpoints{TKeptBreakpoint{}};
+  QVERIFY2(project.ReadBreakpoints(breakpoints, &error), qPrintable(error));
+  QVERIFY(breakpoints.isEmpty());
   QVERIFY2(project.SaveWatchExpressions({QStringLiteral("$a")}, &error), qPrintable(error));
   QVERIFY2(project.SavePathMappings({{QStringLiteral("/srv"), QStringLiteral("/home")}}, &error),
            qPrintable(error));
@@ -884,3 +903,43 @@ void TestProjectSettings::pathMappingsWithoutConnection() {
 
 QTEST_GUILESS_MAIN(TestProjectSettings)
 #include "tst_project_settings.moc"
+
+void TestProjectSettings::breakpointsReadBackInOrder_data() {
+  QTest::addColumn<QList<TKeptBreakpoint>>("breakpoints");
+  QTest::newRow("none") << QList<TKeptBreakpoint>();
+  QTest::newRow("every kind, in the user's order") << QList<TKeptBreakpoint>{
+      {"line", "/home/ada/shop/cart.php", 12, {}, true, {}, 0, ">=", {}},
+      {"exception", {}, 0, "Warning", true, {}, 0, ">=", {}},
+      {"call", {}, 0, "App\\Cart::total", false, {}, 2, "==", {}},
+      {"return", {}, 0, "strlen", true, {}, 3, "%", {}},
+      {"line", "/home/ada/shop/a.php", 3, {}, true, "$i > 2", 5, ">=", "i={$i}"}};
+  QTest::newRow("quotes, line breaks, UTF-8")
+      << QList<TKeptBreakpoint>{{"line",
+                                 "/home/ada/'; drop table tblbreakpoints; --/🐘 x.php",
+                                 1,
+                                 {},
+                                 true,
+                                 "$name === \"Grüße\"\n|| $o->{'k'}",
+                                 0,
+                                 ">=",
+                                 "it's {$a['\"']}\r\n"}};
+}
+
+void TestProjectSettings::breakpointsReadBackInOrder() {
+  QFETCH(QList<TKeptBreakpoint>, breakpoints);
+  const QString file = root_ + QStringLiteral("shop.prj");
+  QString error;
+  {
+    TProjectSettings project;
+    QVERIFY2(project.Open(file, error), qPrintable(error));
+    // Something stored before is replaced, not added to.
+    QVERIFY2(project.SaveBreakpoints({{"call", {}, 0, "old", true, {}, 0, ">=", {}}}, &error),
+             qPrintable(error));
+    QVERIFY2(project.SaveBreakpoints(breakpoints, &error), qPrintable(error));
+  }
+  TProjectSettings project;
+  QVERIFY2(project.Open(file, error), qPrintable(error));
+  QList<TKeptBreakpoint> read{TKeptBreakpoint{}};
+  QVERIFY2(project.ReadBreakpoints(read, &error), qPrintable(error));
+  QCOMPARE(read, breakpoints);
+}

@@ -49,8 +49,8 @@ QStringList FrozenVersion(int version) {
 }
 
 // Files made by statements alone.
-const std::array<TBuiltFile, 12>& BuiltFiles() {
-  static const std::array<TBuiltFile, 12> files{{
+const std::array<TBuiltFile, 13>& BuiltFiles() {
+  static const std::array<TBuiltFile, 13> files{{
       // Written by an earlier build, of schema version 1.
       {"old", Version1(EarlierSettings())},
       // Written by a build of schema version 2, which kept watch expressions.
@@ -58,6 +58,13 @@ const std::array<TBuiltFile, 12>& BuiltFiles() {
        Version(2, EarlierSettings() +
                       QStringList{"insert into tblwatches (position, expression) values "
                                   "(1, '$total'), (0, '$cart')"})},
+      // Written by a build of schema version 3, which kept path mappings too.
+      {"version-3",
+       Version(3, EarlierSettings() +
+                      QStringList{"insert into tblwatches (position, expression) values "
+                                  "(1, '$total'), (0, '$cart')",
+                                  "insert into tblpathmappings (position, serverpath, localpath) "
+                                  "values (0, '/srv', '/home/ada')"})},
       // Selecting from it never ends: the recursion yields no row and never stops.
       {"recursive-view",
        {"create table dbver (vernum integer)", "insert into dbver values (1)",
