@@ -28,12 +28,15 @@
 #include "base/window_title.h"
 #include "debugger/break_inspector.h"
 #include "debugger/breakpoint_keeper.h"
+#include "debugger/breakpoint_texts.h"
+#include "debugger/breakpoints_view.h"
 #include "debugger/call_stack_view.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_console.h"
 #include "debugger/debug_server.h"
 #include "debugger/editor_debugger_set.h"
 #include "debugger/ide_debugger.h"
+#include "debugger/log_point_writer.h"
 #include "debugger/path_mapping_keeper.h"
 #include "debugger/watch_expression_keeper.h"
 #include "debugger/watches_view.h"
@@ -261,6 +264,7 @@ void Tfmain::CreateDebugger() {
       actions_, debugger_, inspector_, sktDebugServer_, fileManager_, runCommands_, launcher_,
       [this] { return EnsureDebugListener(); }, this);
   debugCommands_->Editors()->FollowFrames(inspector_);
+  CreateBreakpointParts();
   debugCommands_->Editors()->SuggestMappingsBelow([this] {
     const TProjectSettings* project = CurrentProject();
     return project ? project->Directory() : QString();
@@ -275,6 +279,30 @@ void Tfmain::CreateDebugger() {
   connect(debugger_, &TIDEDebugger::OnBreakpointChange, this, &Tfmain::ScheduleActionUpdate);
   connect(sktDebugServer_, &TDebugServer::connectionChanged, this, &Tfmain::ScheduleActionUpdate);
   connect(sktDebugServer_, &TDebugServer::listeningChanged, this, &Tfmain::ScheduleActionUpdate);
+}
+
+void Tfmain::CreateBreakpointParts() {
+  breakpoints_ = new TBreakpointsView(debugger_);
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(debugConsole_) + 1, breakpoints_,
+                       QStringLiteral("Breakpoints"));
+  connect(breakpoints_, &TBreakpointsView::lineActivated, debugCommands_->Editors(),
+          &TEditorDebuggerSet::ShowLine);
+  connect(debugger_, &TIDEDebugger::OnBreakpointProblem, this, &Tfmain::logMessage);
+  connect(debugger_, &TIDEDebugger::OnBreakpointsChange, this, &Tfmain::ScheduleActionUpdate);
+  // A log point's message goes to the console; the script runs on without showing a break.
+  logPointWriter_ = new TLogPointWriter(debugger_, this);
+  connect(logPointWriter_, &TLogPointWriter::messageWritten, debugConsole_,
+          &TDebugConsole::AppendLogMessage);
+  connect(debugger_, &TIDEDebugger::OnBreak, this, &Tfmain::TellBreakException);
+}
+
+void Tfmain::TellBreakException() {
+  if (debugger_->BreakException().isEmpty()) return;
+  const QString text =
+      ExceptionBreakText(debugger_->BreakException(), debugger_->BreakExceptionMessage(),
+                         debugger_->CurrentFile(), debugger_->CurrentLine());
+  logMessage(text);
+  debugConsole_->AppendLogMessage(text);
 }
 
 void Tfmain::StartWebServerIfConfigured() {

@@ -10,12 +10,14 @@
 #include "widgets/action_table.h"
 
 class TBreakInspector;
+class TBreakpointsView;
 class TCallStackView;
 class TDebugCommands;
 class TDebugConsole;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
+class TLogPointWriter;
 class TFileManager;
 class TFontCommands;
 class THtmlCommands;
@@ -88,6 +90,8 @@ class Tfmain final : public QMainWindow {
   TDebugConsole* DebugConsole() const { return debugConsole_; }
   // The page "Call Stack" beside Watches.
   TCallStackView* CallStack() const { return callStack_; }
+  // The page "Breakpoints" beside the Debug Console.
+  TBreakpointsView* BreakpointsView() const { return breakpoints_; }
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
   TPathMappingKeeper* PathMappingKeeper() const { return pathMappingKeeper_; }
@@ -124,6 +128,9 @@ class Tfmain final : public QMainWindow {
  private:
   void FormCreate();
   void CreateDebugger();
+  void CreateBreakpointParts();
+  // At a break on an exception or a PHP error, tells which and its message.
+  void TellBreakException();
   bool FormCloseQuery();
   void FormDestroy();
   // Writes the session file: what was open at the close, else what is open now.
@@ -177,6 +184,8 @@ class Tfmain final : public QMainWindow {
   TWatchesView* watches_ = nullptr;
   TDebugConsole* debugConsole_ = nullptr;
   TCallStackView* callStack_ = nullptr;
+  TBreakpointsView* breakpoints_ = nullptr;
+  TLogPointWriter* logPointWriter_ = nullptr;
   TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;
   TPathMappingKeeper* pathMappingKeeper_ = nullptr;
   TBreakpointKeeper* breakpointKeeper_ = nullptr;

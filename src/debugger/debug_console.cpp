@@ -61,6 +61,14 @@ void TDebugConsole::AppendOutput(const QString& text) {
   ScrollToEnd();
 }
 
+void TDebugConsole::AppendLogMessage(const QString& text) {
+  openOutputRow_ = nullptr;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    tree_->AddText(nullptr, line, TPropertyRow::TLook::Plain);
+  }
+  ScrollToEnd();
+}
+
 void TDebugConsole::Evaluate(const QString& expression) {
   if (history_.isEmpty() || history_.last() != expression) history_ << expression;
   historyIndex_ = int(history_.size());

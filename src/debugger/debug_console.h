@@ -26,6 +26,10 @@ class TDebugConsole final : public QWidget {
 
   // Appends output of the script as it arrived (pieces of lines included).
   void AppendOutput(const QString& text);
+  // Appends a message of the IDE's own (a log point's, a break on an exception), each of its
+  // lines a row of its own: a line the script left unfinished is not continued by it, and the
+  // script's next output starts a line of its own below it.
+  void AppendLogMessage(const QString& text);
   // Evaluates `expression` as if it had been entered in the line.
   void Evaluate(const QString& expression);
 

@@ -21,10 +21,24 @@ constexpr int kGlyphHeight = 14;
 constexpr int kMarginWidth = 16;
 const QPointF kCentre(5.5, 7.0);
 
-void paintDisc(QPainter& painter) {
-  painter.setPen(QPen(QColor(0x8a, 0x0c, 0x0c), 1.0));
-  painter.setBrush(QColor(0xe0, 0x20, 0x20));
+const QColor kDiscOutline(0x8a, 0x0c, 0x0c);
+const QColor kDiscFill(0xe0, 0x20, 0x20);
+
+void paintDisc(QPainter& painter, const QColor& outline = kDiscOutline,
+               const QColor& fill = kDiscFill) {
+  painter.setPen(QPen(outline, 1.0));
+  painter.setBrush(fill);
   painter.drawEllipse(kCentre, 4.8, 4.8);
+}
+
+// A breakpoint that does not stop: a diamond instead of a disc.
+void paintDiamond(QPainter& painter) {
+  painter.setPen(QPen(kDiscOutline, 1.0));
+  painter.setBrush(kDiscFill);
+  painter.drawPolygon(QPolygonF({{kCentre.x(), kCentre.y() - 5.2},
+                                 {kCentre.x() + 5.0, kCentre.y()},
+                                 {kCentre.x(), kCentre.y() + 5.2},
+                                 {kCentre.x() - 5.0, kCentre.y()}}));
 }
 
 // The execution point's arrow is blue; a selected frame's is green.
@@ -83,6 +97,24 @@ QImage glyphImage(TGutterGlyph glyph) {
     case TGutterGlyph::BreakpointUnderFrame:
       paintDisc(painter);
       paintFrameArrow(painter);
+      break;
+    case TGutterGlyph::DisabledBreakpoint:
+      paintDisc(painter, QColor(0x5a, 0x5a, 0x5a), QColor(0xa8, 0xa8, 0xa8));
+      break;
+    case TGutterGlyph::ConditionalBreakpoint:
+      paintDisc(painter);
+      // An equals sign: it stops only when something holds.
+      painter.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::FlatCap));
+      painter.drawLine(QPointF(3.2, 5.6), QPointF(7.8, 5.6));
+      painter.drawLine(QPointF(3.2, 8.4), QPointF(7.8, 8.4));
+      break;
+    case TGutterGlyph::LogPoint:
+      paintDiamond(painter);
+      break;
+    case TGutterGlyph::UnverifiedBreakpoint:
+      painter.setPen(QPen(kDiscFill, 1.6));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(kCentre, 4.2, 4.2);
       break;
     case TGutterGlyph::None:
       break;
@@ -202,13 +234,17 @@ void TDebugGutter::RefreshVisible() {
 void TDebugGutter::syncLine(int line) {
   int flags = 0;
   bool serverRunning = false;
+  TBreakpointLook look = TBreakpointLook::Plain;
   if (engine_) {
     flags = engine_->GetLineFlags(line + 1, editor_->text(line), fileName_);
     serverRunning = engine_->ServerRunning();
+    if (const TBreakPoint* breakpoint = engine_->BreakpointAt(line + 1, fileName_)) {
+      look = BreakpointLookOf(*breakpoint, engine_->Debugging());
+    }
   }
   const bool selectedFrame = line + 1 == frameLine_;
-  const TGutterGlyph glyph = GutterGlyph(flags, serverRunning, selectedFrame);
-  const TLineHighlight highlight = LineHighlight(flags, selectedFrame);
+  const TGutterGlyph glyph = GutterGlyph(flags, serverRunning, selectedFrame, look);
+  const TLineHighlight highlight = LineHighlight(flags, selectedFrame, look);
   unsigned wanted = 0;
   if (glyph != TGutterGlyph::None) wanted |= 1u << glyphMarkers_[size_t(glyph)];
   if (highlight != TLineHighlight::None) wanted |= 1u << highlightMarkers_[size_t(highlight)];

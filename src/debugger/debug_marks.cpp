@@ -2,12 +2,39 @@
 
 #include "debugger/ide_debugger.h"
 
-TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame) {
+TBreakpointLook BreakpointLookOf(const TBreakPoint& breakpoint, bool debugging) {
+  if (!breakpoint.Enabled) return TBreakpointLook::Disabled;
+  if (debugging && (!breakpoint.Verified || !breakpoint.Problem.isEmpty())) {
+    return TBreakpointLook::Unverified;
+  }
+  if (breakpoint.IsLogPoint()) return TBreakpointLook::LogPoint;
+  if (!breakpoint.Condition.isEmpty() || breakpoint.HitValue > 0) {
+    return TBreakpointLook::Conditional;
+  }
+  return TBreakpointLook::Plain;
+}
+
+TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame,
+                         TBreakpointLook look) {
   const bool breakpoint = lineFlags & lfBreakpoint;
   if (lineFlags & lfCurrentLine) {
     return breakpoint ? TGutterGlyph::BreakpointUnderExecutionPoint : TGutterGlyph::ExecutionPoint;
   }
   if (selectedFrame) return breakpoint ? TGutterGlyph::BreakpointUnderFrame : TGutterGlyph::Frame;
+  if (breakpoint) {
+    switch (look) {
+      case TBreakpointLook::Disabled:
+        return TGutterGlyph::DisabledBreakpoint;
+      case TBreakpointLook::Unverified:
+        return TGutterGlyph::UnverifiedBreakpoint;
+      case TBreakpointLook::LogPoint:
+        return TGutterGlyph::LogPoint;
+      case TBreakpointLook::Conditional:
+        return TGutterGlyph::ConditionalBreakpoint;
+      case TBreakpointLook::Plain:
+        break;
+    }
+  }
   if (lineFlags & lfCodeLine) {
     if (breakpoint) return TGutterGlyph::Breakpoint;
     return serverRunning ? TGutterGlyph::CodeLine : TGutterGlyph::None;
@@ -15,10 +42,12 @@ TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame) 
   return breakpoint ? TGutterGlyph::NonCodeBreakpoint : TGutterGlyph::None;
 }
 
-TLineHighlight LineHighlight(int lineFlags, bool selectedFrame) {
+TLineHighlight LineHighlight(int lineFlags, bool selectedFrame, TBreakpointLook look) {
   if (lineFlags & lfCurrentLine) return TLineHighlight::ExecutionPoint;
   if (selectedFrame) return TLineHighlight::Frame;
-  if (!(lineFlags & lfBreakpoint)) return TLineHighlight::None;
+  if (!(lineFlags & lfBreakpoint) || look == TBreakpointLook::Disabled) {
+    return TLineHighlight::None;
+  }
   return (lineFlags & lfCodeLine) ? TLineHighlight::Breakpoint : TLineHighlight::NonCodeBreakpoint;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+struct TBreakPoint;
+
 // The rules behind the debugger's marks in an editor: which glyph a line shows in the debug
 // margin, which highlight a breakpoint, execution-point or selected-frame line gets, which lines an
 // edit moves. No widgets; TDebugGutter and TEditorDebugger apply the results.
@@ -16,20 +18,38 @@ enum class TGutterGlyph {
   NonCodeBreakpoint = 4,              // red disc with a yellow cross
   Frame = 5,                          // green arrow: where a caller of the current function waits
   BreakpointUnderFrame = 6,           // the green arrow over a breakpoint disc
+  DisabledBreakpoint = 7,             // grey disc
+  ConditionalBreakpoint = 8,          // red disc with a white "=": a condition or a hit count
+  LogPoint = 9,                       // red diamond
+  UnverifiedBreakpoint = 10,          // red ring, hollow
 };
-constexpr int kGutterGlyphCount = 7;
+constexpr int kGutterGlyphCount = 11;
 
-// The glyph for a line with `lineFlags` (TIDEDebugger::GetLineFlags). `selectedFrame`: the line
-// is where the call stack frame the user selected stands (one below the top; the top frame's
-// line is the execution point).
-TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame = false);
+// What sets a line breakpoint apart in the margin; the first that holds wins.
+enum class TBreakpointLook {
+  Plain,
+  Disabled,     // not enabled
+  Unverified,   // during a session: Xdebug has not placed it, or refused it
+  LogPoint,     // writes a message and does not stop
+  Conditional,  // stops only when its condition holds or at some of its hits
+};
+
+// The look of `breakpoint`; `debugging`: a session runs.
+TBreakpointLook BreakpointLookOf(const TBreakPoint& breakpoint, bool debugging);
+
+// The glyph for a line with `lineFlags` (TIDEDebugger::GetLineFlags), whose breakpoint, when it
+// has one, looks as `look` says. `selectedFrame`: the line is where the call stack frame the user
+// selected stands (one below the top; the top frame's line is the execution point).
+TGutterGlyph GutterGlyph(int lineFlags, bool serverRunning, bool selectedFrame = false,
+                         TBreakpointLook look = TBreakpointLook::Plain);
 
 // How a line is coloured; the execution point wins over a selected frame, and both over a
-// breakpoint.
+// breakpoint. A disabled breakpoint leaves its line as it is.
 enum class TLineHighlight { None, ExecutionPoint, Breakpoint, NonCodeBreakpoint, Frame };
 constexpr int kLineHighlightCount = 5;
 
-TLineHighlight LineHighlight(int lineFlags, bool selectedFrame = false);
+TLineHighlight LineHighlight(int lineFlags, bool selectedFrame = false,
+                             TBreakpointLook look = TBreakpointLook::Plain);
 
 // An edit as TIDEDebugger::ShiftBreakpoints takes it: `count` lines inserted so that the lines
 // from `firstLine` on move down, or deleted so that lines firstLine - count .. firstLine - 1

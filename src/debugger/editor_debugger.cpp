@@ -2,6 +2,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "debugger/breakpoint_dialog.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_marks.h"
 #include "debugger/ide_debugger.h"
@@ -22,6 +26,7 @@ TEditorDebugger::TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine, TBreakI
               ToggleBreakpoint(line + 1);
             }
           });
+  editor->SynEditor()->viewport()->installEventFilter(this);
   connect(editor, &Tfeditor::lineCountChanged, this, &TEditorDebugger::ShiftBreakpoints);
   connect(editor, &Tfeditor::coloursChanged, gutter_, &TDebugGutter::ApplyColours);
 }
@@ -77,4 +82,82 @@ void TEditorDebugger::GoToLine(int line) {
   if (line != editor_->CaretPos().y()) {
     editor_->SynEditor()->SendScintilla(QsciScintilla::SCI_GOTOLINE, line - 1);
   }
+}
+
+int TEditorDebugger::DebugMarginLineAt(const QPoint& point) const {
+  QsciScintilla* text = editor_->SynEditor();
+  const auto marginWidth = [text](int margin) {
+    return int(text->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin));
+  };
+  int left = 0;
+  for (int margin = 0; margin < Tfeditor::kLineMarkMargin; ++margin) left += marginWidth(margin);
+  if (point.x() < left || point.x() >= left + marginWidth(Tfeditor::kLineMarkMargin)) return 0;
+  const long position = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, left, point.y());
+  const int line = int(text->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
+  // Below the last line the nearest position is on it: only its own height counts.
+  const long lineStart = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+  const int top = int(text->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, lineStart));
+  if (point.y() >= top + text->textHeight(line)) return 0;
+  return line + 1;
+}
+
+bool TEditorDebugger::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+    if (const int line = DebugMarginLineAt(menuEvent->pos())) {
+      BreakpointMenu(line)->popup(menuEvent->globalPos());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+QMenu* TEditorDebugger::BreakpointMenu(int line) {
+  auto* menu = new QMenu(editor_->SynEditor());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool saved = !editor_->FileName().isEmpty();
+  const TBreakPoint* breakpoint =
+      saved ? engine_->BreakpointAt(line, editor_->FileName()) : nullptr;
+  const auto add = [this, menu, saved](const char* name, const QString& text, auto handler) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setEnabled(saved);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  add("ToggleBreakpoint1", QStringLiteral("&Toggle Breakpoint"),
+      [this, line] { ToggleBreakpoint(line); });
+  add("EditBreakpoint1", QStringLiteral("&Edit Breakpoint\u2026"), [this, line] {
+    EditBreakpointAt(line, TBreakpointFocus::Enabled);
+  })->setEnabled(breakpoint);
+  add("EnableBreakpoint1",
+      breakpoint && !breakpoint->Enabled ? QStringLiteral("E&nable Breakpoint")
+                                         : QStringLiteral("Disa&ble Breakpoint"),
+      [this, line] {
+        const TBreakPoint* current = engine_->BreakpointAt(line, editor_->FileName());
+        if (!current) return;
+        TBreakPoint settings = *current;
+        settings.Enabled = !settings.Enabled;
+        engine_->ChangeBreakpoint(settings.Serial, settings);
+      })
+      ->setEnabled(breakpoint);
+  menu->addSeparator();
+  add("AddConditionalBreakpoint1", QStringLiteral("Add &Conditional Breakpoint\u2026"),
+      [this, line] { EditBreakpointAt(line, TBreakpointFocus::Condition); });
+  add("AddLogPoint1", QStringLiteral("Add &Log Point\u2026"),
+      [this, line] { EditBreakpointAt(line, TBreakpointFocus::LogMessage); });
+  return menu;
+}
+
+void TEditorDebugger::EditBreakpointAt(int line, TBreakpointFocus focus) {
+  if (editor_->FileName().isEmpty()) return;
+  TBreakPoint breakpoint;
+  if (const TBreakPoint* existing = engine_->BreakpointAt(line, editor_->FileName())) {
+    breakpoint = *existing;
+  } else {
+    breakpoint.Line = line;
+    breakpoint.FileName = editor_->FileName();
+  }
+  EditBreakpoint(*engine_, breakpoint, focus, editor_->window());
+  gutter_->RefreshLine(line);
 }

@@ -2,6 +2,10 @@
 
 #include <QObject>
 
+#include "debugger/breakpoint_form.h"
+
+class QMenu;
+class QPoint;
 class QsciScintilla;
 class TDebugGutter;
 class TBreakInspector;
@@ -9,9 +13,10 @@ class TIDEDebugger;
 class Tfeditor;
 
 // The debugger's part of one editor: the debug margin with its marks (TDebugGutter), a click
-// there toggling a breakpoint, breakpoints that follow the lines the user adds and deletes, the
-// execution point, the selected call stack frame, and the value hints at a break. The editor knows
-// nothing of it.
+// there toggling a breakpoint and a right click opening the breakpoint menu of the line
+// (BreakpointMenu), breakpoints that follow the lines the user adds and deletes, the execution
+// point, the selected call stack frame, and the value hints at a break. The editor knows nothing
+// of it.
 //
 // A child of the editor it attaches to, so it goes with the editor. UI thread only.
 class TEditorDebugger final : public QObject {
@@ -44,9 +49,23 @@ class TEditorDebugger final : public QObject {
   void GoToLine(int line);
   // The marks as the editor shows them.
   const TDebugGutter& Gutter() const { return *gutter_; }
+  // A new menu (deleted when it closes) of the breakpoint commands for `line` (from 1): Toggle
+  // Breakpoint ("ToggleBreakpoint1"), Edit Breakpoint… ("EditBreakpoint1"), Enable or Disable
+  // Breakpoint ("EnableBreakpoint1"), Add Conditional Breakpoint… ("AddConditionalBreakpoint1")
+  // and Add Log Point… ("AddLogPoint1"); the dialogs open over the editor's window. In a
+  // document never saved every entry is disabled.
+  QMenu* BreakpointMenu(int line);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The line (from 1) whose debug margin is at `point` of the control's viewport; 0 when the
+  // point is elsewhere.
+  int DebugMarginLineAt(const QPoint& point) const;
   void ToggleBreakpoint(int line);
+  // Opens the breakpoint dialog for `line`: the breakpoint there, or a new one.
+  void EditBreakpointAt(int line, TBreakpointFocus focus);
   // An edit added (or removed, when negative) `linesAdded` lines at `line`: the breakpoints
   // below move with their text.
   void ShiftBreakpoints(int line, bool atLineStart, int linesAdded);

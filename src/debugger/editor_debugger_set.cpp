@@ -150,3 +150,10 @@ void TEditorDebuggerSet::ClearFrame() {
     TEditorDebugger::Of(document.Editor)->ShowFrameLine(-1);
   }
 }
+
+void TEditorDebuggerSet::ShowLine(const QString& path, int line) {
+  OpenLocation(path, [this, line](TEditorDebugger* debugger) {
+    debugger->GoToLine(line);
+    files_->ActiveEditor()->setFocus();
+  });
+}

@@ -49,6 +49,9 @@ class TEditorDebuggerSet final : public QObject {
   void ShowFrame(const TStackFrame& frame);
   // Takes the frame mark off every document.
   void ClearFrame();
+  // Opens the document of `path` when needed, makes it active and focused, and puts the caret
+  // on `line` (from 1), scrolled into view: where a breakpoint the user chose stands.
+  void ShowLine(const QString& path, int line);
 
  signals:
   // A line for the Messages pane.

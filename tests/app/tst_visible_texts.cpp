@@ -11,6 +11,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
+#include "debugger/breakpoint_dialog.h"
 #include "editor/goto_dialog.h"
 #include "html/html2js_window.h"
 #include "html/html2php_window.h"
@@ -85,6 +86,17 @@ void TestVisibleTexts::textsAreWrittenCleanly_data() {
   add("HTML to JavaScript", [] { return std::make_unique<Tfhtml2js>(); });
   add("HTML to PHP", [] { return std::make_unique<Tfhtml2php>(); });
   add("often texts", [] { return std::make_unique<Tfoftentexteditor>(); });
+  add("breakpoint", [] {
+    TBreakPoint breakpoint;
+    breakpoint.FileName = QStringLiteral("/srv/a.php");
+    breakpoint.Line = 3;
+    return std::make_unique<TBreakpointDialog>(breakpoint);
+  });
+  add("function breakpoint", [] {
+    TBreakPoint breakpoint;
+    breakpoint.Kind = TBreakpointKind::Call;
+    return std::make_unique<TBreakpointDialog>(breakpoint);
+  });
 }
 
 void TestVisibleTexts::textsAreWrittenCleanly() {

@@ -128,6 +128,24 @@ class TestDebugConsole : public QObject {
                               kDebuggedPhpWait);
   }
 
+  // A message of the IDE's own (a log point's) is not glued to a line the script left
+  // unfinished, and the rest of that line comes below it.
+  void aMessageIsALineOfItsOwn() {
+    if (php_.isEmpty()) QSKIP(qPrintable(whyNoPhp_));
+    QVERIFY(session_->RunToBreak(php_, script_, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(), "  before\n  partial\n", kDebuggedPhpWait);
+    console_->AppendLogMessage(QStringLiteral("x is 1\nand more"));
+    session_->engine.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(console_->Dump(),
+                              "  before\n"
+                              "  partial\n"
+                              "  x is 1\n"
+                              "  and more\n"
+                              "   line\n"
+                              "  after\n",
+                              kDebuggedPhpWait);
+  }
+
   void theNextScriptsOutputStartsALineOfItsOwn() {
     if (php_.isEmpty()) QSKIP(qPrintable(whyNoPhp_));
     QVERIFY(session_->RunToBreak(php_, script_, 6));

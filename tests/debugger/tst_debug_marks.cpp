@@ -60,6 +60,10 @@ class TestDebugMarks : public QObject {
   void glyphAndHighlightFollowTheLineFlags();
   void selectedFrameGlyphAndHighlight_data();
   void selectedFrameGlyphAndHighlight();
+  void breakpointLooks_data();
+  void breakpointLooks();
+  void glyphAndHighlightFollowTheLook_data();
+  void glyphAndHighlightFollowTheLook();
 
   void init();
   void cleanup();
@@ -68,6 +72,8 @@ class TestDebugMarks : public QObject {
   void breakpointShowsGlyphAndColours_data();
   void breakpointShowsGlyphAndColours();
   void highlightFollowsThePalette();
+  void breakpointSettingsShowInTheMargin();
+  void unverifiedBreakpointsAreHollowDuringASession();
   void marginClickTogglesBreakpointOrBookmark_data();
   void marginClickTogglesBreakpointOrBookmark();
   void onlyLinesOnScreenCarryMarks();
@@ -121,6 +127,7 @@ class TestDebugMarks : public QObject {
 
 Q_DECLARE_METATYPE(TGutterGlyph)
 Q_DECLARE_METATYPE(TLineHighlight)
+Q_DECLARE_METATYPE(TBreakpointLook)
 
 void TestDebugMarks::glyphAndHighlightFollowTheLineFlags_data() {
   QTest::addColumn<int>("flags");
@@ -188,6 +195,94 @@ void TestDebugMarks::selectedFrameGlyphAndHighlight() {
     QCOMPARE(GutterGlyph(flags, serverRunning, true), glyph);
   }
   QCOMPARE(LineHighlight(flags, true), highlight);
+}
+
+void TestDebugMarks::breakpointLooks_data() {
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<QString>("condition");
+  QTest::addColumn<int>("hitValue");
+  QTest::addColumn<QString>("logMessage");
+  QTest::addColumn<bool>("debugging");
+  QTest::addColumn<bool>("verified");
+  QTest::addColumn<QString>("problem");
+  QTest::addColumn<TBreakpointLook>("look");
+  using L = TBreakpointLook;
+  QTest::newRow("plain") << true << "" << 0 << "" << false << false << "" << L::Plain;
+  QTest::newRow("disabled") << false << "" << 0 << "" << false << false << "" << L::Disabled;
+  QTest::newRow("disabled with a condition")
+      << false << "$a" << 0 << "" << false << false << "" << L::Disabled;
+  QTest::newRow("condition") << true << "$a > 1" << 0 << "" << false << false << ""
+                             << L::Conditional;
+  QTest::newRow("hit count") << true << "" << 3 << "" << false << false << "" << L::Conditional;
+  QTest::newRow("log point") << true << "" << 0 << "{$a}" << false << false << "" << L::LogPoint;
+  QTest::newRow("log point with a condition")
+      << true << "$a" << 0 << "{$a}" << false << false << "" << L::LogPoint;
+  QTest::newRow("unverified in a session")
+      << true << "$a" << 0 << "" << true << false << "" << L::Unverified;
+  QTest::newRow("verified in a session") << true << "" << 0 << "" << true << true << "" << L::Plain;
+  QTest::newRow("verified with a problem")
+      << true << "$a >" << 0 << "" << true << true << "no valid PHP" << L::Unverified;
+  QTest::newRow("a problem outside a session")
+      << true << "$a >" << 0 << "" << false << false << "no valid PHP" << L::Conditional;
+  QTest::newRow("disabled in a session")
+      << false << "" << 0 << "" << true << false << "" << L::Disabled;
+}
+
+void TestDebugMarks::breakpointLooks() {
+  QFETCH(bool, enabled);
+  QFETCH(QString, condition);
+  QFETCH(int, hitValue);
+  QFETCH(QString, logMessage);
+  QFETCH(bool, debugging);
+  QFETCH(bool, verified);
+  QFETCH(QString, problem);
+  QFETCH(TBreakpointLook, look);
+  TBreakPoint breakpoint;
+  breakpoint.Enabled = enabled;
+  breakpoint.Condition = condition;
+  breakpoint.HitValue = hitValue;
+  breakpoint.LogMessage = logMessage;
+  breakpoint.Verified = verified;
+  breakpoint.Problem = problem;
+  QCOMPARE(BreakpointLookOf(breakpoint, debugging), look);
+}
+
+void TestDebugMarks::glyphAndHighlightFollowTheLook_data() {
+  QTest::addColumn<int>("flags");
+  QTest::addColumn<TBreakpointLook>("look");
+  QTest::addColumn<TGutterGlyph>("glyph");
+  QTest::addColumn<TLineHighlight>("highlight");
+  using G = TGutterGlyph;
+  using H = TLineHighlight;
+  using L = TBreakpointLook;
+  const int code = lfBreakpoint | lfCodeLine;
+  const int noCode = lfBreakpoint;
+  QTest::newRow("disabled") << code << L::Disabled << G::DisabledBreakpoint << H::None;
+  QTest::newRow("disabled, no code") << noCode << L::Disabled << G::DisabledBreakpoint << H::None;
+  QTest::newRow("conditional") << code << L::Conditional << G::ConditionalBreakpoint
+                               << H::Breakpoint;
+  QTest::newRow("log point") << code << L::LogPoint << G::LogPoint << H::Breakpoint;
+  QTest::newRow("unverified") << code << L::Unverified << G::UnverifiedBreakpoint << H::Breakpoint;
+  QTest::newRow("unverified, no code")
+      << noCode << L::Unverified << G::UnverifiedBreakpoint << H::NonCodeBreakpoint;
+  // The execution point's arrow over any breakpoint, and its colour.
+  QTest::newRow("execution point on a log point")
+      << (code | lfCurrentLine) << L::LogPoint << G::BreakpointUnderExecutionPoint
+      << H::ExecutionPoint;
+  QTest::newRow("execution point on a disabled one")
+      << (code | lfCurrentLine) << L::Disabled << G::BreakpointUnderExecutionPoint
+      << H::ExecutionPoint;
+  // A look means nothing on a line without a breakpoint.
+  QTest::newRow("code line") << int(lfCodeLine) << L::Disabled << G::CodeLine << H::None;
+}
+
+void TestDebugMarks::glyphAndHighlightFollowTheLook() {
+  QFETCH(int, flags);
+  QFETCH(TBreakpointLook, look);
+  QFETCH(TGutterGlyph, glyph);
+  QFETCH(TLineHighlight, highlight);
+  QCOMPARE(GutterGlyph(flags, true, false, look), glyph);
+  QCOMPARE(LineHighlight(flags, false, look), highlight);
 }
 
 void TestDebugMarks::init() {
@@ -410,6 +505,63 @@ void TestDebugMarks::highlightFollowsThePalette() {
   QTRY_COMPARE(backgroundOf(line), QColor(255, 0, 0));
 }
 
+void TestDebugMarks::breakpointSettingsShowInTheMargin() {
+  const int line = 3;
+  TBreakPoint breakpoint;
+  breakpoint.FileName = path_;
+  breakpoint.Line = line;
+  const int serial = engine_->AddBreakpoint(breakpoint);
+  QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::Breakpoint);
+  const QColor red = backgroundOf(line);
+  // Each setting the engine takes shows at once, as the window's editors repaint it.
+  const auto change = [this, serial](auto edit) {
+    TBreakPoint settings = *engine_->FindBreakpoint(serial);
+    edit(settings);
+    engine_->ChangeBreakpoint(serial, settings);
+  };
+  change([](TBreakPoint& b) { b.Condition = QStringLiteral("$obj->x > 2"); });
+  QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::ConditionalBreakpoint);
+  QCOMPARE(gutter().HighlightAt(line), TLineHighlight::Breakpoint);
+  change([](TBreakPoint& b) { b.LogMessage = QStringLiteral("x is {$obj->x}"); });
+  QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::LogPoint);
+  // Disabled: grey, and the line keeps the highlighter's colours.
+  change([](TBreakPoint& b) { b.Enabled = false; });
+  QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::DisabledBreakpoint);
+  QCOMPARE(gutter().HighlightAt(line), TLineHighlight::None);
+  QVERIFY(!gutter().TextColouredAt(line));
+  QTRY_VERIFY(backgroundOf(line) != red);
+  change([](TBreakPoint& b) {
+    b.Enabled = true;
+    b.Condition.clear();
+    b.LogMessage.clear();
+  });
+  QCOMPARE(gutter().GlyphAt(line), TGutterGlyph::Breakpoint);
+  QVERIFY(gutter().TextColouredAt(line));
+  QTRY_COMPARE(backgroundOf(line), red);
+}
+
+void TestDebugMarks::unverifiedBreakpointsAreHollowDuringASession() {
+  engine_->ToggleBreakpoint(6, path_);
+  TDbgpPeer xdebug;
+  startSession(xdebug);
+  debugger_->RepaintGutter();  // as TEditorDebuggerSet does when a session starts
+  // Xdebug took it without saying where it placed it.
+  QCOMPARE(engine_->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
+  QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::UnverifiedBreakpoint);
+  QCOMPARE(gutter().HighlightAt(6), TLineHighlight::Breakpoint);
+  // Now it does, on the line it has.
+  QByteArray resolved =
+      AtFile(DbgpFixture(QStringLiteral("notify_breakpoint_resolved.xml")), path_);
+  resolved.replace("lineno=\"22\"", "lineno=\"6\"").replace("260350003", "260350001");
+  xdebug.SendPacket(resolved);
+  QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
+  // After the session nothing is verified, and nothing hollow.
+  xdebug.socket.disconnectFromHost();
+  QTRY_COMPARE(engine_->State(), dsStopped);
+  debugger_->RepaintGutter();
+  QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
+}
+
 void TestDebugMarks::marginClickTogglesBreakpointOrBookmark_data() {
   QTest::addColumn<int>("margin");
   QTest::addColumn<bool>("saved");
@@ -600,12 +752,14 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   QCOMPARE(answerCommands(xdebug, 2),
            (QList<QByteArray>{"breakpoint_remove -i 15 -d 260350001",
                               "breakpoint_set -i 16 -t line -f " + uri + " -n 7"}));
-  QTRY_COMPARE(gutter().GlyphAt(7), TGutterGlyph::Breakpoint);
+  // Taken (its answer read), but the scripted Xdebug does not say where it placed it: hollow
+  // while the session runs.
+  QTRY_VERIFY(!engine_->BreakpointAt(7, path_)->BreakpointId.isEmpty());
+  QCOMPARE(gutter().GlyphAt(7), TGutterGlyph::UnverifiedBreakpoint);
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
 
   // The line holding the other breakpoint deleted: that one is removed from Xdebug, and the
-  // one below moves up again (once Xdebug has told its new id).
-  QTRY_VERIFY(!engine_->Breakpoints().last().BreakpointId.isEmpty());
+  // one below moves up again.
   sci()->setSelection(2, 0, 3, 0);
   QTest::keyClick(sci(), Qt::Key_Delete);
   QCOMPARE(answerCommands(xdebug, 3),
@@ -615,7 +769,7 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
   QVERIFY(xdebug.Silent());
   QCOMPARE(BreakpointLines(*engine_), QList<int>{6});
   QCOMPARE(lineText(6), QStringLiteral("$total = 3;"));
-  QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::Breakpoint);
+  QTRY_COMPARE(gutter().GlyphAt(6), TGutterGlyph::UnverifiedBreakpoint);
   QCOMPARE(gutter().GlyphAt(3), TGutterGlyph::None);  // now the blank line
 }
 
@@ -637,7 +791,8 @@ void TestDebugMarks::executionPointShowsInItsOwnFile() {
   if (!ownFile) {
     QCOMPARE(debugger_->HighlightedLine(), -1);
     QCOMPARE(editor_->CaretPos(), QPoint(4, 1));
-    QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::Breakpoint);
+    // Not confirmed by the scripted Xdebug: hollow, with the line highlighted all the same.
+    QCOMPARE(gutter().GlyphAt(5), TGutterGlyph::UnverifiedBreakpoint);
     QCOMPARE(gutter().HighlightAt(5), TLineHighlight::Breakpoint);
     return;
   }

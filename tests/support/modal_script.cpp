@@ -1,6 +1,7 @@
 #include "support/modal_script.h"
 
 #include <QApplication>
+#include <QTest>
 
 TModalScript::TModalScript() {
   timer_.setInterval(5);
@@ -13,4 +14,11 @@ void TModalScript::poll() {
   if (!widget || !widget->isVisible() || steps_.isEmpty()) return;
   ++opened;
   steps_.takeFirst()(widget);
+}
+
+QString FocusedControlIn(const QWidget* window) {
+  const auto inWindow = [window] {
+    return QApplication::focusWidget() && QApplication::focusWidget()->window() == window;
+  };
+  return QTest::qWaitFor(inWindow) ? QApplication::focusWidget()->objectName() : QString();
 }

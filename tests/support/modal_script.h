@@ -36,3 +36,7 @@ class TModalScript final : public QObject {
   QTimer timer_;
   QList<std::function<void(QWidget*)>> steps_;
 };
+
+// The objectName of the control of `window` that has the focus, once the focus is in that
+// window (a dialog that has just opened gets it when it is activated); empty when it never is.
+QString FocusedControlIn(const QWidget* window);
