@@ -362,6 +362,7 @@ void TIDEDebugger::HandleBreakpointResolved(const TxBreakpointInfo& info) {
   if (TBreakPoint* breakpoint = FindById(info.Id)) {
     ApplyResolved(*breakpoint, info);
     emit OnBreakpointsChange();
+    FlushPendingChange();
   } else {
     resolvedEarly_.insert(info.Id, info);
   }
@@ -377,7 +378,10 @@ void TIDEDebugger::ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo
     return;
   }
   const int oldLine = breakpoint.Line;
+  const TBreakPoint* there = BreakpointAt(info.LineNo, breakpoint.FileName);
   breakpoint.Line = info.LineNo;
+  // Two breakpoints on one line would show as one: the one that was there stays.
+  if (there) breakpoint.PendingChange = pcRemove;
   emit OnBreakpointChange(oldLine, breakpoint.FileName);
   emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
   emit OnBreakpointsEdited();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "debugger/log_point_writer.h"
+#include "support/breakpoint_records.h"
 #include "support/file_bytes.h"
 #include "support/php_debug_session.h"
 
@@ -25,24 +26,17 @@ const char kScript[] =
     "try { throw new RuntimeException(\"boom\"); } catch (Exception $e) {}\n"  // 11
     "echo \"total=$total\\n\";\n";                                             // 12
 
-TBreakPoint LineBreakpoint(int line, const QString& condition = {}) {
-  TBreakPoint breakpoint;
-  breakpoint.Line = line;
+// On `line` of the script, which stops() fills in.
+TBreakPoint ScriptLine(int line, const QString& condition = {}) {
+  TBreakPoint breakpoint = LineBreakpoint(QString(), line);
   breakpoint.Condition = condition;
   return breakpoint;
 }
 
 TBreakPoint HitBreakpoint(int line, const char* hitCondition, int hitValue) {
-  TBreakPoint breakpoint = LineBreakpoint(line);
+  TBreakPoint breakpoint = ScriptLine(line);
   breakpoint.HitCondition = QString::fromLatin1(hitCondition);
   breakpoint.HitValue = hitValue;
-  return breakpoint;
-}
-
-TBreakPoint NamedBreakpoint(TBreakpointKind kind, const QString& name) {
-  TBreakPoint breakpoint;
-  breakpoint.Kind = kind;
-  breakpoint.Name = name;
   return breakpoint;
 }
 
@@ -69,16 +63,16 @@ class TestBreakpointKinds : public QObject {
     QTest::addColumn<TBreakPoint>("breakpoint");
     QTest::addColumn<QList<int>>("stops");  // the lines, in order
     QTest::addColumn<int>("hits");          // the hit count Xdebug reports at the end
-    QTest::newRow("line") << LineBreakpoint(8) << QList<int>{8, 8, 8, 8, 8} << 5;
+    QTest::newRow("line") << ScriptLine(8) << QList<int>{8, 8, 8, 8, 8} << 5;
     QTest::newRow("condition on a UTF-8 string")
-        << LineBreakpoint(8, "$name === \"Grüße\" && $i === 3") << QList<int>{8} << 1;
+        << ScriptLine(8, "$name === \"Grüße\" && $i === 3") << QList<int>{8} << 1;
     QTest::newRow("condition never true")
-        << LineBreakpoint(8, "$name === 'Gruesse'") << QList<int>{} << 0;
+        << ScriptLine(8, "$name === 'Gruesse'") << QList<int>{} << 0;
     QTest::newRow("hit count >= 3") << HitBreakpoint(8, ">=", 3) << QList<int>{8, 8, 8} << 5;
     QTest::newRow("hit count == 2") << HitBreakpoint(8, "==", 2) << QList<int>{8} << 5;
     QTest::newRow("every 2nd hit") << HitBreakpoint(8, "%", 2) << QList<int>{8, 8} << 5;
     QTest::newRow("hit count never reached") << HitBreakpoint(8, ">=", 9) << QList<int>{} << 5;
-    TBreakPoint disabled = LineBreakpoint(8);
+    TBreakPoint disabled = ScriptLine(8);
     disabled.Enabled = false;
     QTest::newRow("disabled") << disabled << QList<int>{} << 0;
     QTest::newRow("a warning") << NamedBreakpoint(TBreakpointKind::Exception, "Warning")
@@ -154,6 +148,24 @@ class TestBreakpointKinds : public QObject {
     QVERIFY(session.engine.BreakpointAt(10, script_));
     QVERIFY(!session.engine.BreakpointAt(9, script_));
     QVERIFY(!session.engine.FindBreakpoint(serial)->Verified);  // the session is over
+  }
+
+  // Moved onto a line that has a breakpoint already, it joins that one: the margin shows one
+  // and the list holds one.
+  void aResolvedBreakpointJoinsOneAlreadyThere() {
+    TPhpDebugSession session;
+    const int kept = session.engine.AddBreakpoint(fileBreakpoint(10));
+    session.engine.AddBreakpoint(fileBreakpoint(9));
+    QList<int> stopped;
+    QObject::connect(&session.engine, &TIDEDebugger::OnBreak, &session.engine, [&] {
+      stopped.append(session.engine.CurrentLine());
+      session.engine.Run();
+    });
+    QVERIFY(session.script.Start(php_, script_, session.server.Port()));
+    QVERIFY(session.WaitForEnd());
+    QCOMPARE(stopped, QList<int>{10});
+    QCOMPARE(session.engine.Breakpoints().size(), 1);
+    QCOMPARE(session.engine.Breakpoints().first().Serial, kept);
   }
 
   void anInvalidConditionIsReported() {
@@ -267,8 +279,8 @@ class TestBreakpointKinds : public QObject {
 
  private:
   TBreakPoint fileBreakpoint(int line, const QString& condition = {}) const {
-    TBreakPoint breakpoint = LineBreakpoint(line, condition);
-    breakpoint.FileName = script_;
+    TBreakPoint breakpoint = LineBreakpoint(script_, line);
+    breakpoint.Condition = condition;
     return breakpoint;
   }
 
