@@ -1,6 +1,5 @@
 #include "debugger/breakpoint_keeper.h"
 
-#include <QScopedValueRollback>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -58,32 +57,25 @@ std::optional<TBreakPoint> FromKept(const TKeptBreakpoint& kept) {
 
 TBreakpointKeeper::TBreakpointKeeper(TIDEDebugger* engine,
                                      std::function<TProjectSettings*()> project, QObject* parent)
-    : QObject(parent), engine_(engine), project_(std::move(project)) {
+    : TProjectKeeper(std::move(project), parent), engine_(engine) {
   connect(engine_, &TIDEDebugger::OnBreakpointsEdited, this, &TBreakpointKeeper::Store);
 }
 
-void TBreakpointKeeper::Load() {
+bool TBreakpointKeeper::Restore(const TProjectSettings* project, QString* error) {
   QList<TKeptBreakpoint> kept;
-  QString error;
-  if (TProjectSettings* project = project_(); project && !project->ReadBreakpoints(kept, &error)) {
-    emit message(error);
-  }
+  const bool read = !project || project->ReadBreakpoints(kept, error);
   QList<TBreakPoint> breakpoints;
   for (const TKeptBreakpoint& row : kept) {
     if (std::optional<TBreakPoint> breakpoint = FromKept(row)) breakpoints.append(*breakpoint);
   }
-  const QScopedValueRollback<bool> loading(loading_, true);
   engine_->SetBreakpoints(breakpoints);
+  return read;
 }
 
-void TBreakpointKeeper::Store() {
-  if (loading_) return;
-  TProjectSettings* project = project_();
-  if (!project) return;
+bool TBreakpointKeeper::Save(TProjectSettings& project, QString* error) {
   QList<TKeptBreakpoint> kept;
   for (const TBreakPoint& breakpoint : engine_->Breakpoints()) {
     if (breakpoint.PendingChange != pcRemove) kept.append(Kept(breakpoint));
   }
-  QString error;
-  if (!project->SaveBreakpoints(kept, &error)) emit message(error);
+  return project.SaveBreakpoints(kept, error);
 }

@@ -1,6 +1,5 @@
 #include "debugger/watch_expression_keeper.h"
 
-#include <QScopedValueRollback>
 #include <QStringList>
 
 #include "debugger/break_inspector.h"
@@ -9,27 +8,18 @@
 TWatchExpressionKeeper::TWatchExpressionKeeper(TBreakInspector* inspector,
                                                std::function<TProjectSettings*()> project,
                                                QObject* parent)
-    : QObject(parent), inspector_(inspector), project_(std::move(project)) {
+    : TProjectKeeper(std::move(project), parent), inspector_(inspector) {
   connect(inspector_, &TBreakInspector::watchExpressionsChanged, this,
           &TWatchExpressionKeeper::Store);
 }
 
-void TWatchExpressionKeeper::Load() {
+bool TWatchExpressionKeeper::Restore(const TProjectSettings* project, QString* error) {
   QStringList expressions;
-  QString error;
-  if (TProjectSettings* project = project_();
-      project && !project->ReadWatchExpressions(expressions, &error)) {
-    emit message(error);
-  }
-  const QScopedValueRollback<bool> loading(loading_, true);
+  const bool read = !project || project->ReadWatchExpressions(expressions, error);
   inspector_->SetWatchExpressions(expressions);
+  return read;
 }
 
-void TWatchExpressionKeeper::Store() {
-  if (loading_) return;
-  TProjectSettings* project = project_();
-  QString error;
-  if (project && !project->SaveWatchExpressions(inspector_->WatchExpressions(), &error)) {
-    emit message(error);
-  }
+bool TWatchExpressionKeeper::Save(TProjectSettings& project, QString* error) {
+  return project.SaveWatchExpressions(inspector_->WatchExpressions(), error);
 }
