@@ -69,22 +69,23 @@ bool ValidHitCondition(const TBreakPoint& breakpoint) {
 }  // namespace
 
 TIDEDebugger::TIDEDebugger(QObject* parent, qsizetype maxPacketSize)
-    : QObject(parent), transport_(new TDbgpTransport(this, maxPacketSize)) {
-  connect(transport_, &TDbgpTransport::packetReceived, this, &TIDEDebugger::ProcessPacket);
-  connect(transport_, &TDbgpTransport::failed, this, &TIDEDebugger::Log);
+    : QObject(parent), session_(std::make_unique<TDebugSession>(maxPacketSize)) {
+  connect(session_->Transport.get(), &TDbgpTransport::packetReceived, this,
+          &TIDEDebugger::ProcessPacket);
+  connect(session_->Transport.get(), &TDbgpTransport::failed, this, &TIDEDebugger::Log);
 }
 
 TIDEDebugger::~TIDEDebugger() = default;
 
 void TIDEDebugger::SetConnection(QIODevice* connection) {
-  if (!connection && (debugging_ || state_ != dsStopped)) EndSession(QString());
+  if (!connection && (session_->Debugging || session_->State != dsStopped)) EndSession(QString());
   LogCountedLines();
-  transport_->SetConnection(connection);
+  session_->Transport->SetConnection(connection);
 }
 
-QIODevice* TIDEDebugger::Connection() const { return transport_->Connection(); }
+QIODevice* TIDEDebugger::Connection() const { return session_->Transport->Connection(); }
 
-int TIDEDebugger::TransactionCounter() const { return transport_->TransactionCounter(); }
+int TIDEDebugger::TransactionCounter() const { return session_->Transport->TransactionCounter(); }
 
 void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
   if (xml.isEmpty()) return;
@@ -105,9 +106,9 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
     } else if (name == "init") {
       HandleInit(TxInitResponse(root));
     } else if (name == "stream") {
-      if (debugging_) emit OnStream(TxStream(root).Text);
+      if (session_->Debugging) emit OnStream(TxStream(root).Text);
     } else if (name == "notify") {
-      if (const TxBreakpointResolved notify(root); notify.Breakpoint && debugging_) {
+      if (const TxBreakpointResolved notify(root); notify.Breakpoint && session_->Debugging) {
         HandleBreakpointResolved(*notify.Breakpoint);
       }
     }
@@ -117,11 +118,11 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
 }
 
 void TIDEDebugger::Log(const QString& line) {
-  if (const std::optional<QString> shown = log_.Admit(line)) emit OnProtocolError(*shown);
+  if (const std::optional<QString> shown = session_->Log.Admit(line)) emit OnProtocolError(*shown);
 }
 
 void TIDEDebugger::LogCountedLines() {
-  if (const std::optional<QString> summary = log_.TakeSummary(
+  if (const std::optional<QString> summary = session_->Log.TakeSummary(
           QStringLiteral("1 more DBGp error of that connection was not shown."),
           QStringLiteral("%1 more DBGp errors of that connection were not shown."))) {
     emit OnProtocolError(*summary);
@@ -133,14 +134,14 @@ void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
   // Xdebug names the transaction in its error answers too (all but the one to a command
   // without an id, which is never sent).
   const int transactionId = IntAttributeOrDefault(element, "transaction_id", 0);
-  if (!transport_->TakeWaiting(transactionId, command)) {
+  if (!session_->Transport->TakeWaiting(transactionId, command)) {
     Log(QStringLiteral("A DBGp response to \"%1\" (transaction %2) answers no waiting command; "
                        "it was dropped.")
             .arg(command)
             .arg(transactionId));
     return;
   }
-  if (const TAnswer answer = answers_.take(transactionId)) {
+  if (const TAnswer answer = session_->Answers.take(transactionId)) {
     answer(element);
   } else if (command == QLatin1String("breakpoint_set")) {
     HandleBreakpointSetResponse(TxBreakPointSet(element), transactionId);
@@ -161,12 +162,12 @@ void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
 }
 
 void TIDEDebugger::AfterResponse(int transactionId) {
-  if (initStep_ != TInitStep::Done && transactionId == awaitedId_) {
-    awaitedId_ = 0;
+  if (session_->InitStep != TInitStep::Done && transactionId == session_->AwaitedId) {
+    session_->AwaitedId = 0;
     ContinueInit();
   }
-  if (transactionId == runAfterId_) {
-    runAfterId_ = 0;
+  if (transactionId == session_->RunAfterId) {
+    session_->RunAfterId = 0;
     Run();
   }
 }
@@ -174,51 +175,51 @@ void TIDEDebugger::AfterResponse(int transactionId) {
 void TIDEDebugger::HandleInit(const TxInitResponse& init) {
   // Xdebug opens a connection with one init packet; another would restart the session's
   // start, each time with one more command waiting.
-  if (debugging_) {
+  if (session_->Debugging) {
     Log(QStringLiteral("A DBGp init packet arrived during a session; it was dropped."));
     return;
   }
   if (const QString script = LocalPath(init.FileUri); ignoreRule_ && ignoreRule_(script)) {
-    transport_->Send([](int id) { return PlainCommand("detach", id); });
+    session_->Transport->Send([](int id) { return PlainCommand("detach", id); });
     emit OnSessionSkipped(script);
     return;
   }
-  debugging_ = true;
-  ++session_;
-  supportsAsync_ = false;
+  session_->Debugging = true;
+  session_->Number = ++lastSessionNumber_;
+  session_->SupportsAsync = false;
   emit OnRunningStateChange();
-  initStep_ = TInitStep::Features;
+  session_->InitStep = TInitStep::Features;
   ContinueInit();
 }
 
 void TIDEDebugger::ContinueInit() {
   for (;;) {
     int id = 0;
-    switch (initStep_) {
+    switch (session_->InitStep) {
       case TInitStep::Done:
         return;
       case TInitStep::Features:
-        initStep_ = TInitStep::Breakpoints;
+        session_->InitStep = TInitStep::Breakpoints;
         id = SendFeatures();
         break;
       case TInitStep::Breakpoints:
-        initStep_ = TInitStep::RunToCursorTarget;
+        session_->InitStep = TInitStep::RunToCursorTarget;
         id = SendUnsentBreakpoints();
         if (id < 0) continue;
         break;
       case TInitStep::RunToCursorTarget:
-        initStep_ = TInitStep::Run;
+        session_->InitStep = TInitStep::Run;
         if (!runToCursorWaiting_) continue;
         runToCursorWaiting_ = false;
         id = SendTemporaryBreakpoint();
         break;
       case TInitStep::Run:
-        initStep_ = TInitStep::Done;
+        session_->InitStep = TInitStep::Done;
         Run();
         return;
     }
-    if (id == 0) initStep_ = TInitStep::Done;  // the connection is gone
-    awaitedId_ = id;
+    if (id == 0) session_->InitStep = TInitStep::Done;  // the connection is gone
+    session_->AwaitedId = id;
     return;
   }
 }
@@ -237,18 +238,18 @@ int TIDEDebugger::SendFeatures() {
       {"notify_ok", 1},
   };
   for (const auto& feature : features) {
-    transport_->Send([&feature](int id) {
+    session_->Transport->Send([&feature](int id) {
       return FeatureSetCommand(id, QLatin1String(feature.first), QString::number(feature.second));
     });
   }
-  transport_->Send([](int id) { return StdoutCommand(id, 1); });
-  return transport_->Send(
+  session_->Transport->Send([](int id) { return StdoutCommand(id, 1); });
+  return session_->Transport->Send(
       [](int id) { return FeatureGetCommand(id, QStringLiteral("supports_async")); });
 }
 
 int TIDEDebugger::Request(const std::function<QByteArray(int id)>& command, TAnswer answer) {
-  const int id = transport_->Send(command);
-  if (id != 0) answers_.insert(id, std::move(answer));
+  const int id = session_->Transport->Send(command);
+  if (id != 0) session_->Answers.insert(id, std::move(answer));
   return id;
 }
 
@@ -259,17 +260,17 @@ QString TIDEDebugger::LocalPath(const QString& fileUri) const {
 
 void TIDEDebugger::HandleRunResponse(const TxRun& response) {
   const QString fileName = LocalPath(response.MessageFileName);
-  returnValue_.reset();
-  breakException_.clear();
-  breakExceptionMessage_.clear();
+  session_->ReturnValue.reset();
+  session_->BreakException.clear();
+  session_->BreakExceptionMessage.clear();
   if (response.Status == QLatin1String("break")) {
     if (PassLogPoint(response)) return;
-    returnValue_ = response.ReturnValue;
-    breakException_ = response.Exception;
-    breakExceptionMessage_ = response.ExceptionMessage;
+    session_->ReturnValue = response.ReturnValue;
+    session_->BreakException = response.Exception;
+    session_->BreakExceptionMessage = response.ExceptionMessage;
     SetState(dsBreak);
-    currentLine_ = response.MessageLineNo;
-    currentFile_ = fileName;
+    session_->CurrentLine = response.MessageLineNo;
+    session_->CurrentFile = fileName;
     emit OnBreak();
     // The script waits at the break whether or not its place can be shown: the session goes
     // on, and its variables still arrive.
@@ -282,31 +283,22 @@ void TIDEDebugger::HandleRunResponse(const TxRun& response) {
     }
   } else if (response.Status == QLatin1String("stopping")) {
     SetState(dsStopping);
-    currentLine_ = -1;
-    currentFile_ = fileName;
+    session_->CurrentLine = -1;
+    session_->CurrentFile = fileName;
     AskHitCounts();
-    transport_->Send([](int id) { return PlainCommand("stop", id); });
+    session_->Transport->Send([](int id) { return PlainCommand("stop", id); });
   } else if (response.Status == QLatin1String("stopped")) {
     EndSession(fileName);
     // PHP waits until the IDE closes the socket; a late "stopping" that Xdebug sends after a
     // stop at a break is dropped with the connection.
-    transport_->Close();
+    session_->Transport->Close();
   }
 }
 
 void TIDEDebugger::EndSession(const QString& fileName) {
   SetState(dsStopped);
-  debugging_ = false;
-  currentLine_ = -1;
-  currentFile_ = fileName;
-  initStep_ = TInitStep::Done;
-  awaitedId_ = 0;
-  runAfterId_ = 0;
-  answers_.clear();
-  returnValue_.reset();
-  resolvedEarly_.clear();
-  breakException_.clear();
-  breakExceptionMessage_.clear();
+  session_->End();
+  session_->CurrentFile = fileName;
   // The next session sends every breakpoint at its current line; what was still to be told
   // to this one is settled here.
   breakpoints_.removeIf(
@@ -324,8 +316,8 @@ void TIDEDebugger::EndSession(const QString& fileName) {
 void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
   // "supported" only says that Xdebug knows the feature; its value is the element text.
   if (response.FeatureName == QLatin1String("supports_async")) {
-    supportsAsync_ = response.Supported == QLatin1String("1") &&
-                     response.ElementText.trimmed() == QLatin1String("1");
+    session_->SupportsAsync = response.Supported == QLatin1String("1") &&
+                              response.ElementText.trimmed() == QLatin1String("1");
   }
 }
 
@@ -345,15 +337,15 @@ void TIDEDebugger::HandleBreakpointSetResponse(const TxBreakPointSet& response, 
     } else {
       sent->BreakpointId = response.BreakpointId;
       sent->Verified = response.Resolved;
-      if (const auto early = resolvedEarly_.constFind(response.BreakpointId);
-          early != resolvedEarly_.cend()) {
+      if (const auto early = session_->ResolvedEarly.constFind(response.BreakpointId);
+          early != session_->ResolvedEarly.cend()) {
         ApplyResolved(*sent, *early);
       }
     }
     emit OnBreakpointChange(sent->Line, sent->FileName);
     emit OnBreakpointsChange();
   }
-  resolvedEarly_.remove(response.BreakpointId);
+  session_->ResolvedEarly.remove(response.BreakpointId);
   // A moved breakpoint's new place is set; the next pending change may go out.
   FlushPendingChange();
 }
@@ -364,7 +356,7 @@ void TIDEDebugger::HandleBreakpointResolved(const TxBreakpointInfo& info) {
     emit OnBreakpointsChange();
     FlushPendingChange();
   } else {
-    resolvedEarly_.insert(info.Id, info);
+    session_->ResolvedEarly.insert(info.Id, info);
   }
 }
 
@@ -405,7 +397,7 @@ bool TIDEDebugger::PassLogPoint(const TxRun& response) {
   hit->HitCount = response.HitBreakpoint->HitCount;
   emit OnBreakpointsChange();
   // A step that ends on a log point's line shows that line like any other.
-  if (!hit->IsLogPoint() || !continuedByRun_) return false;
+  if (!hit->IsLogPoint() || !session_->ContinuedByRun) return false;
   emit OnLogPoint(*hit);
   Continue("run");
   emit OnBreakPassed();
@@ -442,15 +434,15 @@ const TBreakPoint* TIDEDebugger::BreakpointAt(int line, const QString& file) con
 }
 
 void TIDEDebugger::SetState(TDebuggerState newState) {
-  if (newState == state_) return;
-  const TDebuggerState oldState = state_;
-  state_ = newState;
+  if (newState == session_->State) return;
+  const TDebuggerState oldState = session_->State;
+  session_->State = newState;
   emit OnStateChange(oldState, newState);
 }
 
 void TIDEDebugger::Continue(const char* command) {
-  if (!transport_->Send([command](int id) { return PlainCommand(command, id); })) return;
-  continuedByRun_ = std::string_view(command) == "run";
+  if (!session_->Transport->Send([command](int id) { return PlainCommand(command, id); })) return;
+  session_->ContinuedByRun = std::string_view(command) == "run";
   SetState(dsRunning);
 }
 
@@ -469,32 +461,33 @@ void TIDEDebugger::StepOut() {
 }
 
 void TIDEDebugger::StopSession() {
-  if (state_ != dsStopped) transport_->Send([](int id) { return PlainCommand("stop", id); });
+  if (session_->State != dsStopped)
+    session_->Transport->Send([](int id) { return PlainCommand("stop", id); });
 }
 
 void TIDEDebugger::RunToCursor(int line, const QString& file) {
   runToCursorLine_ = line;
   runToCursorFile_ = file;
   if (IsInBreak()) {
-    runAfterId_ = SendTemporaryBreakpoint();
-  } else if (!debugging_) {
+    session_->RunAfterId = SendTemporaryBreakpoint();
+  } else if (!session_->Debugging) {
     runToCursorWaiting_ = true;
   }
 }
 
 void TIDEDebugger::Pause() {
-  if (CanPause()) transport_->Send([](int id) { return PlainCommand("break", id); });
+  if (CanPause()) session_->Transport->Send([](int id) { return PlainCommand("break", id); });
 }
 
 int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
-  const int id = transport_->Send([this, &breakpoint](int id) {
+  const int id = session_->Transport->Send([this, &breakpoint](int id) {
     return BreakpointSetCommand(id, breakpoint, pathMapping_.ToServer(breakpoint.FileName));
   });
   if (id == 0) return 0;
-  if (breakpoint.SentInSession != session_) breakpoint.HitCount = 0;
+  if (breakpoint.SentInSession != session_->Number) breakpoint.HitCount = 0;
   breakpoint.SetTransactionId = id;
   breakpoint.SetAnswerPending = true;
-  breakpoint.SentInSession = session_;
+  breakpoint.SentInSession = session_->Number;
   breakpoint.BreakpointId.clear();
   breakpoint.Verified = false;
   breakpoint.Problem = conditionProblems_.value(breakpoint.Condition);
@@ -509,7 +502,8 @@ int TIDEDebugger::SendUnsentBreakpoints() {
   // Xdebug answers in order: the answer to the last command says that all have been taken.
   int last = -1;
   for (TBreakPoint& breakpoint : breakpoints_) {
-    if (breakpoint.SentInSession == session_ || breakpoint.PendingChange == pcRemove) continue;
+    if (breakpoint.SentInSession == session_->Number || breakpoint.PendingChange == pcRemove)
+      continue;
     const int id = SendBreakpointSet(breakpoint);
     if (id == 0) return 0;
     last = id;
@@ -547,14 +541,14 @@ void TIDEDebugger::CheckCondition(const QString& condition) {
 }
 
 int TIDEDebugger::SendTemporaryBreakpoint() {
-  return transport_->Send([this](int id) {
+  return session_->Transport->Send([this](int id) {
     return BreakpointSetCommand(id, pathMapping_.ToServer(runToCursorFile_), runToCursorLine_,
                                 /*temporary=*/true);
   });
 }
 
 void TIDEDebugger::SendBreakpointRemove(const TBreakPoint& breakpoint) {
-  transport_->Send(
+  session_->Transport->Send(
       [&breakpoint](int id) { return BreakpointRemoveCommand(id, breakpoint.BreakpointId); });
 }
 
@@ -586,7 +580,7 @@ int TIDEDebugger::AddBreakpoint(TBreakPoint breakpoint) {
          breakpoints_.begin();
   }
   breakpoints_.insert(at, breakpoint);
-  if (debugging_) SendBreakpointSet(breakpoints_[at]);
+  if (session_->Debugging) SendBreakpointSet(breakpoints_[at]);
   BreakpointEdited(breakpoints_[at]);
   return breakpoint.Serial;
 }
@@ -600,7 +594,7 @@ void TIDEDebugger::ChangeBreakpoint(int serial, const TBreakPoint& settings) {
   breakpoint->HitCondition = settings.HitCondition;
   breakpoint->LogMessage = settings.LogMessage;
   if (breakpoint->Kind != TBreakpointKind::Line) breakpoint->Condition.clear();
-  if (debugging_ && breakpoint->SentInSession == session_) {
+  if (session_->Debugging && breakpoint->SentInSession == session_->Number) {
     breakpoint->PendingChange = pcUpdate;
     FlushPendingChange();
   }
@@ -611,7 +605,7 @@ void TIDEDebugger::RemoveBreakpoint(int serial) {
   const auto found = std::find_if(breakpoints_.begin(), breakpoints_.end(),
                                   [serial](const TBreakPoint& b) { return b.Serial == serial; });
   if (found == breakpoints_.end()) return;
-  if (debugging_ && found->SetAnswerPending) {
+  if (session_->Debugging && found->SetAnswerPending) {
     // Removed from Xdebug once it is there.
     found->PendingChange = pcRemove;
     BreakpointEdited(*found);
@@ -619,7 +613,7 @@ void TIDEDebugger::RemoveBreakpoint(int serial) {
   }
   const TBreakPoint removed = *found;
   breakpoints_.erase(found);
-  if (debugging_ && !removed.BreakpointId.isEmpty()) SendBreakpointRemove(removed);
+  if (session_->Debugging && !removed.BreakpointId.isEmpty()) SendBreakpointRemove(removed);
   BreakpointEdited(removed);
 }
 
@@ -656,26 +650,28 @@ void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
 void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, const QString& file) {
   bool moved = false;
   if (inserted) {
-    if (file == currentFile_ && currentLine_ >= firstLine) currentLine_ += count;
+    if (file == session_->CurrentFile && session_->CurrentLine >= firstLine)
+      session_->CurrentLine += count;
     for (TBreakPoint& breakpoint : breakpoints_) {
       if (breakpoint.FileName != file || breakpoint.Line < firstLine) continue;
       breakpoint.Line += count;
-      if (debugging_) breakpoint.PendingChange = pcUpdate;
+      if (session_->Debugging) breakpoint.PendingChange = pcUpdate;
       moved = true;
       emit OnBreakpointChange(breakpoint.Line, file);
     }
   } else {
     const int firstRemoved = firstLine - count;
-    if (file == currentFile_ && currentLine_ >= firstRemoved) currentLine_ -= count;
+    if (file == session_->CurrentFile && session_->CurrentLine >= firstRemoved)
+      session_->CurrentLine -= count;
     for (qsizetype i = breakpoints_.size() - 1; i >= 0; --i) {
       TBreakPoint& breakpoint = breakpoints_[i];
       if (breakpoint.FileName != file || breakpoint.Line < firstRemoved) continue;
       if (breakpoint.Line >= firstLine) {
         breakpoint.Line -= count;
-        if (debugging_) breakpoint.PendingChange = pcUpdate;
+        if (session_->Debugging) breakpoint.PendingChange = pcUpdate;
         moved = true;
         emit OnBreakpointChange(breakpoint.Line, file);
-      } else if (debugging_) {
+      } else if (session_->Debugging) {
         breakpoint.PendingChange = pcRemove;
         moved = true;
         emit OnBreakpointChange(breakpoint.Line, file);
@@ -695,7 +691,7 @@ void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, con
 }
 
 void TIDEDebugger::FlushPendingChange() {
-  if (!debugging_) return;
+  if (!session_->Debugging) return;
   for (qsizetype i = breakpoints_.size() - 1; i >= 0; --i) {
     TBreakPoint& breakpoint = breakpoints_[i];
     switch (breakpoint.PendingChange) {
@@ -712,7 +708,8 @@ void TIDEDebugger::FlushPendingChange() {
             continue;
           }
           breakpoint.PendingChange = pcNone;
-          if (breakpoint.SentInSession != session_) continue;  // the session's start sends it
+          if (breakpoint.SentInSession != session_->Number)
+            continue;  // the session's start sends it
           SendBreakpointSet(breakpoint);
           return;
         }
@@ -733,7 +730,7 @@ void TIDEDebugger::FlushPendingChange() {
 
 void TIDEDebugger::ClearAllBreakpoints() {
   if (breakpoints_.isEmpty()) return;
-  if (debugging_) {
+  if (session_->Debugging) {
     for (const TBreakPoint& breakpoint : breakpoints_) {
       if (!breakpoint.BreakpointId.isEmpty()) SendBreakpointRemove(breakpoint);
     }
@@ -745,7 +742,7 @@ void TIDEDebugger::ClearAllBreakpoints() {
 }
 
 bool TIDEDebugger::IsCurrentLine(int line, const QString& file) const {
-  return currentLine_ == line && currentFile_ == file;
+  return session_->CurrentLine == line && session_->CurrentFile == file;
 }
 
 bool TIDEDebugger::HasBreakpointAt(int line, const QString& file) const {
@@ -776,5 +773,5 @@ int TIDEDebugger::GetLineFlags(int line, const QString& lineText, const QString&
 }
 
 bool TIDEDebugger::CanRunToCursor(int line, const QString& lineText, const QString&) const {
-  return line > 0 && IsCodeLine(lineText) && (IsInBreak() || !debugging_);
+  return line > 0 && IsCodeLine(lineText) && (IsInBreak() || !session_->Debugging);
 }

@@ -5,20 +5,18 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "base/dbgp_limits.h"
 #include "base/path_mapping.h"
-#include "debugger/bounded_log.h"
 #include "debugger/breakpoint.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/dbgp_responses.h"
+#include "debugger/debug_session.h"
 
 class QIODevice;
-class TDbgpTransport;
-
-enum TDebuggerState { dsStarting, dsStopping, dsStopped, dsRunning, dsBreak };
 
 // Bits of GetLineFlags.
 enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
@@ -74,11 +72,11 @@ class TIDEDebugger final : public QObject {
   // reported through OnProtocolError and otherwise ignored.
   void ProcessPacket(const QByteArray& xml);
 
-  int CurrentLine() const { return currentLine_; }             // -1 when there is none
-  const QString& CurrentFile() const { return currentFile_; }  // local path
-  bool Debugging() const { return debugging_; }
-  TDebuggerState State() const { return state_; }
-  bool SupportsAsync() const { return supportsAsync_; }
+  int CurrentLine() const { return session_->CurrentLine; }             // -1 when there is none
+  const QString& CurrentFile() const { return session_->CurrentFile; }  // local path
+  bool Debugging() const { return session_->Debugging; }
+  TDebuggerState State() const { return session_->State; }
+  bool SupportsAsync() const { return session_->SupportsAsync; }
   // Whether the debug server listens for Xdebug; told by the server. Code lines show it.
   bool ServerRunning() const { return serverRunning_; }
   void SetServerRunning(bool running) { serverRunning_ = running; }
@@ -105,10 +103,10 @@ class TIDEDebugger final : public QObject {
   // arrives in this session (an error response too), and is dropped unanswered when the session
   // ends first. A TDbgpParseError thrown by `answer` is logged like any bad packet. Returns the
   // id used, 0 when there is no connection.
-  using TAnswer = std::function<void(const pugi::xml_node& response)>;
+  using TAnswer = TDbgpAnswer;
   int Request(const std::function<QByteArray(int id)>& command, TAnswer answer);
   // The return value that came with the current break (a step out of a function).
-  const std::optional<TxProperty>& ReturnValue() const { return returnValue_; }
+  const std::optional<TxProperty>& ReturnValue() const { return session_->ReturnValue; }
 
   // Sends "run" when connected; the state becomes dsRunning.
   void Run();
@@ -147,13 +145,13 @@ class TIDEDebugger final : public QObject {
   bool HasBreakpoints() const { return !breakpoints_.isEmpty(); }
   const QList<TBreakPoint>& Breakpoints() const { return breakpoints_; }
   // At a break on an exception or a PHP error: its class or name ("Warning") and its message.
-  const QString& BreakException() const { return breakException_; }
-  const QString& BreakExceptionMessage() const { return breakExceptionMessage_; }
+  const QString& BreakException() const { return session_->BreakException; }
+  const QString& BreakExceptionMessage() const { return session_->BreakExceptionMessage; }
 
-  bool CanRun() const { return state_ != dsRunning; }
-  bool IsInBreak() const { return state_ == dsBreak; }
-  bool IsRunning() const { return state_ == dsRunning; }
-  bool CanPause() const { return IsRunning() && supportsAsync_; }
+  bool CanRun() const { return session_->State != dsRunning; }
+  bool IsInBreak() const { return session_->State == dsBreak; }
+  bool IsRunning() const { return session_->State == dsRunning; }
+  bool CanPause() const { return IsRunning() && session_->SupportsAsync; }
   bool IsCurrentLine(int line, const QString& file) const;
   bool HasBreakpointAt(int line, const QString& file) const;
   static bool IsCodeLine(const QString& lineText);
@@ -194,8 +192,6 @@ class TIDEDebugger final : public QObject {
   void OnStream(const QString& text);
 
  private:
-  enum class TInitStep { Done, Features, Breakpoints, RunToCursorTarget, Run };
-
   void SetState(TDebuggerState newState);
   void Dispatch(const pugi::xml_node& response);
   void HandleInit(const TxInitResponse& init);
@@ -223,37 +219,20 @@ class TIDEDebugger final : public QObject {
   int SendTemporaryBreakpoint();
   void SendBreakpointRemove(const TBreakPoint& breakpoint);
 
-  TDbgpTransport* transport_;
-  QHash<int, TAnswer> answers_;  // the handlers of Request()s, by transaction id
+  std::unique_ptr<TDebugSession> session_;
+  int lastSessionNumber_ = 0;  // counts init packets
   QList<TBreakPoint> breakpoints_;
   int lastSerial_ = 0;
-  // Xdebug tells where it placed a breakpoint before it answers the breakpoint_set: by id.
-  QHash<QString, TxBreakpointInfo> resolvedEarly_;
   // What PHP's parser said of each condition checked: empty when it parses. A condition is
   // checked once while the program runs.
   QHash<QString, QString> conditionProblems_;
-  QString breakException_;
-  QString breakExceptionMessage_;
-  TDebuggerState state_ = dsStopped;
-  bool debugging_ = false;
-  int currentLine_ = -1;
-  QString currentFile_;
-  bool supportsAsync_ = false;
   bool serverRunning_ = false;
-
-  int session_ = 0;  // counts init packets
-  TInitStep initStep_ = TInitStep::Done;
-  int awaitedId_ = 0;  // the init command whose answer continues the start
 
   int runToCursorLine_ = 0;
   QString runToCursorFile_;
   bool runToCursorWaiting_ = false;  // to be set at the next session's start
-  int runAfterId_ = 0;               // the temporary breakpoint whose answer sends "run"
-  bool continuedByRun_ = false;      // the script runs on by "run", not by a step
 
-  TBoundedLog log_;
   TDbgpLimits limits_;
   TPathMapping pathMapping_;
   TIgnoreRule ignoreRule_;
-  std::optional<TxProperty> returnValue_;
 };
