@@ -25,6 +25,8 @@ enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 // one session at a time over the connection it is given, keeps the execution point and the
 // session state, and reports changes through its signals. Used on the user-interface thread
 // only; it never blocks and never runs a nested event loop.
+// What belongs to the connection (its transport, state, execution point, start and waiting
+// answers) is kept in a TDebugSession; the breakpoints stay with the engine.
 //
 // A response is taken only as the answer to a command the engine sent over the connection and
 // that still waits: the same transaction id and the same command name. Anything else is
