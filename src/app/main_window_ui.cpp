@@ -14,7 +14,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "editor/status_bar_texts.h"
 #include "html/html_toolbar.h"
 #include "search/search_results.h"
 #include "widgets/action_table.h"
@@ -219,12 +221,19 @@ void TMainWindowUi::buildContextMenus(QMainWindow* window, const TActionTable& a
 void TMainWindowUi::buildStatusBar(QMainWindow* window) {
   StatusBar = named(window->statusBar(), "StatusBar");
   StatusBar->setSizeGripEnabled(true);
-  constexpr std::array<int, 4> widths = {250, 80, 80, 50};
+  std::array<int, 4> widths = {250, 80, 80, 50};
   for (size_t i = 0; i < widths.size(); ++i) {
     auto* panel = new QLabel;
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
     panel->setFrameShape(QFrame::StyledPanel);
+    if (i == 3) {
+      // "Overwrite" and "Read Only" are wider than the panel was made for "Insert".
+      for (const QString& text : EditModeTexts()) {
+        widths[i] = std::max(widths[i], panel->fontMetrics().horizontalAdvance(text) +
+                                            2 * panel->frameWidth() + 2 * panel->margin() + 8);
+      }
+    }
+    panel->setFixedWidth(widths[i]);
     StatusBar->addWidget(panel);
     statusPanels[i] = panel;
   }

@@ -602,18 +602,16 @@ void TIDEDebugger::ChangeBreakpoint(int serial, const TBreakPoint& settings) {
 }
 
 void TIDEDebugger::RemoveBreakpoint(int serial) {
-  const auto found = std::find_if(breakpoints_.begin(), breakpoints_.end(),
-                                  [serial](const TBreakPoint& b) { return b.Serial == serial; });
-  if (found == breakpoints_.end()) return;
-  if (session_->Debugging && found->SetAnswerPending) {
-    // Removed from Xdebug once it is there.
-    found->PendingChange = pcRemove;
-    BreakpointEdited(*found);
-    return;
+  TBreakPoint* breakpoint = FindSerial(serial);
+  if (!breakpoint) return;
+  const TBreakPoint removed = *breakpoint;
+  if (session_->Debugging) {
+    // Xdebug is told as every pending change is: after the answer that brings its id.
+    breakpoint->PendingChange = pcRemove;
+    FlushPendingChange();
+  } else {
+    breakpoints_.removeIf([serial](const TBreakPoint& b) { return b.Serial == serial; });
   }
-  const TBreakPoint removed = *found;
-  breakpoints_.erase(found);
-  if (session_->Debugging && !removed.BreakpointId.isEmpty()) SendBreakpointRemove(removed);
   BreakpointEdited(removed);
 }
 

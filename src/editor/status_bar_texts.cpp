@@ -10,10 +10,11 @@ std::array<QString, 4> StatusBarTexts(const QString& stateText,
     texts[1] = QString::asprintf("%4d:%3d ", editor->line, editor->column);
   }
   texts[2] = editor->modified ? QStringLiteral("Modified") : QStringLiteral("-");
-  if (editor->readOnly) {
-    texts[3] = QStringLiteral("Read Only");
-  } else {
-    texts[3] = editor->insertMode ? QStringLiteral("Insert") : QStringLiteral("Overwrite");
-  }
+  const std::array<QString, 3> modes = EditModeTexts();
+  texts[3] = editor->readOnly ? modes[2] : editor->insertMode ? modes[0] : modes[1];
   return texts;
+}
+
+std::array<QString, 3> EditModeTexts() {
+  return {QStringLiteral("Insert"), QStringLiteral("Overwrite"), QStringLiteral("Read Only")};
 }

@@ -18,3 +18,6 @@ struct TEditorStatus {
 // or "Overwrite". Without an active editor the last three are empty.
 std::array<QString, 4> StatusBarTexts(const QString& stateText,
                                       const std::optional<TEditorStatus>& editor);
+
+// Every text the last panel shows, so it can be made wide enough for each.
+std::array<QString, 3> EditModeTexts();

@@ -32,6 +32,7 @@
 #include "base/window_title.h"
 #include "debugger/debug_server.h"
 #include "editor/file_manager.h"
+#include "editor/status_bar_texts.h"
 #include "html/convert_window.h"
 #include "html/html_toolbar.h"
 #include "html/often_box.h"
@@ -270,7 +271,11 @@ class TestMainWindow : public QObject {
     QCOMPARE(window->StateText(), QStringLiteral("Ready"));
     QCOMPARE(statusTexts(*window), (QStringList{"Ready", "", "", ""}));
     QCOMPARE(ui.statusPanels[0]->width(), 250);
-    QCOMPARE(ui.statusPanels[3]->width(), 50);
+    for (const QString& mode : EditModeTexts()) {
+      QVERIFY2(ui.statusPanels[3]->contentsRect().width() >=
+                   ui.statusPanels[3]->fontMetrics().horizontalAdvance(mode),
+               qPrintable(mode));
+    }
     QCOMPARE(ui.pcinfo->count(), 7);
     QCOMPARE(ui.pcinfo->tabText(0), QStringLiteral("Messages"));
     QCOMPARE(ui.pcinfo->tabText(1), QStringLiteral("Watches"));
