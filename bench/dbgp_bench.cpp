@@ -116,7 +116,7 @@ void BM_BreakResponses(benchmark::State& state) {
     TDiscard connection;
     TIDEDebugger engine;
     QObject::connect(&engine, &TIDEDebugger::OnCurrentLineChange, [&] { ++breaks; });
-    engine.SetConnection(&connection);
+    engine.AddConnection(&connection);
     TDbgpFramer framer;
     framer.Append(stream);
     engine.Run();
@@ -134,7 +134,7 @@ void BM_ContextGet(benchmark::State& state) {
   QByteArray xml = ContextResponse();
   TDiscard connection;
   TIDEDebugger engine;
-  engine.SetConnection(&connection);
+  engine.AddConnection(&connection);
   qsizetype received = 0;
   int contexts = 0;
   for (auto _ : state) {

@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
                      const double ms = double(clock.nsecsElapsed()) / 1e6;
                      clock.invalidate();
                      const QList<TBreakPoint>& all = engine.Breakpoints();
-                     if (std::all_of(all.begin(), all.end(), [](const TBreakPoint& b) {
-                           return !b.BreakpointId.isEmpty() && b.Problem.isEmpty();
+                     if (std::all_of(all.begin(), all.end(), [&engine](const TBreakPoint& b) {
+                           return !engine.XdebugId(b.Serial).isEmpty() && b.Problem.isEmpty();
                          })) {
                        times.append(ms);
                      }

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// What Xdebug still has to be told about a breakpoint changed during a session.
-// A moved or edited breakpoint is removed from Xdebug (pcUpdate) and then set anew (pcSet):
-// breakpoint_update cannot move it without corrupting Xdebug 3.2's breakpoint table.
-enum TPendingChange { pcNone, pcUpdate, pcRemove, pcSet };
+// What a session's Xdebug still has to be told about a breakpoint changed or removed while it
+// waited for the answer to the breakpoint's breakpoint_set. A moved or edited breakpoint is
+// removed from Xdebug and set anew: breakpoint_update cannot move it without corrupting
+// Xdebug 3.2's breakpoint table.
+enum TPendingChange { pcNone, pcUpdate, pcRemove };
 
 enum class TBreakpointKind {
   Line,       // a line of a file
@@ -30,15 +31,11 @@ struct TBreakPoint {
   QString HitCondition = QStringLiteral(">=");  // ">=", "==" or "%" (every HitValue-th hit)
   QString LogMessage;  // not empty: a log point, "{expression}" parts evaluated; no stop
 
-  bool Verified = false;  // Xdebug placed it in this session (resolved_breakpoints)
-  int HitCount = 0;       // in this or the last session
+  // What the session that last sent it said (with several sessions, the latest word counts).
+  bool Verified = false;  // Xdebug placed it (resolved_breakpoints)
+  int HitCount = 0;
   QString Problem;        // why Xdebug does not take it as set, or empty
-
-  int SetTransactionId = 0;       // of the last breakpoint_set sent for it; 0 if never sent
-  bool SetAnswerPending = false;  // that breakpoint_set is not answered yet
-  QString BreakpointId;           // Xdebug's id for it; empty until its breakpoint_set is answered
-  TPendingChange PendingChange = pcNone;
-  int SentInSession = 0;  // the session whose start sent it; 0 if none did
+  int SentInSession = 0;  // the number of that session; 0 if none sent it
 
   bool IsLogPoint() const { return !LogMessage.isEmpty(); }
   // The settings a user edits, as opposed to where the breakpoint is and what Xdebug said.

@@ -75,7 +75,7 @@ bool TBreakpointKeeper::Restore(const TProjectSettings* project, QString* error)
 bool TBreakpointKeeper::Save(TProjectSettings& project, QString* error) {
   QList<TKeptBreakpoint> kept;
   for (const TBreakPoint& breakpoint : engine_->Breakpoints()) {
-    if (breakpoint.PendingChange != pcRemove) kept.append(Kept(breakpoint));
+    kept.append(Kept(breakpoint));
   }
   return project.SaveBreakpoints(kept, error);
 }

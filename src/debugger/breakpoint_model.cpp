@@ -15,7 +15,7 @@ TBreakpointModel::TBreakpointModel(TIDEDebugger* engine, QObject* parent)
 QList<int> TBreakpointModel::ListedSerials() const {
   QList<int> serials;
   for (const TBreakPoint& breakpoint : engine_->Breakpoints()) {
-    if (breakpoint.PendingChange != pcRemove) serials << breakpoint.Serial;
+    serials << breakpoint.Serial;
   }
   return serials;
 }

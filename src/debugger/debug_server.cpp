@@ -36,11 +36,10 @@ void TDebugServer::Close() {
     socket->abort();
     socket->deleteLater();
   }
-  if (QTcpSocket* socket = active_) {
+  for (QTcpSocket* socket : std::exchange(served_, {})) {
     // The engine lets go first, so the session ends before the socket goes.
-    active_.clear();
     socket->disconnect(this);
-    engine_->SetConnection(nullptr);
+    engine_->RemoveConnection(socket);
     socket->abort();
     socket->deleteLater();
     emit connectionChanged();
@@ -64,12 +63,12 @@ qint64 TDebugServer::WaitingBytes() const {
 void TDebugServer::acceptConnections() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
     socket->setParent(this);
-    if (active_ && waiting_.size() >= kMaxWaitingConnections) {
+    if (served_.size() + waiting_.size() > kMaxWaitingConnections) {
       refuse(socket);
       continue;
     }
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionClosed(socket); });
-    if (active_) {
+    if (!served_.isEmpty() && !multipleSessions_) {
       // Nothing has been read yet: Qt reads from the event loop, not before.
       socket->setReadBufferSize(kWaitingReadBufferSize);
       waiting_.append(socket);
@@ -83,9 +82,8 @@ void TDebugServer::refuse(QTcpSocket* socket) {
   socket->abort();
   socket->deleteLater();
   if (const std::optional<QString> line = log_.Admit(
-          QStringLiteral("A debug connection was refused: %1 connections already wait for the "
-                         "running session.")
-              .arg(kMaxWaitingConnections))) {
+          QStringLiteral("A debug connection was refused: %1 connections are open already.")
+              .arg(kMaxWaitingConnections + 1))) {
     emit message(*line);
   }
 }
@@ -100,12 +98,11 @@ void TDebugServer::logCountedLines() {
 
 void TDebugServer::connectionClosed(QTcpSocket* socket) {
   socket->deleteLater();
-  if (socket != active_) {
+  if (!served_.removeOne(socket)) {
     waiting_.removeOne(socket);
     return;
   }
-  active_.clear();
-  engine_->SetConnection(nullptr);
+  engine_->RemoveConnection(socket);
   emit connectionChanged();
   logCountedLines();
   // The engine may be closing the socket from inside its own packet handling: the next
@@ -114,7 +111,7 @@ void TDebugServer::connectionClosed(QTcpSocket* socket) {
 }
 
 void TDebugServer::handOverNext() {
-  if (active_) return;
+  if (!served_.isEmpty()) return;
   // A script that gave up while it waited is skipped.
   while (!waiting_.isEmpty()) {
     QTcpSocket* next = waiting_.takeFirst();
@@ -128,7 +125,7 @@ void TDebugServer::handOverNext() {
 void TDebugServer::handOver(QTcpSocket* socket) {
   // The engine's framer bounds what it keeps of the connection it serves.
   socket->setReadBufferSize(0);
-  active_ = socket;
-  engine_->SetConnection(socket);
+  served_.append(socket);
+  engine_->AddConnection(socket);
   emit connectionChanged();
 }

@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include "debugger/bounded_log.h"
 
@@ -11,9 +10,11 @@ class QTcpServer;
 class QTcpSocket;
 class TIDEDebugger;
 
-// The socket Xdebug connects back to. Hands one connection at a time to the engine: a
-// connection that arrives while another is in use waits until the one in use closes (one
-// debug session at a time; the waiting script simply pauses at its start). A waiting
+// The socket Xdebug connects back to. With several sessions (the default) every connection is
+// handed to the engine at once, which runs a session over each; past kMaxWaitingConnections
+// besides the first, new ones are refused.
+// One at a time (SetMultipleSessions(false)): a connection that arrives while another is in use
+// waits until the one in use closes (the waiting script simply pauses at its start). A waiting
 // connection is read only into a small buffer (Xdebug's init packet fits), so a peer that
 // streams cannot grow the IDE; past kMaxWaitingConnections, new ones are refused.
 // Owns the listening socket and every client socket. UI thread only.
@@ -34,6 +35,9 @@ class TDebugServer final : public QObject {
   // Stops listening and drops every connection, the one in use included.
   void Close();
 
+  // Whether each connection gets its session at once; takes effect for the next connection.
+  void SetMultipleSessions(bool multiple) { multipleSessions_ = multiple; }
+
   bool IsListening() const;
   QHostAddress Address() const;
   quint16 Port() const;
@@ -42,7 +46,7 @@ class TDebugServer final : public QObject {
   qint64 WaitingBytes() const;
 
  signals:
-  // The engine got a new connection, or lost the one it had.
+  // The engine got a new connection, or lost one it had.
   void connectionChanged();
   // Listening started (true) or stopped (false).
   void listeningChanged(bool listening);
@@ -59,7 +63,8 @@ class TDebugServer final : public QObject {
 
   TIDEDebugger* engine_;
   QTcpServer* server_;
-  QPointer<QTcpSocket> active_;
+  QList<QTcpSocket*> served_;  // handed to the engine
   QList<QTcpSocket*> waiting_;
+  bool multipleSessions_ = true;
   TBoundedLog log_;
 };

@@ -14,8 +14,29 @@ void TDebugSession::End() {
   AwaitedId = 0;
   RunAfterId = 0;
   Answers.clear();
+  Breakpoints.clear();
   ReturnValue.reset();
   ResolvedEarly.clear();
   BreakException.clear();
   BreakExceptionMessage.clear();
+}
+
+TSentBreakpoint* TDebugSession::Sent(int serial) {
+  const auto found = Breakpoints.find(serial);
+  return found == Breakpoints.end() ? nullptr : &*found;
+}
+
+int TDebugSession::SerialSetBy(int transactionId) const {
+  for (auto sent = Breakpoints.cbegin(); sent != Breakpoints.cend(); ++sent) {
+    if (sent->SetTransactionId == transactionId) return sent.key();
+  }
+  return 0;
+}
+
+int TDebugSession::SerialOf(const QString& id) const {
+  if (id.isEmpty()) return 0;
+  for (auto sent = Breakpoints.cbegin(); sent != Breakpoints.cend(); ++sent) {
+    if (sent->Id == id) return sent.key();
+  }
+  return 0;
 }

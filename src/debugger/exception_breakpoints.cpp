@@ -21,7 +21,7 @@ const std::pair<bool TExceptionBoxes::*, const char*> kErrorBoxes[] = {
 };
 
 bool Counts(const TBreakPoint& breakpoint) {
-  return breakpoint.Kind == TBreakpointKind::Exception && breakpoint.PendingChange != pcRemove;
+  return breakpoint.Kind == TBreakpointKind::Exception;
 }
 
 // Adds an exception breakpoint on `name`, or enables the one there.

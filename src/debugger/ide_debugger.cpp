@@ -69,25 +69,122 @@ bool ValidHitCondition(const TBreakPoint& breakpoint) {
 }  // namespace
 
 TIDEDebugger::TIDEDebugger(QObject* parent, qsizetype maxPacketSize)
-    : QObject(parent), session_(std::make_unique<TDebugSession>(maxPacketSize)) {
-  connect(session_->Transport.get(), &TDbgpTransport::packetReceived, this,
-          &TIDEDebugger::ProcessPacket);
-  connect(session_->Transport.get(), &TDbgpTransport::failed, this, &TIDEDebugger::Log);
+    : QObject(parent),
+      maxPacketSize_(maxPacketSize),
+      idle_(std::make_unique<TDebugSession>(maxPacketSize)) {
+  selected_ = idle_.get();
 }
 
 TIDEDebugger::~TIDEDebugger() = default;
 
-void TIDEDebugger::SetConnection(QIODevice* connection) {
-  if (!connection && (session_->Debugging || session_->State != dsStopped)) EndSession(QString());
-  LogCountedLines();
-  session_->Transport->SetConnection(connection);
+void TIDEDebugger::AddConnection(QIODevice* connection) {
+  if (!connection || SessionOf(connection)) return;
+  auto session = std::make_unique<TDebugSession>(maxPacketSize_);
+  TDebugSession* added = session.get();
+  connect(added->Transport.get(), &TDbgpTransport::packetReceived, this,
+          [this, added](const QByteArray& xml) { ProcessPacket(*added, xml); });
+  connect(added->Transport.get(), &TDbgpTransport::failed, this,
+          [this, added](const QString& line) { Log(*added, line); });
+  added->Connection = connection;
+  added->Transport->SetConnection(connection);
+  sessions_.push_back(std::move(session));
+  if (selected_ == idle_.get()) {
+    // What the last session ended with goes with the idle one.
+    added->CurrentFile = idle_->CurrentFile;
+    selected_ = added;
+  }
 }
 
-QIODevice* TIDEDebugger::Connection() const { return session_->Transport->Connection(); }
+void TIDEDebugger::RemoveConnection(QIODevice* connection) {
+  TDebugSession* session = SessionOf(connection);
+  if (!session) return;
+  if (session->Debugging || session->State != dsStopped) EndSession(*session, QString());
+  LogCountedLines(*session);
+  session->Transport->SetConnection(nullptr);
+  const auto found = std::find_if(sessions_.begin(), sessions_.end(),
+                                  [session](const auto& s) { return s.get() == session; });
+  // Its transport may be the caller (it dropped a connection that flooded): it goes from the
+  // event loop.
+  retired_.push_back(std::move(*found));
+  sessions_.erase(found);
+  if (retired_.size() == 1) {
+    QMetaObject::invokeMethod(this, [this] { retired_.clear(); }, Qt::QueuedConnection);
+  }
+  if (selected_ == session) {
+    const std::vector<TDebugSession*> live = LiveSessions();
+    if (live.empty()) {
+      // What the last session ended with stays in view.
+      idle_->CurrentFile = session->CurrentFile;
+      selected_ = idle_.get();
+    } else {
+      Select(live.front());
+    }
+  }
+  emit OnSessionsChange();
+}
 
-int TIDEDebugger::TransactionCounter() const { return session_->Transport->TransactionCounter(); }
+QIODevice* TIDEDebugger::Connection() const { return selected_->Transport->Connection(); }
 
-void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
+TDebugSession* TIDEDebugger::SessionOf(const QIODevice* connection) const {
+  for (const auto& session : sessions_) {
+    if (session->Connection == connection) return session.get();
+  }
+  return nullptr;
+}
+
+std::vector<TDebugSession*> TIDEDebugger::LiveSessions() const {
+  std::vector<TDebugSession*> live;
+  // Without a connection the idle session can be driven by ProcessPacket alone.
+  if (idle_->Debugging) live.push_back(idle_.get());
+  for (const auto& session : sessions_) {
+    if (session->Debugging) live.push_back(session.get());
+  }
+  return live;
+}
+
+QList<TSessionInfo> TIDEDebugger::Sessions() const {
+  QList<TSessionInfo> sessions;
+  for (const TDebugSession* session : LiveSessions()) {
+    const bool atBreak = session->State == dsBreak;
+    sessions.append({session->Number, session->Script, session->State,
+                     atBreak ? session->CurrentLine : -1,
+                     atBreak ? session->CurrentFile : QString(), session == selected_});
+  }
+  return sessions;
+}
+
+void TIDEDebugger::SelectSession(int number) {
+  for (TDebugSession* session : LiveSessions()) {
+    if (session->Number == number) {
+      Select(session);
+      emit OnSessionsChange();
+      return;
+    }
+  }
+}
+
+void TIDEDebugger::Select(TDebugSession* session) {
+  if (session == selected_) return;
+  const TDebuggerState oldState = selected_->State;
+  selected_ = session;
+  // Listeners forget the other session first, then learn where this one is.
+  emit OnRunningStateChange();
+  if (oldState != session->State) emit OnStateChange(oldState, session->State);
+  if (session->State == dsBreak) emit OnBreak();
+  emit OnCurrentLineChange();
+}
+
+TDebugSession& TIDEDebugger::Target() const {
+  return logPointSession_ ? *logPointSession_ : *selected_;
+}
+
+int TIDEDebugger::TransactionCounter() const {
+  return selected_->Transport->TransactionCounter();
+}
+
+void TIDEDebugger::ProcessPacket(const QByteArray& xml) { ProcessPacket(*selected_, xml); }
+
+void TIDEDebugger::ProcessPacket(TDebugSession& session, const QByteArray& xml) {
   if (xml.isEmpty()) return;
   try {
     pugi::xml_document document;
@@ -102,129 +199,131 @@ void TIDEDebugger::ProcessPacket(const QByteArray& xml) {
     const pugi::xml_node root = document.document_element();
     const std::string_view name = root.name();
     if (name == "response") {
-      Dispatch(root);
+      Dispatch(session, root);
     } else if (name == "init") {
-      HandleInit(TxInitResponse(root));
+      HandleInit(session, TxInitResponse(root));
     } else if (name == "stream") {
-      if (session_->Debugging) emit OnStream(TxStream(root).Text);
+      if (session.Debugging) emit OnStream(TxStream(root).Text);
     } else if (name == "notify") {
-      if (const TxBreakpointResolved notify(root); notify.Breakpoint && session_->Debugging) {
-        HandleBreakpointResolved(*notify.Breakpoint);
+      if (const TxBreakpointResolved notify(root); notify.Breakpoint && session.Debugging) {
+        HandleBreakpointResolved(session, *notify.Breakpoint);
       }
     }
   } catch (const TDbgpParseError& error) {
-    Log(QString::fromUtf8(error.what()));
+    Log(session, QString::fromUtf8(error.what()));
   }
 }
 
-void TIDEDebugger::Log(const QString& line) {
-  if (const std::optional<QString> shown = session_->Log.Admit(line)) emit OnProtocolError(*shown);
+void TIDEDebugger::Log(TDebugSession& session, const QString& line) {
+  if (const std::optional<QString> shown = session.Log.Admit(line)) emit OnProtocolError(*shown);
 }
 
-void TIDEDebugger::LogCountedLines() {
-  if (const std::optional<QString> summary = session_->Log.TakeSummary(
+void TIDEDebugger::LogCountedLines(TDebugSession& session) {
+  if (const std::optional<QString> summary = session.Log.TakeSummary(
           QStringLiteral("1 more DBGp error of that connection was not shown."),
           QStringLiteral("%1 more DBGp errors of that connection were not shown."))) {
     emit OnProtocolError(*summary);
   }
 }
 
-void TIDEDebugger::Dispatch(const pugi::xml_node& element) {
+void TIDEDebugger::Dispatch(TDebugSession& session, const pugi::xml_node& element) {
   const QString command = RequiredAttribute(element, "command");
   // Xdebug names the transaction in its error answers too (all but the one to a command
   // without an id, which is never sent).
   const int transactionId = IntAttributeOrDefault(element, "transaction_id", 0);
-  if (!session_->Transport->TakeWaiting(transactionId, command)) {
-    Log(QStringLiteral("A DBGp response to \"%1\" (transaction %2) answers no waiting command; "
-                       "it was dropped.")
-            .arg(command)
-            .arg(transactionId));
+  if (!session.Transport->TakeWaiting(transactionId, command)) {
+    Log(session, QStringLiteral("A DBGp response to \"%1\" (transaction %2) answers no waiting "
+                                "command; it was dropped.")
+                     .arg(command)
+                     .arg(transactionId));
     return;
   }
-  if (const TAnswer answer = session_->Answers.take(transactionId)) {
+  if (const TAnswer answer = session.Answers.take(transactionId)) {
     answer(element);
   } else if (command == QLatin1String("breakpoint_set")) {
-    HandleBreakpointSetResponse(TxBreakPointSet(element), transactionId);
-  } else if (command == QLatin1String("breakpoint_remove") ||
-             command == QLatin1String("breakpoint_update")) {
-    const TxBreakPointUpdate answer(element);  // a malformed one sends nothing more
-    FlushPendingChange();
+    HandleBreakpointSetResponse(session, TxBreakPointSet(element), transactionId);
+  } else if (command == QLatin1String("breakpoint_remove")) {
+    const TxBreakPointUpdate answer(element);
   } else if (command == QLatin1String("run") || command == QLatin1String("step_into") ||
              command == QLatin1String("step_over") || command == QLatin1String("step_out") ||
              command == QLatin1String("stop")) {
-    HandleRunResponse(TxRun(element));
+    HandleRunResponse(session, TxRun(element));
   } else if (command == QLatin1String("feature_set")) {
     const TxFeatureSet answer(element);
   } else if (command == QLatin1String("feature_get")) {
-    HandleFeatureGetResponse(TxFeatureGet(element));
+    HandleFeatureGetResponse(session, TxFeatureGet(element));
   }
-  AfterResponse(transactionId);
+  AfterResponse(session, transactionId);
 }
 
-void TIDEDebugger::AfterResponse(int transactionId) {
-  if (session_->InitStep != TInitStep::Done && transactionId == session_->AwaitedId) {
-    session_->AwaitedId = 0;
-    ContinueInit();
+void TIDEDebugger::AfterResponse(TDebugSession& session, int transactionId) {
+  if (session.InitStep != TInitStep::Done && transactionId == session.AwaitedId) {
+    session.AwaitedId = 0;
+    ContinueInit(session);
   }
-  if (transactionId == session_->RunAfterId) {
-    session_->RunAfterId = 0;
-    Run();
+  if (transactionId == session.RunAfterId) {
+    session.RunAfterId = 0;
+    Continue(session, "run");
   }
 }
 
-void TIDEDebugger::HandleInit(const TxInitResponse& init) {
+void TIDEDebugger::HandleInit(TDebugSession& session, const TxInitResponse& init) {
   // Xdebug opens a connection with one init packet; another would restart the session's
   // start, each time with one more command waiting.
-  if (session_->Debugging) {
-    Log(QStringLiteral("A DBGp init packet arrived during a session; it was dropped."));
+  if (session.Debugging) {
+    Log(session, QStringLiteral("A DBGp init packet arrived during a session; it was dropped."));
     return;
   }
-  if (const QString script = LocalPath(init.FileUri); ignoreRule_ && ignoreRule_(script)) {
-    session_->Transport->Send([](int id) { return PlainCommand("detach", id); });
+  const QString script = LocalPath(init.FileUri);
+  if (ignoreRule_ && ignoreRule_(script)) {
+    session.Transport->Send([](int id) { return PlainCommand("detach", id); });
     emit OnSessionSkipped(script);
     return;
   }
-  session_->Debugging = true;
-  session_->Number = ++lastSessionNumber_;
-  session_->SupportsAsync = false;
-  emit OnRunningStateChange();
-  session_->InitStep = TInitStep::Features;
-  ContinueInit();
+  session.Debugging = true;
+  session.Number = ++lastSessionNumber_;
+  session.Script = script;
+  session.SupportsAsync = false;
+  if (!selected_->Debugging) selected_ = &session;
+  if (&session == selected_) emit OnRunningStateChange();
+  emit OnSessionsChange();
+  session.InitStep = TInitStep::Features;
+  ContinueInit(session);
 }
 
-void TIDEDebugger::ContinueInit() {
+void TIDEDebugger::ContinueInit(TDebugSession& session) {
   for (;;) {
     int id = 0;
-    switch (session_->InitStep) {
+    switch (session.InitStep) {
       case TInitStep::Done:
         return;
       case TInitStep::Features:
-        session_->InitStep = TInitStep::Breakpoints;
-        id = SendFeatures();
+        session.InitStep = TInitStep::Breakpoints;
+        id = SendFeatures(session);
         break;
       case TInitStep::Breakpoints:
-        session_->InitStep = TInitStep::RunToCursorTarget;
-        id = SendUnsentBreakpoints();
+        session.InitStep = TInitStep::RunToCursorTarget;
+        id = SendUnsentBreakpoints(session);
         if (id < 0) continue;
         break;
       case TInitStep::RunToCursorTarget:
-        session_->InitStep = TInitStep::Run;
+        session.InitStep = TInitStep::Run;
         if (!runToCursorWaiting_) continue;
         runToCursorWaiting_ = false;
-        id = SendTemporaryBreakpoint();
+        id = SendTemporaryBreakpoint(session);
         break;
       case TInitStep::Run:
-        session_->InitStep = TInitStep::Done;
-        Run();
+        session.InitStep = TInitStep::Done;
+        Continue(session, "run");
         return;
     }
-    if (id == 0) session_->InitStep = TInitStep::Done;  // the connection is gone
-    session_->AwaitedId = id;
+    if (id == 0) session.InitStep = TInitStep::Done;  // the connection is gone
+    session.AwaitedId = id;
     return;
   }
 }
 
-int TIDEDebugger::SendFeatures() {
+int TIDEDebugger::SendFeatures(TDebugSession& session) {
   // Xdebug answers in order: the answer to the last one says that all have been taken.
   const QList<std::pair<const char*, int>> features = {
       {"multiple_sessions", 1},
@@ -238,18 +337,19 @@ int TIDEDebugger::SendFeatures() {
       {"notify_ok", 1},
   };
   for (const auto& feature : features) {
-    session_->Transport->Send([&feature](int id) {
+    session.Transport->Send([&feature](int id) {
       return FeatureSetCommand(id, QLatin1String(feature.first), QString::number(feature.second));
     });
   }
-  session_->Transport->Send([](int id) { return StdoutCommand(id, 1); });
-  return session_->Transport->Send(
+  session.Transport->Send([](int id) { return StdoutCommand(id, 1); });
+  return session.Transport->Send(
       [](int id) { return FeatureGetCommand(id, QStringLiteral("supports_async")); });
 }
 
 int TIDEDebugger::Request(const std::function<QByteArray(int id)>& command, TAnswer answer) {
-  const int id = session_->Transport->Send(command);
-  if (id != 0) session_->Answers.insert(id, std::move(answer));
+  TDebugSession& session = Target();
+  const int id = session.Transport->Send(command);
+  if (id != 0) session.Answers.insert(id, std::move(answer));
   return id;
 }
 
@@ -258,105 +358,117 @@ QString TIDEDebugger::LocalPath(const QString& fileUri) const {
   return path == fileUri ? path : pathMapping_.ToLocal(path);
 }
 
-void TIDEDebugger::HandleRunResponse(const TxRun& response) {
+void TIDEDebugger::HandleRunResponse(TDebugSession& session, const TxRun& response) {
   const QString fileName = LocalPath(response.MessageFileName);
-  session_->ReturnValue.reset();
-  session_->BreakException.clear();
-  session_->BreakExceptionMessage.clear();
+  session.ReturnValue.reset();
+  session.BreakException.clear();
+  session.BreakExceptionMessage.clear();
   if (response.Status == QLatin1String("break")) {
-    if (PassLogPoint(response)) return;
-    session_->ReturnValue = response.ReturnValue;
-    session_->BreakException = response.Exception;
-    session_->BreakExceptionMessage = response.ExceptionMessage;
-    SetState(dsBreak);
-    session_->CurrentLine = response.MessageLineNo;
-    session_->CurrentFile = fileName;
-    emit OnBreak();
-    // The script waits at the break whether or not its place can be shown: the session goes
-    // on, and its variables still arrive.
-    if (fileName.isEmpty()) return;
-    const QString problem = BreakLocationProblem(fileName);
-    if (problem.isEmpty()) {
-      emit OnCurrentLineChange();
-    } else {
-      Log(problem);
-    }
+    if (!PassLogPoint(session, response)) HandleBreak(session, response);
   } else if (response.Status == QLatin1String("stopping")) {
-    SetState(dsStopping);
-    session_->CurrentLine = -1;
-    session_->CurrentFile = fileName;
-    AskHitCounts();
-    session_->Transport->Send([](int id) { return PlainCommand("stop", id); });
+    SetState(session, dsStopping);
+    session.CurrentLine = -1;
+    session.CurrentFile = fileName;
+    AskHitCounts(session);
+    session.Transport->Send([](int id) { return PlainCommand("stop", id); });
   } else if (response.Status == QLatin1String("stopped")) {
-    EndSession(fileName);
+    EndSession(session, fileName);
     // PHP waits until the IDE closes the socket; a late "stopping" that Xdebug sends after a
     // stop at a break is dropped with the connection.
-    session_->Transport->Close();
+    session.Transport->Close();
   }
 }
 
-void TIDEDebugger::EndSession(const QString& fileName) {
-  SetState(dsStopped);
-  session_->End();
-  session_->CurrentFile = fileName;
-  // The next session sends every breakpoint at its current line; what was still to be told
-  // to this one is settled here.
-  breakpoints_.removeIf(
-      [](const TBreakPoint& breakpoint) { return breakpoint.PendingChange == pcRemove; });
-  for (TBreakPoint& breakpoint : breakpoints_) {
-    breakpoint.PendingChange = pcNone;
-    breakpoint.Verified = false;
-    breakpoint.BreakpointId.clear();
-    breakpoint.SetAnswerPending = false;
+void TIDEDebugger::HandleBreak(TDebugSession& session, const TxRun& response) {
+  const QString fileName = LocalPath(response.MessageFileName);
+  session.ReturnValue = response.ReturnValue;
+  session.BreakException = response.Exception;
+  session.BreakExceptionMessage = response.ExceptionMessage;
+  session.CurrentLine = response.MessageLineNo;
+  session.CurrentFile = fileName;
+  if (&session != selected_) {
+    // It waits to be looked at; unless the one shown runs on, then this one is shown.
+    SetState(session, dsBreak);
+    if (selected_->State == dsRunning) Select(&session);
+    emit OnSessionsChange();
+    return;
   }
-  emit OnRunningStateChange();
+  SetState(session, dsBreak);
+  emit OnSessionsChange();
+  emit OnBreak();
+  // The script waits at the break whether or not its place can be shown: the session goes
+  // on, and its variables still arrive.
+  if (fileName.isEmpty()) return;
+  const QString problem = BreakLocationProblem(fileName);
+  if (problem.isEmpty()) {
+    emit OnCurrentLineChange();
+  } else {
+    Log(session, problem);
+  }
+}
+
+void TIDEDebugger::EndSession(TDebugSession& session, const QString& fileName) {
+  SetState(session, dsStopped);
+  session.End();
+  session.CurrentFile = fileName;
+  // The next session sends every breakpoint at its current line.
+  for (TBreakPoint& breakpoint : breakpoints_) {
+    if (breakpoint.SentInSession == session.Number) breakpoint.Verified = false;
+  }
+  if (&session == selected_) emit OnRunningStateChange();
+  emit OnSessionsChange();
   emit OnBreakpointsChange();
 }
 
-void TIDEDebugger::HandleFeatureGetResponse(const TxFeatureGet& response) {
+void TIDEDebugger::HandleFeatureGetResponse(TDebugSession& session,
+                                            const TxFeatureGet& response) {
   // "supported" only says that Xdebug knows the feature; its value is the element text.
   if (response.FeatureName == QLatin1String("supports_async")) {
-    session_->SupportsAsync = response.Supported == QLatin1String("1") &&
-                              response.ElementText.trimmed() == QLatin1String("1");
+    session.SupportsAsync = response.Supported == QLatin1String("1") &&
+                            response.ElementText.trimmed() == QLatin1String("1");
   }
 }
 
-void TIDEDebugger::HandleBreakpointSetResponse(const TxBreakPointSet& response, int transactionId) {
-  const auto sent = std::find_if(
-      breakpoints_.begin(), breakpoints_.end(),
-      [&](const TBreakPoint& breakpoint) { return breakpoint.SetTransactionId == transactionId; });
-  if (sent != breakpoints_.end()) {
-    sent->SetAnswerPending = false;
+void TIDEDebugger::HandleBreakpointSetResponse(TDebugSession& session,
+                                               const TxBreakPointSet& response,
+                                               int transactionId) {
+  const int serial = session.SerialSetBy(transactionId);
+  if (TSentBreakpoint* sent = session.Sent(serial)) {
+    sent->AnswerPending = false;
+    if (!response.IsError) sent->Id = response.BreakpointId;
+  }
+  TBreakPoint* breakpoint = FindSerial(serial);
+  if (serial != 0 && breakpoint) {
     if (response.IsError) {
-      sent->Problem = QStringLiteral("Xdebug refused it: %1 (error %2).")
-                          .arg(response.ErrorMessage.isEmpty() ? QStringLiteral("no reason given")
-                                                               : response.ErrorMessage,
-                               response.ErrorCode);
+      breakpoint->Problem = QStringLiteral("Xdebug refused it: %1 (error %2).")
+                                .arg(response.ErrorMessage.isEmpty()
+                                         ? QStringLiteral("no reason given")
+                                         : response.ErrorMessage,
+                                     response.ErrorCode);
       emit OnBreakpointProblem(
-          QStringLiteral("The breakpoint at %1: %2").arg(Place(*sent), sent->Problem));
+          QStringLiteral("The breakpoint at %1: %2").arg(Place(*breakpoint), breakpoint->Problem));
+      emit OnBreakpointChange(breakpoint->Line, breakpoint->FileName);
     } else {
-      sent->BreakpointId = response.BreakpointId;
-      sent->Verified = response.Resolved;
-      if (const auto early = session_->ResolvedEarly.constFind(response.BreakpointId);
-          early != session_->ResolvedEarly.cend()) {
-        ApplyResolved(*sent, *early);
+      breakpoint->Verified = response.Resolved;
+      emit OnBreakpointChange(breakpoint->Line, breakpoint->FileName);
+      // It may move, or go: it is not used after this.
+      if (const auto early = session.ResolvedEarly.constFind(response.BreakpointId);
+          early != session.ResolvedEarly.cend()) {
+        ApplyResolved(*breakpoint, *early);
       }
     }
-    emit OnBreakpointChange(sent->Line, sent->FileName);
     emit OnBreakpointsChange();
   }
-  session_->ResolvedEarly.remove(response.BreakpointId);
-  // A moved breakpoint's new place is set; the next pending change may go out.
-  FlushPendingChange();
+  session.ResolvedEarly.remove(response.BreakpointId);
+  SendPendingChange(session, serial);
 }
 
-void TIDEDebugger::HandleBreakpointResolved(const TxBreakpointInfo& info) {
-  if (TBreakPoint* breakpoint = FindById(info.Id)) {
+void TIDEDebugger::HandleBreakpointResolved(TDebugSession& session, const TxBreakpointInfo& info) {
+  if (TBreakPoint* breakpoint = FindSerial(session.SerialOf(info.Id))) {
     ApplyResolved(*breakpoint, info);
     emit OnBreakpointsChange();
-    FlushPendingChange();
   } else {
-    session_->ResolvedEarly.insert(info.Id, info);
+    session.ResolvedEarly.insert(info.Id, info);
   }
 }
 
@@ -369,47 +481,51 @@ void TIDEDebugger::ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo
     emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
     return;
   }
+  const int serial = breakpoint.Serial;
   const int oldLine = breakpoint.Line;
-  const TBreakPoint* there = BreakpointAt(info.LineNo, breakpoint.FileName);
+  const QString file = breakpoint.FileName;
+  const bool taken = BreakpointAt(info.LineNo, file) != nullptr;
   breakpoint.Line = info.LineNo;
   // Two breakpoints on one line would show as one: the one that was there stays.
-  if (there) breakpoint.PendingChange = pcRemove;
-  emit OnBreakpointChange(oldLine, breakpoint.FileName);
-  emit OnBreakpointChange(breakpoint.Line, breakpoint.FileName);
+  if (taken) {
+    breakpoints_.removeIf([serial](const TBreakPoint& b) { return b.Serial == serial; });
+    ForgetBreakpoint(serial);
+  }
+  emit OnBreakpointChange(oldLine, file);
+  emit OnBreakpointChange(info.LineNo, file);
   emit OnBreakpointsEdited();
 }
 
-void TIDEDebugger::AskHitCounts() {
-  Request([](int id) { return PlainCommand("breakpoint_list", id); },
-          [this](const pugi::xml_node& response) {
-            const TxBreakpointList answer(response);
-            for (const TxBreakpointInfo& info : answer.Breakpoints) {
-              if (TBreakPoint* breakpoint = FindById(info.Id)) breakpoint->HitCount = info.HitCount;
-            }
-            emit OnBreakpointsChange();
-          });
+void TIDEDebugger::AskHitCounts(TDebugSession& session) {
+  const int id = session.Transport->Send([](int id) { return PlainCommand("breakpoint_list", id); });
+  if (id == 0) return;
+  TDebugSession* asked = &session;
+  session.Answers.insert(id, [this, asked](const pugi::xml_node& response) {
+    const TxBreakpointList answer(response);
+    for (const TxBreakpointInfo& info : answer.Breakpoints) {
+      if (TBreakPoint* breakpoint = FindSerial(asked->SerialOf(info.Id))) {
+        breakpoint->HitCount = info.HitCount;
+      }
+    }
+    emit OnBreakpointsChange();
+  });
 }
 
-bool TIDEDebugger::PassLogPoint(const TxRun& response) {
+bool TIDEDebugger::PassLogPoint(TDebugSession& session, const TxRun& response) {
   if (!response.HitBreakpoint) return false;
-  TBreakPoint* hit = FindById(response.HitBreakpoint->Id);
+  TBreakPoint* hit = FindSerial(session.SerialOf(response.HitBreakpoint->Id));
   if (!hit) return false;
   hit->HitCount = response.HitBreakpoint->HitCount;
   emit OnBreakpointsChange();
   // A step that ends on a log point's line shows that line like any other.
-  if (!hit->IsLogPoint() || !session_->ContinuedByRun) return false;
+  if (!hit->IsLogPoint() || !session.ContinuedByRun) return false;
+  // Its message is evaluated in this session, whichever is selected.
+  TDebugSession* const outer = std::exchange(logPointSession_, &session);
   emit OnLogPoint(*hit);
-  Continue("run");
-  emit OnBreakPassed();
+  logPointSession_ = outer;
+  Continue(session, "run");
+  if (&session == selected_) emit OnBreakPassed();
   return true;
-}
-
-TBreakPoint* TIDEDebugger::FindById(const QString& breakpointId) {
-  if (breakpointId.isEmpty()) return nullptr;
-  for (TBreakPoint& breakpoint : breakpoints_) {
-    if (breakpoint.BreakpointId == breakpointId) return &breakpoint;
-  }
-  return nullptr;
 }
 
 TBreakPoint* TIDEDebugger::FindSerial(int serial) {
@@ -426,85 +542,93 @@ const TBreakPoint* TIDEDebugger::FindBreakpoint(int serial) const {
 const TBreakPoint* TIDEDebugger::BreakpointAt(int line, const QString& file) const {
   for (const TBreakPoint& breakpoint : breakpoints_) {
     if (breakpoint.Kind == TBreakpointKind::Line && breakpoint.Line == line &&
-        breakpoint.FileName == file && breakpoint.PendingChange != pcRemove) {
+        breakpoint.FileName == file) {
       return &breakpoint;
     }
   }
   return nullptr;
 }
 
-void TIDEDebugger::SetState(TDebuggerState newState) {
-  if (newState == session_->State) return;
-  const TDebuggerState oldState = session_->State;
-  session_->State = newState;
-  emit OnStateChange(oldState, newState);
+QString TIDEDebugger::XdebugId(int serial) const {
+  const auto sent = selected_->Breakpoints.constFind(serial);
+  return sent == selected_->Breakpoints.cend() ? QString() : sent->Id;
 }
 
-void TIDEDebugger::Continue(const char* command) {
-  if (!session_->Transport->Send([command](int id) { return PlainCommand(command, id); })) return;
-  session_->ContinuedByRun = std::string_view(command) == "run";
-  SetState(dsRunning);
+void TIDEDebugger::SetState(TDebugSession& session, TDebuggerState newState) {
+  if (newState == session.State) return;
+  const TDebuggerState oldState = session.State;
+  session.State = newState;
+  if (&session == selected_) emit OnStateChange(oldState, newState);
 }
 
-void TIDEDebugger::Run() { Continue("run"); }
+void TIDEDebugger::Continue(TDebugSession& session, const char* command) {
+  if (!session.Transport->Send([command](int id) { return PlainCommand(command, id); })) return;
+  session.ContinuedByRun = std::string_view(command) == "run";
+  const bool wasAtBreak = session.State == dsBreak;
+  SetState(session, dsRunning);
+  if (wasAtBreak) emit OnSessionsChange();
+}
+
+void TIDEDebugger::Run() { Continue(*selected_, "run"); }
 
 void TIDEDebugger::StepInto() {
-  if (IsInBreak()) Continue("step_into");
+  if (IsInBreak()) Continue(*selected_, "step_into");
 }
 
 void TIDEDebugger::StepOver() {
-  if (IsInBreak()) Continue("step_over");
+  if (IsInBreak()) Continue(*selected_, "step_over");
 }
 
 void TIDEDebugger::StepOut() {
-  if (IsInBreak()) Continue("step_out");
+  if (IsInBreak()) Continue(*selected_, "step_out");
 }
 
 void TIDEDebugger::StopSession() {
-  if (session_->State != dsStopped)
-    session_->Transport->Send([](int id) { return PlainCommand("stop", id); });
+  if (selected_->State != dsStopped)
+    selected_->Transport->Send([](int id) { return PlainCommand("stop", id); });
 }
 
 void TIDEDebugger::RunToCursor(int line, const QString& file) {
   runToCursorLine_ = line;
   runToCursorFile_ = file;
   if (IsInBreak()) {
-    session_->RunAfterId = SendTemporaryBreakpoint();
-  } else if (!session_->Debugging) {
+    selected_->RunAfterId = SendTemporaryBreakpoint(*selected_);
+  } else if (!selected_->Debugging) {
     runToCursorWaiting_ = true;
   }
 }
 
 void TIDEDebugger::Pause() {
-  if (CanPause()) session_->Transport->Send([](int id) { return PlainCommand("break", id); });
+  if (CanPause()) selected_->Transport->Send([](int id) { return PlainCommand("break", id); });
 }
 
-int TIDEDebugger::SendBreakpointSet(TBreakPoint& breakpoint) {
-  const int id = session_->Transport->Send([this, &breakpoint](int id) {
+int TIDEDebugger::SendBreakpointSet(TDebugSession& session, TBreakPoint& breakpoint) {
+  const int id = session.Transport->Send([this, &breakpoint](int id) {
     return BreakpointSetCommand(id, breakpoint, pathMapping_.ToServer(breakpoint.FileName));
   });
   if (id == 0) return 0;
-  if (breakpoint.SentInSession != session_->Number) breakpoint.HitCount = 0;
-  breakpoint.SetTransactionId = id;
-  breakpoint.SetAnswerPending = true;
-  breakpoint.SentInSession = session_->Number;
-  breakpoint.BreakpointId.clear();
+  TSentBreakpoint& sent = session.Breakpoints[breakpoint.Serial];
+  sent.Id.clear();
+  sent.SetTransactionId = id;
+  sent.AnswerPending = true;
+  sent.PendingChange = pcNone;
+  if (breakpoint.SentInSession != session.Number) breakpoint.HitCount = 0;
+  breakpoint.SentInSession = session.Number;
   breakpoint.Verified = false;
   breakpoint.Problem = conditionProblems_.value(breakpoint.Condition);
   if (breakpoint.Kind == TBreakpointKind::Line && !breakpoint.Condition.isEmpty() &&
       !conditionProblems_.contains(breakpoint.Condition)) {
-    CheckCondition(breakpoint.Condition);
+    CheckCondition(session, breakpoint.Condition);
   }
   return id;
 }
 
-int TIDEDebugger::SendUnsentBreakpoints() {
+int TIDEDebugger::SendUnsentBreakpoints(TDebugSession& session) {
   // Xdebug answers in order: the answer to the last command says that all have been taken.
   int last = -1;
   for (TBreakPoint& breakpoint : breakpoints_) {
-    if (breakpoint.SentInSession == session_->Number || breakpoint.PendingChange == pcRemove)
-      continue;
-    const int id = SendBreakpointSet(breakpoint);
+    if (session.Sent(breakpoint.Serial)) continue;
+    const int id = SendBreakpointSet(session, breakpoint);
     if (id == 0) return 0;
     last = id;
   }
@@ -512,50 +636,87 @@ int TIDEDebugger::SendUnsentBreakpoints() {
   return last;
 }
 
-void TIDEDebugger::CheckCondition(const QString& condition) {
+void TIDEDebugger::CheckCondition(TDebugSession& session, const QString& condition) {
   conditionProblems_.insert(condition, QString());
-  const int id = Request(
-      [&condition](int id) { return EvalCommand(id, ParseCheckCode(condition)); },
-      [this, condition](const pugi::xml_node& response) {
-        const TxPropertyGet answer(response);
-        if (answer.IsError || answer.Properties.isEmpty() ||
-            answer.Properties.first().type != QLatin1String("string")) {
-          return;
-        }
-        const QString problem =
-            QStringLiteral("Its condition is no valid PHP, so Xdebug would never stop there: %1")
-                .arg(answer.Properties.first().value);
-        conditionProblems_.insert(condition, problem);
-        for (TBreakPoint& breakpoint : breakpoints_) {
-          if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.Condition != condition) {
-            continue;
-          }
-          breakpoint.Problem = problem;
-          emit OnBreakpointProblem(
-              QStringLiteral("The breakpoint at %1: %2").arg(Place(breakpoint), problem));
-        }
-        emit OnBreakpointsChange();
-      });
+  const int id = session.Transport->Send(
+      [&condition](int id) { return EvalCommand(id, ParseCheckCode(condition)); });
   // Without a connection it is checked in the next session.
-  if (id == 0) conditionProblems_.remove(condition);
+  if (id == 0) {
+    conditionProblems_.remove(condition);
+    return;
+  }
+  session.Answers.insert(id, [this, condition](const pugi::xml_node& response) {
+    const TxPropertyGet answer(response);
+    if (answer.IsError || answer.Properties.isEmpty() ||
+        answer.Properties.first().type != QLatin1String("string")) {
+      return;
+    }
+    const QString problem =
+        QStringLiteral("Its condition is no valid PHP, so Xdebug would never stop there: %1")
+            .arg(answer.Properties.first().value);
+    conditionProblems_.insert(condition, problem);
+    for (TBreakPoint& breakpoint : breakpoints_) {
+      if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.Condition != condition) {
+        continue;
+      }
+      breakpoint.Problem = problem;
+      emit OnBreakpointProblem(
+          QStringLiteral("The breakpoint at %1: %2").arg(Place(breakpoint), problem));
+    }
+    emit OnBreakpointsChange();
+  });
 }
 
-int TIDEDebugger::SendTemporaryBreakpoint() {
-  return session_->Transport->Send([this](int id) {
+int TIDEDebugger::SendTemporaryBreakpoint(TDebugSession& session) {
+  return session.Transport->Send([this](int id) {
     return BreakpointSetCommand(id, pathMapping_.ToServer(runToCursorFile_), runToCursorLine_,
                                 /*temporary=*/true);
   });
 }
 
-void TIDEDebugger::SendBreakpointRemove(const TBreakPoint& breakpoint) {
-  session_->Transport->Send(
-      [&breakpoint](int id) { return BreakpointRemoveCommand(id, breakpoint.BreakpointId); });
+void TIDEDebugger::SendBreakpointRemove(TDebugSession& session, const QString& id) {
+  session.Transport->Send(
+      [&id](int transaction) { return BreakpointRemoveCommand(transaction, id); });
+}
+
+void TIDEDebugger::SendPendingChange(TDebugSession& session, int serial) {
+  TSentBreakpoint* sent = session.Sent(serial);
+  if (!sent || sent->AnswerPending || sent->PendingChange == pcNone) return;
+  const TPendingChange change = std::exchange(sent->PendingChange, pcNone);
+  // Xdebug has it unless it refused it.
+  if (!sent->Id.isEmpty()) SendBreakpointRemove(session, sent->Id);
+  TBreakPoint* breakpoint = FindSerial(serial);
+  if (change == pcRemove || !breakpoint) {
+    session.Breakpoints.remove(serial);
+    return;
+  }
+  SendBreakpointSet(session, *breakpoint);
+}
+
+void TIDEDebugger::ResendBreakpoint(int serial) {
+  for (TDebugSession* session : LiveSessions()) {
+    TSentBreakpoint* sent = session->Sent(serial);
+    // A session that has not sent it yet sends it at its start.
+    if (!sent) continue;
+    // A removal waiting for the answer is not undone.
+    if (sent->PendingChange != pcRemove) sent->PendingChange = pcUpdate;
+    SendPendingChange(*session, serial);
+  }
+}
+
+void TIDEDebugger::ForgetBreakpoint(int serial) {
+  for (TDebugSession* session : LiveSessions()) {
+    if (TSentBreakpoint* sent = session->Sent(serial)) {
+      sent->PendingChange = pcRemove;
+      SendPendingChange(*session, serial);
+    }
+  }
 }
 
 int TIDEDebugger::AddBreakpoint(TBreakPoint breakpoint) {
   if (!Placed(breakpoint) || !ValidHitCondition(breakpoint)) return 0;
   for (const TBreakPoint& existing : breakpoints_) {
-    if (existing.PendingChange != pcRemove && existing.SamePlace(breakpoint)) {
+    if (existing.SamePlace(breakpoint)) {
       ChangeBreakpoint(existing.Serial, breakpoint);
       return existing.Serial;
     }
@@ -564,9 +725,6 @@ int TIDEDebugger::AddBreakpoint(TBreakPoint breakpoint) {
   breakpoint.Verified = false;
   breakpoint.HitCount = 0;
   breakpoint.Problem.clear();
-  breakpoint.SetTransactionId = 0;
-  breakpoint.BreakpointId.clear();
-  breakpoint.PendingChange = pcNone;
   breakpoint.SentInSession = 0;
   // Line breakpoints of a file stay in the order of their lines.
   qsizetype at = breakpoints_.size();
@@ -580,7 +738,7 @@ int TIDEDebugger::AddBreakpoint(TBreakPoint breakpoint) {
          breakpoints_.begin();
   }
   breakpoints_.insert(at, breakpoint);
-  if (session_->Debugging) SendBreakpointSet(breakpoints_[at]);
+  for (TDebugSession* session : LiveSessions()) SendBreakpointSet(*session, breakpoints_[at]);
   BreakpointEdited(breakpoints_[at]);
   return breakpoint.Serial;
 }
@@ -594,24 +752,16 @@ void TIDEDebugger::ChangeBreakpoint(int serial, const TBreakPoint& settings) {
   breakpoint->HitCondition = settings.HitCondition;
   breakpoint->LogMessage = settings.LogMessage;
   if (breakpoint->Kind != TBreakpointKind::Line) breakpoint->Condition.clear();
-  if (session_->Debugging && breakpoint->SentInSession == session_->Number) {
-    breakpoint->PendingChange = pcUpdate;
-    FlushPendingChange();
-  }
+  ResendBreakpoint(serial);
   BreakpointEdited(*breakpoint);
 }
 
 void TIDEDebugger::RemoveBreakpoint(int serial) {
-  TBreakPoint* breakpoint = FindSerial(serial);
+  const TBreakPoint* breakpoint = FindSerial(serial);
   if (!breakpoint) return;
   const TBreakPoint removed = *breakpoint;
-  if (session_->Debugging) {
-    // Xdebug is told as every pending change is: after the answer that brings its id.
-    breakpoint->PendingChange = pcRemove;
-    FlushPendingChange();
-  } else {
-    breakpoints_.removeIf([serial](const TBreakPoint& b) { return b.Serial == serial; });
-  }
+  breakpoints_.removeIf([serial](const TBreakPoint& b) { return b.Serial == serial; });
+  ForgetBreakpoint(serial);
   BreakpointEdited(removed);
 }
 
@@ -634,7 +784,6 @@ void TIDEDebugger::BreakpointEdited(const TBreakPoint& breakpoint) {
 
 void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
   if (line <= 0) return;
-  // A breakpoint waiting to be removed from Xdebug no longer counts.
   if (const TBreakPoint* existing = BreakpointAt(line, file)) {
     RemoveBreakpoint(existing->Serial);
     return;
@@ -646,109 +795,60 @@ void TIDEDebugger::ToggleBreakpoint(int line, const QString& file) {
 }
 
 void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, const QString& file) {
-  bool moved = false;
-  if (inserted) {
-    if (file == session_->CurrentFile && session_->CurrentLine >= firstLine)
-      session_->CurrentLine += count;
-    for (TBreakPoint& breakpoint : breakpoints_) {
-      if (breakpoint.FileName != file || breakpoint.Line < firstLine) continue;
-      breakpoint.Line += count;
-      if (session_->Debugging) breakpoint.PendingChange = pcUpdate;
-      moved = true;
-      emit OnBreakpointChange(breakpoint.Line, file);
-    }
-  } else {
-    const int firstRemoved = firstLine - count;
-    if (file == session_->CurrentFile && session_->CurrentLine >= firstRemoved)
-      session_->CurrentLine -= count;
-    for (qsizetype i = breakpoints_.size() - 1; i >= 0; --i) {
-      TBreakPoint& breakpoint = breakpoints_[i];
-      if (breakpoint.FileName != file || breakpoint.Line < firstRemoved) continue;
-      if (breakpoint.Line >= firstLine) {
-        breakpoint.Line -= count;
-        if (session_->Debugging) breakpoint.PendingChange = pcUpdate;
-        moved = true;
-        emit OnBreakpointChange(breakpoint.Line, file);
-      } else if (session_->Debugging) {
-        breakpoint.PendingChange = pcRemove;
-        moved = true;
-        emit OnBreakpointChange(breakpoint.Line, file);
-      } else {
-        const int line = breakpoint.Line;
-        breakpoints_.removeAt(i);
-        moved = true;
-        emit OnBreakpointChange(line, file);
-      }
+  // The first line that moves, and by how much; deleted lines before it lose their breakpoints.
+  const int firstRemoved = inserted ? firstLine : firstLine - count;
+  const int shift = inserted ? count : -count;
+  std::vector<TDebugSession*> sessions = LiveSessions();
+  if (std::find(sessions.begin(), sessions.end(), selected_) == sessions.end()) {
+    sessions.push_back(selected_);
+  }
+  for (TDebugSession* session : sessions) {
+    if (session->CurrentFile == file && session->CurrentLine >= firstRemoved) {
+      session->CurrentLine += shift;
     }
   }
-  if (moved) {
-    emit OnBreakpointsChange();
-    emit OnBreakpointsEdited();
-  }
-  FlushPendingChange();
-}
-
-void TIDEDebugger::FlushPendingChange() {
-  if (!session_->Debugging) return;
+  QList<int> moved;
+  QList<int> removed;
   for (qsizetype i = breakpoints_.size() - 1; i >= 0; --i) {
     TBreakPoint& breakpoint = breakpoints_[i];
-    switch (breakpoint.PendingChange) {
-      case pcNone:
-        continue;
-      case pcRemove:
-      case pcUpdate:
-        // Xdebug's id comes with the answer to the breakpoint_set, which flushes again.
-        if (breakpoint.SetAnswerPending) continue;
-        if (breakpoint.BreakpointId.isEmpty()) {
-          // Xdebug does not have it (it refused it, or this session has not sent it yet).
-          if (breakpoint.PendingChange == pcRemove) {
-            breakpoints_.removeAt(i);
-            continue;
-          }
-          breakpoint.PendingChange = pcNone;
-          if (breakpoint.SentInSession != session_->Number)
-            continue;  // the session's start sends it
-          SendBreakpointSet(breakpoint);
-          return;
-        }
-        SendBreakpointRemove(breakpoint);
-        if (breakpoint.PendingChange == pcRemove) {
-          breakpoints_.removeAt(i);
-        } else {
-          breakpoint.PendingChange = pcSet;
-        }
-        return;
-      case pcSet:
-        breakpoint.PendingChange = pcNone;
-        SendBreakpointSet(breakpoint);
-        return;
+    if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.FileName != file ||
+        breakpoint.Line < firstRemoved) {
+      continue;
     }
+    if (inserted || breakpoint.Line >= firstLine) {
+      breakpoint.Line += shift;
+      moved.append(breakpoint.Serial);
+      emit OnBreakpointChange(breakpoint.Line, file);
+    } else {
+      const int line = breakpoint.Line;
+      removed.append(breakpoint.Serial);
+      breakpoints_.removeAt(i);
+      emit OnBreakpointChange(line, file);
+    }
+  }
+  for (const int serial : std::as_const(moved)) ResendBreakpoint(serial);
+  for (const int serial : std::as_const(removed)) ForgetBreakpoint(serial);
+  if (!moved.isEmpty() || !removed.isEmpty()) {
+    emit OnBreakpointsChange();
+    emit OnBreakpointsEdited();
   }
 }
 
 void TIDEDebugger::ClearAllBreakpoints() {
   if (breakpoints_.isEmpty()) return;
-  if (session_->Debugging) {
-    for (const TBreakPoint& breakpoint : breakpoints_) {
-      if (!breakpoint.BreakpointId.isEmpty()) SendBreakpointRemove(breakpoint);
-    }
-  }
-  breakpoints_.clear();
+  const QList<TBreakPoint> removed = std::exchange(breakpoints_, {});
+  for (const TBreakPoint& breakpoint : removed) ForgetBreakpoint(breakpoint.Serial);
   emit OnBreakpointChange(-1, QString());
   emit OnBreakpointsChange();
   emit OnBreakpointsEdited();
 }
 
 bool TIDEDebugger::IsCurrentLine(int line, const QString& file) const {
-  return session_->CurrentLine == line && session_->CurrentFile == file;
+  return selected_->CurrentLine == line && selected_->CurrentFile == file;
 }
 
 bool TIDEDebugger::HasBreakpointAt(int line, const QString& file) const {
-  return line > 0 &&
-         std::any_of(breakpoints_.begin(), breakpoints_.end(), [&](const TBreakPoint& breakpoint) {
-           return breakpoint.Line == line && breakpoint.FileName == file &&
-                  breakpoint.PendingChange != pcRemove;
-         });
+  return line > 0 && BreakpointAt(line, file);
 }
 
 bool TIDEDebugger::IsCodeLine(const QString& lineText) {
@@ -771,5 +871,5 @@ int TIDEDebugger::GetLineFlags(int line, const QString& lineText, const QString&
 }
 
 bool TIDEDebugger::CanRunToCursor(int line, const QString& lineText, const QString&) const {
-  return line > 0 && IsCodeLine(lineText) && (IsInBreak() || !session_->Debugging);
+  return line > 0 && IsCodeLine(lineText) && (IsInBreak() || !selected_->Debugging);
 }

@@ -21,15 +21,33 @@ class QIODevice;
 // Bits of GetLineFlags.
 enum TLineFlag { lfCurrentLine = 1, lfBreakpoint = 2, lfCodeLine = 4 };
 
+// What the engine tells of one session: its number (counting init packets), the script its
+// request runs, where it is.
+struct TSessionInfo {
+  int Number = 0;
+  QString Script;  // local path
+  TDebuggerState State = dsStopped;
+  int Line = -1;  // at a break; -1 otherwise
+  QString File;   // local path, at a break
+  bool Selected = false;
+};
+
 // The debug session engine: holds the breakpoints of all files, runs the DBGp conversation of
-// one session at a time over the connection it is given, keeps the execution point and the
-// session state, and reports changes through its signals. Used on the user-interface thread
-// only; it never blocks and never runs a nested event loop.
-// What belongs to the connection (its transport, state, execution point, start and waiting
-// answers) is kept in a TDebugSession; the breakpoints stay with the engine.
+// each connection it is given (one TDebugSession each) and reports through its signals. Used
+// on the user-interface thread only; it never blocks and never runs a nested event loop.
 //
-// A response is taken only as the answer to a command the engine sent over the connection and
-// that still waits: the same transaction id and the same command name. Anything else is
+// Several sessions: every connection runs its own session at once; Xdebug of each gets every
+// breakpoint and every change to them. One session is the selected one: the state, the
+// execution point, the commands (Run, the steps, Request) and the session signals
+// (OnRunningStateChange, OnStateChange, OnBreak, OnCurrentLineChange, OnBreakPassed) are the
+// selected session's. The others run on their own and wait at their breaks until selected
+// (SelectSession); OnSessionsChange tells of every change to the list. When the selected one
+// ends, the next that lives is selected; so is one that stops at a break while the selected
+// one runs. Before any connection, and after the last one, the selected session is an empty
+// one that keeps what the last session ended with.
+//
+// A response is taken only as the answer to a command the engine sent over that connection
+// and that still waits: the same transaction id and the same command name. Anything else is
 // dropped with a log line, so a peer cannot move the execution point by itself. The execution
 // point is shown (OnCurrentLineChange) only when it is a regular file, or a file that is not on
 // this machine at all (its source can then be asked from Xdebug); never a folder, a device, a
@@ -64,21 +82,29 @@ class TIDEDebugger final : public QObject {
                         qsizetype maxPacketSize = TDbgpFramer::kDefaultMaxPacketSize);
   ~TIDEDebugger() override;
 
-  // The accepted connection to talk over (not owned), or nullptr when it has closed. Losing
-  // the connection ends a running session as a "stopped" status would.
-  void SetConnection(QIODevice* connection);
+  // An accepted connection to run a session over (not owned); with none selected, its session
+  // is. The session starts with Xdebug's init packet.
+  void AddConnection(QIODevice* connection);
+  // The connection closed: its session ends as a "stopped" status would, and goes.
+  void RemoveConnection(QIODevice* connection);
+  // The selected session's connection, or nullptr.
   QIODevice* Connection() const;
 
-  // Parses one packet's XML text and hands it to its handler. An empty text is ignored; a
-  // packet that cannot be parsed, and a response that answers no waiting command, are
-  // reported through OnProtocolError and otherwise ignored.
+  // Parses one packet's XML text as the selected session's and hands it to its handler. An
+  // empty text is ignored; a packet that cannot be parsed, and a response that answers no
+  // waiting command, are reported through OnProtocolError and otherwise ignored.
   void ProcessPacket(const QByteArray& xml);
 
-  int CurrentLine() const { return session_->CurrentLine; }             // -1 when there is none
-  const QString& CurrentFile() const { return session_->CurrentFile; }  // local path
-  bool Debugging() const { return session_->Debugging; }
-  TDebuggerState State() const { return session_->State; }
-  bool SupportsAsync() const { return session_->SupportsAsync; }
+  // The sessions that started (their init packet came), in the order they did.
+  QList<TSessionInfo> Sessions() const;
+  // Makes the session of that number the selected one; the session signals follow for it.
+  void SelectSession(int number);
+
+  int CurrentLine() const { return selected_->CurrentLine; }             // -1 when there is none
+  const QString& CurrentFile() const { return selected_->CurrentFile; }  // local path
+  bool Debugging() const { return selected_->Debugging; }
+  TDebuggerState State() const { return selected_->State; }
+  bool SupportsAsync() const { return selected_->SupportsAsync; }
   // Whether the debug server listens for Xdebug; told by the server. Code lines show it.
   bool ServerRunning() const { return serverRunning_; }
   void SetServerRunning(bool running) { serverRunning_ = running; }
@@ -104,11 +130,12 @@ class TIDEDebugger final : public QObject {
   // Sends a command built for its transaction id; `answer` gets the response element when it
   // arrives in this session (an error response too), and is dropped unanswered when the session
   // ends first. A TDbgpParseError thrown by `answer` is logged like any bad packet. Returns the
-  // id used, 0 when there is no connection.
+  // id used, 0 when there is no connection. It goes to the selected session, or, while
+  // OnLogPoint is handled, to the session that stopped at the log point.
   using TAnswer = TDbgpAnswer;
   int Request(const std::function<QByteArray(int id)>& command, TAnswer answer);
   // The return value that came with the current break (a step out of a function).
-  const std::optional<TxProperty>& ReturnValue() const { return session_->ReturnValue; }
+  const std::optional<TxProperty>& ReturnValue() const { return selected_->ReturnValue; }
 
   // Sends "run" when connected; the state becomes dsRunning.
   void Run();
@@ -142,18 +169,18 @@ class TIDEDebugger final : public QObject {
   // firstLine - count .. firstLine - 1 are gone and those from firstLine on move up.
   void ShiftBreakpoints(int firstLine, int count, bool inserted, const QString& file);
   void ClearAllBreakpoints();
-  // Sends the last pending breakpoint change, if any; its answer sends the next.
-  void FlushPendingChange();
   bool HasBreakpoints() const { return !breakpoints_.isEmpty(); }
   const QList<TBreakPoint>& Breakpoints() const { return breakpoints_; }
   // At a break on an exception or a PHP error: its class or name ("Warning") and its message.
-  const QString& BreakException() const { return session_->BreakException; }
-  const QString& BreakExceptionMessage() const { return session_->BreakExceptionMessage; }
+  const QString& BreakException() const { return selected_->BreakException; }
+  const QString& BreakExceptionMessage() const { return selected_->BreakExceptionMessage; }
+  // Xdebug's id of a breakpoint in the selected session; empty when it has none (yet).
+  QString XdebugId(int serial) const;
 
-  bool CanRun() const { return session_->State != dsRunning; }
-  bool IsInBreak() const { return session_->State == dsBreak; }
-  bool IsRunning() const { return session_->State == dsRunning; }
-  bool CanPause() const { return IsRunning() && session_->SupportsAsync; }
+  bool CanRun() const { return selected_->State != dsRunning; }
+  bool IsInBreak() const { return selected_->State == dsBreak; }
+  bool IsRunning() const { return selected_->State == dsRunning; }
+  bool CanPause() const { return IsRunning() && selected_->SupportsAsync; }
   bool IsCurrentLine(int line, const QString& file) const;
   bool HasBreakpointAt(int line, const QString& file) const;
   static bool IsCodeLine(const QString& lineText);
@@ -180,8 +207,10 @@ class TIDEDebugger final : public QObject {
   // A request for `path` was left to run without the debugger: it is on the ignore list.
   void OnSessionSkipped(const QString& path);
   void OnCurrentLineChange();
-  // A session started or ended.
+  // The selected session started or ended, or another session was selected.
   void OnRunningStateChange();
+  // A session started, ended, stopped at a break, ran on or was selected.
+  void OnSessionsChange();
   void OnStateChange(TDebuggerState oldState, TDebuggerState newState);
   // Something went wrong with what Xdebug sent; `msg` says what. At most
   // TBoundedLog::kDefaultMaxLines different lines per connection; when it ends, one more line
@@ -190,38 +219,56 @@ class TIDEDebugger final : public QObject {
   // The script stopped at a break (after OnStateChange, before OnCurrentLineChange); the
   // inspector asks its questions now.
   void OnBreak();
-  // Output of the script that Xdebug copied to the IDE (stdout -c 1), decoded as DbgpText.
+  // Output of a script that Xdebug copied to the IDE (stdout -c 1), decoded as DbgpText; of
+  // every session.
   void OnStream(const QString& text);
 
  private:
-  void SetState(TDebuggerState newState);
-  void Dispatch(const pugi::xml_node& response);
-  void HandleInit(const TxInitResponse& init);
-  void ContinueInit();
-  void AfterResponse(int transactionId);
-  void HandleRunResponse(const TxRun& response);
-  void HandleFeatureGetResponse(const TxFeatureGet& response);
-  void HandleBreakpointSetResponse(const TxBreakPointSet& response, int transactionId);
-  void HandleBreakpointResolved(const TxBreakpointInfo& info);
+  TDebugSession* SessionOf(const QIODevice* connection) const;
+  void Select(TDebugSession* session);
+  void ProcessPacket(TDebugSession& session, const QByteArray& xml);
+  void SetState(TDebugSession& session, TDebuggerState newState);
+  void Dispatch(TDebugSession& session, const pugi::xml_node& response);
+  void HandleInit(TDebugSession& session, const TxInitResponse& init);
+  void ContinueInit(TDebugSession& session);
+  void AfterResponse(TDebugSession& session, int transactionId);
+  void HandleRunResponse(TDebugSession& session, const TxRun& response);
+  void HandleBreak(TDebugSession& session, const TxRun& response);
+  void HandleFeatureGetResponse(TDebugSession& session, const TxFeatureGet& response);
+  void HandleBreakpointSetResponse(TDebugSession& session, const TxBreakPointSet& response,
+                                   int transactionId);
+  void HandleBreakpointResolved(TDebugSession& session, const TxBreakpointInfo& info);
   void ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo& info);
-  void AskHitCounts();
-  bool PassLogPoint(const TxRun& response);
-  TBreakPoint* FindById(const QString& breakpointId);
+  void AskHitCounts(TDebugSession& session);
+  bool PassLogPoint(TDebugSession& session, const TxRun& response);
   TBreakPoint* FindSerial(int serial);
   void BreakpointEdited(const TBreakPoint& breakpoint);
-  void EndSession(const QString& fileName);
-  int SendFeatures();
-  void Continue(const char* command);
-  void Log(const QString& line);
-  void LogCountedLines();
+  void EndSession(TDebugSession& session, const QString& fileName);
+  int SendFeatures(TDebugSession& session);
+  void Continue(TDebugSession& session, const char* command);
+  void Log(TDebugSession& session, const QString& line);
+  void LogCountedLines(TDebugSession& session);
+  TDebugSession& Target() const;
+  std::vector<TDebugSession*> LiveSessions() const;
 
-  int SendBreakpointSet(TBreakPoint& breakpoint);
-  int SendUnsentBreakpoints();
-  void CheckCondition(const QString& condition);
-  int SendTemporaryBreakpoint();
-  void SendBreakpointRemove(const TBreakPoint& breakpoint);
+  int SendBreakpointSet(TDebugSession& session, TBreakPoint& breakpoint);
+  int SendUnsentBreakpoints(TDebugSession& session);
+  void CheckCondition(TDebugSession& session, const QString& condition);
+  int SendTemporaryBreakpoint(TDebugSession& session);
+  void SendBreakpointRemove(TDebugSession& session, const QString& id);
+  // Tells every live session of a changed breakpoint (moved or edited), or of one removed.
+  void ResendBreakpoint(int serial);
+  void ForgetBreakpoint(int serial);
+  // Sends what waited for the answer to a breakpoint_set of this session.
+  void SendPendingChange(TDebugSession& session, int serial);
 
-  std::unique_ptr<TDebugSession> session_;
+  qsizetype maxPacketSize_;
+  std::vector<std::unique_ptr<TDebugSession>> sessions_;  // one per connection
+  // The selected session: one of sessions_, or idle_ when none is.
+  TDebugSession* selected_;
+  std::unique_ptr<TDebugSession> idle_;
+  std::vector<std::unique_ptr<TDebugSession>> retired_;  // removed; deleted from the event loop
+  TDebugSession* logPointSession_ = nullptr;  // whose log point OnLogPoint tells of
   int lastSessionNumber_ = 0;  // counts init packets
   QList<TBreakPoint> breakpoints_;
   int lastSerial_ = 0;

@@ -546,7 +546,7 @@ void TestDebugMarks::unverifiedBreakpointsAreHollowDuringASession() {
   startSession(xdebug);
   debugger_->RepaintGutter();  // as TEditorDebuggerSet does when a session starts
   // Xdebug took it without saying where it placed it.
-  QCOMPARE(engine_->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
+  QCOMPARE(engine_->XdebugId(engine_->Breakpoints().first().Serial), QStringLiteral("260350001"));
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::UnverifiedBreakpoint);
   QCOMPARE(gutter().HighlightAt(6), TLineHighlight::Breakpoint);
   // Now it does, on the line it has.
@@ -754,7 +754,7 @@ void TestDebugMarks::breakpointsMovedInASessionAreSetAgain() {
                               "breakpoint_set -i 16 -t line -f " + uri + " -n 7"}));
   // Taken (its answer read), but the scripted Xdebug does not say where it placed it: hollow
   // while the session runs.
-  QTRY_VERIFY(!engine_->BreakpointAt(7, path_)->BreakpointId.isEmpty());
+  QTRY_VERIFY(!engine_->XdebugId(engine_->BreakpointAt(7, path_)->Serial).isEmpty());
   QCOMPARE(gutter().GlyphAt(7), TGutterGlyph::UnverifiedBreakpoint);
   QCOMPARE(gutter().GlyphAt(6), TGutterGlyph::CodeLine);
 

@@ -88,7 +88,7 @@ class TestDebugSession : public QObject {
     startPhp();
     waitForBreakAt(11);
     QCOMPARE(engine->CurrentFile(), script);
-    QVERIFY(!engine->Breakpoints().first().BreakpointId.isEmpty());
+    QVERIFY(!engine->XdebugId(engine->Breakpoints().first().Serial).isEmpty());
 
     QCOMPARE(find(context, "$utf")->value, QStringLiteral("Grüße €"));
     QCOMPARE(find(context, "$nul")->value, QString::fromUtf8("A\0B", 3));
@@ -135,14 +135,15 @@ class TestDebugSession : public QObject {
     waitForBreakAt(11);
 
     engine->ToggleBreakpoint(13, script);
-    QTRY_VERIFY_WITH_TIMEOUT(!engine->Breakpoints().last().BreakpointId.isEmpty(), kWait);
-    const QString firstId = engine->Breakpoints().last().BreakpointId;
+    const int serial = engine->Breakpoints().last().Serial;
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->XdebugId(serial).isEmpty(), kWait);
+    const QString firstId = engine->XdebugId(serial);
     // A line inserted above it in the editor: the breakpoint now means line 14 of the script
     // as it runs, so the run must stop there and not at 13.
     engine->ShiftBreakpoints(13, 1, true, script);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->Breakpoints().last().BreakpointId != firstId, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !engine->XdebugId(serial).isEmpty() && engine->XdebugId(serial) != firstId, kWait);
     QCOMPARE(engine->Breakpoints().last().Line, 14);
-    QCOMPARE(engine->Breakpoints().last().PendingChange, pcNone);
     engine->Run();
     waitForBreakAt(14);
 
@@ -152,24 +153,69 @@ class TestDebugSession : public QObject {
     stop();
   }
 
-  void aSecondScriptWaitsAndContinuesTheIds() {
+  void oneAtATimeASecondScriptWaits() {
+    server->SetMultipleSessions(false);
     engine->ToggleBreakpoint(13, script);
     startPhp();
     waitForBreakAt(13);
     startPhp();
     QTRY_COMPARE_WITH_TIMEOUT(server->WaitingConnections(), 1, kWait);
+    QCOMPARE(engine->Sessions().size(), 1);
 
-    int idAtSecondStart = -1;
-    connect(engine.get(), &TIDEDebugger::OnRunningStateChange, this, [&] {
-      if (engine->Debugging()) idAtSecondStart = engine->TransactionCounter();
-    });
-    const int lastIdOfFirst = engine->TransactionCounter();
     // The second session may reach its break while the first one's end is awaited.
     const int contextsOfFirst = contexts;
     engine->StopSession();
-    QTRY_COMPARE_WITH_TIMEOUT(idAtSecondStart, lastIdOfFirst + 1, kWait);  // the stop
     waitForBreakAt(13, contextsOfFirst);
-    QVERIFY(engine->TransactionCounter() > idAtSecondStart);
+    QCOMPARE(server->WaitingConnections(), 0);
+    QCOMPARE(engine->Sessions().size(), 1);
+    QCOMPARE(engine->Sessions().first().Number, 2);
+    stop();
+  }
+
+  void twoScriptsAreDebuggedAtOnce() {
+    engine->ToggleBreakpoint(13, script);
+    QSignalSpy sessionsChanged(engine.get(), &TIDEDebugger::OnSessionsChange);
+    startPhp();
+    waitForBreakAt(13);
+    // The second one runs to its own break while the first waits at its own.
+    startPhp();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        engine->Sessions().size() == 2 && engine->Sessions().last().State == dsBreak, kWait);
+    const TSessionInfo second = engine->Sessions().last();
+    QCOMPARE(second.Number, 2);
+    QCOMPARE(second.Script, script);
+    QCOMPARE(second.Line, 13);
+    QVERIFY(!second.Selected);
+    QVERIFY(engine->Sessions().first().Selected);
+    QVERIFY(sessionsChanged.size() >= 2);
+
+    // Selected, it shows its break: its variables are asked anew.
+    const int contextsOfFirst = contexts;
+    engine->SelectSession(2);
+    QVERIFY(engine->Sessions().last().Selected);
+    waitForBreakAt(13, contextsOfFirst);
+    QCOMPARE(find(context, "$sum")->value, QStringLiteral("6"));
+    engine->StepOver();
+    waitForBreakAt(14);
+    QCOMPARE(engine->Sessions().first().State, dsBreak);  // the first one did not move
+
+    // A breakpoint set now reaches both.
+    engine->ToggleBreakpoint(16, script);
+    engine->Run();
+    waitForBreakAt(16);
+    QCOMPARE(engine->Sessions().size(), 2);
+
+    // When the second one ends, the first one is shown again, still at its break.
+    const int contextsOfSecond = contexts;
+    engine->StopSession();
+    QTRY_VERIFY_WITH_TIMEOUT(engine->Sessions().size() == 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(scripts.back()->Ended(), kWait);
+    QVERIFY(scripts.back()->EndedNormally());
+    QCOMPARE(engine->Sessions().first().Number, 1);
+    waitForBreakAt(13, contextsOfSecond);
+    QVERIFY(engine->Debugging());
+    engine->Run();
+    waitForBreakAt(16);
     stop();
   }
 

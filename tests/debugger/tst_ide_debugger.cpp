@@ -161,7 +161,7 @@ class TestIdeDebugger : public QObject {
     xdebug.SendPacket(FixtureAnswer("breakpoint_set.xml", second));
     QCOMPARE(xdebug.NextCommand(), QByteArray("run -i 14"));
     QCOMPARE(engine->State(), dsRunning);
-    QCOMPARE(engine->Breakpoints().first().BreakpointId, QStringLiteral("260350001"));
+    QCOMPARE(engine->XdebugId(engine->Breakpoints().first().Serial), QStringLiteral("260350001"));
     // Xdebug answers supports_async with the value 0: pausing cannot work.
     QVERIFY(!engine->SupportsAsync());
     QVERIFY(!engine->CanPause());

@@ -141,7 +141,7 @@ class TestPathMappings : public QObject {
     }
     QVERIFY(QTest::qWaitFor([&] { return !inspected.isEmpty(); }, kDebuggedPhpWait));
     // Xdebug took the breakpoint at the copy's path, and the break comes back at the local one.
-    QVERIFY(!session.engine.Breakpoints().first().BreakpointId.isEmpty());
+    QVERIFY(!session.engine.XdebugId(session.engine.Breakpoints().first().Serial).isEmpty());
     QCOMPARE(session.engine.CurrentFile(), helper);
     QCOMPARE(session.engine.CurrentLine(), 3);
     QCOMPARE(FrameTexts(session.inspector.Frames()),

@@ -204,6 +204,7 @@ class TestUntrustedPeer : public QObject {
   }
 
   void aWaitingConnectionIsNotReadWhileASessionRuns() {
+    server->SetMultipleSessions(false);
     TDbgpPeer first;
     startSession(first);
     TDbgpPeer flood;
@@ -226,6 +227,7 @@ class TestUntrustedPeer : public QObject {
   }
 
   void waitingConnectionsAreCappedAndServedInTurn() {
+    server->SetMultipleSessions(false);
     TDbgpPeer first;
     startSession(first);
     QSignalSpy messages(server.get(), &TDebugServer::message);
@@ -248,19 +250,19 @@ class TestUntrustedPeer : public QObject {
       QVERIFY(crowd.at(i)->WaitClosed());
     }
     QCOMPARE(Lines(messages),
-             QStringList{QStringLiteral("A debug connection was refused: %1 connections already "
-                                        "wait for the running session.")
-                             .arg(TDebugServer::kMaxWaitingConnections)});
+             QStringList{QStringLiteral("A debug connection was refused: %1 connections are open "
+                                        "already.")
+                             .arg(TDebugServer::kMaxWaitingConnections + 1)});
     crowd.clear();  // they give up
 
     // When the session ends the flood is served: its packet is too large and it is dropped.
-    // Then the waiting Xdebug gets its session, its ids continuing the first session's.
+    // Then the waiting Xdebug gets its session, with ids of its own.
     QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
     first.socket.disconnectFromHost();
     QVERIFY(flood.WaitClosed());
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages.last().first().toString(), QString("4 more debug connections were refused."));
-    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 13 -n multiple_sessions -v 1"));
+    QCOMPARE(second.NextCommand(), QByteArray("feature_set -i 1 -n multiple_sessions -v 1"));
     QCOMPARE(server->WaitingConnections(), 0);
     QVERIFY(Lines(log).join('\n').contains("larger than 4096 bytes"));
   }
