@@ -30,6 +30,7 @@
 #include "debugger/breakpoint_keeper.h"
 #include "debugger/breakpoint_texts.h"
 #include "debugger/breakpoints_view.h"
+#include "debugger/call_stack_pane.h"
 #include "debugger/call_stack_view.h"
 #include "debugger/debug_commands.h"
 #include "debugger/debug_console.h"
@@ -213,8 +214,9 @@ void Tfmain::CreateDebugger() {
                    .arg(path));
   });
   inspector_ = new TBreakInspector(debugger_, this);
-  callStack_ = new TCallStackView(inspector_);
-  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, callStack_,
+  callStackPane_ = new TCallStackPane(debugger_, inspector_);
+  callStack_ = callStackPane_->Frames();
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(ui.sg->parentWidget()) + 1, callStackPane_,
                        QStringLiteral("Call Stack"));
   watchExpressionKeeper_ = new TWatchExpressionKeeper(
       inspector_,
@@ -248,7 +250,7 @@ void Tfmain::CreateDebugger() {
           &TBreakpointKeeper::Load);
   watches_ = new TWatchesView(ui.sg, inspector_, this);
   debugConsole_ = new TDebugConsole(inspector_);
-  ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStack_) + 1, debugConsole_,
+  ui.pcinfo->insertTab(ui.pcinfo->indexOf(callStackPane_) + 1, debugConsole_,
                        QStringLiteral("Debug Console"));
   connect(debugger_, &TIDEDebugger::OnStream, debugConsole_, &TDebugConsole::AppendOutput);
   // The first break of a session brings the variables into view; later steps leave the
@@ -615,6 +617,7 @@ void Tfmain::OfferRecoveredDocuments() {
 }
 
 bool Tfmain::EnsureDebugListener() {
+  sktDebugServer_->SetMultipleSessions(appSettings.debugMultipleSessions);
   if (sktDebugServer_->IsListening()) return true;
   for (;;) {
     while (appSettings.xdebugPort < 0) {

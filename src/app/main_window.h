@@ -14,6 +14,7 @@ class TBreakpointsView;
 class TCallStackView;
 class TDebugCommands;
 class TDebugConsole;
+class TCallStackPane;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -183,7 +184,8 @@ class Tfmain final : public QMainWindow {
   TBreakInspector* inspector_ = nullptr;
   TWatchesView* watches_ = nullptr;
   TDebugConsole* debugConsole_ = nullptr;
-  TCallStackView* callStack_ = nullptr;
+  TCallStackPane* callStackPane_ = nullptr;
+  TCallStackView* callStack_ = nullptr;  // in callStackPane_
   TBreakpointsView* breakpoints_ = nullptr;
   TLogPointWriter* logPointWriter_ = nullptr;
   TWatchExpressionKeeper* watchExpressionKeeper_ = nullptr;

@@ -68,6 +68,8 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
        ini.ReadInteger(kSettingsSectionDebugger, kSettingsKeyMaxData, defaults.maxData)});
   settings.debugIgnoredPaths =
       ini.ReadString(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, QString());
+  settings.debugMultipleSessions =
+      ini.ReadBool(kSettingsSectionDebugger, kSettingsKeyMultipleSessions, true);
   return settings;
 }
 
@@ -138,6 +140,8 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxDepth, limits.maxDepth);
   ini.WriteInteger(kSettingsSectionDebugger, kSettingsKeyMaxData, limits.maxData);
   write(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, values.debugIgnoredPaths.trimmed());
+  ini.WriteBool(kSettingsSectionDebugger, kSettingsKeyMultipleSessions,
+                values.debugMultipleSessions);
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -167,6 +171,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.colourTheme = ColourThemeFromName(ColourThemeName(values.colourTheme));
   settings.debugLimits = ClampedDebugLimits(values.debugLimits);
   settings.debugIgnoredPaths = values.debugIgnoredPaths.trimmed();
+  settings.debugMultipleSessions = values.debugMultipleSessions;
   return settings;
 }
 

@@ -33,6 +33,9 @@ struct TAppSettings {
   TDbgpLimits debugLimits;
   // Requests whose script matches are not debugged; patterns as TIgnoredPaths reads them.
   QString debugIgnoredPaths;
+  // Every request that connects is debugged at once (listed in the Call Stack pane); off, a
+  // request waits until the one being debugged ends.
+  bool debugMultipleSessions = true;
 };
 
 extern TAppSettings appSettings;
@@ -64,6 +67,7 @@ inline constexpr QLatin1String kSettingsKeyMaxChildren("MaxChildren");
 inline constexpr QLatin1String kSettingsKeyMaxDepth("MaxDepth");
 inline constexpr QLatin1String kSettingsKeyMaxData("MaxData");
 inline constexpr QLatin1String kSettingsKeyIgnoredPaths("IgnoredPaths");
+inline constexpr QLatin1String kSettingsKeyMultipleSessions("MultipleSessions");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");

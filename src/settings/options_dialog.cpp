@@ -171,6 +171,13 @@ void Tfoptions::BuildXdebugPage() {
       QStringLiteral("Scripts that match run on without stopping. Separate patterns with \";\": "
                      "a folder ends with \"/\" (vendor/), * and ? are wildcards."));
   AddPathRow(xdebug, QStringLiteral("Do not debug requests for"), edtignoredpaths, nullptr);
+  chkmultiplesessions = Named(
+      new QCheckBox(QStringLiteral("Debug several requests at once"), stxdebug),
+      "chkmultiplesessions");
+  chkmultiplesessions->setToolTip(
+      QStringLiteral("Each request that connects is listed in the Call Stack pane and can be "
+                     "chosen there. Off: a request waits until the one being debugged ends."));
+  xdebug->addWidget(chkmultiplesessions, xdebug->rowCount(), 0, 1, 2);
   pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
 }
 
@@ -352,6 +359,8 @@ void Tfoptions::FormCreate() {
   spnmaxdepth->setValue(limits.maxDepth);
   spnmaxdata->setValue(limits.maxData);
   edtignoredpaths->setText(ini.ReadString(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, {}));
+  chkmultiplesessions->setChecked(
+      ini.ReadBool(kSettingsSectionDebugger, kSettingsKeyMultipleSessions, true));
   // A first start has nothing configured: propose what is installed.
   if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
       IsBlank(edtapacheconf->text())) {
@@ -394,6 +403,7 @@ TOptionsValues Tfoptions::Values() const {
   v.colourTheme = cmbtheme->currentIndex();
   v.debugLimits = {spnmaxchildren->value(), spnmaxdepth->value(), spnmaxdata->value()};
   v.debugIgnoredPaths = edtignoredpaths->text();
+  v.debugMultipleSessions = chkmultiplesessions->isChecked();
   return v;
 }
 

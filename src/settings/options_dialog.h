@@ -60,6 +60,7 @@ class Tfoptions : public QDialog {
   QSpinBox* spnmaxdepth;
   QSpinBox* spnmaxdata;
   QLineEdit* edtignoredpaths;
+  QCheckBox* chkmultiplesessions;
 
   QRadioButton* rbbuiltinserver;
   QRadioButton* rbapacheserver;

@@ -26,6 +26,7 @@ struct TOptionsValues {
   int colourTheme = 0;  // a TColourTheme
   TDbgpLimits debugLimits;
   QString debugIgnoredPaths;
+  bool debugMultipleSessions = true;
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs

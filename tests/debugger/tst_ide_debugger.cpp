@@ -220,7 +220,7 @@ class TestIdeDebugger : public QObject {
     QVERIFY(!engine->ReturnValue());
     QCOMPARE(engine->CurrentLine(), -1);
     QCOMPARE(running.size(), 1);
-    QCOMPARE(engine->TransactionCounter(), sessionStart + 2);
+    QVERIFY(xdebug.Silent());  // no second stop
     QCOMPARE(log.size(), 0);
   }
 
