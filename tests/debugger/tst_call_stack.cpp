@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "debugger/break_inspector.h"
+#include "debugger/call_stack_pane.h"
 #include "debugger/call_stack_view.h"
 #include "debugger/debug_gutter.h"
 #include "debugger/debug_server.h"
@@ -60,6 +62,7 @@ class TestCallStack : public QObject {
   void framesOfAThreeDeepCallOpenTheirDocuments();
   void steppingBringsBackTheTopFrame();
   void evaldCodeIsListedButOpensNothing();
+  void twoRequestsAreListedAndChosen();
 
  private:
   void startPhp();
@@ -80,13 +83,15 @@ class TestCallStack : public QObject {
   std::unique_ptr<TScriptedMessages> messages_;
   std::unique_ptr<QWidget> window_;
   QTabWidget* tabs_ = nullptr;  // children of window_
-  TCallStackView* view_ = nullptr;
+  TCallStackPane* pane_ = nullptr;
+  TCallStackView* view_ = nullptr;  // in pane_
   std::unique_ptr<TIDEDebugger> engine_;
   std::unique_ptr<TDebugServer> server_;
   std::unique_ptr<TBreakInspector> inspector_;
   std::unique_ptr<TFileManager> files_;
   std::unique_ptr<TEditorDebuggerSet> editors_;
   std::unique_ptr<TDebuggedScript> script_;
+  std::unique_ptr<TDebuggedScript> secondScript_;
   int inspections_ = 0;
 };
 
@@ -114,9 +119,10 @@ void TestCallStack::init() {
   window_ = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(window_.get());
   tabs_ = new QTabWidget;
-  view_ = new TCallStackView(inspector_.get());
+  pane_ = new TCallStackPane(engine_.get(), inspector_.get());
+  view_ = pane_->Frames();
   layout->addWidget(tabs_, 3);
-  layout->addWidget(view_, 1);
+  layout->addWidget(pane_, 1);
   window_->resize(800, 700);
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -129,6 +135,7 @@ void TestCallStack::init() {
 }
 
 void TestCallStack::cleanup() {
+  secondScript_.reset();
   script_.reset();
   editors_.reset();
   files_.reset();
@@ -137,6 +144,52 @@ void TestCallStack::cleanup() {
   server_.reset();
   engine_.reset();
   messages_.reset();
+}
+
+void TestCallStack::twoRequestsAreListedAndChosen() {
+  QComboBox* requests = pane_->Sessions();
+  startPhp();
+  waitForBreakAt(library_, 3);
+  QVERIFY(!requests->isVisible());  // one request needs no choosing
+
+  // A second request runs to the same breakpoint while the first one waits.
+  secondScript_ = std::make_unique<TDebuggedScript>();
+  QVERIFY(secondScript_->Start(php_, main_, server_->Port()));
+  const QString atLine3 = QStringLiteral("at a break, lib.php:3");
+  QTRY_VERIFY_WITH_TIMEOUT(requests->count() == 2 && requests->itemText(1).endsWith(atLine3), kWait);
+  QVERIFY(requests->isVisible());
+  QCOMPARE(requests->itemText(0), QStringLiteral("Request 1: main.php \u2014 ") + atLine3);
+  QCOMPARE(requests->itemText(1), QStringLiteral("Request 2: main.php \u2014 ") + atLine3);
+  QCOMPARE(requests->itemData(0, Qt::ToolTipRole).toString(), QDir::toNativeSeparators(main_));
+  QCOMPARE(requests->currentIndex(), 0);
+
+  // The first one steps on; the second stays where it is.
+  engine_->StepOver();
+  waitForBreakAt(library_, 4);
+  QCOMPARE(requests->itemText(0), QStringLiteral("Request 1: main.php \u2014 at a break, lib.php:4"));
+  QVERIFY(requests->itemText(1).endsWith(atLine3));
+
+  // Chosen with the keyboard, the second one shows its break: its frames and its line.
+  int before = inspections_;
+  requests->setFocus();
+  QTest::keyClick(requests, Qt::Key_Down);
+  QTRY_VERIFY_WITH_TIMEOUT(engine_->IsInBreak() && engine_->CurrentLine() == 3 &&
+                               inspections_ > before && view_->topLevelItemCount() == 3,
+                           kWait);
+  QCOMPARE(requests->currentIndex(), 1);
+  QVERIFY(view_->Dump().startsWith(QStringLiteral("> inner | lib.php | 3")));
+  QCOMPARE(glyphIn(library_, 3), TGutterGlyph::BreakpointUnderExecutionPoint);
+  QCOMPARE(glyphIn(library_, 4), TGutterGlyph::CodeLine);
+
+  // When it ends, the first one is shown again at its own break, and the list goes.
+  before = inspections_;
+  engine_->StopSession();
+  QTRY_VERIFY_WITH_TIMEOUT(secondScript_->Ended(), kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(engine_->CurrentLine() == 4 && inspections_ > before, kWait);
+  QVERIFY(!requests->isVisible());
+  QVERIFY(view_->Dump().startsWith(QStringLiteral("> inner | lib.php | 4")));
+  QCOMPARE(glyphIn(library_, 4), TGutterGlyph::ExecutionPoint);
+  stop();
 }
 
 void TestCallStack::startPhp() {
