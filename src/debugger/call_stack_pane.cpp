@@ -14,6 +14,7 @@ TCallStackPane::TCallStackPane(TIDEDebugger* engine, TBreakInspector* inspector,
       engine_(engine),
       cmbsessions_(new QComboBox(this)),
       frames_(new TCallStackView(inspector, this)) {
+  setObjectName(QStringLiteral("CallStackPane"));
   cmbsessions_->setObjectName(QStringLiteral("cmbsessions"));
   cmbsessions_->setAccessibleName(QStringLiteral("Requests being debugged"));
   cmbsessions_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -163,7 +163,8 @@ void Tfoptions::BuildXdebugPage() {
       xdebug->rowCount(), 0, 1, 2);
   sButton7 =
       Named(new QPushButton(QStringLiteral("Save Changes to php.ini"), stxdebug), "sButton7");
-  xdebug->addWidget(sButton7, xdebug->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  const int buttonRow = xdebug->rowCount();
+  xdebug->addWidget(sButton7, buttonRow, 0, Qt::AlignLeft);
   xdebug->addWidget(LimitsBox(), xdebug->rowCount(), 0, 1, 2);
   edtignoredpaths = Box("edtignoredpaths", stxdebug);
   edtignoredpaths->setPlaceholderText(QStringLiteral("vendor/; *.tpl.php"));
@@ -171,13 +172,14 @@ void Tfoptions::BuildXdebugPage() {
       QStringLiteral("Scripts that match run on without stopping. Separate patterns with \";\": "
                      "a folder ends with \"/\" (vendor/), * and ? are wildcards."));
   AddPathRow(xdebug, QStringLiteral("Do not debug requests for"), edtignoredpaths, nullptr);
-  chkmultiplesessions = Named(
-      new QCheckBox(QStringLiteral("Debug several requests at once"), stxdebug),
-      "chkmultiplesessions");
+  chkmultiplesessions =
+      Named(new QCheckBox(QStringLiteral("Debug several requests at once"), stxdebug),
+            "chkmultiplesessions");
   chkmultiplesessions->setToolTip(
       QStringLiteral("Each request that connects is listed in the Call Stack pane and can be "
                      "chosen there. Off: a request waits until the one being debugged ends."));
-  xdebug->addWidget(chkmultiplesessions, xdebug->rowCount(), 0, 1, 2);
+  // On the button's row: the page is as tall as a small screen allows.
+  xdebug->addWidget(chkmultiplesessions, buttonRow, 1, Qt::AlignRight);
   pcoptions->addTab(stxdebug, QStringLiteral("xDebug"));
 }
 

@@ -280,7 +280,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui.pcinfo->tabText(0), QStringLiteral("Messages"));
     QCOMPARE(ui.pcinfo->tabText(1), QStringLiteral("Watches"));
     QCOMPARE(ui.pcinfo->tabText(2), QStringLiteral("Call Stack"));
-    QCOMPARE(ui.pcinfo->widget(2)->objectName(), QStringLiteral("CallStack"));
+    QCOMPARE(ui.pcinfo->widget(2)->objectName(), QStringLiteral("CallStackPane"));
     QCOMPARE(ui.pcinfo->tabText(3), QStringLiteral("Debug Console"));
     QCOMPARE(ui.pcinfo->widget(3)->objectName(), QStringLiteral("DebugConsole"));
     QCOMPARE(ui.pcinfo->tabText(4), QStringLiteral("Breakpoints"));

@@ -33,7 +33,7 @@ QString Dump(const TAppSettings& s) {
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
              "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n"
              "restoreSession=%15\ncolourTheme=%16\ndebugLimits=%17 %18 %19\n"
-             "debugIgnoredPaths=%20\n")
+             "debugIgnoredPaths=%20\ndebugMultipleSessions=%21\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
@@ -43,7 +43,8 @@ QString Dump(const TAppSettings& s) {
       .arg(s.debugLimits.maxChildren)
       .arg(s.debugLimits.maxDepth)
       .arg(s.debugLimits.maxData)
-      .arg(s.debugIgnoredPaths);
+      .arg(s.debugIgnoredPaths)
+      .arg(s.debugMultipleSessions ? 1 : 0);
 }
 
 }  // namespace
@@ -118,6 +119,7 @@ void TestAppSettings::readAppSettings_data() {
   all.colourTheme = kColourThemeDark;
   all.debugLimits = {500, 3, 65536};
   all.debugIgnoredPaths = QStringLiteral("vendor/; *.tpl.php");
+  all.debugMultipleSessions = false;
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -130,7 +132,8 @@ void TestAppSettings::readAppSettings_data() {
                                     "[WebServer]\r\nBuiltIn=1\r\n[Session]\r\nrestore=0\r\n"
                                     "[Appearance]\r\nColourTheme=Dark\r\n"
                                     "[Debugger]\r\nMaxChildren=500\r\nMaxDepth=3\r\n"
-                                    "MaxData=65536\r\nIgnoredPaths=vendor/; *.tpl.php\r\n")
+                                    "MaxData=65536\r\nIgnoredPaths=vendor/; *.tpl.php\r\n"
+                                    "MultipleSessions=0\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -278,7 +281,8 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
                "autostart=1\r\n[Extensions]\r\nPHP= .php \r\nProject=.php;.js\r\n"
                "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"
                "[Session]\r\nrestore=1\r\n[Appearance]\r\nColourTheme=System\r\n"
-               "[Debugger]\r\nMaxChildren=%1\r\nMaxDepth=%2\r\nMaxData=%3\r\nIgnoredPaths=\r\n")
+               "[Debugger]\r\nMaxChildren=%1\r\nMaxDepth=%2\r\nMaxData=%3\r\nIgnoredPaths=\r\n"
+               "MultipleSessions=1\r\n")
                .arg(limits.maxChildren)
                .arg(limits.maxDepth)
                .arg(limits.maxData)

@@ -296,21 +296,21 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
   QCOMPARE(messages.shown, QStringList());
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
-  QCOMPARE(
-      ReadBytes(config_ + QStringLiteral("Settings.ini")),
-      "[Apache]\nexe=" + httpd_.toUtf8() +
-          "\nconf=\nport=8090\nautostart=1\n; kept\n[upgrade]\nlastcheck=2024-01-02\n"
-          "[PHP]\ncli=  \nini=" +
-          ini.toUtf8() +
-          "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
-          "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
-          "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
-          "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n[Appearance]\nColourTheme=System\n" +
-          QStringLiteral("[Debugger]\nMaxChildren=%1\nMaxDepth=%2\nMaxData=%3\nIgnoredPaths=\n")
-              .arg(TDbgpLimits().maxChildren)
-              .arg(TDbgpLimits().maxDepth)
-              .arg(TDbgpLimits().maxData)
-              .toLatin1());
+  QCOMPARE(ReadBytes(config_ + QStringLiteral("Settings.ini")),
+           "[Apache]\nexe=" + httpd_.toUtf8() +
+               "\nconf=\nport=8090\nautostart=1\n; kept\n[upgrade]\nlastcheck=2024-01-02\n"
+               "[PHP]\ncli=  \nini=" +
+               ini.toUtf8() +
+               "\nmanual=\n[Extensions]\nPHP= .php;.inc \n"
+               "Project=.php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf\n"
+               "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
+               "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n[Appearance]\nColourTheme=System\n" +
+               QStringLiteral("[Debugger]\nMaxChildren=%1\nMaxDepth=%2\nMaxData=%3\nIgnoredPaths=\n"
+                              "MultipleSessions=1\n")
+                   .arg(TDbgpLimits().maxChildren)
+                   .arg(TDbgpLimits().maxDepth)
+                   .arg(TDbgpLimits().maxData)
+                   .toLatin1());
   QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
   QCOMPARE(appSettings.phpIni, ini);
   QCOMPARE(appSettings.xdebugPort, 9777);
