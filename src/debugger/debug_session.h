@@ -24,8 +24,8 @@ using TDbgpAnswer = std::function<void(const pugi::xml_node& response)>;
 
 // What one session's Xdebug has of a breakpoint the engine sent it.
 struct TSentBreakpoint {
-  QString Id;                // Xdebug's id; empty until its breakpoint_set is answered
-  int SetTransactionId = 0;  // of the last breakpoint_set sent for it
+  QString Id;                  // Xdebug's id; empty until its breakpoint_set is answered
+  int SetTransactionId = 0;    // of the last breakpoint_set sent for it
   bool AnswerPending = false;  // that breakpoint_set is not answered yet
   TPendingChange PendingChange = pcNone;
 };

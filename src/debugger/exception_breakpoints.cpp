@@ -20,9 +20,7 @@ const std::pair<bool TExceptionBoxes::*, const char*> kErrorBoxes[] = {
     {&TExceptionBoxes::deprecated, "Deprecated"},
 };
 
-bool Counts(const TBreakPoint& breakpoint) {
-  return breakpoint.Kind == TBreakpointKind::Exception;
-}
+bool Counts(const TBreakPoint& breakpoint) { return breakpoint.Kind == TBreakpointKind::Exception; }
 
 // Adds an exception breakpoint on `name`, or enables the one there.
 void Want(TIDEDebugger& engine, const QString& name) {

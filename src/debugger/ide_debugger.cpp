@@ -108,7 +108,8 @@ void TIDEDebugger::RemoveConnection(QIODevice* connection) {
   retired_.push_back(std::move(*found));
   sessions_.erase(found);
   if (retired_.size() == 1) {
-    QMetaObject::invokeMethod(this, [this] { retired_.clear(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { retired_.clear(); }, Qt::QueuedConnection);
   }
   if (selected_ == session) {
     const std::vector<TDebugSession*> live = LiveSessions();
@@ -178,9 +179,7 @@ TDebugSession& TIDEDebugger::Target() const {
   return logPointSession_ ? *logPointSession_ : *selected_;
 }
 
-int TIDEDebugger::TransactionCounter() const {
-  return selected_->Transport->TransactionCounter();
-}
+int TIDEDebugger::TransactionCounter() const { return selected_->Transport->TransactionCounter(); }
 
 void TIDEDebugger::ProcessPacket(const QByteArray& xml) { ProcessPacket(*selected_, xml); }
 
@@ -420,8 +419,7 @@ void TIDEDebugger::EndSession(TDebugSession& session, const QString& fileName) {
   emit OnBreakpointsChange();
 }
 
-void TIDEDebugger::HandleFeatureGetResponse(TDebugSession& session,
-                                            const TxFeatureGet& response) {
+void TIDEDebugger::HandleFeatureGetResponse(TDebugSession& session, const TxFeatureGet& response) {
   // "supported" only says that Xdebug knows the feature; its value is the element text.
   if (response.FeatureName == QLatin1String("supports_async")) {
     session.SupportsAsync = response.Supported == QLatin1String("1") &&
@@ -430,8 +428,7 @@ void TIDEDebugger::HandleFeatureGetResponse(TDebugSession& session,
 }
 
 void TIDEDebugger::HandleBreakpointSetResponse(TDebugSession& session,
-                                               const TxBreakPointSet& response,
-                                               int transactionId) {
+                                               const TxBreakPointSet& response, int transactionId) {
   const int serial = session.SerialSetBy(transactionId);
   if (TSentBreakpoint* sent = session.Sent(serial)) {
     sent->AnswerPending = false;
@@ -440,11 +437,11 @@ void TIDEDebugger::HandleBreakpointSetResponse(TDebugSession& session,
   TBreakPoint* breakpoint = FindSerial(serial);
   if (serial != 0 && breakpoint) {
     if (response.IsError) {
-      breakpoint->Problem = QStringLiteral("Xdebug refused it: %1 (error %2).")
-                                .arg(response.ErrorMessage.isEmpty()
-                                         ? QStringLiteral("no reason given")
-                                         : response.ErrorMessage,
-                                     response.ErrorCode);
+      breakpoint->Problem =
+          QStringLiteral("Xdebug refused it: %1 (error %2).")
+              .arg(response.ErrorMessage.isEmpty() ? QStringLiteral("no reason given")
+                                                   : response.ErrorMessage,
+                   response.ErrorCode);
       emit OnBreakpointProblem(
           QStringLiteral("The breakpoint at %1: %2").arg(Place(*breakpoint), breakpoint->Problem));
       emit OnBreakpointChange(breakpoint->Line, breakpoint->FileName);
@@ -497,7 +494,8 @@ void TIDEDebugger::ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo
 }
 
 void TIDEDebugger::AskHitCounts(TDebugSession& session) {
-  const int id = session.Transport->Send([](int id) { return PlainCommand("breakpoint_list", id); });
+  const int id =
+      session.Transport->Send([](int id) { return PlainCommand("breakpoint_list", id); });
   if (id == 0) return;
   TDebugSession* asked = &session;
   session.Answers.insert(id, [this, asked](const pugi::xml_node& response) {

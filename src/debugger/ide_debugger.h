@@ -268,8 +268,8 @@ class TIDEDebugger final : public QObject {
   TDebugSession* selected_;
   std::unique_ptr<TDebugSession> idle_;
   std::vector<std::unique_ptr<TDebugSession>> retired_;  // removed; deleted from the event loop
-  TDebugSession* logPointSession_ = nullptr;  // whose log point OnLogPoint tells of
-  int lastSessionNumber_ = 0;  // counts init packets
+  TDebugSession* logPointSession_ = nullptr;             // whose log point OnLogPoint tells of
+  int lastSessionNumber_ = 0;                            // counts init packets
   QList<TBreakPoint> breakpoints_;
   int lastSerial_ = 0;
   // What PHP's parser said of each condition checked: empty when it parses. A condition is

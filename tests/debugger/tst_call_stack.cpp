@@ -156,7 +156,8 @@ void TestCallStack::twoRequestsAreListedAndChosen() {
   secondScript_ = std::make_unique<TDebuggedScript>();
   QVERIFY(secondScript_->Start(php_, main_, server_->Port()));
   const QString atLine3 = QStringLiteral("at a break, lib.php:3");
-  QTRY_VERIFY_WITH_TIMEOUT(requests->count() == 2 && requests->itemText(1).endsWith(atLine3), kWait);
+  QTRY_VERIFY_WITH_TIMEOUT(requests->count() == 2 && requests->itemText(1).endsWith(atLine3),
+                           kWait);
   QVERIFY(requests->isVisible());
   QCOMPARE(requests->itemText(0), QStringLiteral("Request 1: main.php \u2014 ") + atLine3);
   QCOMPARE(requests->itemText(1), QStringLiteral("Request 2: main.php \u2014 ") + atLine3);
@@ -166,7 +167,8 @@ void TestCallStack::twoRequestsAreListedAndChosen() {
   // The first one steps on; the second stays where it is.
   engine_->StepOver();
   waitForBreakAt(library_, 4);
-  QCOMPARE(requests->itemText(0), QStringLiteral("Request 1: main.php \u2014 at a break, lib.php:4"));
+  QCOMPARE(requests->itemText(0),
+           QStringLiteral("Request 1: main.php \u2014 at a break, lib.php:4"));
   QVERIFY(requests->itemText(1).endsWith(atLine3));
 
   // Chosen with the keyboard, the second one shows its break: its frames and its line.
