@@ -6,8 +6,11 @@ TPhpServerThread::TPhpServerThread(TProcessCommand command, std::optional<TXdebu
 
 void TPhpServerThread::PrepareProcess(QProcess& process) {
   TWebServerRunner::PrepareProcess(process);
-  if (debug_) {
-    process.setProcessEnvironment(XdebugEnvironment(QProcessEnvironment::systemEnvironment(),
-                                                    *debug_, TXdebugStart::OnTrigger));
-  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // One process would serve one request at a time: a page waiting at a break would hold up
+  // every other request, its own images and scripts too. The workers share the process group
+  // the runner stops.
+  environment.insert(QStringLiteral("PHP_CLI_SERVER_WORKERS"), QString::number(kPhpServerWorkers));
+  if (debug_) environment = XdebugEnvironment(environment, *debug_, TXdebugStart::OnTrigger);
+  process.setProcessEnvironment(environment);
 }

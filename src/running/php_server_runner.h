@@ -6,7 +6,8 @@
 #include "running/web_server_runner.h"
 
 // The local web server as PHP's built-in server (`php -S 127.0.0.1:PORT -t ROOT`, see
-// PhpServerCommand); its request log goes to the "Messages" pane.
+// PhpServerCommand), with kPhpServerWorkers processes serving requests side by side; its
+// request log goes to the "Messages" pane.
 //
 // With `debug` set the server gets Xdebug's variables for that listener (see
 // XdebugEnvironment, TXdebugStart::OnTrigger): a request connects only when it asks for a
@@ -16,6 +17,9 @@ class TPhpServerThread final : public TWebServerRunner {
   Q_OBJECT
 
  public:
+  // Requests served at once (PHP_CLI_SERVER_WORKERS).
+  static constexpr int kPhpServerWorkers = 4;
+
   TPhpServerThread(TProcessCommand command, std::optional<TXdebugClient> debug,
                    QObject* parent = nullptr);
 

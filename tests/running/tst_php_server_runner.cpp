@@ -85,7 +85,7 @@ void TestPhpServerRunner::servesPagesAndStopsWithoutLeftovers() {
 
   runner.Stop();
   QVERIFY(!runner.IsRunning());
-  QVERIFY(GroupGone(pid));
+  QTRY_VERIFY(GroupGone(pid));  // the workers, orphaned, are reaped a moment later
   QCOMPARE(probe.done, 0);
   QVERIFY(HttpGet(port, "/").isEmpty());
 }
@@ -118,6 +118,8 @@ void TestPhpServerRunner::debugSessionOnlyForRequestsThatAskForIt() {
   const QByteArray init = connection->readAll();
   QVERIFY2(init.contains("idekey=\"QUENDRAL_DBGP\""), init.constData());
   QVERIFY2(init.contains("/sub/index.php"), init.constData());
+  // While that request waits for the debugger, another one is served.
+  QVERIFY(HttpGet(port, "/sub/index.php").endsWith("uri=/sub/index.php"));
   connection->abort();  // the page goes on without a debugger
   QVERIFY(ReadAnswer(*request).endsWith("uri=/sub/index.php?XDEBUG_SESSION_START=QUENDRAL_DBGP"));
 }
@@ -144,7 +146,7 @@ void TestPhpServerRunner::destroyingTheRunnerStopsTheServer() {
   QTRY_VERIFY_WITH_TIMEOUT(!HttpGet(port, "/sub/").isEmpty(), kTimeoutMs);
   const qint64 pid = runner->ProcessId();
   runner.reset();
-  QVERIFY(GroupGone(pid));
+  QTRY_VERIFY(GroupGone(pid));  // the workers, orphaned, are reaped a moment later
   QVERIFY(HttpGet(port, "/sub/").isEmpty());
 }
 
