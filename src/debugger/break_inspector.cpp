@@ -196,8 +196,8 @@ void TBreakInspector::BreakPassed() {
 }
 
 void TBreakInspector::SessionChanged() {
+  // A session ended, started, or another one was chosen: nothing shown belongs to it.
   contexts_.clear();
-  if (engine_->Debugging()) return;
   ++breakNumber_;
   ++inspection_;
   outstanding_ = 0;

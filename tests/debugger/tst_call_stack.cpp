@@ -173,12 +173,15 @@ void TestCallStack::twoRequestsAreListedAndChosen() {
 
   // Chosen with the keyboard, the second one shows its break: its frames and its line.
   int before = inspections_;
+  // What the first one showed goes first (values changed since its last break, too).
+  QSignalSpy cleared(inspector_.get(), &TBreakInspector::cleared);
   requests->setFocus();
   QTest::keyClick(requests, Qt::Key_Down);
   QTRY_VERIFY_WITH_TIMEOUT(engine_->IsInBreak() && engine_->CurrentLine() == 3 &&
                                inspections_ > before && view_->topLevelItemCount() == 3,
                            kWait);
   QCOMPARE(requests->currentIndex(), 1);
+  QCOMPARE(cleared.size(), 1);
   QVERIFY(view_->Dump().startsWith(QStringLiteral("> inner | lib.php | 3")));
   QCOMPARE(glyphIn(library_, 3), TGutterGlyph::BreakpointUnderExecutionPoint);
   QCOMPARE(glyphIn(library_, 4), TGutterGlyph::CodeLine);
