@@ -50,8 +50,10 @@ void TLauncher::append(QPlainTextEdit* pane, const QString& text, bool firstOfRu
   // however the reads fell.
   QTextCursor cursor(pane->document());
   cursor.movePosition(QTextCursor::End);
-  if (firstOfRun) StartLine(cursor);
+  // A line someone else wrote since (a message) is not continued.
+  if (firstOfRun || cursor.position() != writtenEnd_.value(pane, -1)) StartLine(cursor);
   cursor.insertText(text);
+  writtenEnd_.insert(pane, cursor.position());
   pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
 }
 

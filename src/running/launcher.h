@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <optional>
@@ -76,4 +77,5 @@ class TLauncher final : public QObject {
   QString serverRoot_;
   QPointer<TPortWaiter> serverStarting_;  // while the new server's port is not open yet
   QStringList waitingUrls_;
+  QHash<const QPlainTextEdit*, int> writtenEnd_;  // where append() last left each pane's text
 };

@@ -193,6 +193,12 @@ class TestRunCommands : public QObject {
     // The built-in server's own log reaches the pane too (Apache writes its log to a file).
     if (!apache) {
       QTRY_VERIFY(window.controls().mmmsg->toPlainText().contains(QLatin1String("GET /page.php")));
+      // A message line between two pieces of the log: the log goes on on a line of its own.
+      window.controls().mmmsg->appendPlainText(QStringLiteral("A note"));
+      QVERIFY(!HttpGet(port, "/page.php?again").isEmpty());
+      QTRY_VERIFY(window.controls().mmmsg->toPlainText().contains(QLatin1String("?again")));
+      QVERIFY2(HasLine(window, QStringLiteral("A note")),
+               qPrintable(window.controls().mmmsg->toPlainText()));
     }
 
     QAction* stop = window.action(QStringLiteral("actDebugStop"));
