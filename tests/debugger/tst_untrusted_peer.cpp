@@ -267,6 +267,38 @@ class TestUntrustedPeer : public QObject {
     QVERIFY(Lines(log).join('\n').contains("larger than 4096 bytes"));
   }
 
+  void severalSessionsAreBoundedOneByOne() {
+    // Several sessions at once (the default): each connection is served, and bounded, at once.
+    TDbgpPeer first;
+    startSession(first);
+    QSignalSpy messages(server.get(), &TDebugServer::message);
+    QSignalSpy log(engine.get(), &TIDEDebugger::OnProtocolError);
+    TDbgpPeer flood;
+    QVERIFY(flood.Connect(server->Port()));
+    flood.socket.write(QByteArray(8 * 1024 * 1024, 'x'));
+    QVERIFY(flood.WaitClosed());
+    QVERIFY(Lines(log).join('\n').contains("larger than 4096 bytes"));
+
+    std::vector<std::unique_ptr<TDbgpPeer>> crowd;
+    for (int i = 0; i < TDebugServer::kMaxWaitingConnections + 3; ++i) {
+      crowd.push_back(std::make_unique<TDbgpPeer>());
+      QVERIFY(crowd.back()->Connect(server->Port()));
+    }
+    // Besides the first, eight are served; the last three are refused and closed.
+    for (int i = TDebugServer::kMaxWaitingConnections; i < int(crowd.size()); ++i) {
+      QVERIFY(crowd.at(i)->WaitClosed());
+    }
+    QCOMPARE(Lines(messages), QStringList{QStringLiteral("A debug connection was refused: %1 "
+                                                         "connections are open already.")
+                                              .arg(TDebugServer::kMaxWaitingConnections + 1)});
+    QCOMPARE(server->WaitingConnections(), 0);
+    // A served one starts its own session with ids of its own; the first one stays selected.
+    QCOMPARE(crowd.front()->AnswerSessionStart(), QByteArray("run -i 12"));
+    QTRY_COMPARE(engine->Sessions().size(), 2);
+    QVERIFY(engine->Sessions().first().Selected);
+    QVERIFY(first.Silent());
+  }
+
  private:
   // Connects and answers the start of a session; leaves the engine running after "run -i 12".
   void startSession(TDbgpPeer& xdebug) {
