@@ -20,13 +20,13 @@ QString ServerFileNote(const QString& serverPath, const QString& localPath,
                            .arg(serverPath, localPath);
   if (suggestion) {
     return note + QStringLiteral(
-                      " A path mapping from the server folder %1 to %2 (%3) would "
+                      "\nA path mapping from the server folder %1 to %2 (%3) would "
                       "open the local file.")
                       .arg(suggestion->serverFolder, suggestion->localFolder, kWhere);
   }
   const qsizetype slash = serverPath.lastIndexOf(QLatin1Char('/'));
   return note + QStringLiteral(
-                    " To debug a copy on this machine, map the server folder %1 to the "
+                    "\nTo debug a copy on this machine, map the server folder %1 to the "
                     "folder that holds %2 here (%3).")
                     .arg(slash > 0 ? serverPath.left(slash) : QStringLiteral("/"),
                          serverPath.mid(slash + 1), kWhere);

@@ -192,7 +192,7 @@ class TestPathMappings : public QObject {
       wrapper = MountedAt(copy_, server);
       note = QStringLiteral(
                  "The script runs %1, which is not on this machine; it is shown read-only as the "
-                 "debugger sent it. A path mapping from the server folder %2 to %3 (File > Path "
+                 "debugger sent it.\nA path mapping from the server folder %2 to %3 (File > Path "
                  "Mappings...) would open the local file.")
                  .arg(helper, server, project_);
     } else {
@@ -200,7 +200,7 @@ class TestPathMappings : public QObject {
       QVERIFY(window.PathMappingKeeper()->Save({{copy_, project_}}));
       note = QStringLiteral(
                  "The script runs %1, which the path mappings place at %2; that file is not on "
-                 "this machine, so it is shown read-only as the debugger sent it. To debug a copy "
+                 "this machine, so it is shown read-only as the debugger sent it.\nTo debug a copy "
                  "on this machine, map the server folder %3 to the folder that holds helper.php "
                  "here (File > Path Mappings...).")
                  .arg(copy_ + QStringLiteral("/lib/helper.php"), helper, copy_ + "/lib");
