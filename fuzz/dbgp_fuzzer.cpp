@@ -104,7 +104,12 @@ void Edit(TIDEDebugger& engine, TBreakInspector& inspector, uint8_t kind, uint8_
       engine.ShiftBreakpoints(qMax(line, count + 1), count, false, file);
       break;
     case 3:
-      engine.FlushPendingChange();
+      // A breakpoint's settings edited: Xdebug is told again.
+      if (const TBreakPoint* breakpoint = engine.BreakpointAt(line, file)) {
+        TBreakPoint settings = *breakpoint;
+        settings.Enabled = !settings.Enabled;
+        engine.ChangeBreakpoint(breakpoint->Serial, settings);
+      }
       break;
     case 4:
       engine.RunToCursor(line, file);
@@ -167,7 +172,7 @@ TOutcome Replay(const QList<QByteArray>& packets, const uint8_t* edits, bool wit
   TIDEDebugger engine;
   TBreakInspector inspector(&engine);
   inspector.SetWatchExpressions({QStringLiteral("$arr['k']"), QStringLiteral("count($arr)")});
-  engine.SetConnection(&connection);
+  engine.AddConnection(&connection);
   for (qsizetype i = 0; i < packets.size(); ++i) {
     const size_t op = size_t(i) % kOps;
     Edit(engine, inspector, edits[2 * op], edits[2 * op + 1]);
