@@ -171,8 +171,13 @@ void TIDEDebugger::Select(TDebugSession* session) {
   // Listeners forget the other session first, then learn where this one is.
   emit OnRunningStateChange();
   if (oldState != session->State) emit OnStateChange(oldState, session->State);
-  if (session->State == dsBreak) emit OnBreak();
-  emit OnCurrentLineChange();
+  if (session->State != dsBreak) {
+    emit OnCurrentLineChange();
+    return;
+  }
+  emit OnBreak();
+  // Its place was checked when it stopped; a place that cannot be shown still is not.
+  if (BreakLocationProblem(session->CurrentFile).isEmpty()) emit OnCurrentLineChange();
 }
 
 TDebugSession& TIDEDebugger::Target() const {

@@ -147,6 +147,17 @@ class TestUntrustedPeer : public QObject {
                           .replace("lineno=\"3\"", "lineno=\"2\""));
     QTRY_COMPARE(engine->CurrentLine(), 2);
     QCOMPARE(moved.size(), why.isEmpty() ? 2 : 1);
+
+    // The same place reached by a request in the background is not shown when it is chosen.
+    TDbgpPeer second;
+    QVERIFY(second.Connect(server->Port()));
+    QCOMPARE(second.AnswerSessionStart(), QByteArray("run -i 12"));
+    second.SendPacket(BreakAnswer("run -i 12", location, 3));
+    QTRY_VERIFY(engine->Sessions().size() == 2 && engine->Sessions().last().State == dsBreak);
+    moved.clear();
+    engine->SelectSession(2);
+    QCOMPARE(engine->CurrentLine(), 3);
+    QCOMPARE(moved.size(), why.isEmpty() ? 1 : 0);
   }
 
   void aFloodOfBadPacketsIsCounted_data() {
