@@ -205,7 +205,8 @@ class TestRunCommands : public QObject {
     QTRY_VERIFY(stop->isEnabled());
     stop->trigger();
     QVERIFY(!window.Launcher()->WebServerRunning());
-    QVERIFY(!Accepting(port));
+    // The built-in server's workers got the signal with it and close the port a moment later.
+    QTRY_VERIFY(!Accepting(port));
     QVERIFY2(HasLine(window, QStringLiteral("Web server stopped at %1: %2, %3")
                                  .arg(kClock, QRegularExpression::escape(server),
                                       QRegularExpression::escape(serverUrl))),
@@ -229,7 +230,7 @@ class TestRunCommands : public QObject {
       port = quint16(desktop.opened.first().port());
       QVERIFY(HttpGet(port, "/index.php").endsWith("here"));
     }
-    QVERIFY(!Accepting(port));
+    QTRY_VERIFY(!Accepting(port));  // the workers close it a moment after the server
   }
 
   void pageOutsideTheProjectIsReported() {
