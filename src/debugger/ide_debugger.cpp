@@ -351,7 +351,11 @@ int TIDEDebugger::SendFeatures(TDebugSession& session) {
 }
 
 int TIDEDebugger::Request(const std::function<QByteArray(int id)>& command, TAnswer answer) {
-  TDebugSession& session = Target();
+  return Ask(Target(), command, std::move(answer));
+}
+
+int TIDEDebugger::Ask(TDebugSession& session, const std::function<QByteArray(int id)>& command,
+                      TAnswer answer) {
   const int id = session.Transport->Send(command);
   if (id != 0) session.Answers.insert(id, std::move(answer));
   return id;
@@ -390,14 +394,13 @@ void TIDEDebugger::HandleBreak(TDebugSession& session, const TxRun& response) {
   session.BreakExceptionMessage = response.ExceptionMessage;
   session.CurrentLine = response.MessageLineNo;
   session.CurrentFile = fileName;
+  SetState(session, dsBreak);
   if (&session != selected_) {
     // It waits to be looked at; unless the one shown runs on, then this one is shown.
-    SetState(session, dsBreak);
     if (selected_->State == dsRunning) Select(&session);
     emit OnSessionsChange();
     return;
   }
-  SetState(session, dsBreak);
   emit OnSessionsChange();
   emit OnBreak();
   // The script waits at the break whether or not its place can be shown: the session goes
@@ -499,19 +502,18 @@ void TIDEDebugger::ApplyResolved(TBreakPoint& breakpoint, const TxBreakpointInfo
 }
 
 void TIDEDebugger::AskHitCounts(TDebugSession& session) {
-  const int id =
-      session.Transport->Send([](int id) { return PlainCommand("breakpoint_list", id); });
-  if (id == 0) return;
   TDebugSession* asked = &session;
-  session.Answers.insert(id, [this, asked](const pugi::xml_node& response) {
-    const TxBreakpointList answer(response);
-    for (const TxBreakpointInfo& info : answer.Breakpoints) {
-      if (TBreakPoint* breakpoint = FindSerial(asked->SerialOf(info.Id))) {
-        breakpoint->HitCount = info.HitCount;
-      }
-    }
-    emit OnBreakpointsChange();
-  });
+  Ask(
+      session, [](int id) { return PlainCommand("breakpoint_list", id); },
+      [this, asked](const pugi::xml_node& response) {
+        const TxBreakpointList answer(response);
+        for (const TxBreakpointInfo& info : answer.Breakpoints) {
+          if (TBreakPoint* breakpoint = FindSerial(asked->SerialOf(info.Id))) {
+            breakpoint->HitCount = info.HitCount;
+          }
+        }
+        emit OnBreakpointsChange();
+      });
 }
 
 bool TIDEDebugger::PassLogPoint(TDebugSession& session, const TxRun& response) {
@@ -641,33 +643,30 @@ int TIDEDebugger::SendUnsentBreakpoints(TDebugSession& session) {
 
 void TIDEDebugger::CheckCondition(TDebugSession& session, const QString& condition) {
   conditionProblems_.insert(condition, QString());
-  const int id = session.Transport->Send(
-      [&condition](int id) { return EvalCommand(id, ParseCheckCode(condition)); });
+  const int id = Ask(
+      session, [&condition](int id) { return EvalCommand(id, ParseCheckCode(condition)); },
+      [this, condition](const pugi::xml_node& response) {
+        const TxPropertyGet answer(response);
+        if (answer.IsError || answer.Properties.isEmpty() ||
+            answer.Properties.first().type != QLatin1String("string")) {
+          return;
+        }
+        const QString problem =
+            QStringLiteral("Its condition is no valid PHP, so Xdebug would never stop there: %1")
+                .arg(answer.Properties.first().value);
+        conditionProblems_.insert(condition, problem);
+        for (TBreakPoint& breakpoint : breakpoints_) {
+          if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.Condition != condition) {
+            continue;
+          }
+          breakpoint.Problem = problem;
+          emit OnBreakpointProblem(
+              QStringLiteral("The breakpoint at %1: %2").arg(Place(breakpoint), problem));
+        }
+        emit OnBreakpointsChange();
+      });
   // Without a connection it is checked in the next session.
-  if (id == 0) {
-    conditionProblems_.remove(condition);
-    return;
-  }
-  session.Answers.insert(id, [this, condition](const pugi::xml_node& response) {
-    const TxPropertyGet answer(response);
-    if (answer.IsError || answer.Properties.isEmpty() ||
-        answer.Properties.first().type != QLatin1String("string")) {
-      return;
-    }
-    const QString problem =
-        QStringLiteral("Its condition is no valid PHP, so Xdebug would never stop there: %1")
-            .arg(answer.Properties.first().value);
-    conditionProblems_.insert(condition, problem);
-    for (TBreakPoint& breakpoint : breakpoints_) {
-      if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.Condition != condition) {
-        continue;
-      }
-      breakpoint.Problem = problem;
-      emit OnBreakpointProblem(
-          QStringLiteral("The breakpoint at %1: %2").arg(Place(breakpoint), problem));
-    }
-    emit OnBreakpointsChange();
-  });
+  if (id == 0) conditionProblems_.remove(condition);
 }
 
 int TIDEDebugger::SendTemporaryBreakpoint(TDebugSession& session) {
@@ -801,11 +800,8 @@ void TIDEDebugger::ShiftBreakpoints(int firstLine, int count, bool inserted, con
   // The first line that moves, and by how much; deleted lines before it lose their breakpoints.
   const int firstRemoved = inserted ? firstLine : firstLine - count;
   const int shift = inserted ? count : -count;
-  std::vector<TDebugSession*> sessions = LiveSessions();
-  if (std::find(sessions.begin(), sessions.end(), selected_) == sessions.end()) {
-    sessions.push_back(selected_);
-  }
-  for (TDebugSession* session : sessions) {
+  // A session that is not live has no execution point.
+  for (TDebugSession* session : LiveSessions()) {
     if (session->CurrentFile == file && session->CurrentLine >= firstRemoved) {
       session->CurrentLine += shift;
     }

@@ -249,6 +249,8 @@ class TIDEDebugger final : public QObject {
   void Log(TDebugSession& session, const QString& line);
   void LogCountedLines(TDebugSession& session);
   TDebugSession& Target() const;
+  // Sends a command in `session` whose answer goes to `answer`; 0 without a connection.
+  int Ask(TDebugSession& session, const std::function<QByteArray(int id)>& command, TAnswer answer);
   std::vector<TDebugSession*> LiveSessions() const;
 
   int SendBreakpointSet(TDebugSession& session, TBreakPoint& breakpoint);

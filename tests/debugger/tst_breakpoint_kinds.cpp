@@ -40,6 +40,14 @@ TBreakPoint HitBreakpoint(int line, const char* hitCondition, int hitValue) {
   return breakpoint;
 }
 
+// Notes the line of every break in `stopped` and lets the script run on from it.
+void RecordStops(TPhpDebugSession& session, QList<int>& stopped) {
+  QObject::connect(&session.engine, &TIDEDebugger::OnBreak, &session.engine, [&session, &stopped] {
+    stopped.append(session.engine.CurrentLine());
+    session.engine.Run();
+  });
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(TBreakPoint)
@@ -99,10 +107,7 @@ class TestBreakpointKinds : public QObject {
     const int serial = session.engine.AddBreakpoint(breakpoint);
     QVERIFY(serial > 0);
     QList<int> stopped;
-    QObject::connect(&session.engine, &TIDEDebugger::OnBreak, &session.engine, [&] {
-      stopped.append(session.engine.CurrentLine());
-      session.engine.Run();
-    });
+    RecordStops(session, stopped);
     QVERIFY(session.script.Start(php_, script_, session.server.Port()));
     QVERIFY(session.WaitForEnd());
     QVERIFY(session.script.EndedNormally());
@@ -157,10 +162,7 @@ class TestBreakpointKinds : public QObject {
     const int kept = session.engine.AddBreakpoint(fileBreakpoint(10));
     session.engine.AddBreakpoint(fileBreakpoint(9));
     QList<int> stopped;
-    QObject::connect(&session.engine, &TIDEDebugger::OnBreak, &session.engine, [&] {
-      stopped.append(session.engine.CurrentLine());
-      session.engine.Run();
-    });
+    RecordStops(session, stopped);
     QVERIFY(session.script.Start(php_, script_, session.server.Port()));
     QVERIFY(session.WaitForEnd());
     QCOMPARE(stopped, QList<int>{10});
