@@ -14,8 +14,8 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["base", "widgets", "settings", "editor", "search", "project", "running", "debugger",
-          "html", "app"]
+LAYERS = ["base", "lsp", "widgets", "settings", "editor", "search", "project", "running",
+          "debugger", "codeintel", "html", "app"]
 RANK = {folder: rank for rank, folder in enumerate(LAYERS)}
 OURS = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
 SYSTEM = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)

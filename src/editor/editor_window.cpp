@@ -206,9 +206,12 @@ void Tfeditor::ApplyLooks() {
 }
 
 void Tfeditor::SetFileName(const QString& fileName) {
+  if (fileName == fileName_) return;
+  const QString oldName = fileName_;
   fileName_ = fileName;
   const TFileSyntax syntax = FileSyntaxOf(fileName);
   if (syntax != syntax_) InstallSyntax(syntax);
+  emit fileNameChanged(oldName);
 }
 
 bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {

@@ -156,6 +156,8 @@ class Tfeditor final : public QWidget {
   // edit on its line, so that line's text moves with the lines below. Not emitted while a text
   // loads.
   void lineCountChanged(int line, bool atLineStart, int linesAdded);
+  // SetFileName gave the document another name; `oldName` is the one it had (empty for none).
+  void fileNameChanged(const QString& oldName);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

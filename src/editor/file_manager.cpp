@@ -182,7 +182,9 @@ bool TFileManager::refuseReadOnlyCopy(const TOpenFileInfo& document) {
 bool TFileManager::saveDocument(TOpenFileInfo& document) {
   if (refuseReadOnlyCopy(document)) return false;
   if (document.IsNew) return saveDocumentAs(document, false);
-  return writeDocument(document, document.FileName, document.Format);
+  if (!writeDocument(document, document.FileName, document.Format)) return false;
+  emit documentSaved(document.Editor, document.FileName);
+  return true;
 }
 
 bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move) {
@@ -202,6 +204,7 @@ bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move) {
   if (move && hadFile && oldPath != choice->path) QFile::remove(oldPath);
   UpdateTabCaptions();
   emit changed();
+  emit documentSaved(document.Editor, document.FileName);
   return true;
 }
 

@@ -103,6 +103,9 @@ class TFileManager final : public QObject {
   // A new editor exists, not yet holding its text nor shown in a tab; it goes with its
   // document, or at once when the document's file cannot be read.
   void editorCreated(Tfeditor* editor);
+  // `editor`'s document was written to its file `path` (Save, Save As, Save All, or the save
+  // before a close); the editor is unmodified now.
+  void documentSaved(Tfeditor* editor, const QString& path);
 
  private:
   TOpenFileInfo* find(const QString& path);
