@@ -19,3 +19,8 @@ QString LineWithoutBreak(const QsciScintilla* editor, int line);
 
 // The line holding byte `position` of the document, and the column of that position.
 TLineAt LineAt(QsciScintilla* editor, long position);
+
+// The byte position of `column` (from 1, in QString units of the line's text) on `line` (from
+// 0): the inverse of LineAt. A line past the end stands for the end of the document; a column
+// past the line's end for its end, one inside a surrogate pair for the pair's start.
+long PositionAt(const QsciScintilla* editor, int line, int column);
