@@ -10,7 +10,11 @@
 #include "debugger/break_inspector.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
+#include "running/php_launch.h"
+#include "running/php_server_runner.h"
 #include "support/debugged_script.h"
+#include "support/http_get.h"
+#include "support/test_environment.h"
 
 namespace {
 
@@ -217,6 +221,40 @@ class TestDebugSession : public QObject {
     engine->Run();
     waitForBreakAt(16);
     stop();
+  }
+
+  void twoPageRequestsAreDebuggedAtOnce() {
+    // PHP's built-in web server, as a page run starts it: two requests for the page, both
+    // asking for a debug session, are both held at their breaks at the same time.
+    const quint16 port = FreePort();
+    TProcessCommand command;
+    QString error;
+    QVERIFY2(PhpServerCommand(php, QString(), port, QFileInfo(script).path(), &command, &error),
+             qPrintable(error));
+    TPhpServerThread web(command, TXdebugClient{QStringLiteral("127.0.0.1"), server->Port()});
+    web.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(Accepting(port), kWait);
+    engine->ToggleBreakpoint(13, script);
+    const QByteArray page = "/test.php?XDEBUG_SESSION_START=QUENDRAL_DBGP";
+    const std::unique_ptr<QTcpSocket> first = SendGet(port, page);
+    const std::unique_ptr<QTcpSocket> second = SendGet(port, page);
+    QVERIFY(first && second);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->Sessions().size() == 2 &&
+                                 engine->Sessions().first().State == dsBreak &&
+                                 engine->Sessions().last().State == dsBreak,
+                             kWait);
+    for (const TSessionInfo& session : engine->Sessions()) {
+      QCOMPARE(session.Script, script);
+      QCOMPARE(session.Line, 13);
+    }
+    // Each runs on to its end when told; both pages are answered in full.
+    engine->Run();
+    QTRY_VERIFY_WITH_TIMEOUT(engine->Sessions().size() == 1, kWait);
+    engine->Run();
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->Debugging(), kWait);
+    QVERIFY(ReadAnswer(*first).endsWith("\r\n\r\n6\n"));
+    QVERIFY(ReadAnswer(*second).endsWith("\r\n\r\n6\n"));
+    web.Stop();
   }
 
  private:
