@@ -76,6 +76,7 @@ class TProblemMarks final : public QObject {
   Tfeditor* editor_;
   QsciScintilla* control_;
   const TProblemSet* problems_;
+  QString path_;  // the editor's file name
   std::function<bool()> textHoverTaken_;
   std::array<int, kSeverityKinds> indicators_{};
   std::array<int, kSeverityKinds> markers_{};
