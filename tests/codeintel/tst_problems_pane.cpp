@@ -14,10 +14,12 @@
 #include "codeintel/problem_reporting.h"
 #include "codeintel/problem_set.h"
 #include "codeintel/problems_view.h"
+#include "debugger/editor_debugger.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
 #include "settings/app_settings.h"
 #include "support/file_bytes.h"
+#include "support/problem_records.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
 
@@ -93,13 +95,9 @@ class TestProblemsPane : public QObject {
   void aDoubleClickOpensAFileThatIsNotOpen() {
     const QString path = dir_.filePath(QStringLiteral("closed.php"));
     QVERIFY(WriteBytes(path, "<?php\n\n\n$x = 1;\n"));
-    TProblem problem;
-    problem.line = 4;
-    problem.column = 3;
-    problem.endLine = 4;
-    problem.endColumn = 4;
-    problem.message = "from the server";
-    window_->Problems()->SetProblems(path, "intelephense", {problem});
+    window_->Problems()->SetProblems(
+        path, "intelephense",
+        {ProblemAt(4, 3, 4, 4, TProblem::TSeverity::Error, "from the server")});
     QAbstractItemModel* model = View()->model();
     QCOMPARE(model->rowCount(), 1);
     window_->controls().pcinfo->setCurrentWidget(window_->ProblemReporting()->Page());
@@ -120,6 +118,30 @@ class TestProblemsPane : public QObject {
     QVERIFY(files->CloseActive());
     QCOMPARE(model->rowCount(), 0);
     QVERIFY(window_->Problems()->Files().isEmpty());
+  }
+
+  void marksAndBreakpointsShareTheMarginWithoutClashing() {
+    const QString path = dir_.filePath(QStringLiteral("both.php"));
+    QVERIFY(WriteBytes(path, "<?php\n$a = 1;\n"));
+    TFileManager* files = window_->FileManager();
+    QVERIFY(files->OpenFile(path));
+    Tfeditor* editor = files->ActiveEditor();
+    window_->Problems()->SetProblems(
+        path, "intelephense", {ProblemAt(2, 1, 2, 3, TProblem::TSeverity::Warning, "warned")});
+    editor->GotoLine(2);
+    TEditorDebugger::Of(editor)->ToggleBreakpointAtCaret();
+    const TProblemMarks* marks = TProblemMarks::Of(editor);
+    const int problemMark = 1 << marks->MarkerOf(TProblem::TSeverity::Warning);
+    QsciScintilla* sci = editor->SynEditor();
+    QTRY_VERIFY(sci->markersAtLine(1) & ~problemMark);  // the breakpoint's own marker
+    QVERIFY(sci->markersAtLine(1) & problemMark);
+    QCOMPARE(sci->markersAtLine(0), 0);
+    // Both show in the margin kept for others' marks (the breakpoint's line colour does not).
+    const int shown = sci->marginMarkerMask(Tfeditor::kLineMarkMargin);
+    QVERIFY(shown & problemMark);
+    QVERIFY(shown & sci->markersAtLine(1) & ~problemMark);
+    TEditorDebugger::Of(editor)->ToggleBreakpointAtCaret();
+    QTRY_COMPARE(sci->markersAtLine(1), problemMark);
   }
 
   void onlyPhpDocumentsAreChecked() {
