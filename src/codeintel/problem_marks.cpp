@@ -81,7 +81,9 @@ TProblemMarks::TProblemMarks(Tfeditor* editor, const TProblemSet* problems,
       path_(editor->FileName()),
       textHoverTaken_(std::move(textHoverTaken)) {
   setObjectName(QStringLiteral("ProblemMarks"));
-  for (int kind = 0; kind < kSeverityKinds; ++kind) {
+  // The least severe first: a margin draws the higher marker numbers over the lower ones, so a
+  // line with an error and a warning shows the error's mark.
+  for (int kind = kSeverityKinds - 1; kind >= 0; --kind) {
     indicators_[size_t(kind)] = control_->indicatorDefine(QsciScintilla::SquigglePixmapIndicator);
     markers_[size_t(kind)] = control_->markerDefine(QsciScintilla::Circle);
   }

@@ -85,6 +85,9 @@ class TestProblemMarks : public QObject {
     QVERIFY(sci()->marginWidth(Tfeditor::kLineMarkMargin) > 0);
     QCOMPARE(marks_->MarkerOf(TProblem::TSeverity::Information), marks_->MarkerOf(kHint));
     QVERIFY(marks_->IndicatorOf(kError) != marks_->IndicatorOf(kWarning));
+    // The margin draws higher numbers on top: the most severe mark of a line shows.
+    QVERIFY(marks_->MarkerOf(kError) > marks_->MarkerOf(kWarning));
+    QVERIFY(marks_->MarkerOf(kWarning) > marks_->MarkerOf(kHint));
     QCOMPARE(TProblemMarks::Of(editor_.get()), marks_);
   }
 
