@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -171,8 +172,10 @@ class TestPhpLint : public QObject {
     QVERIFY(WriteBytes(path, "<?php\n$a = 1;\n"));
     lint.Lint(path, php_, QString());
     QCOMPARE(Dump(Linted(linted, path)), QString());
-    // The first run was ended: nothing more comes.
-    QVERIFY(!linted.wait(500));
+    // The first run was ended and is gone, and it said nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(lint.findChildren<QProcess*>().isEmpty(), 60000);
+    QCoreApplication::processEvents();
+    QCOMPARE(linted.count(), 0);
   }
 
   void filesAreCheckedSideBySide() {
