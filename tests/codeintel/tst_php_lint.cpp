@@ -162,6 +162,23 @@ class TestPhpLint : public QObject {
     QCOMPARE(messages.count(), 0);
   }
 
+  void aPhpIniThatHidesErrorsStillHasThemTold() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.php"));
+    const QString ini = dir.filePath(QStringLiteral("php.ini"));
+    const QString log = dir.filePath(QStringLiteral("errors.log"));
+    QVERIFY(WriteBytes(path, "<?php\n$a = ;\n"));
+    QVERIFY(WriteBytes(ini, "[PHP]\ndisplay_errors=Off\nlog_errors=On\nerror_log=" + log.toUtf8() +
+                                "\nhtml_errors=On\n"));
+    TPhpLint lint;
+    QSignalSpy linted(&lint, &TPhpLint::linted);
+    lint.Lint(path, php_, ini);
+    QCOMPARE(Dump(Linted(linted, path)),
+             QString("2:1-2:1 error syntax error, unexpected token \";\" [php -l]"));
+    // Nothing went to the configured log.
+    QVERIFY(!QFile::exists(log));
+  }
+
   void aNewerLintSupersedesOneRunning() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.php"));
