@@ -26,6 +26,8 @@
 #include "base/ignored_paths.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
+#include "codeintel/problem_reporting.h"
+#include "codeintel/problem_set.h"
 #include "debugger/break_inspector.h"
 #include "debugger/breakpoint_keeper.h"
 #include "debugger/breakpoint_texts.h"
@@ -145,6 +147,7 @@ void Tfmain::FormCreate() {
       action("actDebugRunWithoutDebug"), fileManager_, launcher_,
       [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
+  CreateProblemParts();
   connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
   connect(updateCheck_, &TUpdateCheck::message, this, &Tfmain::logMessage);
@@ -281,6 +284,18 @@ void Tfmain::CreateDebugger() {
   connect(debugger_, &TIDEDebugger::OnBreakpointChange, this, &Tfmain::ScheduleActionUpdate);
   connect(sktDebugServer_, &TDebugServer::connectionChanged, this, &Tfmain::ScheduleActionUpdate);
   connect(sktDebugServer_, &TDebugServer::listeningChanged, this, &Tfmain::ScheduleActionUpdate);
+}
+
+void Tfmain::CreateProblemParts() {
+  problems_ = new TProblemSet(this);
+  // At a break the mouse resting on the text asks for values, not problems.
+  problemReporting_ = new TProblemReporting(
+      fileManager_, problems_, ui.pcinfo, [this] { return debugger_->IsInBreak(); }, this);
+  connect(problemReporting_, &TProblemReporting::message, this, &Tfmain::logMessage);
+  connect(problemReporting_, &TProblemReporting::problemActivated, this,
+          [this](const TProblem& problem) {
+            ShowFindHit({problem.path, problem.line, {}, problem.column - 1, 0});
+          });
 }
 
 void Tfmain::CreateBreakpointParts() {

@@ -24,6 +24,8 @@ class TFontCommands;
 class THtmlCommands;
 class TOftenCommands;
 class TPathMappingKeeper;
+class TProblemReporting;
+class TProblemSet;
 class TBreakpointKeeper;
 class TLauncher;
 class TRunCommands;
@@ -96,6 +98,10 @@ class Tfmain final : public QMainWindow {
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
   TPathMappingKeeper* PathMappingKeeper() const { return pathMappingKeeper_; }
+  // Every problem known of every file (php -l on save, the language server's diagnostics),
+  // listed on the page "Problems" and marked in the editors.
+  TProblemSet* Problems() const { return problems_; }
+  TProblemReporting* ProblemReporting() const { return problemReporting_; }
 
   // Runs a Find in Files search on the page "Search Results", brought to the front with the
   // message pane shown. A request that cannot run (an invalid regular expression) is told to
@@ -130,6 +136,7 @@ class Tfmain final : public QMainWindow {
   void FormCreate();
   void CreateDebugger();
   void CreateBreakpointParts();
+  void CreateProblemParts();
   // At a break on an exception or a PHP error, tells which and its message.
   void TellBreakException();
   bool FormCloseQuery();
@@ -194,4 +201,6 @@ class Tfmain final : public QMainWindow {
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;
+  TProblemSet* problems_ = nullptr;
+  TProblemReporting* problemReporting_ = nullptr;
 };
