@@ -26,6 +26,8 @@
 #include "base/ignored_paths.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
+#include "codeintel/code_intelligence.h"
+#include "codeintel/problem_set.h"
 #include "debugger/break_inspector.h"
 #include "debugger/breakpoint_keeper.h"
 #include "debugger/breakpoint_texts.h"
@@ -54,6 +56,7 @@
 #include "html/html_commands.h"
 #include "html/html_toolbar.h"
 #include "html/often_commands.h"
+#include "lsp/language_server_command.h"
 #include "project/fresh_project_file.h"
 #include "project/path_mapping_dialog.h"
 #include "project/project_commands.h"
@@ -145,6 +148,7 @@ void Tfmain::FormCreate() {
       action("actDebugRunWithoutDebug"), fileManager_, launcher_,
       [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
+  CreateCodeIntelligence();
   connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
   connect(updateCheck_, &TUpdateCheck::message, this, &Tfmain::logMessage);
@@ -298,6 +302,28 @@ void Tfmain::CreateBreakpointParts() {
   connect(debugger_, &TIDEDebugger::OnBreak, this, &Tfmain::TellBreakException);
 }
 
+void Tfmain::CreateCodeIntelligence() {
+  problems_ = new TProblemSet(this);
+  codeIntelligence_ = new TCodeIntelligence(
+      fileManager_, problems_, [] { return LanguageServerCommand(appSettings.languageServer); },
+      [this] {
+        const TProjectSettings* project = CurrentProject();
+        return project ? project->Directory() : QString();
+      },
+      this);
+  // The debugger's value hints own the mouse at a break.
+  codeIntelligence_->SetMouseTaken([this] { return debugger_->IsInBreak(); });
+  connect(codeIntelligence_, &TCodeIntelligence::message, this, &Tfmain::logMessage);
+  connect(codeIntelligence_, &TCodeIntelligence::clientChanged, this,
+          &Tfmain::ScheduleActionUpdate);
+  connect(projectCommands_, &TProjectCommands::projectChanged, codeIntelligence_,
+          &TCodeIntelligence::UpdateWorkspace);
+  connect(action("actCompleteCode"), &QAction::triggered, this,
+          [this] { codeIntelligence_->Complete(fileManager_->ActiveEditor()); });
+  connect(action("actShowHover"), &QAction::triggered, this,
+          [this] { codeIntelligence_->ShowHoverAtCaret(fileManager_->ActiveEditor()); });
+}
+
 void Tfmain::TellBreakException() {
   if (debugger_->BreakException().isEmpty()) return;
   const QString text =
@@ -352,6 +378,8 @@ void Tfmain::FormDestroy() {
   // Ended without a close (SIGTERM), the documents are still open.
   SaveSession();
   projectTree_->ClearTree();
+  // The documents close as the file manager goes: no server is started for what remains.
+  disconnect(fileManager_, nullptr, codeIntelligence_, nullptr);
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
   // The editors are gone: closing the project must not give the engine other breakpoints.
@@ -405,7 +433,10 @@ void Tfmain::connectCommands() {
       editor->Bookmarks().Menu()->popup(ui.plfastbar->btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
-  connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
+  connect(ui.Settings1, &QAction::triggered, this, [this] {
+    // Another server command takes the place of the running server.
+    if (ShowOptionsDialog(0, this)) codeIntelligence_->UpdateWorkspace();
+  });
   connect(ui.GetLatestVersion1, &QAction::triggered, this,
           [this] { updateCheck_->Run(TUpdateMode::Manual); });
   connect(ui.About1, &QAction::triggered, this, [this] { ShowAboutBox(this); });
@@ -436,6 +467,10 @@ void Tfmain::updateActions() {
   projectCommands_->UpdateActions();
   action("actProjectPathMappings")->setEnabled(pathMappingKeeper_->CanSave());
   ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
+  const Tfeditor* active = fileManager_->ActiveEditor();
+  action("actCompleteCode")
+      ->setEnabled(codeIntelligence_->CanAsk(active, QStringLiteral("completion")));
+  action("actShowHover")->setEnabled(codeIntelligence_->CanAsk(active, QStringLiteral("hover")));
 }
 
 void Tfmain::actUpdateStatusBarPanelsUpdate() {

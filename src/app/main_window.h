@@ -15,6 +15,7 @@ class TCallStackView;
 class TDebugCommands;
 class TDebugConsole;
 class TCallStackPane;
+class TCodeIntelligence;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -29,6 +30,7 @@ class TLauncher;
 class TRunCommands;
 class TSearchCommands;
 class TProjectCommands;
+class TProblemSet;
 class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
@@ -112,6 +114,11 @@ class Tfmain final : public QMainWindow {
   TProjectTreeCommands* ProjectTreeCommands() const { return projectTreeCommands_; }
   TProjectCommands* ProjectCommands() const { return projectCommands_; }
 
+  // Every problem known of the files (the language server's diagnostics, php -l).
+  TProblemSet* Problems() const { return problems_; }
+  // The language server of the window's workspace and the editors' parts that use it.
+  TCodeIntelligence* CodeIntelligence() const { return codeIntelligence_; }
+
   // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
   // as recovery copies, then the event loop ends and the window is destroyed normally.
   void TerminateWithoutAsking();
@@ -130,6 +137,7 @@ class Tfmain final : public QMainWindow {
   void FormCreate();
   void CreateDebugger();
   void CreateBreakpointParts();
+  void CreateCodeIntelligence();
   // At a break on an exception or a PHP error, tells which and its message.
   void TellBreakException();
   bool FormCloseQuery();
@@ -194,4 +202,6 @@ class Tfmain final : public QMainWindow {
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;
+  TProblemSet* problems_ = nullptr;
+  TCodeIntelligence* codeIntelligence_ = nullptr;
 };

@@ -175,6 +175,9 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
                                                              "-",
                                                              "actSelectionCountWord"});
 
+  actions.AddTo(named(bar->addMenu(QStringLiteral("&Code")), "mnuCode"),
+                {"actCompleteCode", "actShowHover"});
+
   QMenu* run = bar->addMenu(QStringLiteral("&Run"));
   actions.AddTo(run, {"actDebugRun", "actDebugRunWithoutDebug"});
   // A menu entry of its own that mirrors Stop, which ends a debug session, a run and the IDE's

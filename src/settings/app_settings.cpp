@@ -70,6 +70,8 @@ TAppSettings ReadAppSettings(const QString& settingsIniPath) {
       ini.ReadString(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, QString());
   settings.debugMultipleSessions =
       ini.ReadBool(kSettingsSectionDebugger, kSettingsKeyMultipleSessions, true);
+  settings.languageServer =
+      ini.ReadString(kSettingsSectionCodeIntelligence, kSettingsKeyLanguageServer, QString());
   return settings;
 }
 
@@ -142,6 +144,8 @@ bool WriteAppSettings(const QString& settingsIniPath, const TOptionsValues& valu
   write(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, values.debugIgnoredPaths.trimmed());
   ini.WriteBool(kSettingsSectionDebugger, kSettingsKeyMultipleSessions,
                 values.debugMultipleSessions);
+  write(kSettingsSectionCodeIntelligence, kSettingsKeyLanguageServer,
+        values.languageServer.trimmed());
   if (!written) {
     if (error) {
       *error = QStringLiteral("Cannot write %1: a value holds a line break.").arg(settingsIniPath);
@@ -172,6 +176,7 @@ TAppSettings AppSettingsFromOptions(const TOptionsValues& values) {
   settings.debugLimits = ClampedDebugLimits(values.debugLimits);
   settings.debugIgnoredPaths = values.debugIgnoredPaths.trimmed();
   settings.debugMultipleSessions = values.debugMultipleSessions;
+  settings.languageServer = values.languageServer.trimmed();
   return settings;
 }
 

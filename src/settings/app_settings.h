@@ -36,6 +36,9 @@ struct TAppSettings {
   // Every request that connects is debugged at once (listed in the Call Stack pane); off, a
   // request waits until the one being debugged ends.
   bool debugMultipleSessions = true;
+  // The language server's command line (program and arguments, split as QProcess::splitCommand
+  // does); empty runs the intelephense the build installed. See LanguageServerCommand.
+  QString languageServer;
 };
 
 extern TAppSettings appSettings;
@@ -68,6 +71,8 @@ inline constexpr QLatin1String kSettingsKeyMaxDepth("MaxDepth");
 inline constexpr QLatin1String kSettingsKeyMaxData("MaxData");
 inline constexpr QLatin1String kSettingsKeyIgnoredPaths("IgnoredPaths");
 inline constexpr QLatin1String kSettingsKeyMultipleSessions("MultipleSessions");
+inline constexpr QLatin1String kSettingsSectionCodeIntelligence("CodeIntelligence");
+inline constexpr QLatin1String kSettingsKeyLanguageServer("Server");
 // The update check's schedule; not part of the record, the check reads and writes it itself.
 inline constexpr QLatin1String kSettingsSectionUpgrade("upgrade");
 inline constexpr QLatin1String kSettingsKeyLastCheck("lastcheck");

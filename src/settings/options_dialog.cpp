@@ -131,6 +131,16 @@ void Tfoptions::BuildPhpPage() {
   btndetect->setToolTip(QStringLiteral(
       "Find php, Xdebug and Apache and write a php.ini and httpd.conf of the IDE's own"));
   php->addWidget(btndetect, php->rowCount(), 0, 1, 2, Qt::AlignLeft);
+  edtlanguageserver = Box("edtlanguageserver", stphp);
+  edtlanguageserver->setPlaceholderText(
+      QStringLiteral("Empty: the intelephense installed with the IDE"));
+  edtlanguageserver->setToolTip(QStringLiteral(
+      "The program and its arguments, e.g. intelephense --stdio; empty runs the intelephense "
+      "installed with the IDE"));
+  auto* serverCaption = new QLabel(QStringLiteral("&Language server command"), stphp);
+  serverCaption->setBuddy(edtlanguageserver);
+  php->addWidget(serverCaption, php->rowCount(), 0, 1, 2);
+  php->addWidget(edtlanguageserver, php->rowCount(), 0);
   php->setColumnMinimumWidth(0, 420);
   pcoptions->addTab(stphp, QStringLiteral("PHP Settings"));
 }
@@ -363,6 +373,8 @@ void Tfoptions::FormCreate() {
   edtignoredpaths->setText(ini.ReadString(kSettingsSectionDebugger, kSettingsKeyIgnoredPaths, {}));
   chkmultiplesessions->setChecked(
       ini.ReadBool(kSettingsSectionDebugger, kSettingsKeyMultipleSessions, true));
+  edtlanguageserver->setText(
+      ini.ReadString(kSettingsSectionCodeIntelligence, kSettingsKeyLanguageServer, QString()));
   // A first start has nothing configured: propose what is installed.
   if (IsBlank(edtphpexe->text()) && IsBlank(edtphpini->text()) && IsBlank(edtapacheexe->text()) &&
       IsBlank(edtapacheconf->text())) {
@@ -406,6 +418,7 @@ TOptionsValues Tfoptions::Values() const {
   v.debugLimits = {spnmaxchildren->value(), spnmaxdepth->value(), spnmaxdata->value()};
   v.debugIgnoredPaths = edtignoredpaths->text();
   v.debugMultipleSessions = chkmultiplesessions->isChecked();
+  v.languageServer = edtlanguageserver->text();
   return v;
 }
 

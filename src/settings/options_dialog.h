@@ -15,11 +15,11 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 
-// The options dialog: the external programs, the Xdebug connection (read from and saved to
-// php.ini) and how much of each variable it sends, the browser, the extension lists, what happens
-// at start and the colour theme. Created for each use and shown modally; OK writes Settings.ini,
-// assigns `appSettings` and applies the colour theme, Cancel changes nothing. Controls carry their
-// given names as member and objectName.
+// The options dialog: the external programs (php, the language server), the Xdebug connection (read
+// from and saved to php.ini) and how much of each variable it sends, the browser, the extension
+// lists, what happens at start and the colour theme. Created for each use and shown modally; OK
+// writes Settings.ini, assigns `appSettings` and applies the colour theme, Cancel changes nothing.
+// Controls carry their given names as member and objectName.
 class Tfoptions : public QDialog {
   Q_OBJECT
 
@@ -46,6 +46,8 @@ class Tfoptions : public QDialog {
   QLineEdit* edtphpmanual;
   QPushButton* btnphpmanual;
   QPushButton* btndetect;
+  // The language server's command line; empty runs the intelephense the build installed.
+  QLineEdit* edtlanguageserver;
 
   QPushButton* sButton6;  // "Reload from php.ini"
   QLineEdit* edtxdll;

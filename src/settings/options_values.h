@@ -27,6 +27,7 @@ struct TOptionsValues {
   TDbgpLimits debugLimits;
   QString debugIgnoredPaths;
   bool debugMultipleSessions = true;
+  QString languageServer;  // the language server's command line; empty for the default
 };
 
 // The browser buttons, as Settings.ini [WebBrowser] Selected stores them. Custom runs

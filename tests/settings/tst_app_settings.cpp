@@ -33,7 +33,7 @@ QString Dump(const TAppSettings& s) {
              "apachePort=%7\nwebBrowser=%8\nphpExtensions=%9\nprojectExtensions=%10\n"
              "xdebugHost=%11\nbrowserCommand=%12\nstartApache=%13\nbuiltInServer=%14\n"
              "restoreSession=%15\ncolourTheme=%16\ndebugLimits=%17 %18 %19\n"
-             "debugIgnoredPaths=%20\ndebugMultipleSessions=%21\n")
+             "debugIgnoredPaths=%20\ndebugMultipleSessions=%21\nlanguageServer=%22\n")
       .arg(s.phpCli, s.phpIni, s.phpManual, QString::number(s.xdebugPort), s.apacheExe,
            s.apacheConf, QString::number(s.apachePort), QString::number(s.webBrowser),
            s.phpExtensions)
@@ -44,7 +44,8 @@ QString Dump(const TAppSettings& s) {
       .arg(s.debugLimits.maxDepth)
       .arg(s.debugLimits.maxData)
       .arg(s.debugIgnoredPaths)
-      .arg(s.debugMultipleSessions ? 1 : 0);
+      .arg(s.debugMultipleSessions ? 1 : 0)
+      .arg(s.languageServer);
 }
 
 }  // namespace
@@ -120,6 +121,7 @@ void TestAppSettings::readAppSettings_data() {
   all.debugLimits = {500, 3, 65536};
   all.debugIgnoredPaths = QStringLiteral("vendor/; *.tpl.php");
   all.debugMultipleSessions = false;
+  all.languageServer = QStringLiteral("/opt/intelephense/bin/intelephense --stdio");
   QTest::newRow("every key") << QByteArray(
                                     "[PHP]\r\ncli=/usr/bin/php\r\nini=/etc/php/8.2/cli/php.ini\r\n"
                                     "manual=/usr/share/doc/php manual/index.html\r\n"
@@ -133,7 +135,9 @@ void TestAppSettings::readAppSettings_data() {
                                     "[Appearance]\r\nColourTheme=Dark\r\n"
                                     "[Debugger]\r\nMaxChildren=500\r\nMaxDepth=3\r\n"
                                     "MaxData=65536\r\nIgnoredPaths=vendor/; *.tpl.php\r\n"
-                                    "MultipleSessions=0\r\n")
+                                    "MultipleSessions=0\r\n"
+                                    "[CodeIntelligence]\r\n"
+                                    "Server=/opt/intelephense/bin/intelephense --stdio\r\n")
                              << all;
 
   TAppSettings lowerCase = Defaults();
@@ -282,7 +286,7 @@ void TestAppSettings::writeAppSettingsKeepsOtherLines() {
                "[WebBrowser]\r\nSelected=3\r\nCommand=\r\n[WebServer]\r\nBuiltIn=0\r\n"
                "[Session]\r\nrestore=1\r\n[Appearance]\r\nColourTheme=System\r\n"
                "[Debugger]\r\nMaxChildren=%1\r\nMaxDepth=%2\r\nMaxData=%3\r\nIgnoredPaths=\r\n"
-               "MultipleSessions=1\r\n")
+               "MultipleSessions=1\r\n[CodeIntelligence]\r\nServer=\r\n")
                .arg(limits.maxChildren)
                .arg(limits.maxDepth)
                .arg(limits.maxData)
@@ -295,7 +299,9 @@ void TestAppSettings::writtenSettingsReadBack() {
   TOptionsValues options = SomeOptions();
   options.webBrowser = -1;  // no button checked stores the desktop's browser
   options.colourTheme = kColourThemeDark;
+  options.languageServer = QStringLiteral(" /opt/lsp/bin/server --stdio ");
   QVERIFY(WriteAppSettings(path, options));
+  QVERIFY(ReadBytes(path).contains("\n[CodeIntelligence]\nServer=/opt/lsp/bin/server --stdio\n"));
   QVERIFY(ReadBytes(path).contains("\n[Appearance]\nColourTheme=Dark\n"));
   const TAppSettings read = ReadAppSettings(path);
   QCOMPARE(read.colourTheme, int(kColourThemeDark));
@@ -304,6 +310,8 @@ void TestAppSettings::writtenSettingsReadBack() {
   QCOMPARE(read.webBrowser, 0);
   QVERIFY(read.startApache);
   QCOMPARE(read.phpExtensions, QStringLiteral(".php"));
+  QCOMPARE(read.languageServer, QStringLiteral("/opt/lsp/bin/server --stdio"));
+  QCOMPARE(AppSettingsFromOptions(options).languageServer, read.languageServer);
 }
 
 Q_DECLARE_METATYPE(TDbgpLimits)

@@ -106,7 +106,8 @@ void TestOptionsDialog::loadsSettingsAndStartPage() {
   const QString ini = Touch(dir_.filePath(QStringLiteral("php.ini")),
                             "[Xdebug]\nxdebug.client_host=10.1.2.3\nxdebug.client_port=9555\n");
   WriteSettings("port=abc\nautostart=1\n[PHP]\nini=" + ini.toUtf8() +
-                "\n[WebBrowser]\nSelected=1\n[Extensions]\nPHP=.php\n");
+                "\n[WebBrowser]\nSelected=1\n[Extensions]\nPHP=.php\n"
+                "[CodeIntelligence]\nServer=/opt/lsp/server --stdio\n");
   Tfoptions dialog(1);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Options"));
   QCOMPARE(dialog.pcoptions->currentWidget(), dialog.stxdebug);
@@ -123,6 +124,10 @@ void TestOptionsDialog::loadsSettingsAndStartPage() {
   QCOMPARE(dialog.edtphpext->text(), QStringLiteral(".php"));
   QCOMPARE(dialog.edtprojectext->text(),
            QStringLiteral(".php;.php3;.php4;.html;.htm;.txt;.js;.css;.png;.gif;.jpg;.bmp;.swf"));
+  QCOMPARE(dialog.edtlanguageserver->text(), QStringLiteral("/opt/lsp/server --stdio"));
+  // Empty says what it stands for.
+  QVERIFY(
+      Tfoptions().edtlanguageserver->placeholderText().contains(QStringLiteral("intelephense")));
   for (const char* page :
        {"stphp", "stxdebug", "tsapache", "tswebbrowser", "tsfileext", "tsstartup"}) {
     QVERIFY(dialog.findChild<QWidget*>(QLatin1String(page)));
@@ -292,6 +297,7 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
   // On unless Settings.ini says otherwise.
   QVERIFY(dialog.chkrestoresession->isChecked());
   dialog.chkrestoresession->setChecked(false);
+  dialog.edtlanguageserver->setText(QStringLiteral(" node /opt/my server.js --stdio "));
   dialog.sButton1->click();
   QCOMPARE(messages.shown, QStringList());
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -306,11 +312,13 @@ void TestOptionsDialog::okWritesSettingsAndAssignsRecord() {
                "[WebBrowser]\nSelected=4\nCommand=chromium --headless\n"
                "[WebServer]\nBuiltIn=1\n[Session]\nrestore=0\n[Appearance]\nColourTheme=System\n" +
                QStringLiteral("[Debugger]\nMaxChildren=%1\nMaxDepth=%2\nMaxData=%3\nIgnoredPaths=\n"
-                              "MultipleSessions=1\n")
+                              "MultipleSessions=1\n"
+                              "[CodeIntelligence]\nServer=node /opt/my server.js --stdio\n")
                    .arg(TDbgpLimits().maxChildren)
                    .arg(TDbgpLimits().maxDepth)
                    .arg(TDbgpLimits().maxData)
                    .toLatin1());
+  QCOMPARE(appSettings.languageServer, QStringLiteral("node /opt/my server.js --stdio"));
   QCOMPARE(appSettings.phpCli, QStringLiteral("  "));
   QCOMPARE(appSettings.phpIni, ini);
   QCOMPARE(appSettings.xdebugPort, 9777);
