@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 #include "app/main_window.h"
@@ -68,6 +69,7 @@ class TestCodeIntelligence : public QObject {
   void completionProposesAMethodOfAnotherFile_data();
   void completionProposesAMethodOfAnotherFile();
   void signatureHelpHighlightsTheParameter();
+  void hoverShowsTheDocumentationAtTheCaret();
   void undefinedFunctionIsAProblemUntilTheDocumentCloses();
   void aServerThatCannotStartIsToldOnce();
   void withoutAServerOneMessageSaysHowToGetOne();
@@ -199,6 +201,24 @@ void TestCodeIntelligence::signatureHelpHighlightsTheParameter() {
   QTest::keyClicks(control, "1, ");
   QTRY_COMPARE_WITH_TIMEOUT(highlighted(), QStringLiteral("string $second"), kServerMs);
   QVERIFY(control->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+}
+
+void TestCodeIntelligence::hoverShowsTheDocumentationAtTheCaret() {
+  Tfeditor* editor = OpenInProject(QStringLiteral("shop.php"));
+  QVERIFY(editor);
+  editor->SynEditor()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  editor->InsertText(QStringLiteral("$cart->addItem('pear', 2);"));
+  editor->SynEditor()->SendScintilla(QsciScintilla::SCI_VCHOME);
+  for (int i = 0; i < 9; ++i) QTest::keyClick(editor->SynEditor(), Qt::Key_Right);  // in addItem
+  QAction* hover = window_->action("actShowHover");
+  QTRY_VERIFY_WITH_TIMEOUT(hover->isEnabled(), kServerMs);
+  // The server may still be reading the project: asked again until it knows the method.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        if (!QToolTip::isVisible()) QTest::keySequence(editor->SynEditor(), hover->shortcut());
+        return QToolTip::text().contains(QStringLiteral("Puts `count` of `name`"));
+      }(),
+      kServerMs);
 }
 
 void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
