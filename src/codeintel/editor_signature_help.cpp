@@ -22,6 +22,11 @@ TEditorSignatureHelp::TEditorSignatureHelp(Tfeditor* editor, TCodeIntelligence* 
           &TEditorSignatureHelp::CharAdded);
 }
 
+TEditorSignatureHelp* TEditorSignatureHelp::Of(const Tfeditor* editor) {
+  return editor ? editor->findChild<TEditorSignatureHelp*>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
 void TEditorSignatureHelp::CharAdded(int character) {
   if (!owner_ || !owner_->CanAsk(editor_, kFeature)) return;
   // "(" starts the editor's own short wait for the hint; the others ask at once.
@@ -48,7 +53,9 @@ bool TEditorSignatureHelp::Ask() {
         if (help.activeParameter >= 0 && help.activeParameter < signature.parameters.size()) {
           parameter = signature.parameters.at(help.activeParameter);
         }
-        editor_->ShowCallTip(signature.label, parameter.first, parameter.second);
+        shown_ = {signature.label, parameter.first, parameter.second};
+        editor_->ShowCallTip(shown_.text, shown_.start, shown_.end);
+        emit tipShown();
       });
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class TCodeIntelligence;
 class Tfeditor;
@@ -21,6 +22,20 @@ class TEditorSignatureHelp final : public QObject {
   // Attaches to `editor`, which owns it; `owner` is not owned and may go first.
   TEditorSignatureHelp(Tfeditor* editor, TCodeIntelligence* owner);
 
+  static TEditorSignatureHelp* Of(const Tfeditor* editor);
+
+  // The hint the server's answer showed last: the signature and where its active parameter
+  // is in it ([start, end) in QString units; empty when none is active).
+  struct TShownTip {
+    QString text;
+    int start = 0;
+    int end = 0;
+  };
+  const TShownTip& ShownTip() const { return shown_; }
+
+ signals:
+  void tipShown();
+
  private:
   // Asks the server for the hint at the caret; false when it cannot answer.
   bool Ask();
@@ -28,4 +43,5 @@ class TEditorSignatureHelp final : public QObject {
 
   Tfeditor* editor_;
   QPointer<TCodeIntelligence> owner_;
+  TShownTip shown_;
 };
