@@ -27,6 +27,7 @@
 #include "base/product_site.h"
 #include "base/window_title.h"
 #include "codeintel/code_intelligence.h"
+#include "codeintel/code_navigation.h"
 #include "codeintel/problem_set.h"
 #include "debugger/break_inspector.h"
 #include "debugger/breakpoint_keeper.h"
@@ -57,6 +58,7 @@
 #include "html/html_toolbar.h"
 #include "html/often_commands.h"
 #include "lsp/language_server_command.h"
+#include "lsp/lsp_client.h"
 #include "project/fresh_project_file.h"
 #include "project/path_mapping_dialog.h"
 #include "project/project_commands.h"
@@ -149,7 +151,9 @@ void Tfmain::FormCreate() {
       [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
   CreateCodeIntelligence();
-  connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
+  // A hit chosen is a jump that Back returns from.
+  connect(ui.searchResults, &TSearchResults::hitActivated, codeNavigation_,
+          &TCodeNavigation::ShowHitRecorded);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
   connect(updateCheck_, &TUpdateCheck::message, this, &Tfmain::logMessage);
   updateCheck_->SetBusyTest([this] { return debugger_->IsInBreak() || debugger_->IsRunning(); });
@@ -322,6 +326,17 @@ void Tfmain::CreateCodeIntelligence() {
           [this] { codeIntelligence_->Complete(fileManager_->ActiveEditor()); });
   connect(action("actShowHover"), &QAction::triggered, this,
           [this] { codeIntelligence_->ShowHoverAtCaret(fileManager_->ActiveEditor()); });
+  codeNavigation_ = new TCodeNavigation(
+      actions_, codeIntelligence_, fileManager_, ui.searchResults,
+      [this](const TFindHit& hit) { ShowFindHit(hit); },
+      [this] {
+        const TLspClient* client = codeIntelligence_->Client();
+        return client ? client->WorkspaceFolder() : QString();
+      },
+      this);
+  connect(codeNavigation_, &TCodeNavigation::statusNote, this,
+          [this](const QString& text) { ui.StatusBar->showMessage(text, kStatusNoteMs); });
+  connect(codeNavigation_, &TCodeNavigation::resultsShown, this, &Tfmain::ShowSearchResultsPage);
 }
 
 void Tfmain::TellBreakException() {
@@ -471,6 +486,7 @@ void Tfmain::updateActions() {
   action("actCompleteCode")
       ->setEnabled(codeIntelligence_->CanAsk(active, QStringLiteral("completion")));
   action("actShowHover")->setEnabled(codeIntelligence_->CanAsk(active, QStringLiteral("hover")));
+  codeNavigation_->UpdateActions();
 }
 
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
@@ -557,6 +573,10 @@ void Tfmain::FindInFiles(const TFindRequest& request) {
     Messages().ShowMessage(this, error);
     return;
   }
+  ShowSearchResultsPage();
+}
+
+void Tfmain::ShowSearchResultsPage() {
   if (ui.plmessage->isHidden()) {
     ui.plmessage->show();
     ScheduleActionUpdate();

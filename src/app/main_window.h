@@ -16,6 +16,7 @@ class TDebugCommands;
 class TDebugConsole;
 class TCallStackPane;
 class TCodeIntelligence;
+class TCodeNavigation;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -118,6 +119,8 @@ class Tfmain final : public QMainWindow {
   TProblemSet* Problems() const { return problems_; }
   // The language server of the window's workspace and the editors' parts that use it.
   TCodeIntelligence* CodeIntelligence() const { return codeIntelligence_; }
+  // Definitions, Back and Forward, references, symbols and formatting from the server.
+  TCodeNavigation* CodeNavigation() const { return codeNavigation_; }
 
   // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
   // as recovery copies, then the event loop ends and the window is destroyed normally.
@@ -155,6 +158,8 @@ class Tfmain final : public QMainWindow {
   void UpdateWindowTitle();
   // Runs the Find in Files search the search state describes.
   void FindInFilesRequested();
+  // Brings the Search Results page to the front, the message pane shown.
+  void ShowSearchResultsPage();
   void BuildRecentFilesMenu();
   QList<QKeySequence> reservedKeys() const;
   void CreateProjectParts();
@@ -204,4 +209,5 @@ class Tfmain final : public QMainWindow {
   TUpdateCheck* updateCheck_ = nullptr;
   TProblemSet* problems_ = nullptr;
   TCodeIntelligence* codeIntelligence_ = nullptr;
+  TCodeNavigation* codeNavigation_ = nullptr;
 };

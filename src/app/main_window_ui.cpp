@@ -176,7 +176,9 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
                                                              "actSelectionCountWord"});
 
   actions.AddTo(named(bar->addMenu(QStringLiteral("&Code")), "mnuCode"),
-                {"actCompleteCode", "actShowHover"});
+                {"actCompleteCode", "actShowHover", "-", "actGotoDefinition", "actNavigateBack",
+                 "actNavigateForward", "actFindReferences", "-", "actDocumentSymbols",
+                 "actWorkspaceSymbols", "-", "actFormatDocument", "actFormatSelection"});
 
   QMenu* run = bar->addMenu(QStringLiteral("&Run"));
   actions.AddTo(run, {"actDebugRun", "actDebugRunWithoutDebug"});
