@@ -163,19 +163,21 @@ void TCodeNavigation::GotoDefinitionAt(Tfeditor* editor, long position) {
 }
 
 void TCodeNavigation::NavigateBack() {
-  if (Tfeditor* editor = files_->ActiveEditor()) {
-    StepTo(history_.Back(CaretPlace(editor), [this](const QString& path) {
-      return QFileInfo::exists(path) || OpenDocument(path);
-    }));
-  }
+  if (history_.CanGoBack()) StepTo(history_.Back(HistoryCaret(), Reachable()));
 }
 
 void TCodeNavigation::NavigateForward() {
-  if (Tfeditor* editor = files_->ActiveEditor()) {
-    StepTo(history_.Forward(CaretPlace(editor), [this](const QString& path) {
-      return QFileInfo::exists(path) || OpenDocument(path);
-    }));
-  }
+  if (history_.CanGoForward()) StepTo(history_.Forward(HistoryCaret(), Reachable()));
+}
+
+TNavigationPlace TCodeNavigation::HistoryCaret() const {
+  // With every document closed the caret is where the last step left it.
+  Tfeditor* editor = files_->ActiveEditor();
+  return editor ? CaretPlace(editor) : history_.Places().at(history_.CurrentIndex());
+}
+
+TNavigationHistory::TReachable TCodeNavigation::Reachable() const {
+  return [this](const QString& path) { return OpenDocument(path) || QFileInfo::exists(path); };
 }
 
 void TCodeNavigation::StepTo(const TNavigationHistory::TStep& step) {

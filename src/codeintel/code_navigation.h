@@ -74,6 +74,10 @@ class TCodeNavigation final : public QObject {
   bool Show(const TNavigationPlace& place);
   void JumpTo(const TNavigationPlace& from, const TNavigationPlace& to);
   void StepTo(const TNavigationHistory::TStep& step);
+  // Where a step of the history starts from.
+  TNavigationPlace HistoryCaret() const;
+  // Places in open documents and existing files can be gone to.
+  TNavigationHistory::TReachable Reachable() const;
   // Locations as Search Results hits, each with its line's text from the open document (unsaved
   // edits) or the file.
   TFindHits HitsOf(const QList<TLspLocation>& locations) const;
