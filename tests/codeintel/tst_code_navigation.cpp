@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -21,17 +20,15 @@
 #include "editor/file_manager.h"
 #include "lsp/language_server_command.h"
 #include "lsp/lsp_client.h"
-#include "project/project_commands.h"
 #include "search/hit_model.h"
 #include "search/search_results.h"
 #include "settings/app_settings.h"
+#include "support/file_bytes.h"
 #include "support/project_files.h"
+#include "support/synced_document.h"
 #include "support/test_environment.h"
 
 namespace {
-
-// intelephense starts in seconds but indexes a project a while longer on a busy machine.
-constexpr int kServerMs = 60000;
 
 const char kCalc[] =
     "<?php\n"
@@ -55,18 +52,12 @@ const char kBadlyIndented[] =
     "      $x=1;\n"
     "}\n";
 
-void write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Does `action` until `done` holds, waiting a while after each time: the server may still be
 // indexing the project when first asked, and then answers with nothing.
 bool RepeatUntil(const std::function<void()>& action, const std::function<bool()>& done) {
   QElapsedTimer waited;
   waited.start();
-  while (waited.elapsed() < kServerMs) {
+  while (waited.elapsed() < kLanguageServerMs) {
     action();
     if (QTest::qWaitFor(done, 2000)) return true;
   }
@@ -95,8 +86,7 @@ class TestCodeNavigation : public QObject {
   void formatDocumentIsOneUndoStep();
 
  private:
-  // Opens the project of the folder and its document `name`, and waits until the server
-  // knows it. Null (with a failure) when it does not come.
+  // Opens the project of the folder and its document `name` (see OpenSyncedDocument).
   Tfeditor* OpenInProject(const QString& name);
   QString ActiveName() const;
   QPoint ActiveCaret() const;
@@ -118,9 +108,9 @@ void TestCodeNavigation::init() {
   appSettings.languageServer.clear();
   folder_ = std::make_unique<QTemporaryDir>();
   QVERIFY(folder_->isValid());
-  write(folder_->filePath(QStringLiteral("Calc.php")), kCalc);
-  write(folder_->filePath(QStringLiteral("use.php")), kUse);
-  write(folder_->filePath(QStringLiteral("messy.php")), kBadlyIndented);
+  QVERIFY(WriteBytes(folder_->filePath(QStringLiteral("Calc.php")), kCalc));
+  QVERIFY(WriteBytes(folder_->filePath(QStringLiteral("use.php")), kUse));
+  QVERIFY(WriteBytes(folder_->filePath(QStringLiteral("messy.php")), kBadlyIndented));
   QVERIFY(WriteProjectFile(QStringLiteral("new"), folder_->filePath(QStringLiteral("calc.prj"))));
   window_ = std::make_unique<Tfmain>();
   window_->resize(1000, 700);
@@ -134,15 +124,8 @@ void TestCodeNavigation::cleanup() {
 }
 
 Tfeditor* TestCodeNavigation::OpenInProject(const QString& name) {
-  [&] { QVERIFY(window_->ProjectCommands()->OpenProject(folder_->filePath("calc.prj"))); }();
-  if (!window_->OpenEditableFile(folder_->filePath(name))) return nullptr;
-  Tfeditor* editor = window_->FileManager()->ActiveEditor();
-  TCodeIntelligence* intelligence = window_->CodeIntelligence();
-  [&] {
-    QTRY_VERIFY_WITH_TIMEOUT(intelligence->Client() && intelligence->IsSynced(editor), kServerMs);
-  }();
-  editor->SynEditor()->setFocus();
-  return QTest::currentTestFailed() ? nullptr : editor;
+  return OpenSyncedDocument(*window_, folder_->filePath(QStringLiteral("calc.prj")),
+                            folder_->filePath(name));
 }
 
 QString TestCodeNavigation::ActiveName() const {
@@ -202,11 +185,11 @@ void TestCodeNavigation::definitionOpensTheOtherFileAndBackReturns() {
 void TestCodeNavigation::noDefinitionIsAStatusNote() {
   Tfeditor* use = OpenInProject(QStringLiteral("use.php"));
   QVERIFY(use);
-  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actGotoDefinition")->isEnabled(), kServerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actGotoDefinition")->isEnabled(), kLanguageServerMs);
   use->SelectInLine(4, 1, 0);  // in "echo"
   Press(Qt::Key_F12);
   QTRY_COMPARE_WITH_TIMEOUT(window_->controls().StatusBar->currentMessage(),
-                            QStringLiteral("No definition found"), kServerMs);
+                            QStringLiteral("No definition found"), kLanguageServerMs);
   QCOMPARE(ActiveName(), QStringLiteral("use.php"));
 }
 
@@ -250,11 +233,11 @@ void TestCodeNavigation::referencesAreListedInSearchResults() {
 void TestCodeNavigation::documentSymbolsAreFilteredAndChosen() {
   Tfeditor* calc = OpenInProject(QStringLiteral("Calc.php"));
   QVERIFY(calc);
-  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actDocumentSymbols")->isEnabled(), kServerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actDocumentSymbols")->isEnabled(), kLanguageServerMs);
   Press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
   TSymbolPicker* picker = window_->CodeNavigation()->Picker();
   QVERIFY(picker);
-  QTRY_VERIFY_WITH_TIMEOUT(!picker->Rows().isEmpty(), kServerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!picker->Rows().isEmpty(), kLanguageServerMs);
   const QStringList rows = picker->Rows();
   QVERIFY2(rows.contains(QStringLiteral("class Calc")), qPrintable(rows.join('|')));
   QVERIFY2(rows.contains(QStringLiteral("method   total")), qPrintable(rows.join('|')));
@@ -270,7 +253,7 @@ void TestCodeNavigation::documentSymbolsAreFilteredAndChosen() {
 void TestCodeNavigation::workspaceSymbolsFindAClassOfAnotherFile() {
   Tfeditor* use = OpenInProject(QStringLiteral("use.php"));
   QVERIFY(use);
-  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actWorkspaceSymbols")->isEnabled(), kServerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actWorkspaceSymbols")->isEnabled(), kLanguageServerMs);
   Press(Qt::Key_T, Qt::ControlModifier);
   TSymbolPicker* picker = window_->CodeNavigation()->Picker();
   QVERIFY(picker);
@@ -295,10 +278,10 @@ void TestCodeNavigation::formatDocumentIsOneUndoStep() {
   Tfeditor* messy = OpenInProject(QStringLiteral("messy.php"));
   QVERIFY(messy);
   const QString before = messy->Text();
-  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actFormatDocument")->isEnabled(), kServerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actFormatDocument")->isEnabled(), kLanguageServerMs);
   messy->SelectInLine(4, 8, 0);  // after "$x"
   Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-  QTRY_VERIFY_WITH_TIMEOUT(messy->Text() != before, kServerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(messy->Text() != before, kLanguageServerMs);
   // Indented by the editor's tab width, with spaces.
   const QString indent(messy->SynEditor()->tabWidth(), QLatin1Char(' '));
   QVERIFY2(messy->Text().contains(indent + QStringLiteral("echo 'ä';\n") + indent +
