@@ -393,8 +393,9 @@ void Tfmain::FormDestroy() {
   // Ended without a close (SIGTERM), the documents are still open.
   SaveSession();
   projectTree_->ClearTree();
-  // The documents close as the file manager goes: no server is started for what remains.
-  disconnect(fileManager_, nullptr, codeIntelligence_, nullptr);
+  // The server goes before the documents and the project: their closing starts no other.
+  delete codeIntelligence_;
+  codeIntelligence_ = nullptr;
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
   // The editors are gone: closing the project must not give the engine other breakpoints.

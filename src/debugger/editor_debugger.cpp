@@ -11,6 +11,7 @@
 #include "debugger/ide_debugger.h"
 #include "debugger/value_hints.h"
 #include "editor/editor_window.h"
+#include "editor/scintilla_lines.h"
 
 TEditorDebugger::TEditorDebugger(Tfeditor* editor, TIDEDebugger* engine, TBreakInspector* inspector)
     : QObject(editor),
@@ -85,20 +86,7 @@ void TEditorDebugger::GoToLine(int line) {
 }
 
 int TEditorDebugger::DebugMarginLineAt(const QPoint& point) const {
-  QsciScintilla* text = editor_->SynEditor();
-  const auto marginWidth = [text](int margin) {
-    return int(text->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin));
-  };
-  int left = 0;
-  for (int margin = 0; margin < Tfeditor::kLineMarkMargin; ++margin) left += marginWidth(margin);
-  if (point.x() < left || point.x() >= left + marginWidth(Tfeditor::kLineMarkMargin)) return 0;
-  const long position = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, left, point.y());
-  const int line = int(text->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
-  // Below the last line the nearest position is on it: only its own height counts.
-  const long lineStart = text->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
-  const int top = int(text->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, lineStart));
-  if (point.y() >= top + text->textHeight(line)) return 0;
-  return line + 1;
+  return MarginLineAt(editor_->SynEditor(), Tfeditor::kLineMarkMargin, point) + 1;
 }
 
 bool TEditorDebugger::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QPoint>
 #include <algorithm>
 
 QString LineWithoutBreak(const QsciScintilla* editor, int line) {
@@ -28,4 +29,21 @@ long PositionAt(const QsciScintilla* editor, int line, int column) {
   const long lineStart =
       control->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, std::max(line, 0));
   return lineStart + long(QStringView(text).left(units).toUtf8().size());
+}
+
+int MarginLineAt(QsciScintilla* editor, int margin, const QPoint& point) {
+  const auto marginWidth = [editor](int m) {
+    return int(editor->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, m));
+  };
+  int left = 0;
+  for (int m = 0; m < margin; ++m) left += marginWidth(m);
+  if (point.x() < left || point.x() >= left + marginWidth(margin)) return -1;
+  const long position =
+      editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, left, point.y());
+  const int line = int(editor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
+  // Below the last line the nearest position is on it: only its own height counts.
+  const long lineStart = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+  const int top = int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, lineStart));
+  if (point.y() >= top + editor->textHeight(line)) return -1;
+  return line;
 }

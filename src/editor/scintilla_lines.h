@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPoint;
 class QsciScintilla;
 
 // Lines of a QScintilla control read at Scintilla's positions. Scintilla counts UTF-8 bytes,
@@ -24,3 +25,7 @@ TLineAt LineAt(QsciScintilla* editor, long position);
 // 0): the inverse of LineAt. A line past the end stands for the end of the document; a column
 // past the line's end for its end, one inside a surrogate pair for the pair's start.
 long PositionAt(const QsciScintilla* editor, int line, int column);
+
+// The line (from 0) whose part of `margin` is at `point` of the control's viewport; -1 when the
+// point is outside that margin or below the last line.
+int MarginLineAt(QsciScintilla* editor, int margin, const QPoint& point);

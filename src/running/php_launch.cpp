@@ -34,6 +34,20 @@ bool PhpScriptCommand(const QString& phpCli, const QString& phpIni, const QStrin
   return true;
 }
 
+bool PhpLintCommand(const QString& phpCli, const QString& phpIni, const QString& file,
+                    TProcessCommand* command, QString* error) {
+  if (!PhpCommand(phpCli, phpIni, command, error)) return false;
+  // A php.ini that logs errors to a file, or hides them, would leave only "Errors parsing";
+  // Xdebug, when loaded, would try to reach a debugger for every save.
+  command->arguments << QStringLiteral("-d") << QStringLiteral("display_errors=1")
+                     << QStringLiteral("-d") << QStringLiteral("log_errors=0")
+                     << QStringLiteral("-d") << QStringLiteral("html_errors=0")
+                     << QStringLiteral("-d") << QStringLiteral("xdebug.mode=off")
+                     << QStringLiteral("-l") << file;
+  command->workingDirectory = QFileInfo(file).absolutePath();
+  return true;
+}
+
 bool PhpServerCommand(const QString& phpCli, const QString& phpIni, quint16 port,
                       const QString& documentRoot, TProcessCommand* command, QString* error) {
   if (!PhpCommand(phpCli, phpIni, command, error)) return false;

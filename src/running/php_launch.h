@@ -18,6 +18,13 @@ inline constexpr const char* kPhpIniIncorrect =
 bool PhpScriptCommand(const QString& phpCli, const QString& phpIni, const QString& file,
                       TProcessCommand* command, QString* error);
 
+// The command that checks the syntax of `file` without running it: `-c INI -l FILE` (without
+// `-c INI` when no php.ini is configured, so the file parses as its runs do) with settings that
+// make php describe each error in its output, never in a log file, and leave Xdebug asleep. The
+// working directory is the file's folder. Refused as PhpScriptCommand refuses.
+bool PhpLintCommand(const QString& phpCli, const QString& phpIni, const QString& file,
+                    TProcessCommand* command, QString* error);
+
 // The command that starts PHP's built-in web server on 127.0.0.1:`port` serving the folder
 // `documentRoot`: `-c INI -S 127.0.0.1:PORT -t ROOT` (one trailing '/' of a root other than "/"
 // removed), without `-c INI` when no php.ini is configured. The working directory is the root.

@@ -200,6 +200,18 @@ class TestMainWindow : public QObject {
         << "Pat&h Mappings..."
         << "Map folders as PHP sees them to the folders here, to debug code that runs elsewhere"
         << "";
+    QTest::newRow("complete code")
+        << "actCompleteCode"
+        << "Code"
+        << "&Complete Code"
+        << "Complete the word at the caret with what the language server proposes"
+        << "Ctrl+Space";
+    QTest::newRow("show documentation")
+        << "actShowHover"
+        << "Code"
+        << "Show &Documentation"
+        << "Show what the language server knows of the symbol at the caret"
+        << "Ctrl+K, Ctrl+I";
   }
   void actionsHaveTheirCaptionsHintsAndShortcuts() {
     QFETCH(QString, name);
@@ -212,7 +224,7 @@ class TestMainWindow : public QObject {
   }
 
   void everyActionOfTheTableExistsOnce() {
-    QCOMPARE(MainActionTable().size(), 58);
+    QCOMPARE(MainActionTable().size(), 60);
     QSet<QString> names;
     for (const TActionDefinition& definition : MainActionTable()) {
       names.insert(QString::fromLatin1(definition.name));
