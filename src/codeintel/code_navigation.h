@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "codeintel/navigation_history.h"
+#include "codeintel/symbol_picker.h"
 #include "lsp/lsp_types.h"
 #include "search/find_in_files.h"
 
@@ -13,7 +14,6 @@ class TActionTable;
 class TCodeIntelligence;
 class TFileManager;
 class TSearchResults;
-class TSymbolPicker;
 class Tfeditor;
 struct TOpenFileInfo;
 

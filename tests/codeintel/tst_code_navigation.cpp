@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -168,10 +169,10 @@ void TestCodeNavigation::definitionOpensTheOtherFileAndBackReturns() {
     QTest::mouseClick(control->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
   };
   QVERIFY(RepeatUntil(jump, [this] { return ActiveName() == QStringLiteral("Calc.php"); }));
-  QCOMPARE(ActiveCaret(), QPoint(5, 3));  // the start of the method's declaration
+  QCOMPARE(ActiveCaret(), QPoint(21, 3));  // on the method's name in its declaration
   QCOMPARE(QApplication::focusWidget(), window_->FileManager()->ActiveEditor()->SynEditor());
-  QVERIFY(window_->action("actNavigateBack")->isEnabled() ||
-          QTest::qWaitFor([this] { return window_->action("actNavigateBack")->isEnabled(); }));
+  // Enabled states follow at the next idle moment, as they do for a user's next key.
+  QTRY_VERIFY(window_->action("actNavigateBack")->isEnabled());
 
   Press(Qt::Key_Left, Qt::AltModifier);
   QCOMPARE(ActiveName(), QStringLiteral("use.php"));
@@ -179,7 +180,7 @@ void TestCodeNavigation::definitionOpensTheOtherFileAndBackReturns() {
   QTRY_VERIFY(window_->action("actNavigateForward")->isEnabled());
   Press(Qt::Key_Right, Qt::AltModifier);
   QCOMPARE(ActiveName(), QStringLiteral("Calc.php"));
-  QCOMPARE(ActiveCaret(), QPoint(5, 3));
+  QCOMPARE(ActiveCaret(), QPoint(21, 3));
 }
 
 void TestCodeNavigation::noDefinitionIsAStatusNote() {
@@ -240,10 +241,11 @@ void TestCodeNavigation::documentSymbolsAreFilteredAndChosen() {
   QTRY_VERIFY_WITH_TIMEOUT(!picker->Rows().isEmpty(), kLanguageServerMs);
   const QStringList rows = picker->Rows();
   QVERIFY2(rows.contains(QStringLiteral("class Calc")), qPrintable(rows.join('|')));
-  QVERIFY2(rows.contains(QStringLiteral("method   total")), qPrintable(rows.join('|')));
-  QVERIFY2(rows.contains(QStringLiteral("method   twice")), qPrintable(rows.join('|')));
+  // The methods indented below their class, which is named beside them.
+  QVERIFY2(rows.contains(QStringLiteral("method   total Calc")), qPrintable(rows.join('|')));
+  QVERIFY2(rows.contains(QStringLiteral("method   twice Calc")), qPrintable(rows.join('|')));
   QTest::keyClicks(picker->FilterLine(), "twi");
-  QCOMPARE(picker->Rows().first(), QStringLiteral("method twice"));
+  QCOMPARE(picker->Rows().first(), QStringLiteral("method twice Calc"));
   QTest::keyClick(picker->FilterLine(), Qt::Key_Return);
   QCOMPARE(ActiveCaret().y(), 6);
   QTRY_VERIFY(!window_->CodeNavigation()->Picker());
@@ -253,7 +255,16 @@ void TestCodeNavigation::documentSymbolsAreFilteredAndChosen() {
 void TestCodeNavigation::workspaceSymbolsFindAClassOfAnotherFile() {
   Tfeditor* use = OpenInProject(QStringLiteral("use.php"));
   QVERIFY(use);
-  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actWorkspaceSymbols")->isEnabled(), kLanguageServerMs);
+  // intelephense asked for workspace symbols while it first indexes a project leaves the
+  // classes out of every later answer: the project is indexed once a definition in another
+  // file is found.
+  use->SelectInLine(3, 10, 0);  // in "Calc" of "new Calc()"
+  QVERIFY(RepeatUntil([this] { Press(Qt::Key_F12); },
+                      [this] { return ActiveName() == QStringLiteral("Calc.php"); }));
+  QTRY_VERIFY(window_->action("actNavigateBack")->isEnabled());
+  Press(Qt::Key_Left, Qt::AltModifier);
+  QCOMPARE(ActiveName(), QStringLiteral("use.php"));
+  QTRY_VERIFY(window_->action("actWorkspaceSymbols")->isEnabled());
   Press(Qt::Key_T, Qt::ControlModifier);
   TSymbolPicker* picker = window_->CodeNavigation()->Picker();
   QVERIFY(picker);
