@@ -78,7 +78,7 @@ const QList<TActionDefinition>& MainActionTable() {
        "Complete the word at the caret with what the language server proposes", "Ctrl+Space", ""},
       {"actShowHover", "Code", "Show &Documentation",
        "Show what the language server knows of the symbol at the caret", "Ctrl+K, Ctrl+I", ""},
-      {"actGotoDefinition", "Code", "Go to &Definition",
+      {"actGotoDefinition", "Code", "&Go to Definition",
        "Go to where the symbol at the caret is defined (also Ctrl+click)", "F12", "go-jump"},
       {"actNavigateBack", "Code", "&Back", "Back to where the last jump came from", "Alt+Left",
        "go-previous"},

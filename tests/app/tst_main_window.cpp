@@ -212,6 +212,33 @@ class TestMainWindow : public QObject {
         << "Show &Documentation"
         << "Show what the language server knows of the symbol at the caret"
         << "Ctrl+K, Ctrl+I";
+    QTest::newRow("go to definition")
+        << "actGotoDefinition"
+        << "Code"
+        << "&Go to Definition"
+        << "Go to where the symbol at the caret is defined (also Ctrl+click)"
+        << "F12";
+    QTest::newRow("back") << "actNavigateBack"
+                          << "Code"
+                          << "&Back"
+                          << "Back to where the last jump came from"
+                          << "Alt+Left";
+    QTest::newRow("find references")
+        << "actFindReferences"
+        << "Code"
+        << "Find &References"
+        << "List every use of the symbol at the caret in Search Results"
+        << "Shift+F12";
+    QTest::newRow("workspace symbols") << "actWorkspaceSymbols"
+                                       << "Code"
+                                       << "Go to Symbol in &Workspace..."
+                                       << "Find a class, function or method of the project by name"
+                                       << "Ctrl+T";
+    QTest::newRow("format selection") << "actFormatSelection"
+                                      << "Code"
+                                      << "Format Se&lection"
+                                      << "Format the selected lines"
+                                      << "";
   }
   void actionsHaveTheirCaptionsHintsAndShortcuts() {
     QFETCH(QString, name);
@@ -224,7 +251,7 @@ class TestMainWindow : public QObject {
   }
 
   void everyActionOfTheTableExistsOnce() {
-    QCOMPARE(MainActionTable().size(), 60);
+    QCOMPARE(MainActionTable().size(), 68);
     QSet<QString> names;
     for (const TActionDefinition& definition : MainActionTable()) {
       names.insert(QString::fromLatin1(definition.name));
