@@ -25,12 +25,13 @@ class TFontCommands;
 class THtmlCommands;
 class TOftenCommands;
 class TPathMappingKeeper;
+class TProblemReporting;
+class TProblemSet;
 class TBreakpointKeeper;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
 class TProjectCommands;
-class TProblemSet;
 class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
@@ -98,6 +99,10 @@ class Tfmain final : public QMainWindow {
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
   TPathMappingKeeper* PathMappingKeeper() const { return pathMappingKeeper_; }
+  // Every problem known of every file (php -l on save, the language server's diagnostics),
+  // listed on the page "Problems" and marked in the editors.
+  TProblemSet* Problems() const { return problems_; }
+  TProblemReporting* ProblemReporting() const { return problemReporting_; }
 
   // Runs a Find in Files search on the page "Search Results", brought to the front with the
   // message pane shown. A request that cannot run (an invalid regular expression) is told to
@@ -114,8 +119,6 @@ class Tfmain final : public QMainWindow {
   TProjectTreeCommands* ProjectTreeCommands() const { return projectTreeCommands_; }
   TProjectCommands* ProjectCommands() const { return projectCommands_; }
 
-  // Every problem known of the files (the language server's diagnostics, php -l).
-  TProblemSet* Problems() const { return problems_; }
   // The language server of the window's workspace and the editors' parts that use it.
   TCodeIntelligence* CodeIntelligence() const { return codeIntelligence_; }
 
@@ -138,6 +141,7 @@ class Tfmain final : public QMainWindow {
   void CreateDebugger();
   void CreateBreakpointParts();
   void CreateCodeIntelligence();
+  void CreateProblemParts();
   // At a break on an exception or a PHP error, tells which and its message.
   void TellBreakException();
   bool FormCloseQuery();
@@ -204,4 +208,5 @@ class Tfmain final : public QMainWindow {
   TUpdateCheck* updateCheck_ = nullptr;
   TProblemSet* problems_ = nullptr;
   TCodeIntelligence* codeIntelligence_ = nullptr;
+  TProblemReporting* problemReporting_ = nullptr;
 };
