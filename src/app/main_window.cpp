@@ -28,6 +28,7 @@
 #include "base/window_title.h"
 #include "codeintel/code_intelligence.h"
 #include "codeintel/code_navigation.h"
+#include "codeintel/problem_reporting.h"
 #include "codeintel/problem_set.h"
 #include "debugger/break_inspector.h"
 #include "debugger/breakpoint_keeper.h"
@@ -150,6 +151,7 @@ void Tfmain::FormCreate() {
       action("actDebugRunWithoutDebug"), fileManager_, launcher_,
       [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
+  CreateProblemParts();
   CreateCodeIntelligence();
   // A hit chosen is a jump that Back returns from.
   connect(ui.searchResults, &TSearchResults::hitActivated, codeNavigation_,
@@ -291,6 +293,18 @@ void Tfmain::CreateDebugger() {
   connect(sktDebugServer_, &TDebugServer::listeningChanged, this, &Tfmain::ScheduleActionUpdate);
 }
 
+void Tfmain::CreateProblemParts() {
+  problems_ = new TProblemSet(this);
+  // At a break the mouse resting on the text asks for values, not problems.
+  problemReporting_ = new TProblemReporting(
+      fileManager_, problems_, ui.pcinfo, [this] { return debugger_->IsInBreak(); }, this);
+  connect(problemReporting_, &TProblemReporting::message, this, &Tfmain::logMessage);
+  connect(problemReporting_, &TProblemReporting::problemActivated, this,
+          [this](const TProblem& problem) {
+            ShowFindHit({problem.path, problem.line, {}, problem.column - 1, 0});
+          });
+}
+
 void Tfmain::CreateBreakpointParts() {
   breakpoints_ = new TBreakpointsView(debugger_);
   ui.pcinfo->insertTab(ui.pcinfo->indexOf(debugConsole_) + 1, breakpoints_,
@@ -307,7 +321,6 @@ void Tfmain::CreateBreakpointParts() {
 }
 
 void Tfmain::CreateCodeIntelligence() {
-  problems_ = new TProblemSet(this);
   codeIntelligence_ = new TCodeIntelligence(
       fileManager_, problems_, [] { return LanguageServerCommand(appSettings.languageServer); },
       [this] {

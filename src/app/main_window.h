@@ -26,12 +26,13 @@ class TFontCommands;
 class THtmlCommands;
 class TOftenCommands;
 class TPathMappingKeeper;
+class TProblemReporting;
+class TProblemSet;
 class TBreakpointKeeper;
 class TLauncher;
 class TRunCommands;
 class TSearchCommands;
 class TProjectCommands;
-class TProblemSet;
 class TProjectSettings;
 class TProjectTree;
 class TProjectTreeCommands;
@@ -99,6 +100,10 @@ class Tfmain final : public QMainWindow {
   // The update check: "Get Latest Version ..." and the automatic check after start.
   TUpdateCheck* UpdateCheck() const { return updateCheck_; }
   TPathMappingKeeper* PathMappingKeeper() const { return pathMappingKeeper_; }
+  // Every problem known of every file (php -l on save, the language server's diagnostics),
+  // listed on the page "Problems" and marked in the editors.
+  TProblemSet* Problems() const { return problems_; }
+  TProblemReporting* ProblemReporting() const { return problemReporting_; }
 
   // Runs a Find in Files search on the page "Search Results", brought to the front with the
   // message pane shown. A request that cannot run (an invalid regular expression) is told to
@@ -115,8 +120,6 @@ class Tfmain final : public QMainWindow {
   TProjectTreeCommands* ProjectTreeCommands() const { return projectTreeCommands_; }
   TProjectCommands* ProjectCommands() const { return projectCommands_; }
 
-  // Every problem known of the files (the language server's diagnostics, php -l).
-  TProblemSet* Problems() const { return problems_; }
   // The language server of the window's workspace and the editors' parts that use it.
   TCodeIntelligence* CodeIntelligence() const { return codeIntelligence_; }
   // Definitions, Back and Forward, references, symbols and formatting from the server.
@@ -141,6 +144,7 @@ class Tfmain final : public QMainWindow {
   void CreateDebugger();
   void CreateBreakpointParts();
   void CreateCodeIntelligence();
+  void CreateProblemParts();
   // At a break on an exception or a PHP error, tells which and its message.
   void TellBreakException();
   bool FormCloseQuery();
@@ -210,4 +214,5 @@ class Tfmain final : public QMainWindow {
   TProblemSet* problems_ = nullptr;
   TCodeIntelligence* codeIntelligence_ = nullptr;
   TCodeNavigation* codeNavigation_ = nullptr;
+  TProblemReporting* problemReporting_ = nullptr;
 };

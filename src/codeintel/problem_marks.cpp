@@ -78,17 +78,24 @@ TProblemMarks::TProblemMarks(Tfeditor* editor, const TProblemSet* problems,
       editor_(editor),
       control_(editor->SynEditor()),
       problems_(problems),
+      path_(editor->FileName()),
       textHoverTaken_(std::move(textHoverTaken)) {
   setObjectName(QStringLiteral("ProblemMarks"));
-  for (int kind = 0; kind < kSeverityKinds; ++kind) {
+  // The least severe first: a margin draws the higher marker numbers over the lower ones, so a
+  // line with an error and a warning shows the error's mark.
+  for (int kind = kSeverityKinds - 1; kind >= 0; --kind) {
     indicators_[size_t(kind)] = control_->indicatorDefine(QsciScintilla::SquigglePixmapIndicator);
     markers_[size_t(kind)] = control_->markerDefine(QsciScintilla::Circle);
   }
   ApplyColours();
   connect(editor_, &Tfeditor::coloursChanged, this, &TProblemMarks::ApplyColours);
-  connect(editor_, &Tfeditor::fileNameChanged, this, &TProblemMarks::Redraw);
+  connect(editor_, &Tfeditor::fileNameChanged, this, [this] {
+    path_ = editor_->FileName();
+    Redraw();
+  });
+  // By the path kept here: the set may change while the editor is being destroyed.
   connect(problems_, &TProblemSet::problemsChanged, this, [this](const QString& path) {
-    if (path == editor_->FileName()) Redraw();
+    if (path == path_) Redraw();
   });
   control_->viewport()->installEventFilter(this);
   Redraw();
@@ -163,9 +170,9 @@ void TProblemMarks::Redraw() {
   int mask = control_->marginMarkerMask(Tfeditor::kLineMarkMargin);
   for (int marker : markers_) mask |= 1 << marker;
   control_->setMarginMarkerMask(Tfeditor::kLineMarkMargin, mask);
-  if (editor_->FileName().isEmpty()) return;
+  if (path_.isEmpty()) return;
 
-  for (const TProblem& problem : problems_->ProblemsOf(editor_->FileName())) {
+  for (const TProblem& problem : problems_->ProblemsOf(path_)) {
     if (!places_.isEmpty() && SameRange(places_.last().problems.first(), problem)) {
       places_.last().problems << problem;
     } else {

@@ -23,7 +23,8 @@ class Tfeditor;
 // The markers and indicators are QScintilla's free ones when this attaches (none is named, as
 // the debugger names none), so neither overwrites another: in the main window, after the
 // bookmarks (markers 0-9) and the debugger (markers 10-24, indicator 8), these are markers
-// 25-27 and indicators 9-11. Squiggles are red for errors, orange for warnings and blue for
+// 25-27 and indicators 9-11 (information and hints, warnings, errors: the most severe mark
+// draws on top). Squiggles are red for errors, orange for warnings and blue for
 // information and hints, in shades readable on the light and the dark theme.
 //
 // During a break the debugger's value hints answer a mouse rest over the text: while
@@ -76,6 +77,7 @@ class TProblemMarks final : public QObject {
   Tfeditor* editor_;
   QsciScintilla* control_;
   const TProblemSet* problems_;
+  QString path_;  // the editor's file name
   std::function<bool()> textHoverTaken_;
   std::array<int, kSeverityKinds> indicators_{};
   std::array<int, kSeverityKinds> markers_{};

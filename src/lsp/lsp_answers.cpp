@@ -92,8 +92,12 @@ void ReadSnippet(const QString& s, qsizetype& i, QChar stop, QString& out) {
       continue;
     }
     const QChar next = s[i + 1];
-    if (next.isDigit() || next.isLetter() || next == u'_') {
-      // $1 or $name: a tab stop or a variable, neither inserts text.
+    if (next.isDigit()) {  // $1: a tab stop
+      i += 2;
+      while (i < s.size() && s[i].isDigit()) ++i;
+      continue;
+    }
+    if (next.isLetter() || next == u'_') {  // $name: a variable, unknown here
       i += 2;
       while (i < s.size() && (s[i].isLetterOrNumber() || s[i] == u'_')) ++i;
       continue;
@@ -124,18 +128,26 @@ void ReadSnippet(const QString& s, qsizetype& i, QChar stop, QString& out) {
 QString PlainMarkdownLine(QString line) {
   static const QRegularExpression heading(QStringLiteral("^\\s{0,3}#{1,6}\\s+"));
   static const QRegularExpression link(QStringLiteral("!?\\[([^\\]]*)\\]\\([^)]*\\)"));
-  static const QRegularExpression emphasis(
-      QStringLiteral("(\\*\\*|__|\\*|(?<![\\w\\\\])_(?=\\S))"));
+  // Emphasis only in pairs, so a lone * or _ (a product, __construct) stays; an underscore
+  // inside a word (add_numbers) never opens or closes one.
+  static const QRegularExpression strong(
+      QStringLiteral("(?<!\\\\)(\\*\\*|(?<![\\w\\\\])__)(?=\\S)(.+?)(?<=\\S)\\1"));
+  static const QRegularExpression stars(
+      QStringLiteral("(?<![\\\\*])\\*(?=[^\\s*])(.+?)(?<=\\S)\\*"));
+  static const QRegularExpression underscores(
+      QStringLiteral("(?<![\\w\\\\])_(?=[^\\s_])(.+?)(?<=\\S)_(?!\\w)"));
   static const QRegularExpression escape(QStringLiteral("\\\\([!-/:-@\\[-`{-~])"));
   line.remove(heading);
-  line.replace(link, QStringLiteral("\\1"));
   // Inline code keeps its text exactly; only the text around it loses markup.
   QString result;
   const QStringList pieces = line.split(u'`');
   for (qsizetype p = 0; p < pieces.size(); ++p) {
     QString piece = pieces[p];
     if (p % 2 == 0) {
-      piece.remove(emphasis);
+      piece.replace(link, QStringLiteral("\\1"));
+      piece.replace(strong, QStringLiteral("\\2"));
+      piece.replace(stars, QStringLiteral("\\1"));
+      piece.replace(underscores, QStringLiteral("\\1"));
       piece.replace(escape, QStringLiteral("\\1"));
       piece.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
       piece.replace(QLatin1String("&lt;"), QLatin1String("<"));

@@ -315,7 +315,7 @@ class TestMainWindow : public QObject {
                    ui.statusPanels[3]->fontMetrics().horizontalAdvance(mode),
                qPrintable(mode));
     }
-    QCOMPARE(ui.pcinfo->count(), 7);
+    QCOMPARE(ui.pcinfo->count(), 8);
     QCOMPARE(ui.pcinfo->tabText(0), QStringLiteral("Messages"));
     QCOMPARE(ui.pcinfo->tabText(1), QStringLiteral("Watches"));
     QCOMPARE(ui.pcinfo->tabText(2), QStringLiteral("Call Stack"));
@@ -326,6 +326,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(ui.pcinfo->widget(4)->objectName(), QStringLiteral("Breakpoints"));
     QCOMPARE(ui.pcinfo->tabText(5), QStringLiteral("PHP CLI Output"));
     QCOMPARE(ui.pcinfo->tabText(6), QStringLiteral("Search Results"));
+    QCOMPARE(ui.pcinfo->tabText(7), QStringLiteral("Problems"));
+    QCOMPARE(ui.pcinfo->widget(7)->objectName(), QStringLiteral("tsproblems"));
     QCOMPARE(ui.pcinfo->tabPosition(), QTabWidget::South);
     QCOMPARE(ui.plfastbar->height(), 29);
     QCOMPARE(ui.plfastbar->toolTip(), QStringLiteral("HTML Toolbar"));

@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -161,6 +162,23 @@ class TestPhpLint : public QObject {
     QCOMPARE(messages.count(), 0);
   }
 
+  void aPhpIniThatHidesErrorsStillHasThemTold() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.php"));
+    const QString ini = dir.filePath(QStringLiteral("php.ini"));
+    const QString log = dir.filePath(QStringLiteral("errors.log"));
+    QVERIFY(WriteBytes(path, "<?php\n$a = ;\n"));
+    QVERIFY(WriteBytes(ini, "[PHP]\ndisplay_errors=Off\nlog_errors=On\nerror_log=" + log.toUtf8() +
+                                "\nhtml_errors=On\n"));
+    TPhpLint lint;
+    QSignalSpy linted(&lint, &TPhpLint::linted);
+    lint.Lint(path, php_, ini);
+    QCOMPARE(Dump(Linted(linted, path)),
+             QString("2:1-2:1 error syntax error, unexpected token \";\" [php -l]"));
+    // Nothing went to the configured log.
+    QVERIFY(!QFile::exists(log));
+  }
+
   void aNewerLintSupersedesOneRunning() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.php"));
@@ -171,8 +189,10 @@ class TestPhpLint : public QObject {
     QVERIFY(WriteBytes(path, "<?php\n$a = 1;\n"));
     lint.Lint(path, php_, QString());
     QCOMPARE(Dump(Linted(linted, path)), QString());
-    // The first run was ended: nothing more comes.
-    QVERIFY(!linted.wait(500));
+    // The first run was ended and is gone, and it said nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(lint.findChildren<QProcess*>().isEmpty(), 60000);
+    QCoreApplication::processEvents();
+    QCOMPARE(linted.count(), 0);
   }
 
   void filesAreCheckedSideBySide() {

@@ -10,6 +10,7 @@
 #include "editor/editor_window.h"
 #include "settings/colour_theme.h"
 #include "settings/options_values.h"
+#include "support/problem_records.h"
 #include "widgets/theme_colours.h"
 
 namespace {
@@ -18,18 +19,6 @@ const QString kPath = QStringLiteral("/p/marks.php");
 
 // Line 3 holds "é" (two UTF-8 bytes) and "😀" (four, two UTF-16 units) before "$x".
 const QString kText = QStringLiteral("<?php\n// a\n$s = 'é😀'; $x = 1;\n  echo $x;\n\n");
-
-TProblem Problem(int line, int column, int endLine, int endColumn, TProblem::TSeverity severity,
-                 const QString& message) {
-  TProblem problem;
-  problem.line = line;
-  problem.column = column;
-  problem.endLine = endLine;
-  problem.endColumn = endColumn;
-  problem.severity = severity;
-  problem.message = message;
-  return problem;
-}
 
 constexpr auto kError = TProblem::TSeverity::Error;
 constexpr auto kWarning = TProblem::TSeverity::Warning;
@@ -59,7 +48,7 @@ class TestProblemMarks : public QObject {
 
   void squigglesCoverTheRangeInCharacters() {
     // "$x" is at columns 13-14 of line 3, after "é" and "😀".
-    set_.SetProblems(kPath, "intelephense", {Problem(3, 13, 3, 15, kWarning, "x unused")});
+    set_.SetProblems(kPath, "intelephense", {ProblemAt(3, 13, 3, 15, kWarning, "x unused")});
     const QString text = editor_->LineText(3);
     QCOMPARE(text.mid(12, 2), QString("$x"));
     const long lineStart = LineStart(3);
@@ -71,13 +60,14 @@ class TestProblemMarks : public QObject {
   }
 
   void aWholeLineProblemCoversItsTextWithoutIndentation() {
-    set_.SetProblems(kPath, "php -l", {Problem(4, 1, 4, 1, kError, "syntax error")});
+    set_.SetProblems(kPath, "php -l", {ProblemAt(4, 1, 4, 1, kError, "syntax error")});
     const long lineStart = LineStart(4);
     QCOMPARE(SquiggleRange(kError), (std::pair<long, long>{lineStart + 2, lineStart + 10}));
     QCOMPARE(sci()->markersAtLine(3), 1 << marks_->MarkerOf(kError));
     // A blank line gets its margin mark only; a line past the end nothing.
-    set_.SetProblems(kPath, "php -l",
-                     {Problem(5, 1, 5, 1, kError, "blank"), Problem(40, 1, 40, 1, kError, "past")});
+    set_.SetProblems(
+        kPath, "php -l",
+        {ProblemAt(5, 1, 5, 1, kError, "blank"), ProblemAt(40, 1, 40, 1, kError, "past")});
     QCOMPARE(SquiggleRange(kError), (std::pair<long, long>{-1, -1}));
     QCOMPARE(sci()->markersAtLine(4), 1 << marks_->MarkerOf(kError));
     QCOMPARE(sci()->markerFindNext(5, 1 << marks_->MarkerOf(kError)), -1);
@@ -95,14 +85,18 @@ class TestProblemMarks : public QObject {
     QVERIFY(sci()->marginWidth(Tfeditor::kLineMarkMargin) > 0);
     QCOMPARE(marks_->MarkerOf(TProblem::TSeverity::Information), marks_->MarkerOf(kHint));
     QVERIFY(marks_->IndicatorOf(kError) != marks_->IndicatorOf(kWarning));
+    // The margin draws higher numbers on top: the most severe mark of a line shows.
+    QVERIFY(marks_->MarkerOf(kError) > marks_->MarkerOf(kWarning));
+    QVERIFY(marks_->MarkerOf(kWarning) > marks_->MarkerOf(kHint));
     QCOMPARE(TProblemMarks::Of(editor_.get()), marks_);
   }
 
   void toolTipsOverSquigglesAndMarginMarks() {
-    set_.SetProblems(kPath, "php -l", {Problem(4, 1, 4, 1, kError, "syntax error")});
-    set_.SetProblems(kPath, "intelephense",
-                     {Problem(4, 3, 4, 7, kWarning, "echo here"),
-                      Problem(3, 13, 3, 15, kHint, "x is 1"), Problem(3, 13, 3, 15, kHint, "é")});
+    set_.SetProblems(kPath, "php -l", {ProblemAt(4, 1, 4, 1, kError, "syntax error")});
+    set_.SetProblems(
+        kPath, "intelephense",
+        {ProblemAt(4, 3, 4, 7, kWarning, "echo here"), ProblemAt(3, 13, 3, 15, kHint, "x is 1"),
+         ProblemAt(3, 13, 3, 15, kHint, "é")});
     // On "echo" both the whole-line error and the warning, the error first.
     QCOMPARE(ToolTipOver(4, 3),
              QString("Error: syntax error (php -l)\nWarning: echo here (intelephense)"));
@@ -126,17 +120,17 @@ class TestProblemMarks : public QObject {
   }
 
   void marksMoveWithTheTextAndFollowTheSet() {
-    set_.SetProblems(kPath, "php -l", {Problem(4, 1, 4, 1, kError, "syntax error")});
+    set_.SetProblems(kPath, "php -l", {ProblemAt(4, 1, 4, 1, kError, "syntax error")});
     sci()->insertAt(QStringLiteral("// new\n// lines\n"), 1, 0);
     QCOMPARE(sci()->markerFindNext(0, 1 << marks_->MarkerOf(kError)), 5);
     QCOMPARE(marks_->ToolTipAt(InMargin(6)), QString("Error: syntax error (php -l)"));
     QCOMPARE(ToolTipOver(6, 5), QString("Error: syntax error (php -l)"));
     // Linted again: drawn where the set says now.
-    set_.SetProblems(kPath, "php -l", {Problem(2, 1, 2, 1, kError, "again")});
+    set_.SetProblems(kPath, "php -l", {ProblemAt(2, 1, 2, 1, kError, "again")});
     QCOMPARE(sci()->markerFindNext(0, 1 << marks_->MarkerOf(kError)), 1);
     QCOMPARE(marks_->ToolTipAt(InMargin(6)), QString());
     // Another file's problems draw nothing here; a clean file clears the marks.
-    set_.SetProblems("/p/other.php", "php -l", {Problem(1, 1, 1, 1, kError, "other")});
+    set_.SetProblems("/p/other.php", "php -l", {ProblemAt(1, 1, 1, 1, kError, "other")});
     QCOMPARE(sci()->markerFindNext(2, 1 << marks_->MarkerOf(kError)), -1);
     set_.SetProblems(kPath, "php -l", {});
     QCOMPARE(sci()->markerFindNext(0, 1 << marks_->MarkerOf(kError)), -1);
@@ -145,8 +139,8 @@ class TestProblemMarks : public QObject {
   }
 
   void aRenamedDocumentShowsTheProblemsOfItsNewName() {
-    set_.SetProblems("/p/renamed.php", "php -l", {Problem(2, 1, 2, 1, kError, "renamed")});
-    set_.SetProblems(kPath, "php -l", {Problem(3, 1, 3, 1, kError, "old")});
+    set_.SetProblems("/p/renamed.php", "php -l", {ProblemAt(2, 1, 2, 1, kError, "renamed")});
+    set_.SetProblems(kPath, "php -l", {ProblemAt(3, 1, 3, 1, kError, "old")});
     editor_->SetFileName("/p/renamed.php");
     QCOMPARE(sci()->markerFindNext(0, 1 << marks_->MarkerOf(kError)), 1);
     QCOMPARE(sci()->markerFindNext(2, 1 << marks_->MarkerOf(kError)), -1);

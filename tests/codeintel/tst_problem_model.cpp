@@ -4,18 +4,12 @@
 #include "codeintel/problem_model.h"
 #include "codeintel/problem_set.h"
 #include "codeintel/problem_texts.h"
+#include "support/problem_records.h"
 
 namespace {
 
 TProblem At(int line, int column, TProblem::TSeverity severity, const QString& message) {
-  TProblem problem;
-  problem.line = line;
-  problem.column = column;
-  problem.endLine = line;
-  problem.endColumn = column + 1;
-  problem.severity = severity;
-  problem.message = message;
-  return problem;
+  return ProblemAt(line, column, line, column + 1, severity, message);
 }
 
 // Each row as the pane shows it, its cells joined by " | ".

@@ -1,17 +1,12 @@
 #include <QtTest>
 
 #include "codeintel/problem_set.h"
+#include "support/problem_records.h"
 
 namespace {
 
 TProblem At(int line, int column, const QString& message) {
-  TProblem problem;
-  problem.line = line;
-  problem.column = column;
-  problem.endLine = line;
-  problem.endColumn = column;
-  problem.message = message;
-  return problem;
+  return ProblemAt(line, column, line, column, TProblem::TSeverity::Error, message);
 }
 
 QStringList Messages(const QList<TProblem>& problems) {

@@ -38,6 +38,8 @@ class TestLaunch : public QObject {
   void initTestCase();
   void phpScriptCommand_data();
   void phpScriptCommand();
+  void phpLintCommand_data();
+  void phpLintCommand();
   void phpServerCommand_data();
   void phpServerCommand();
   void prepareServerConfig_data();
@@ -111,6 +113,31 @@ void TestLaunch::phpScriptCommand() {
   QCOMPARE(command.program, php);
   QCOMPARE(command.arguments, arguments);
   QCOMPARE(command.workingDirectory, QStringLiteral("/srv/my site"));
+}
+
+void TestLaunch::phpLintCommand_data() {
+  QTest::addColumn<QString>("ini");
+  QTest::addColumn<QStringList>("arguments");
+  const QStringList lint{"-d", "display_errors=1", "-d", "log_errors=0",
+                         "-d", "html_errors=0",    "-d", "xdebug.mode=off"};
+  const QString file = QStringLiteral("/srv/my site/a \"b\" -x.php");
+  QTest::newRow("with php.ini") << ini_ << QStringList{"-c", ini_} + lint + QStringList{"-l", file};
+  QTest::newRow("no php.ini configured") << QString() << lint + QStringList{"-l", file};
+}
+
+void TestLaunch::phpLintCommand() {
+  QFETCH(QString, ini);
+  QFETCH(QStringList, arguments);
+  TProcessCommand command;
+  QString message;
+  QVERIFY(PhpLintCommand(fakePhp_, ini, QStringLiteral("/srv/my site/a \"b\" -x.php"), &command,
+                         &message));
+  QCOMPARE(command.program, fakePhp_);
+  QCOMPARE(command.arguments, arguments);
+  QCOMPARE(command.workingDirectory, QStringLiteral("/srv/my site"));
+  // Refused as a script run is.
+  QVERIFY(!PhpLintCommand(QString(), ini, QStringLiteral("/a.php"), &command, &message));
+  QCOMPARE(message, QString(kPhpExeIncorrect));
 }
 
 void TestLaunch::phpServerCommand_data() {
