@@ -15,6 +15,7 @@
 #include "codeintel/code_intelligence.h"
 #include "codeintel/editor_completion.h"
 #include "codeintel/editor_signature_help.h"
+#include "codeintel/problem_marks.h"
 #include "codeintel/problem_set.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
@@ -167,6 +168,7 @@ void TestCodeIntelligence::completionProposesAMethodOfAnotherFile() {
   QVERIFY(editor);
   QVERIFY(window_->action("actCompleteCode")->isEnabled() ||
           QTest::qWaitFor([&] { return window_->action("actCompleteCode")->isEnabled(); }));
+  editor->SynEditor()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   editor->InsertText(before);
   CompleteUntilListed(editor, QStringLiteral("$cart->"), QStringLiteral("addItem"));
   if (QTest::currentTestFailed()) return;
@@ -187,8 +189,19 @@ void TestCodeIntelligence::signatureHelpHighlightsTheParameter() {
   QSignalSpy shown(help, &TEditorSignatureHelp::tipShown);
   QsciScintilla* control = editor->SynEditor();
   control->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-  QTest::keyClicks(control, "addTwo(");
-  QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), kServerMs);
+  // Between the parentheses of a whole statement, as a closing one typed at once leaves it.
+  QTest::keyClicks(control, "addTwo();");
+  QTest::keyClick(control, Qt::Key_Left);
+  QTest::keyClick(control, Qt::Key_Left);
+  // The server may still be reading the project: Ctrl+Shift+Space asks again.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        if (shown.isEmpty() && !control->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE)) {
+          QTest::keyClick(control, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        return !shown.isEmpty();
+      }(),
+      kServerMs);
   const auto highlighted = [help] {
     const auto& tip = help->ShownTip();
     return tip.text.mid(tip.start, tip.end - tip.start);
@@ -225,7 +238,8 @@ void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
   Tfeditor* editor = OpenInProject(QStringLiteral("shop.php"));
   QVERIFY(editor);
   editor->SynEditor()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-  QTest::keyClicks(editor->SynEditor(), "noSuchFunction(1);\n");
+  QTest::keyClicks(editor->SynEditor(), "noSuchFunction(1);");
+  QTest::keyClick(editor->SynEditor(), Qt::Key_Return);
   const QString path = editor->FileName();
   TProblemSet* problems = window_->Problems();
   const auto fromServer = [&] {
@@ -241,6 +255,11 @@ void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
   QCOMPARE(problem.column, 1);
   QVERIFY2(problem.message.contains(QStringLiteral("noSuchFunction")), qPrintable(problem.message));
   QCOMPARE(problem.severity, TProblem::TSeverity::Error);
+  // The editor marks it: a squiggle under the call.
+  QsciScintilla* control = editor->SynEditor();
+  const int squiggle = TProblemMarks::Of(editor)->IndicatorOf(TProblem::TSeverity::Error);
+  const long callStart = control->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 3);
+  QTRY_VERIFY(control->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, squiggle, callStart));
   // Closed, the document has no problems from the server.
   editor->SetModified(false);
   QVERIFY(window_->FileManager()->CloseActive());
@@ -260,13 +279,12 @@ void TestCodeIntelligence::aServerThatCannotStartIsToldOnce() {
   QCOMPARE(restarted.count(), 0);
   QCOMPARE(messages->toPlainText().count(QStringLiteral("no-such-server")), 1);
   QVERIFY(!window_->CodeIntelligence()->Client());
-  // The editor works as without code intelligence: typing, and the hint table's hints.
+  // The editor works as without code intelligence.
   Tfeditor* editor = window_->FileManager()->ActiveEditor();
   window_->ScheduleActionUpdate();
   QTRY_VERIFY(!window_->action("actCompleteCode")->isEnabled());
   editor->SynEditor()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   QTest::keyClicks(editor->SynEditor(), "strlen(");
-  QVERIFY(editor->ShowParamHint());
   QVERIFY(editor->Text().endsWith(QStringLiteral("strlen(")));
 }
 

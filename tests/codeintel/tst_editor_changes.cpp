@@ -8,6 +8,7 @@
 
 #include "codeintel/editor_changes.h"
 #include "editor/editor_window.h"
+#include "lsp/lsp_document_text.h"
 
 // The changes the language server is told of, as TEditorChanges computes them from a real
 // QScintilla control: applied one by one to a copy of the text, they must give the editor's
@@ -25,7 +26,7 @@ class TestEditorChanges : public QObject {
 
  private:
   QsciScintilla* sci() const { return editor_->SynEditor(); }
-  // Applies a change to copy_ as the server would: lines broken at CR LF, LF or CR.
+  // Applies a change to copy_ as the client keeps the server's text.
   void Apply(const TLspRange& range, const QString& text);
   // The byte position `units` QString units into line `line` (from 0), and the caret there.
   long PositionOf(int line, int units) const;
@@ -45,31 +46,10 @@ void TestEditorChanges::init() {
 
 void TestEditorChanges::cleanup() { editor_.reset(); }
 
-namespace {
-
-// Where LSP position `position` is in `text`.
-qsizetype offsetOf(const QString& text, TLspPosition position) {
-  qsizetype at = 0;
-  for (int line = 0; line < position.line && at < text.size(); ++line) {
-    while (at < text.size() && text[at] != QLatin1Char('\n') && text[at] != QLatin1Char('\r')) {
-      ++at;
-    }
-    if (at < text.size() && text[at] == QLatin1Char('\r') && at + 1 < text.size() &&
-        text[at + 1] == QLatin1Char('\n')) {
-      ++at;
-    }
-    ++at;
-  }
-  return std::min(at + position.character, text.size());
-}
-
-}  // namespace
-
 void TestEditorChanges::Apply(const TLspRange& range, const QString& text) {
-  const qsizetype start = offsetOf(copy_, range.start);
-  const qsizetype end = offsetOf(copy_, range.end);
-  QVERIFY2(start <= end, "a range that ends before it starts");
-  copy_.replace(start, end - start, text);
+  QVERIFY2(LspOffset(copy_, range.start) <= LspOffset(copy_, range.end),
+           "a range that ends before it starts");
+  ApplyLspChange(copy_, range, text);
 }
 
 long TestEditorChanges::PositionOf(int line, int units) const {
