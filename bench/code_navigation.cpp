@@ -1,6 +1,6 @@
 // The work of code navigation that grows with the project: ranking a workspace's symbols on
 // each keystroke in the picker, filling the picker's list, and applying a formatting answer of
-// many edits to a large document in the editor, as one undo step.
+// many edits to a document in the editor, as one undo step.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kSymbols = 20000;
-constexpr int kLines = 10000;
 
 // Names as a project has them: classes, their methods and properties in camelCase.
 const QList<TLspSymbol>& WorkspaceSymbols() {
@@ -71,12 +70,15 @@ void BM_PickerKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
 
-// Formatting a 10,000-line document whose every line is indented wrongly and lacks the blanks
-// around "=": three edits a line, as intelephense sends them (last first), then undone.
+// Formatting a document whose every line is indented wrongly and lacks the blanks around "=":
+// three edits a line, as intelephense sends them (last first), then undone. Each edit costs
+// QScintilla a count of the characters before it (the accessibility notice of the change), so
+// the time grows with the square of the document's size.
 void BM_ApplyFormatting(benchmark::State& state) {
+  const int lines = int(state.range(0));
   QString text;
   QList<TLspTextEdit> edits;
-  for (int line = 0; line < kLines; ++line) {
+  for (int line = 0; line < lines; ++line) {
     text += QStringLiteral("  $värde%1=%1;\n").arg(line);
     const int equals = int(QStringLiteral("  $värde%1").arg(line).size());
     edits.prepend({{{line, equals + 1}, {line, equals + 1}}, QStringLiteral(" ")});
@@ -94,7 +96,7 @@ void BM_ApplyFormatting(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * edits.size());
 }
-BENCHMARK(BM_ApplyFormatting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyFormatting)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
