@@ -71,9 +71,9 @@ void BM_PickerKeystroke(benchmark::State& state) {
 BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
 
 // Formatting a document whose every line is indented wrongly and lacks the blanks around "=":
-// three edits a line, as intelephense sends them (last first), then undone. Each edit costs
-// QScintilla a count of the characters before it (the accessibility notice of the change), so
-// the time grows with the square of the document's size.
+// three edits a line, as intelephense sends them (last first), then undone. QScintilla's
+// handling of each change notice grows with the text before the change, so the time grows with
+// the square of the document's size.
 void BM_ApplyFormatting(benchmark::State& state) {
   const int lines = int(state.range(0));
   QString text;
