@@ -85,6 +85,7 @@ class TestCodeNavigation : public QObject {
   void documentSymbolsAreFilteredAndChosen();
   void workspaceSymbolsFindAClassOfAnotherFile();
   void formatDocumentIsOneUndoStep();
+  void formatSelectionChangesTheSelectedLines();
 
  private:
   // Opens the project of the folder and its document `name` (see OpenSyncedDocument).
@@ -301,6 +302,25 @@ void TestCodeNavigation::formatDocumentIsOneUndoStep() {
   QCOMPARE(messy->LineText(messy->CaretPos().y()).left(messy->CaretPos().x() - 1),
            indent + QStringLiteral("$x"));
   Press(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(messy->Text(), before);
+}
+
+void TestCodeNavigation::formatSelectionChangesTheSelectedLines() {
+  Tfeditor* messy = OpenInProject(QStringLiteral("messy.php"));
+  QVERIFY(messy);
+  const QString before = messy->Text();
+  QsciScintilla* control = messy->SynEditor();
+  // From the start of "echo" to the end of "$x=1;".
+  control->SendScintilla(QsciScintilla::SCI_SETSEL,
+                         control->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 2UL),
+                         control->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, 3UL));
+  QTRY_VERIFY_WITH_TIMEOUT(window_->action("actFormatSelection")->isEnabled(), kLanguageServerMs);
+  window_->action("actFormatSelection")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(messy->Text() != before, kLanguageServerMs);
+  const QString indent(control->tabWidth(), QLatin1Char(' '));
+  QCOMPARE(messy->LineText(4), indent + QStringLiteral("$x = 1;"));
+  QCOMPARE(messy->LineText(1), QStringLiteral("<?php"));  // outside the selection
+  messy->Undo();
   QCOMPARE(messy->Text(), before);
 }
 
