@@ -1,8 +1,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -232,6 +234,24 @@ void TestCodeIntelligence::hoverShowsTheDocumentationAtTheCaret() {
         return QToolTip::text().contains(QStringLiteral("Puts `count` of `name`"));
       }(),
       kServerMs);
+
+  // The mouse resting on the symbol with Ctrl held shows the same; without Ctrl nothing.
+  QToolTip::hideText();
+  QTRY_VERIFY(!QToolTip::isVisible());
+  QsciScintilla* control = editor->SynEditor();
+  const long total = control->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 3) + 12;
+  const QPoint at(int(control->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, total)),
+                  int(control->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, total)) + 2);
+  const auto rest = [&](Qt::KeyboardModifiers modifiers) {
+    QMouseEvent move(QEvent::MouseMove, at, control->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, modifiers);
+    QApplication::sendEvent(control->viewport(), &move);
+  };
+  rest(Qt::NoModifier);
+  QVERIFY(!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1500));
+  rest(Qt::ControlModifier);
+  QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("Puts `count` of `name`")),
+                           kServerMs);
 }
 
 void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
