@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ class TestCodeIntelligence : public QObject {
   void signatureHelpHighlightsTheParameter();
   void hoverShowsTheDocumentationAtTheCaret();
   void undefinedFunctionIsAProblemUntilTheDocumentCloses();
+  void anotherFolderWithoutAProjectGetsItsOwnServer();
   void aServerThatCannotStartIsToldOnce();
   void withoutAServerOneMessageSaysHowToGetOne();
 
@@ -284,6 +286,28 @@ void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
   editor->SetModified(false);
   QVERIFY(window_->FileManager()->CloseActive());
   QVERIFY(fromServer().isEmpty());
+}
+
+void TestCodeIntelligence::anotherFolderWithoutAProjectGetsItsOwnServer() {
+  QTemporaryDir other;
+  write(other.filePath(QStringLiteral("tool.php")), "<?php\necho 1;\n");
+  TCodeIntelligence* intelligence = window_->CodeIntelligence();
+  QVERIFY(window_->OpenEditableFile(folder_->filePath(QStringLiteral("shop.php"))));
+  Tfeditor* shop = window_->FileManager()->ActiveEditor();
+  QTRY_VERIFY_WITH_TIMEOUT(intelligence->Client(), kServerMs);
+  const QPointer<TLspClient> first = intelligence->Client();
+  QCOMPARE(first->WorkspaceFolder(), QDir::cleanPath(folder_->path()));
+  // A document of the same folder keeps the server.
+  QVERIFY(window_->OpenEditableFile(folder_->filePath(QStringLiteral("Cart.php"))));
+  QCOMPARE(intelligence->Client(), first.data());
+  QVERIFY(window_->OpenEditableFile(other.filePath(QStringLiteral("tool.php"))));
+  Tfeditor* tool = window_->FileManager()->ActiveEditor();
+  QTRY_VERIFY_WITH_TIMEOUT(intelligence->Client(), kServerMs);
+  QCOMPARE(intelligence->Client()->WorkspaceFolder(), QDir::cleanPath(other.path()));
+  QTRY_VERIFY(!first);  // the old server went
+  // Every open document is known to the new one.
+  QVERIFY(intelligence->IsSynced(shop));
+  QVERIFY(intelligence->IsSynced(tool));
 }
 
 void TestCodeIntelligence::aServerThatCannotStartIsToldOnce() {
