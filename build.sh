@@ -104,6 +104,7 @@ case "${1:-}" in
     "$build/bench/project_tree_bench"
     "$build/bench/find_in_files_bench"
     "$build/bench/editor_code_intelligence"
+    "$build/bench/problem_marks_bench"
     ;;
   check) deps; check ;;
   fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;
