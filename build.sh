@@ -103,6 +103,8 @@ case "${1:-}" in
     "$build/bench/project_copy"
     "$build/bench/project_tree_bench"
     "$build/bench/find_in_files_bench"
+    "$build/bench/editor_code_intelligence"
+    "$build/bench/problem_marks_bench"
     "$build/bench/code_navigation_bench"
     ;;
   check) deps; check ;;

@@ -62,7 +62,8 @@ bool TCodeIntelligence::IsPhpDocument(const QString& fileName) {
 }
 
 void TCodeIntelligence::Attach(Tfeditor* editor) {
-  new TEditorSync(editor, this);
+  syncs_.removeAll(nullptr);
+  syncs_ << new TEditorSync(editor, this);
   new TEditorCompletion(editor, this);
   new TEditorSignatureHelp(editor, this);
   new TEditorHover(editor, this);
@@ -143,18 +144,14 @@ void TCodeIntelligence::StartClient(const QStringList& command, const QString& f
   connect(client_, &TLspClient::diagnosticsPublished, this,
           &TCodeIntelligence::DiagnosticsPublished);
   client_->Start();
-  for (const TOpenFileInfo& document : files_->Documents()) {
-    if (TEditorSync* sync = TEditorSync::Of(document.Editor)) sync->OpenAt(client_);
-  }
+  for (TEditorSync* sync : Syncs()) sync->OpenAt(client_);
   emit clientChanged();
 }
 
 void TCodeIntelligence::StopClient() {
   if (!client_) return;
   for (const QString& path : problemSources_.keys()) ClearServerProblems(path);
-  for (const TOpenFileInfo& document : files_->Documents()) {
-    if (TEditorSync* sync = TEditorSync::Of(document.Editor)) sync->OpenAt(nullptr);
-  }
+  for (TEditorSync* sync : Syncs()) sync->OpenAt(nullptr);
   // It may be telling something right now: it goes once that is done.
   disconnect(client_, nullptr, this, nullptr);
   client_->deleteLater();
@@ -163,10 +160,17 @@ void TCodeIntelligence::StopClient() {
   emit clientChanged();
 }
 
+QList<TEditorSync*> TCodeIntelligence::Syncs() const {
+  QList<TEditorSync*> syncs;
+  for (const QPointer<TEditorSync>& sync : syncs_) {
+    if (sync) syncs << sync.data();
+  }
+  return syncs;
+}
+
 TEditorSync* TCodeIntelligence::SyncOf(const QString& path) const {
-  for (const TOpenFileInfo& document : files_->Documents()) {
-    TEditorSync* sync = TEditorSync::Of(document.Editor);
-    if (sync && sync->OpenPath(client_) == path) return sync;
+  for (TEditorSync* sync : Syncs()) {
+    if (sync->OpenPath(client_) == path) return sync;
   }
   return nullptr;
 }

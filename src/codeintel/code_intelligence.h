@@ -91,12 +91,15 @@ class TCodeIntelligence final : public QObject {
   void ClearServerProblems(const QString& path);
   // The sync of the open document of `path`, or null.
   TEditorSync* SyncOf(const QString& path) const;
+  // Every editor's sync, also of one not yet among the file manager's documents.
+  QList<TEditorSync*> Syncs() const;
 
   TFileManager* files_;
   TProblemSet* problems_;
   std::function<QStringList()> serverCommand_;
   std::function<QString()> projectFolder_;
   std::function<bool()> mouseTaken_;
+  QList<QPointer<TEditorSync>> syncs_;
   QPointer<TLspClient> client_;
   QStringList clientCommand_;
   QString serverName_;

@@ -116,8 +116,11 @@ void TEditorCompletion::Ask() {
 void TEditorCompletion::Answered(const TLspCompletionList& list, long wordStart) {
   QsciScintilla* control = editor_->SynEditor();
   const long caret = control->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-  // The caret went elsewhere meanwhile: the answer is for a place the user left.
-  if (caret < wordStart || WordStart(caret) != wordStart) return;
+  // The caret went elsewhere meanwhile: the answer is for a place the user left, or one out
+  // of view.
+  if (caret < wordStart || WordStart(caret) != wordStart || !PositionOnScreen(control, caret)) {
+    return;
+  }
   if (list.items.isEmpty()) {
     if (ListActive()) control->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
     return;

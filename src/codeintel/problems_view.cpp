@@ -15,6 +15,9 @@ TProblemsView::TProblemsView(TProblemModel* model, QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   header()->setStretchLastSection(false);
+  // Columns fit the rows in view: measuring a thousand rows at every change of a file's
+  // problems would cost more than the change itself.
+  header()->setResizeContentsPrecision(0);
   for (int column = 0; column < TProblemModel::ColumnCount; ++column) {
     header()->setSectionResizeMode(column, column == TProblemModel::Message
                                                ? QHeaderView::Stretch

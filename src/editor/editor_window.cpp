@@ -576,6 +576,7 @@ void Tfeditor::SetParamHintProvider(std::function<bool()> provider) {
 
 void Tfeditor::ShowCallTip(const QString& tip, int highlightStart, int highlightEnd) {
   const long position = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  if (!PositionOnScreen(synEditor_, position)) return;
   const QByteArray bytes = tip.toUtf8();
   synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, bytes.constData());
   // Scintilla counts the highlight in bytes of the UTF-8 tip.

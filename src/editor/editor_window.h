@@ -147,7 +147,7 @@ class Tfeditor final : public QWidget {
   // table. An empty function takes the provider away.
   void SetParamHintProvider(std::function<bool()> provider);
   // Shows `tip` as the parameter hint at the caret, the characters [highlightStart,
-  // highlightEnd) of it (QString units) highlighted.
+  // highlightEnd) of it (QString units) highlighted; nothing while the caret is out of view.
   void ShowCallTip(const QString& tip, int highlightStart, int highlightEnd);
 
   // Keys the window's commands use: the editor gives them up.

@@ -1,9 +1,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -72,6 +75,7 @@ class TestCodeIntelligence : public QObject {
   void signatureHelpHighlightsTheParameter();
   void hoverShowsTheDocumentationAtTheCaret();
   void undefinedFunctionIsAProblemUntilTheDocumentCloses();
+  void anotherFolderWithoutAProjectGetsItsOwnServer();
   void aServerThatCannotStartIsToldOnce();
   void withoutAServerOneMessageSaysHowToGetOne();
 
@@ -232,6 +236,24 @@ void TestCodeIntelligence::hoverShowsTheDocumentationAtTheCaret() {
         return QToolTip::text().contains(QStringLiteral("Puts `count` of `name`"));
       }(),
       kServerMs);
+
+  // The mouse resting on the symbol with Ctrl held shows the same; without Ctrl nothing.
+  QToolTip::hideText();
+  QTRY_VERIFY(!QToolTip::isVisible());
+  QsciScintilla* control = editor->SynEditor();
+  const long total = control->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 3) + 12;
+  const QPoint at(int(control->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, total)),
+                  int(control->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, total)) + 2);
+  const auto rest = [&](Qt::KeyboardModifiers modifiers) {
+    QMouseEvent move(QEvent::MouseMove, at, control->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, modifiers);
+    QApplication::sendEvent(control->viewport(), &move);
+  };
+  rest(Qt::NoModifier);
+  QVERIFY(!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1500));
+  rest(Qt::ControlModifier);
+  QTRY_VERIFY_WITH_TIMEOUT(QToolTip::text().contains(QStringLiteral("Puts `count` of `name`")),
+                           kServerMs);
 }
 
 void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
@@ -264,6 +286,28 @@ void TestCodeIntelligence::undefinedFunctionIsAProblemUntilTheDocumentCloses() {
   editor->SetModified(false);
   QVERIFY(window_->FileManager()->CloseActive());
   QVERIFY(fromServer().isEmpty());
+}
+
+void TestCodeIntelligence::anotherFolderWithoutAProjectGetsItsOwnServer() {
+  QTemporaryDir other;
+  write(other.filePath(QStringLiteral("tool.php")), "<?php\necho 1;\n");
+  TCodeIntelligence* intelligence = window_->CodeIntelligence();
+  QVERIFY(window_->OpenEditableFile(folder_->filePath(QStringLiteral("shop.php"))));
+  Tfeditor* shop = window_->FileManager()->ActiveEditor();
+  QTRY_VERIFY_WITH_TIMEOUT(intelligence->Client(), kServerMs);
+  const QPointer<TLspClient> first = intelligence->Client();
+  QCOMPARE(first->WorkspaceFolder(), QDir::cleanPath(folder_->path()));
+  // A document of the same folder keeps the server.
+  QVERIFY(window_->OpenEditableFile(folder_->filePath(QStringLiteral("Cart.php"))));
+  QCOMPARE(intelligence->Client(), first.data());
+  QVERIFY(window_->OpenEditableFile(other.filePath(QStringLiteral("tool.php"))));
+  Tfeditor* tool = window_->FileManager()->ActiveEditor();
+  QTRY_VERIFY_WITH_TIMEOUT(intelligence->Client(), kServerMs);
+  QCOMPARE(intelligence->Client()->WorkspaceFolder(), QDir::cleanPath(other.path()));
+  QTRY_VERIFY(!first);  // the old server went
+  // Every open document is known to the new one.
+  QVERIFY(intelligence->IsSynced(shop));
+  QVERIFY(intelligence->IsSynced(tool));
 }
 
 void TestCodeIntelligence::aServerThatCannotStartIsToldOnce() {

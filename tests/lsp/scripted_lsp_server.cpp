@@ -144,7 +144,7 @@ void AskClient() {
 }
 
 bool ShouldCrash(const QString& method) {
-  if (method != script.crashAt) return false;
+  if (script.crashAt.isEmpty() || method != script.crashAt) return false;
   if (script.once.isEmpty()) return true;
   QFile marker(script.once);
   if (marker.exists()) return false;

@@ -113,6 +113,9 @@ QString TstLspIntelephense::Open(const QString& name, const QByteArray& text) {
 void TstLspIntelephense::initTestCase() {
   FreshConfigDir();
   QVERIFY(project_.isValid());
+  // CTest gives each test a cache folder of its own; one run by hand must not use the user's.
+  if (!qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    qputenv("XDG_CACHE_HOME", project_.filePath(QStringLiteral(".cache")).toLocal8Bit());
   QVERIFY(!Write(QStringLiteral("Greeter.php"), kGreeter).isEmpty());
   QVERIFY(!Write(QStringLiteral("use.php"), kUse).isEmpty());
   const QStringList command = LanguageServerCommand(QString());
