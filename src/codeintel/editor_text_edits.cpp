@@ -22,10 +22,17 @@ bool ApplyTextEdits(Tfeditor* editor, const QList<TLspTextEdit>& edits) {
   control->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
   for (const TLspTextEdit& edit : *ordered) {
     const QByteArray text = WithLineBreak(edit.newText, lineBreak).toUtf8();
-    control->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE,
-                           ScintillaPositionOf(control, edit.range.start),
-                           ScintillaPositionOf(control, edit.range.end));
-    control->SendScintilla(QsciScintilla::SCI_REPLACETARGET, text.size(), text.constData());
+    const long start = ScintillaPositionOf(control, edit.range.start);
+    const long end = ScintillaPositionOf(control, edit.range.end);
+    // Only what changes: lines whose breaks stay keep their marks (breakpoints, bookmarks).
+    const auto [kept, keptAtEnd] =
+        UnchangedEnds(editor->Utf8Text().sliced(start, end - start), text);
+    const QByteArrayView changed =
+        QByteArrayView(text).sliced(kept, text.size() - kept - keptAtEnd);
+    if (changed.isEmpty() && end - start == kept + keptAtEnd) continue;
+    control->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, start + long(kept),
+                           end - long(keptAtEnd));
+    control->SendScintilla(QsciScintilla::SCI_REPLACETARGET, changed.size(), changed.data());
   }
   control->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
 

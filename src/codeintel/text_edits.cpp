@@ -43,6 +43,26 @@ std::optional<QList<TLspTextEdit>> EditsInApplyingOrder(QList<TLspTextEdit> edit
   return ordered;
 }
 
+std::pair<qsizetype, qsizetype> UnchangedEnds(QByteArrayView before, QByteArrayView after) {
+  const auto continues = [](char byte) { return (uchar(byte) & 0xC0) == 0x80; };
+  const qsizetype shorter = std::min(before.size(), after.size());
+  qsizetype prefix = 0;
+  while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+  // Both go on with a byte that continues a character neither fully kept.
+  while (prefix > 0 && prefix < shorter && continues(before[prefix])) --prefix;
+  if (prefix == shorter && prefix < std::max(before.size(), after.size())) {
+    const QByteArrayView longer = before.size() > after.size() ? before : after;
+    while (prefix > 0 && continues(longer[prefix])) --prefix;
+  }
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  while (suffix > 0 && continues(before[before.size() - suffix])) --suffix;
+  return {prefix, suffix};
+}
+
 QString WithLineBreak(const QString& text, const QString& lineBreak) {
   QString lines = text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), '\n');

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "lsp/lsp_types.h"
 
@@ -12,6 +14,12 @@
 // protocol's meaning (their texts end up in the given order). None when two edits overlap,
 // which the protocol forbids: applying them would garble the text.
 std::optional<QList<TLspTextEdit>> EditsInApplyingOrder(QList<TLspTextEdit> edits);
+
+// How many bytes at the start and at the end of `before` (what an edit replaces, UTF-8) `after`
+// (its new text) keeps as they are, counted to whole characters and not overlapping: what is
+// left between them is all the edit needs to change. A server replaces a line break with the
+// break and the next line's indentation; keeping the break keeps the lines and their marks.
+std::pair<qsizetype, qsizetype> UnchangedEnds(QByteArrayView before, QByteArrayView after);
 
 // `text` (an edit's new text, whose lines a server breaks with "\n") with each of its line
 // breaks written as `lineBreak`, the document's own.

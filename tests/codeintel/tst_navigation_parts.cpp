@@ -45,6 +45,7 @@ class TestNavigationParts : public QObject {
   void editsApplyAsOneUndoStep();
   void theCaretStaysNearWhereItWas();
   void overlappingEditsOrAReadOnlyDocumentChangeNothing();
+  void marksStayOnTheirLines();
 
   void ctrlClickOnTheTextIsTold();
   void otherClicksAreNot();
@@ -133,6 +134,25 @@ void TestNavigationParts::overlappingEditsOrAReadOnlyDocumentChangeNothing() {
   editor_->SetReadOnly(true);
   QVERIFY(!ApplyTextEdits(editor_.get(), {Edit(0, 0, 0, 1, "x")}));
   QCOMPARE(editor_->Text(), text);
+}
+
+void TestNavigationParts::marksStayOnTheirLines() {
+  editor_->SetText(QStringLiteral("<?php\nif (true) {\necho 'ä';\n      $x=1;\n}\n"));
+  constexpr int kMarker = 20;
+  control()->SendScintilla(QsciScintilla::SCI_MARKERDEFINE, kMarker, QsciScintilla::SC_MARK_CIRCLE);
+  for (const int line : {2, 3})
+    control()->SendScintilla(QsciScintilla::SCI_MARKERADD, line, kMarker);
+  // As intelephense sends them: each break replaced with itself and the next line's indentation.
+  QVERIFY(
+      ApplyTextEdits(editor_.get(), {Edit(3, 9, 3, 9, " "), Edit(3, 8, 3, 8, " "),
+                                     Edit(2, 10, 3, 6, "\n    "), Edit(1, 11, 2, 0, "\n    ")}));
+  QCOMPARE(editor_->Text(), QStringLiteral("<?php\nif (true) {\n    echo 'ä';\n    $x = 1;\n}\n"));
+  QList<int> marked;
+  for (int line = 0; line < editor_->LineCount(); ++line) {
+    if (control()->SendScintilla(QsciScintilla::SCI_MARKERGET, line) & (1 << kMarker))
+      marked << line;
+  }
+  QCOMPARE(marked, (QList<int>{2, 3}));
 }
 
 void TestNavigationParts::ctrlClickOnTheTextIsTold() {

@@ -37,6 +37,8 @@ class TestTextEdits : public QObject {
   void editsApplyFromTheEnd();
   void overlappingEditsAreRefused_data();
   void overlappingEditsAreRefused();
+  void anEditChangesOnlyWhatDiffers_data();
+  void anEditChangesOnlyWhatDiffers();
   void newTextTakesTheDocumentsLineBreak_data();
   void newTextTakesTheDocumentsLineBreak();
   void theCaretStaysAmongTheSameCharacters_data();
@@ -99,6 +101,53 @@ void TestTextEdits::overlappingEditsAreRefused_data() {
 void TestTextEdits::overlappingEditsAreRefused() {
   QFETCH(QList<TLspTextEdit>, edits);
   QVERIFY(!EditsInApplyingOrder(edits));
+}
+
+void TestTextEdits::anEditChangesOnlyWhatDiffers_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<int>("kept");
+  QTest::addColumn<int>("keptAtEnd");
+  QTest::newRow("a break and the next indentation") << "\n      "
+                                                    << "\n    " << 5 << 0;
+  QTest::newRow("a break kept, indentation added") << "\n"
+                                                   << "\n    " << 1 << 0;
+  QTest::newRow("an insertion") << ""
+                                << "  " << 0 << 0;
+  QTest::newRow("the same") << "\r\n  "
+                            << "\r\n  " << 4 << 0;
+  QTest::newRow("blanks around") << " = "
+                                 << "=" << 0 << 0;
+  QTest::newRow("kept at the end") << "  $x"
+                                   << "    $x" << 2 << 2;
+  // "ä" and "ã" share their first byte: no half character is kept.
+  QTest::newRow("a character that differs in its second byte") << "'ä'"
+                                                               << "'ã'" << 1 << 1;
+  QTest::newRow("a longer character after a kept one") << "ab"
+                                                       << "a😀" << 1 << 0;
+  QTest::newRow("a character added after the same one") << "ä"
+                                                        << "ää" << 2 << 0;
+}
+
+void TestTextEdits::anEditChangesOnlyWhatDiffers() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QFETCH(int, kept);
+  QFETCH(int, keptAtEnd);
+  const QByteArray from = before.toUtf8();
+  const QByteArray to = after.toUtf8();
+  const auto [start, end] = UnchangedEnds(from, to);
+  QCOMPARE(start, qsizetype(kept));
+  QCOMPARE(end, qsizetype(keptAtEnd));
+  // What is kept is whole characters of both.
+  QCOMPARE(QString::fromUtf8(from.first(start)) +
+               QString::fromUtf8(from.sliced(start, from.size() - start - end)) +
+               QString::fromUtf8(from.last(end)),
+           before);
+  QCOMPARE(QString::fromUtf8(to.first(start)) +
+               QString::fromUtf8(to.sliced(start, to.size() - start - end)) +
+               QString::fromUtf8(to.last(end)),
+           after);
 }
 
 void TestTextEdits::newTextTakesTheDocumentsLineBreak_data() {
