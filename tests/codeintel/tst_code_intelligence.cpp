@@ -76,6 +76,7 @@ class TestCodeIntelligence : public QObject {
   void hoverShowsTheDocumentationAtTheCaret();
   void undefinedFunctionIsAProblemUntilTheDocumentCloses();
   void anotherFolderWithoutAProjectGetsItsOwnServer();
+  void aRenamedDocumentIsKnownByItsNewName();
   void aServerThatCannotStartIsToldOnce();
   void withoutAServerOneMessageSaysHowToGetOne();
 
@@ -316,6 +317,22 @@ void TestCodeIntelligence::anotherFolderWithoutAProjectGetsItsOwnServer() {
   // Every open document is known to the new one.
   QVERIFY(intelligence->IsSynced(shop));
   QVERIFY(intelligence->IsSynced(tool));
+}
+
+void TestCodeIntelligence::aRenamedDocumentIsKnownByItsNewName() {
+  Tfeditor* editor = OpenInProject(QStringLiteral("shop.php"));
+  QVERIFY(editor);
+  TLspClient* client = window_->CodeIntelligence()->Client();
+  const QString oldPath = folder_->filePath(QStringLiteral("shop.php"));
+  const QString newPath = folder_->filePath(QStringLiteral("store.php"));
+  QVERIFY(client->IsOpen(oldPath));
+  QVERIFY(QFile::rename(oldPath, newPath));
+  window_->FileManager()->RenameDocument(oldPath, newPath);
+  QVERIFY(!client->IsOpen(oldPath));
+  QVERIFY(client->IsOpen(newPath));
+  QVERIFY(window_->CodeIntelligence()->IsSynced(editor));
+  // Completion goes on under the new name.
+  CompleteUntilListed(editor, QStringLiteral("$cart->"), QStringLiteral("total"));
 }
 
 void TestCodeIntelligence::aServerThatCannotStartIsToldOnce() {
