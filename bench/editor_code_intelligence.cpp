@@ -90,6 +90,9 @@ constexpr int kTyped = 1000;
 constexpr int kWaitMs = 120000;
 // One keystroke each this often: a fast typist.
 constexpr int kKeystrokeMs = 8;
+// Turns of the event loop are counted by length up to this many 10 µs buckets (the last holds
+// all the longer ones).
+constexpr size_t kFrameBuckets = 10000;
 
 int Fail(const char* message) {
   std::fprintf(stderr, "editor_code_intelligence: %s\n", message);
@@ -230,13 +233,20 @@ bool LongestFrame(const TPhpProject& project, int line, double& longest, double&
   const QString pattern = QStringLiteral("$this->item(12, 'x');\n$total = count($list);\n");
   QElapsedTimer clock;
   clock.start();
-  std::vector<double> frames;
+  // Counted into buckets of 10 µs rather than kept one by one: growing a vector of millions of
+  // turns would copy it within a turn now and then, and that turn would count as a long frame.
+  std::vector<qint64> buckets(kFrameBuckets, 0);
+  qint64 frames = 0;
+  double longestTurn = 0;
   qint64 last = clock.nsecsElapsed();
   QTimer frame;
   frame.setInterval(0);
   QObject::connect(&frame, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    frames.push_back((now - last) / 1e6);
+    const double ms = (now - last) / 1e6;
+    longestTurn = std::max(longestTurn, ms);
+    ++buckets[std::min<size_t>(size_t(ms * 100), kFrameBuckets - 1)];
+    ++frames;
     last = now;
   });
   int typed = 0;
@@ -259,9 +269,16 @@ bool LongestFrame(const TPhpProject& project, int line, double& longest, double&
   keys.start();
   const bool done = Await([&] { return typed == kTyped; }, kWaitMs);
   frame.stop();
-  if (!done || frames.empty()) return false;
-  longest = *std::max_element(frames.begin(), frames.end());
-  median = Median(frames);
+  if (!done || frames == 0) return false;
+  longest = longestTurn;
+  qint64 counted = 0;
+  for (size_t i = 0; i < buckets.size(); ++i) {
+    counted += buckets[i];
+    if (2 * counted >= frames) {
+      median = double(i) / 100;
+      break;
+    }
+  }
   return true;
 }
 
@@ -287,7 +304,7 @@ int main(int argc, char** argv) {
   double median = 0;
   if (!LongestFrame(project, line, longest, median)) return Fail("typing did not finish");
   std::printf("Typing %d characters while the server indexes and answers:\n", kTyped);
-  std::printf("  longest frame %.2f ms (median %.3f ms); goal <= 16 ms: %s\n", longest, median,
+  std::printf("  longest frame %.2f ms (median %.2f ms); goal <= 16 ms: %s\n", longest, median,
               longest <= 16 ? "met" : "missed");
 
   std::vector<double> bare;

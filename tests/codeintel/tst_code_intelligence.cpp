@@ -76,6 +76,7 @@ class TestCodeIntelligence : public QObject {
   void hoverShowsTheDocumentationAtTheCaret();
   void undefinedFunctionIsAProblemUntilTheDocumentCloses();
   void anotherFolderWithoutAProjectGetsItsOwnServer();
+  void aRenamedDocumentIsKnownByItsNewName();
   void aServerThatCannotStartIsToldOnce();
   void withoutAServerOneMessageSaysHowToGetOne();
 
@@ -160,30 +161,38 @@ void TestCodeIntelligence::CompleteUntilListed(Tfeditor* editor, const QString& 
 
 void TestCodeIntelligence::completionProposesAMethodOfAnotherFile_data() {
   QTest::addColumn<QString>("before");
-  QTest::newRow("plain line") << QString();
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("after");  // the line's text after `before`, once the key is in
+  const QString chosen = QStringLiteral("$cart->addItem");
+  QTest::newRow("Enter chooses") << QString() << int(Qt::Key_Return) << chosen;
+  QTest::newRow("Tab chooses") << QString() << int(Qt::Key_Tab) << chosen;
+  QTest::newRow("Esc leaves what was typed")
+      << QString() << int(Qt::Key_Escape) << QStringLiteral("$cart->ad");
   // The server counts UTF-16 units: a position counted in bytes or code points would stand
   // elsewhere on the line.
-  QTest::newRow("after an emoji") << QStringLiteral("$s = \"😀😀\"; ");
+  QTest::newRow("after an emoji") << QStringLiteral("$s = \"😀😀\"; ") << int(Qt::Key_Return)
+                                  << chosen;
 }
 
 void TestCodeIntelligence::completionProposesAMethodOfAnotherFile() {
   QFETCH(QString, before);
+  QFETCH(int, key);
+  QFETCH(QString, after);
   Tfeditor* editor = OpenInProject(QStringLiteral("shop.php"));
   QVERIFY(editor);
-  QVERIFY(window_->action("actCompleteCode")->isEnabled() ||
-          QTest::qWaitFor([&] { return window_->action("actCompleteCode")->isEnabled(); }));
+  QTRY_VERIFY(window_->action("actCompleteCode")->isEnabled());
   editor->SynEditor()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   editor->InsertText(before);
   CompleteUntilListed(editor, QStringLiteral("$cart->"), QStringLiteral("addItem"));
   if (QTest::currentTestFailed()) return;
-  // The list narrows as the user types, and Enter puts the item in.
+  // The list narrows as the user types; the key chooses or closes it.
   QTest::keyClicks(editor->SynEditor(), "ad");
   QVERIFY(editor->SynEditor()->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
-  QTest::keyClick(editor->SynEditor(), Qt::Key_Return);
+  QTest::keyClick(editor->SynEditor(), Qt::Key(key));
+  QVERIFY(!editor->SynEditor()->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
   const QString line = editor->LineText(editor->LineCount());
-  QVERIFY2(line.startsWith(before + QStringLiteral("$cart->addItem")), qPrintable(line));
-  QVERIFY(!line.contains(QStringLiteral("addItemad")));
-  QCOMPARE(editor->LineCount(), 4);  // Enter chose; it made no new line
+  QCOMPARE(line, before + after);
+  QCOMPARE(editor->LineCount(), 4);  // the key made no new line, nor a tab
 }
 
 void TestCodeIntelligence::signatureHelpHighlightsTheParameter() {
@@ -308,6 +317,22 @@ void TestCodeIntelligence::anotherFolderWithoutAProjectGetsItsOwnServer() {
   // Every open document is known to the new one.
   QVERIFY(intelligence->IsSynced(shop));
   QVERIFY(intelligence->IsSynced(tool));
+}
+
+void TestCodeIntelligence::aRenamedDocumentIsKnownByItsNewName() {
+  Tfeditor* editor = OpenInProject(QStringLiteral("shop.php"));
+  QVERIFY(editor);
+  TLspClient* client = window_->CodeIntelligence()->Client();
+  const QString oldPath = folder_->filePath(QStringLiteral("shop.php"));
+  const QString newPath = folder_->filePath(QStringLiteral("store.php"));
+  QVERIFY(client->IsOpen(oldPath));
+  QVERIFY(QFile::rename(oldPath, newPath));
+  window_->FileManager()->RenameDocument(oldPath, newPath);
+  QVERIFY(!client->IsOpen(oldPath));
+  QVERIFY(client->IsOpen(newPath));
+  QVERIFY(window_->CodeIntelligence()->IsSynced(editor));
+  // Completion goes on under the new name.
+  CompleteUntilListed(editor, QStringLiteral("$cart->"), QStringLiteral("total"));
 }
 
 void TestCodeIntelligence::aServerThatCannotStartIsToldOnce() {
