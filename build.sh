@@ -3,7 +3,8 @@
 #   ./build.sh run     install what is missing, build, start the IDE
 #   ./build.sh test    install what is missing, build, run the whole test suite
 #   ./build.sh deps    only install the missing Debian packages
-#   ./build.sh build   only configure and build (into ./build)
+#   ./build.sh build   only configure and build (into ./build), with the PHP language server
+#                      (intelephense, from npm) installed into ./build/language-server
 #   ./build.sh bench   build and run every benchmark in bench/
 #   ./build.sh check   the cheap checks CI runs first: layers and formatting
 #   ./build.sh fuzz [SECONDS]   build the fuzzers (DBGp input, project files; clang, sanitizers)
@@ -15,7 +16,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 build=${TALVENIX_BUILD_DIR:-$root/build}
 
 # Build tools and libraries; the PHP runtime the tests talk to; Node.js, which runs the
-# JavaScript the HTML converter writes; hyperfine and Google Benchmark
+# JavaScript the HTML converter writes and the language server; hyperfine and Google Benchmark
 # for benchmarks; clang with its libFuzzer runtime for the fuzzer; an icon theme for the toolbar;
 # python3 and clang-format for the checks.
 packages=(
@@ -31,6 +32,9 @@ deps() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' \
       || missing+=("$package")
   done
+  # npm installs the language server. Some Node.js builds carry their own npm, which Debian's
+  # npm package would conflict with: it is installed only when there is no npm at all.
+  command -v npm >/dev/null || missing+=(npm)
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=()
@@ -45,6 +49,28 @@ build() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALVENIX_WERROR="${TALVENIX_WERROR:-OFF}" >/dev/null
   cmake --build "$build"
+  language_server
+}
+
+# intelephense at the exact version of tools/language-server/package-lock.json, installed with
+# npm ci into $build/language-server (where the program and the tests look for it); skipped when
+# that version is there already. Its packages' install scripts are not run: it needs none.
+language_server() {
+  local from="$root/tools/language-server" to="$build/language-server"
+  local wanted installed=""
+  wanted=$(node -p "require('$from/package.json').dependencies.intelephense")
+  [ -f "$to/node_modules/intelephense/package.json" ] &&
+    installed=$(node -p "require('$to/node_modules/intelephense/package.json').version")
+  if [ "$installed" = "$wanted" ] && cmp -s "$from/package-lock.json" "$to/package-lock.json"; then
+    return 0
+  fi
+  echo "Installing the PHP language server: intelephense $wanted"
+  mkdir -p "$to"
+  cp "$from/package.json" "$from/package-lock.json" "$to/"
+  if ! (cd "$to" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error); then
+    echo "build.sh: installing intelephense $wanted with npm into $to failed." >&2
+    exit 1
+  fi
 }
 
 # Includes only go down the layers (tools/check_layers.py); every source is formatted as
@@ -77,10 +103,12 @@ case "${1:-}" in
     "$build/bench/project_copy"
     "$build/bench/project_tree_bench"
     "$build/bench/find_in_files_bench"
+    "$build/bench/editor_code_intelligence"
     "$build/bench/problem_marks_bench"
+    "$build/bench/code_navigation_bench"
     ;;
   check) deps; check ;;
   fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;
   fuzz-merge) deps; "$root/fuzz/run.sh" --merge ;;
-  *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

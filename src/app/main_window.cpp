@@ -26,6 +26,8 @@
 #include "base/ignored_paths.h"
 #include "base/product_site.h"
 #include "base/window_title.h"
+#include "codeintel/code_intelligence.h"
+#include "codeintel/code_navigation.h"
 #include "codeintel/problem_reporting.h"
 #include "codeintel/problem_set.h"
 #include "debugger/break_inspector.h"
@@ -56,6 +58,8 @@
 #include "html/html_commands.h"
 #include "html/html_toolbar.h"
 #include "html/often_commands.h"
+#include "lsp/language_server_command.h"
+#include "lsp/lsp_client.h"
 #include "project/fresh_project_file.h"
 #include "project/path_mapping_dialog.h"
 #include "project/project_commands.h"
@@ -148,7 +152,10 @@ void Tfmain::FormCreate() {
       [this] { return CurrentProject(); }, defaultProject_.get(), this);
   CreateDebugger();
   CreateProblemParts();
-  connect(ui.searchResults, &TSearchResults::hitActivated, this, &Tfmain::ShowFindHit);
+  CreateCodeIntelligence();
+  // A hit chosen is a jump that Back returns from.
+  connect(ui.searchResults, &TSearchResults::hitActivated, codeNavigation_,
+          &TCodeNavigation::ShowHitRecorded);
   updateCheck_ = new TUpdateCheck(this, QLatin1String(kProductSiteUrl), this);
   connect(updateCheck_, &TUpdateCheck::message, this, &Tfmain::logMessage);
   updateCheck_->SetBusyTest([this] { return debugger_->IsInBreak() || debugger_->IsRunning(); });
@@ -313,6 +320,38 @@ void Tfmain::CreateBreakpointParts() {
   connect(debugger_, &TIDEDebugger::OnBreak, this, &Tfmain::TellBreakException);
 }
 
+void Tfmain::CreateCodeIntelligence() {
+  codeIntelligence_ = new TCodeIntelligence(
+      fileManager_, problems_, [] { return LanguageServerCommand(appSettings.languageServer); },
+      [this] {
+        const TProjectSettings* project = CurrentProject();
+        return project ? project->Directory() : QString();
+      },
+      this);
+  // The debugger's value hints own the mouse at a break.
+  codeIntelligence_->SetMouseTaken([this] { return debugger_->IsInBreak(); });
+  connect(codeIntelligence_, &TCodeIntelligence::message, this, &Tfmain::logMessage);
+  connect(codeIntelligence_, &TCodeIntelligence::clientChanged, this,
+          &Tfmain::ScheduleActionUpdate);
+  connect(projectCommands_, &TProjectCommands::projectChanged, codeIntelligence_,
+          &TCodeIntelligence::UpdateWorkspace);
+  connect(action("actCompleteCode"), &QAction::triggered, this,
+          [this] { codeIntelligence_->Complete(fileManager_->ActiveEditor()); });
+  connect(action("actShowHover"), &QAction::triggered, this,
+          [this] { codeIntelligence_->ShowHoverAtCaret(fileManager_->ActiveEditor()); });
+  codeNavigation_ = new TCodeNavigation(
+      actions_, codeIntelligence_, fileManager_, ui.searchResults,
+      [this](const TFindHit& hit) { ShowFindHit(hit); },
+      [this] {
+        const TLspClient* client = codeIntelligence_->Client();
+        return client ? client->WorkspaceFolder() : QString();
+      },
+      this);
+  connect(codeNavigation_, &TCodeNavigation::statusNote, this,
+          [this](const QString& text) { ui.StatusBar->showMessage(text, kStatusNoteMs); });
+  connect(codeNavigation_, &TCodeNavigation::resultsShown, this, &Tfmain::ShowSearchResultsPage);
+}
+
 void Tfmain::TellBreakException() {
   if (debugger_->BreakException().isEmpty()) return;
   const QString text =
@@ -367,6 +406,9 @@ void Tfmain::FormDestroy() {
   // Ended without a close (SIGTERM), the documents are still open.
   SaveSession();
   projectTree_->ClearTree();
+  // The server goes before the documents and the project: their closing starts no other.
+  delete codeIntelligence_;
+  codeIntelligence_ = nullptr;
   delete fileManager_;  // writes the recent files
   fileManager_ = nullptr;
   // The editors are gone: closing the project must not give the engine other breakpoints.
@@ -420,7 +462,10 @@ void Tfmain::connectCommands() {
       editor->Bookmarks().Menu()->popup(ui.plfastbar->btnbookmarks->mapToGlobal(QPoint(-1, -1)));
     }
   });
-  connect(ui.Settings1, &QAction::triggered, this, [this] { ShowOptionsDialog(0, this); });
+  connect(ui.Settings1, &QAction::triggered, this, [this] {
+    // Another server command takes the place of the running server.
+    if (ShowOptionsDialog(0, this)) codeIntelligence_->UpdateWorkspace();
+  });
   connect(ui.GetLatestVersion1, &QAction::triggered, this,
           [this] { updateCheck_->Run(TUpdateMode::Manual); });
   connect(ui.About1, &QAction::triggered, this, [this] { ShowAboutBox(this); });
@@ -451,6 +496,11 @@ void Tfmain::updateActions() {
   projectCommands_->UpdateActions();
   action("actProjectPathMappings")->setEnabled(pathMappingKeeper_->CanSave());
   ui.mmCloseAllOthers->setEnabled(fileManager_->Documents().size() > 1);
+  const Tfeditor* active = fileManager_->ActiveEditor();
+  action("actCompleteCode")
+      ->setEnabled(codeIntelligence_->CanAsk(active, QStringLiteral("completion")));
+  action("actShowHover")->setEnabled(codeIntelligence_->CanAsk(active, QStringLiteral("hover")));
+  codeNavigation_->UpdateActions();
 }
 
 void Tfmain::actUpdateStatusBarPanelsUpdate() {
@@ -537,6 +587,10 @@ void Tfmain::FindInFiles(const TFindRequest& request) {
     Messages().ShowMessage(this, error);
     return;
   }
+  ShowSearchResultsPage();
+}
+
+void Tfmain::ShowSearchResultsPage() {
   if (ui.plmessage->isHidden()) {
     ui.plmessage->show();
     ScheduleActionUpdate();

@@ -15,6 +15,8 @@ class TCallStackView;
 class TDebugCommands;
 class TDebugConsole;
 class TCallStackPane;
+class TCodeIntelligence;
+class TCodeNavigation;
 class TDebugServer;
 class TDocumentCommands;
 class TIDEDebugger;
@@ -118,6 +120,11 @@ class Tfmain final : public QMainWindow {
   TProjectTreeCommands* ProjectTreeCommands() const { return projectTreeCommands_; }
   TProjectCommands* ProjectCommands() const { return projectCommands_; }
 
+  // The language server of the window's workspace and the editors' parts that use it.
+  TCodeIntelligence* CodeIntelligence() const { return codeIntelligence_; }
+  // Definitions, Back and Forward, references, symbols and formatting from the server.
+  TCodeNavigation* CodeNavigation() const { return codeNavigation_; }
+
   // Ends the program without asking anything (SIGTERM at logout): unsaved documents are kept
   // as recovery copies, then the event loop ends and the window is destroyed normally.
   void TerminateWithoutAsking();
@@ -136,6 +143,7 @@ class Tfmain final : public QMainWindow {
   void FormCreate();
   void CreateDebugger();
   void CreateBreakpointParts();
+  void CreateCodeIntelligence();
   void CreateProblemParts();
   // At a break on an exception or a PHP error, tells which and its message.
   void TellBreakException();
@@ -154,6 +162,8 @@ class Tfmain final : public QMainWindow {
   void UpdateWindowTitle();
   // Runs the Find in Files search the search state describes.
   void FindInFilesRequested();
+  // Brings the Search Results page to the front, the message pane shown.
+  void ShowSearchResultsPage();
   void BuildRecentFilesMenu();
   QList<QKeySequence> reservedKeys() const;
   void CreateProjectParts();
@@ -202,5 +212,7 @@ class Tfmain final : public QMainWindow {
   bool showWatchesAtBreak_ = false;
   TUpdateCheck* updateCheck_ = nullptr;
   TProblemSet* problems_ = nullptr;
+  TCodeIntelligence* codeIntelligence_ = nullptr;
+  TCodeNavigation* codeNavigation_ = nullptr;
   TProblemReporting* problemReporting_ = nullptr;
 };

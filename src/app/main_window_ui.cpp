@@ -175,6 +175,11 @@ void TMainWindowUi::buildMenus(QMainWindow* window, const TActionTable& actions)
                                                              "-",
                                                              "actSelectionCountWord"});
 
+  actions.AddTo(named(bar->addMenu(QStringLiteral("&Code")), "mnuCode"),
+                {"actCompleteCode", "actShowHover", "-", "actGotoDefinition", "actNavigateBack",
+                 "actNavigateForward", "actFindReferences", "-", "actDocumentSymbols",
+                 "actWorkspaceSymbols", "-", "actFormatDocument", "actFormatSelection"});
+
   QMenu* run = bar->addMenu(QStringLiteral("&Run"));
   actions.AddTo(run, {"actDebugRun", "actDebugRunWithoutDebug"});
   // A menu entry of its own that mirrors Stop, which ends a debug session, a run and the IDE's

@@ -239,6 +239,7 @@ bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
   synEditor_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
   synEditor_->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   synEditor_->setModified(false);
+  emit textLoaded();
   return loaded;
 }
 
@@ -556,6 +557,7 @@ bool Tfeditor::ParamHintShown() const {
 }
 
 bool Tfeditor::ShowParamHint() {
+  if (paramHintProvider_ && paramHintProvider_()) return true;
   const long position = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
   const TLineAt caret = LineAt(synEditor_, position);
   const std::optional<TParamHint> hint = hinter_->Find(caret.text, caret.column);
@@ -563,13 +565,24 @@ bool Tfeditor::ShowParamHint() {
     synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
     return false;
   }
-  const QByteArray tip = hint->params.toUtf8();
   const auto [start, end] = ParamHighlight(hint->params, hint->argument);
-  synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, tip.constData());
-  synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
-                            hint->params.left(start).toUtf8().size(),
-                            hint->params.left(end).toUtf8().size());
+  ShowCallTip(hint->params, start, end);
   return true;
+}
+
+void Tfeditor::SetParamHintProvider(std::function<bool()> provider) {
+  paramHintProvider_ = std::move(provider);
+}
+
+void Tfeditor::ShowCallTip(const QString& tip, int highlightStart, int highlightEnd) {
+  const long position = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  if (!PositionOnScreen(synEditor_, position)) return;
+  const QByteArray bytes = tip.toUtf8();
+  synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSHOW, position, bytes.constData());
+  // Scintilla counts the highlight in bytes of the UTF-8 tip.
+  synEditor_->SendScintilla(QsciScintilla::SCI_CALLTIPSETHLT,
+                            QStringView(tip).left(highlightStart).toUtf8().size(),
+                            QStringView(tip).left(highlightEnd).toUtf8().size());
 }
 
 void Tfeditor::ReleaseKeys(const QList<QKeySequence>& keys) {

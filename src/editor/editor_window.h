@@ -138,9 +138,17 @@ class Tfeditor final : public QWidget {
   TBookmarks& Bookmarks() const { return *bookmarks_; }
 
   // Shows the parameter hint of the call around the caret, or hides it when there is none.
-  // Returns whether a hint shows.
+  // Returns whether a hint shows (or, with a provider that took it over, will show later).
   bool ShowParamHint();
   bool ParamHintShown() const;
+  // A part above the editor (the language server's signature help) may take the parameter hint
+  // over: ShowParamHint asks `provider` first, and when it returns true the provider shows or
+  // hides the hint itself (through ShowCallTip, maybe later); false leaves the hint to the hint
+  // table. An empty function takes the provider away.
+  void SetParamHintProvider(std::function<bool()> provider);
+  // Shows `tip` as the parameter hint at the caret, the characters [highlightStart,
+  // highlightEnd) of it (QString units) highlighted; nothing while the caret is out of view.
+  void ShowCallTip(const QString& tip, int highlightStart, int highlightEnd);
 
   // Keys the window's commands use: the editor gives them up.
   void ReleaseKeys(const QList<QKeySequence>& keys);
@@ -158,6 +166,9 @@ class Tfeditor final : public QWidget {
   void lineCountChanged(int line, bool atLineStart, int linesAdded);
   // SetFileName gave the document another name; `oldName` is the one it had (empty for none).
   void fileNameChanged(const QString& oldName);
+  // LoadText (or SetText) replaced the whole text without telling the edits apart: whoever
+  // follows the text edit by edit takes all of it anew.
+  void textLoaded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -182,6 +193,7 @@ class Tfeditor final : public QWidget {
   QString fileName_;
   std::unique_ptr<TParamHinter> hinter_;
   QTimer paramHintTimer_;
+  std::function<bool()> paramHintProvider_;
   TBookmarks* bookmarks_ = nullptr;  // a child of this window
   TFileSyntax syntax_ = TFileSyntax::Mixed;
   TEmbeddedCss* embeddedCss_ = nullptr;  // a child of the control; only for Mixed

@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QGuiApplication>
 #include <QPoint>
 #include <algorithm>
 
@@ -46,4 +47,12 @@ int MarginLineAt(QsciScintilla* editor, int margin, const QPoint& point) {
   const int top = int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, lineStart));
   if (point.y() >= top + editor->textHeight(line)) return -1;
   return line;
+}
+
+bool PositionOnScreen(QsciScintilla* editor, long position) {
+  const QPoint point(
+      int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position)),
+      int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position)));
+  return editor->isVisible() && editor->viewport()->rect().contains(point) &&
+         QGuiApplication::screenAt(editor->viewport()->mapToGlobal(point)) != nullptr;
 }

@@ -29,3 +29,7 @@ long PositionAt(const QsciScintilla* editor, int line, int column);
 // The line (from 0) whose part of `margin` is at `point` of the control's viewport; -1 when the
 // point is outside that margin or below the last line.
 int MarginLineAt(QsciScintilla* editor, int margin, const QPoint& point);
+
+// Whether byte `position` stands in the part of the document the control shows, on a screen:
+// only there can Scintilla place a completion list or a call tip (elsewhere it finds no screen).
+bool PositionOnScreen(QsciScintilla* editor, long position);

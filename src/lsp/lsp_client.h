@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+#include "lsp/lsp_framer.h"
 #include "lsp/lsp_types.h"
+
+class QProcess;
 
 // A client of one language server that runs as a child process speaking the Language Server
 // Protocol (JSON-RPC 2.0 with Content-Length framing) on its standard input and output. It
@@ -88,6 +96,9 @@ class TLspClient final : public QObject {
   // Gives up an unanswered request: $/cancelRequest goes out, `done` never runs.
   void Cancel(TRequestId id);
 
+  // The process id of the running server, 0 when none runs.
+  qint64 ServerProcessId() const;
+
  signals:
   void stateChanged();
   // The server's diagnostics for `path` (all of them: an empty list clears the file).
@@ -95,4 +106,62 @@ class TLspClient final : public QObject {
   // A line for the Messages pane: the server crashed and is started again, cannot be started,
   // or sent window/showMessage.
   void message(const QString& line);
+
+ private:
+  struct TPending {
+    QString supersedeKey;  // method and document: a later request with the same key replaces it
+    QPointer<QObject> context;
+    bool hasContext = false;
+    std::function<void(const QJsonValue&)> answer;
+  };
+  struct TDocument {
+    QString languageId;
+    QString text;
+    int version = 0;
+  };
+  // A message waiting for Ready; `document` marks notifications about documents, which a
+  // restarted server does not need (it is given the documents afresh).
+  struct TQueued {
+    QJsonObject message;
+    bool document = false;
+    TRequestId id = 0;
+  };
+
+  TRequestId Request(const QString& method, const QJsonObject& params, const QString& path,
+                     QObject* context, std::function<void(const QJsonValue&)> answer);
+  TRequestId SendNow(const QString& method, const QJsonObject& params,
+                     std::function<void(const QJsonValue&)> answer);
+  void NotifyDocument(const QString& method, const QJsonObject& params);
+  void Write(const QJsonObject& message);
+  void Finish(TRequestId id, const QJsonValue& result);
+  void AbandonSent();
+
+  void StartProcess();
+  QJsonObject InitializeParams() const;
+  void Initialized(const QJsonValue& result);
+  void ReadOutput();
+  void HandleMessage(const QJsonObject& message);
+  void AnswerServerRequest(const QJsonObject& request);
+  void HandleNotification(const QString& method, const QJsonObject& params);
+  void ProcessEnded();
+  void Broken(const QString& why);
+  void SetState(TState state);
+  void SendOpen(const QString& path);
+
+  QStringList command_;
+  QString workspaceFolder_;
+  TState state_ = TState::NotStarted;
+  QProcess* process_ = nullptr;
+  TLspFramer framer_;
+  QString brokenReason_;  // why the running server is being ended, empty while it is fine
+  QByteArray errorTail_;  // the end of what the server wrote to stderr
+  int restarts_ = 0;
+  bool reopen_ = false;  // the documents are opened afresh at the next Ready
+  TRequestId nextId_ = 1;
+  QHash<TRequestId, TPending> pending_;
+  QHash<QString, TRequestId> latest_;  // supersede key -> the unanswered request
+  QList<TQueued> queue_;
+  QHash<QString, TDocument> documents_;
+  QJsonObject capabilities_;
+  bool fullSync_ = false;
 };

@@ -87,13 +87,17 @@ QString SearchProgressText(int searched, int found, int hits) {
       .arg(Counted(found, "file"), Counted(hits, "hit"));
 }
 
-QString SearchEndText(int searched, int found, int hits, int hitFiles, bool cancelled) {
+QString HitsInFilesText(int hits, int hitFiles) {
   const QString where = hits > 0 ? QStringLiteral(" in ") + Counted(hitFiles, "file") : QString();
+  return Counted(hits, "hit") + where;
+}
+
+QString SearchEndText(int searched, int found, int hits, int hitFiles, bool cancelled) {
   if (cancelled) {
-    return QStringLiteral("Cancelled after %1 of %2, %3%4")
+    return QStringLiteral("Cancelled after %1 of %2, %3")
         .arg(searched)
-        .arg(Counted(found, "file"), Counted(hits, "hit"), where);
+        .arg(Counted(found, "file"), HitsInFilesText(hits, hitFiles));
   }
-  return QStringLiteral("%1 searched, %2%3")
-      .arg(Counted(searched, "file"), Counted(hits, "hit"), where);
+  return QStringLiteral("%1 searched, %2")
+      .arg(Counted(searched, "file"), HitsInFilesText(hits, hitFiles));
 }

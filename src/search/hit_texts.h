@@ -36,3 +36,5 @@ QString SearchTitle(const TFindRequest& request);
 // the end; "Cancelled after 12 of 40 files, 7 hits in 3 files" when stopped.
 QString SearchProgressText(int searched, int found, int hits);
 QString SearchEndText(int searched, int found, int hits, int hitFiles, bool cancelled);
+// "7 hits in 3 files"; "0 hits".
+QString HitsInFilesText(int hits, int hitFiles);

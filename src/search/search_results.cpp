@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 #include "search/hit_model.h"
 #include "search/hit_texts.h"
@@ -123,6 +125,22 @@ bool TSearchResults::Run(const TFindRequest& request, QString* error) {
   lblprogress_->setText(SearchProgressText(0, 0, 0));
   btnstop_->setEnabled(true);
   return true;
+}
+
+void TSearchResults::ShowHits(const QString& title, TFindHits hits, const QString& folder) {
+  {
+    const QSignalBlocker quiet(finder_);
+    finder_->Cancel();
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const TFindHit& a, const TFindHit& b) {
+    return std::tie(a.path, a.line, a.start) < std::tie(b.path, b.line, b.start);
+  });
+  model_->Clear(folder);
+  model_->Append(hits);
+  for (int row = 0; row < model_->FileCount(); ++row) tvresults_->expand(model_->index(row, 0));
+  lbltitle_->setText(title);
+  lblprogress_->setText(HitsInFilesText(model_->HitCount(), model_->FileCount()));
+  btnstop_->setEnabled(false);
 }
 
 void TSearchResults::Cancel() { finder_->Cancel(); }

@@ -26,6 +26,10 @@ class TSearchResults final : public QWidget {
   // reason in `error` (nothing to search for, an invalid regular expression), when it cannot
   // start; the page is left as it was then, a running search included.
   bool Run(const TFindRequest& request, QString* error = nullptr);
+  // Lists hits found elsewhere (the references the language server knows) under `title`, in
+  // place of what the page showed; a search in hand is cancelled first. Files below `folder`
+  // are shown relative to it. The hits are grouped by file, in line and column order.
+  void ShowHits(const QString& title, TFindHits hits, const QString& folder = QString());
   // Stops the search in hand; the hits listed so far stay. Does nothing when none runs.
   void Cancel();
   bool IsRunning() const;

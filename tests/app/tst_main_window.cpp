@@ -200,6 +200,45 @@ class TestMainWindow : public QObject {
         << "Pat&h Mappings..."
         << "Map folders as PHP sees them to the folders here, to debug code that runs elsewhere"
         << "";
+    QTest::newRow("complete code")
+        << "actCompleteCode"
+        << "Code"
+        << "&Complete Code"
+        << "Complete the word at the caret with what the language server proposes"
+        << "Ctrl+Space";
+    QTest::newRow("show documentation")
+        << "actShowHover"
+        << "Code"
+        << "Show &Documentation"
+        << "Show what the language server knows of the symbol at the caret"
+        << "Ctrl+K, Ctrl+I";
+    QTest::newRow("go to definition")
+        << "actGotoDefinition"
+        << "Code"
+        << "&Go to Definition"
+        << "Go to where the symbol at the caret is defined (also Ctrl+click)"
+        << "F12";
+    QTest::newRow("back") << "actNavigateBack"
+                          << "Code"
+                          << "&Back"
+                          << "Back to where the last jump came from"
+                          << "Alt+Left";
+    QTest::newRow("find references")
+        << "actFindReferences"
+        << "Code"
+        << "Find &References"
+        << "List every use of the symbol at the caret in Search Results"
+        << "Shift+F12";
+    QTest::newRow("workspace symbols") << "actWorkspaceSymbols"
+                                       << "Code"
+                                       << "Go to Symbol in &Workspace..."
+                                       << "Find a class, function or method of the project by name"
+                                       << "Ctrl+T";
+    QTest::newRow("format selection") << "actFormatSelection"
+                                      << "Code"
+                                      << "Format Se&lection"
+                                      << "Format the selected lines"
+                                      << "";
   }
   void actionsHaveTheirCaptionsHintsAndShortcuts() {
     QFETCH(QString, name);
@@ -212,7 +251,7 @@ class TestMainWindow : public QObject {
   }
 
   void everyActionOfTheTableExistsOnce() {
-    QCOMPARE(MainActionTable().size(), 58);
+    QCOMPARE(MainActionTable().size(), 68);
     QSet<QString> names;
     for (const TActionDefinition& definition : MainActionTable()) {
       names.insert(QString::fromLatin1(definition.name));

@@ -36,6 +36,8 @@ class TestEditorWindow : public QObject {
   void hintFollowsTheCallAroundTheCaret_data();
   void hintFollowsTheCallAroundTheCaret();
   void shortcutShowsHint();
+  void providerTakesTheHintOver();
+  void hintOutOfViewWaits();
 
   void caretPosCountsCharacters();
   void insertKeyTogglesOverwrite();
@@ -322,6 +324,36 @@ void TestEditorWindow::shortcutShowsHint() {
   QTest::keyClick(sci(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY(editor_->ParamHintShown());
   QCOMPARE(sci()->text(1), QStringLiteral("$n = strlen($s);"));
+}
+
+void TestEditorWindow::providerTakesTheHintOver() {
+  editor_->SetText(QStringLiteral("<?php\n$n = strlen($s);"));
+  setCaret(2, 13);
+  int asked = 0;
+  editor_->SetParamHintProvider([&] {
+    ++asked;
+    editor_->ShowCallTip(QStringLiteral("(string $é😀, int $x)"), 14, 20);
+    return true;
+  });
+  QVERIFY(editor_->ShowParamHint());
+  QCOMPARE(asked, 1);
+  QVERIFY(editor_->ParamHintShown());
+  // A provider that cannot answer leaves the hint to the table.
+  editor_->SetParamHintProvider([] { return false; });
+  QVERIFY(editor_->ShowParamHint());
+  editor_->SetParamHintProvider({});
+  QVERIFY(editor_->ShowParamHint());
+}
+
+void TestEditorWindow::hintOutOfViewWaits() {
+  // Scintilla finds no screen for a tip at a place out of view.
+  QString text = QStringLiteral("<?php\n");
+  for (int i = 0; i < 300; ++i) text += QStringLiteral("$n = strlen($s);\n");
+  editor_->SetText(text);
+  setCaret(300, 13);
+  sci()->setFirstVisibleLine(0);
+  editor_->ShowCallTip(QStringLiteral("(string $s)"), 1, 10);
+  QVERIFY(!editor_->ParamHintShown());
 }
 
 void TestEditorWindow::placeComesBackInsideTheText_data() {

@@ -117,6 +117,7 @@ class TestSearchResults : public QObject {
   void headerSaysWhatAndHowFar_data();
   void headerSaysWhatAndHowFar();
   void secondRunReplacesTheFirst();
+  void hitsFromElsewhereTakeThePlaceOfASearch();
   void stopEndsTheSearch_data();
   void stopEndsTheSearch();
   void findInFilesShowsThePageOrTheError_data();
@@ -348,6 +349,29 @@ void TestSearchResults::secondRunReplacesTheFirst() {
   QTest::qWait(50);  // anything the first search had sent on its way has arrived by now
   QCOMPARE(Dump(*alone_), QStringLiteral("+s.php (1)\n  1: [needle]\n"));
   QCOMPARE(alone_->ProgressLabel()->text(), QStringLiteral("1 file searched, 1 hit in 1 file"));
+}
+
+void TestSearchResults::hitsFromElsewhereTakeThePlaceOfASearch() {
+  QVERIFY(MakeFiles(path(QStringLiteral("many")), ManyFiles(300)));
+  QVERIFY(alone_->Run(FolderRequest(path(QStringLiteral("many")), QStringLiteral("needle"))));
+  // As a language server may list them: not grouped by file, nor in line order.
+  const QString b = path(QStringLiteral("src/b.php"));
+  const QString a = path(QStringLiteral("a.php"));
+  alone_->ShowHits(QStringLiteral("References of \"total\""),
+                   {{b, 9, QStringLiteral("  $c->total();"), 6, 5},
+                    {a, 4, QStringLiteral("function total() {}"), 9, 5},
+                    {b, 2, QStringLiteral("total();"), 0, 5}},
+                   dir_->path());
+  QVERIFY(!alone_->IsRunning());
+  QVERIFY(!alone_->StopButton()->isEnabled());
+  QCOMPARE(alone_->TitleLabel()->text(), QStringLiteral("References of \"total\""));
+  QCOMPARE(alone_->ProgressLabel()->text(), QStringLiteral("3 hits in 2 files"));
+  const QString listed = QStringLiteral(
+      "+a.php (1)\n  4: function [total]() {}\n"
+      "+src/b.php (2)\n  2: [total]();\n  9: $c->[total]();\n");
+  QCOMPARE(Dump(*alone_), listed);
+  QTest::qWait(50);  // nothing of the cancelled search comes after them
+  QCOMPARE(Dump(*alone_), listed);
 }
 
 void TestSearchResults::stopEndsTheSearch_data() {
