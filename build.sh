@@ -103,6 +103,7 @@ case "${1:-}" in
     "$build/bench/project_copy"
     "$build/bench/project_tree_bench"
     "$build/bench/find_in_files_bench"
+    "$build/bench/lsp_completion"
     ;;
   check) deps; check ;;
   fuzz) deps; "$root/fuzz/run.sh" "${2:-60}" ;;
