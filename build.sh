@@ -105,6 +105,7 @@ case "${1:-}" in
     "$build/bench/find_in_files_bench"
     "$build/bench/editor_code_intelligence"
     "$build/bench/problem_marks_bench"
+    "$build/bench/lsp_completion"
     "$build/bench/code_navigation_bench"
     ;;
   check) deps; check ;;

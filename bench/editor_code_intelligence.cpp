@@ -1,5 +1,5 @@
-// The language server in the real editor (offscreen), on the 3,000-line file of a generated
-// project of 500 PHP files, with the intelephense the build installs:
+// The language server in the real editor (offscreen), on the 3,000-line file of the generated
+// project of 500 PHP files (php_project.h), with the intelephense the build installs:
 // - completion: from the keystroke ">" of "$this->" to the completion list showing, against a
 //   bare TLspClient that makes the same change and asks the same question at the same place;
 //   medians over many keystrokes, and their ratio;
@@ -10,10 +10,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,60 +28,12 @@
 #include "editor/file_manager.h"
 #include "lsp/language_server_command.h"
 #include "lsp/lsp_client.h"
+#include "php_project.h"
 
 namespace {
 
 constexpr int kFiles = 500;
 constexpr int kBigFileLines = 3000;
-
-struct TPhpProject {
-  QString folder;
-  QString bigFile;
-};
-
-// A project of kFiles PHP files: small classes below src/ that call each other, and at the top
-// one service class of kBigFileLines lines whose methods use them.
-TPhpProject WritePhpProject(const QString& folder) {
-  QDir(folder).mkpath(QStringLiteral("src"));
-  for (int i = 1; i < kFiles; ++i) {
-    QByteArray php = "<?php\nnamespace App;\n\nclass Model" + QByteArray::number(i) + " {\n";
-    php += "    private array $items = [];\n    public int $count = 0;\n\n";
-    for (int m = 0; m < 8; ++m) {
-      php += "    /** Adds to the items of the model. */\n";
-      php += "    public function item" + QByteArray::number(m) +
-             "(int $amount, string $name): int {\n";
-      php += "        $this->items[$name] = $amount;\n";
-      php += "        return count($this->items) + $this->count;\n    }\n";
-    }
-    php += "}\n";
-    QFile file(QStringLiteral("%1/src/Model%2.php").arg(folder).arg(i));
-    if (file.open(QIODevice::WriteOnly)) file.write(php);
-  }
-  QByteArray big = "<?php\nnamespace App;\n\nclass Service {\n";
-  big += "    private Model1 $model;\n    private array $list = [];\n\n";
-  int lines = 7;
-  for (int m = 0; lines + 12 < kBigFileLines; ++m) {
-    const QByteArray n = QByteArray::number(m);
-    big += "    public function run" + n + "(int $value): int {\n";
-    big += "        $model = new Model" + QByteArray::number(m % (kFiles - 1) + 1) + "();\n";
-    big += "        $total = $model->item" + QByteArray::number(m % 8) + "($value, 'x');\n";
-    big += "        foreach ($this->list as $entry) {\n";
-    big += "            $total += strlen((string) $entry);\n";
-    big += "        }\n";
-    big += "        if ($total > 100) {\n";
-    big += "            $total = $this->model->item1($total, 'y');\n";
-    big += "        }\n";
-    big += "        return $total;\n";
-    big += "    }\n\n";
-    lines += 12;
-  }
-  while (lines++ < kBigFileLines - 1) big += "\n";
-  big += "}\n";
-  const QString bigFile = folder + QStringLiteral("/Service.php");
-  QFile file(bigFile);
-  if (file.open(QIODevice::WriteOnly)) file.write(big);
-  return {folder, bigFile};
-}
 
 constexpr int kKeystrokes = 60;
 constexpr int kWarmUp = 5;
@@ -120,28 +71,16 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The line (from 0) where the probe goes: a new line before the first `return` of a method in
-// the big file, so "$this->" there asks for the members of its class.
-int ProbeLine(const QString& text) {
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (int i = int(lines.size()) / 2; i < lines.size(); ++i) {
-    if (lines[i].trimmed().startsWith(QLatin1String("return "))) return i;
-  }
-  return -1;
-}
-
-const QString kProbe = QStringLiteral("        $this-");
-
 // The bare client: the same change and question as the editor's keystroke, answered.
-bool BareClientTimes(const TPhpProject& project, int line, std::vector<double>& times) {
-  TLspClient client(LanguageServerCommand(QString()), project.folder);
+bool BareClientTimes(const TPhpProject& project, std::vector<double>& times) {
+  // The workspace the editor gives the server for a file outside any project: its folder.
+  TLspClient client(LanguageServerCommand(QString()), QFileInfo(project.bigFile).absolutePath());
   client.Start();
-  QFile file(project.bigFile);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  client.OpenDocument(project.bigFile, QStringLiteral("php"), QString::fromUtf8(file.readAll()));
-  client.ChangeDocument(project.bigFile, {{line, 0}, {line, 0}}, kProbe + QLatin1Char('\n'));
-  const TLspPosition end{line, int(kProbe.size())};
-  const TLspPosition after{line, int(kProbe.size()) + 1};
+  client.OpenDocument(project.bigFile, QStringLiteral("php"), project.bigText);
+  // "$this-", and the ">" typed each time.
+  const TLspPosition after = project.memberAccess;
+  const TLspPosition end{after.line, after.character - 1};
+  client.ChangeDocument(project.bigFile, {end, after}, QString());
   for (int i = 0; i < kWarmUp + kKeystrokes; ++i) {
     bool answered = false;
     int items = 0;
@@ -165,25 +104,24 @@ bool BareClientTimes(const TPhpProject& project, int line, std::vector<double>& 
   return true;
 }
 
-// Opens the big file in `window` (its folder, the project's, is the server's workspace), the
-// caret at the end of the probe.
-Tfeditor* OpenBigFile(Tfmain& window, const TPhpProject& project, int line) {
+// Opens the big file in `window` (its folder is the server's workspace), the caret after the
+// "$this-" of its unfinished member access.
+Tfeditor* OpenBigFile(Tfmain& window, const TPhpProject& project) {
   if (!window.OpenEditableFile(project.bigFile)) return nullptr;
   Tfeditor* editor = window.FileManager()->ActiveEditor();
   QsciScintilla* control = editor->SynEditor();
   control->setFocus();
-  control->setCursorPosition(line, 0);
-  editor->InsertText(kProbe + QLatin1Char('\n'));
-  control->setCursorPosition(line, int(kProbe.size()));
+  control->setCursorPosition(project.memberAccess.line, project.memberAccess.character);
+  QTest::keyClick(control, Qt::Key_Backspace);
   return editor;
 }
 
-bool EditorTimes(const TPhpProject& project, int line, std::vector<double>& times) {
+bool EditorTimes(const TPhpProject& project, std::vector<double>& times) {
   Tfmain window;
   window.resize(1200, 800);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return false;
-  Tfeditor* editor = OpenBigFile(window, project, line);
+  Tfeditor* editor = OpenBigFile(window, project);
   if (!editor) return false;
   TCodeIntelligence* intelligence = window.CodeIntelligence();
   if (!Await([&] { return intelligence->IsSynced(editor) && intelligence->Client(); }, kWaitMs)) {
@@ -215,12 +153,12 @@ bool EditorTimes(const TPhpProject& project, int line, std::vector<double>& time
 
 // The longest turn of the event loop while 1,000 characters are typed, one every few
 // milliseconds, into the big file of a project the server has only begun to read.
-bool LongestFrame(const TPhpProject& project, int line, double& longest, double& median) {
+bool LongestFrame(const TPhpProject& project, double& longest, double& median) {
   Tfmain window;
   window.resize(1200, 800);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return false;
-  Tfeditor* editor = OpenBigFile(window, project, line);
+  Tfeditor* editor = OpenBigFile(window, project);
   if (!editor) return false;
   TCodeIntelligence* intelligence = window.CodeIntelligence();
   // The server has started (it reads the project now) and knows the document.
@@ -294,23 +232,22 @@ int main(int argc, char** argv) {
     return Fail("no language server: ./build.sh installs intelephense");
   }
   QTemporaryDir folder;
-  const TPhpProject project = WritePhpProject(folder.path());
-  QFile big(project.bigFile);
-  if (!big.open(QIODevice::ReadOnly)) return Fail("the generated project is not there");
-  const int line = ProbeLine(QString::fromUtf8(big.readAll()));
-  if (line < 0) return Fail("the big file has no method to probe");
+  TPhpProject project;
+  if (!WritePhpProject(folder.path(), kFiles, kBigFileLines, project)) {
+    return Fail("the project could not be written");
+  }
 
   double longest = 0;
   double median = 0;
-  if (!LongestFrame(project, line, longest, median)) return Fail("typing did not finish");
+  if (!LongestFrame(project, longest, median)) return Fail("typing did not finish");
   std::printf("Typing %d characters while the server indexes and answers:\n", kTyped);
   std::printf("  longest frame %.2f ms (median %.2f ms); goal <= 16 ms: %s\n", longest, median,
               longest <= 16 ? "met" : "missed");
 
   std::vector<double> bare;
-  if (!BareClientTimes(project, line, bare)) return Fail("the bare client got no answers");
+  if (!BareClientTimes(project, bare)) return Fail("the bare client got no answers");
   std::vector<double> editor;
-  if (!EditorTimes(project, line, editor)) return Fail("the editor showed no list");
+  if (!EditorTimes(project, editor)) return Fail("the editor showed no list");
   const double bareMedian = Median(bare);
   const double editorMedian = Median(editor);
   std::printf("Keystroke to completion list, %d keystrokes, 3,000-line file of 500:\n",

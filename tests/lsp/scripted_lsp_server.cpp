@@ -14,6 +14,8 @@
 //   --malformed         answer initialize with a header whose Content-Length is not a number
 //   --ask-client        after initialized, send the client the requests a server may send it
 //   --diagnose          publish one diagnostic for each opened document
+//   --words             answer completion with the words "$apple", "$apricot" and "$banana"
+//   --incomplete        the same, the list said to be incomplete
 //
 // Requests it knows are answered with small fixed results that tell what was asked (a
 // completion's label is the position asked at); any other request gets null.
@@ -42,6 +44,8 @@ struct TScript {
   bool malformed = false;
   bool askClient = false;
   bool diagnose = false;
+  bool words = false;
+  bool incomplete = false;
 };
 
 TScript script;
@@ -110,6 +114,12 @@ QJsonObject Capabilities() {
 }
 
 QJsonValue ResultOf(const QString& method, const QJsonObject& params) {
+  if (method == "textDocument/completion" && (script.words || script.incomplete)) {
+    QJsonArray items;
+    for (const char* word : {"$apple", "$apricot", "$banana"})
+      items.append(QJsonObject{{"label", word}});
+    return QJsonObject{{"isIncomplete", script.incomplete}, {"items", items}};
+  }
   if (method == "textDocument/completion") {
     const QJsonObject position = params.value("position").toObject();
     const QString label = QStringLiteral("%1:%2")
@@ -177,6 +187,10 @@ int main(int argc, char** argv) {
       script.askClient = true;
     else if (a == "--diagnose")
       script.diagnose = true;
+    else if (a == "--words")
+      script.words = true;
+    else if (a == "--incomplete")
+      script.incomplete = true;
   }
 
   QJsonObject held;  // the request whose answer --late holds back

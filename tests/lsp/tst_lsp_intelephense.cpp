@@ -88,6 +88,7 @@ class TstLspIntelephense : public QObject {
   void reportsAnUndefinedFunction();
   void helpsWithTheSignatureOfAUserFunction();
   void positionsAfterEmojiLandRight();
+  void findsWorkspaceAndDocumentSymbols();
 
  private:
   QString Write(const QString& name, const QByteArray& text);
@@ -249,6 +250,33 @@ void TstLspIntelephense::positionsAfterEmojiLandRight() {
       [&](const QList<TLspLocation>& found) { return Has(found, greeter, 3); });
   QVERIFY(Has(definition, greeter, 3));
   client_->CloseDocument(path);
+}
+
+void TstLspIntelephense::findsWorkspaceAndDocumentSymbols() {
+  const QString greeter = project_.filePath(QStringLiteral("Greeter.php"));
+  const QList<TLspSymbol> found = AskUntil<QList<TLspSymbol>>(
+      [&](QObject* context, std::function<void(const QList<TLspSymbol>&)> done) {
+        client_->WorkspaceSymbols(QStringLiteral("Greeter"), context, done);
+      },
+      [](const QList<TLspSymbol>& symbols) { return !symbols.isEmpty(); });
+  QVERIFY(!found.isEmpty());
+  QCOMPARE(found[0].name, QStringLiteral("Greeter"));
+  QCOMPARE(found[0].kind, TLspSymbolKind::Class);
+  QCOMPARE(found[0].location.path, greeter);
+
+  Open(QStringLiteral("Greeter.php"), kGreeter);
+  const QList<TLspSymbol> symbols = AskUntil<QList<TLspSymbol>>(
+      [&](QObject* context, std::function<void(const QList<TLspSymbol>&)> done) {
+        client_->DocumentSymbols(greeter, context, done);
+      },
+      [](const QList<TLspSymbol>& symbols) { return symbols.size() >= 4; });
+  QStringList names;
+  for (const TLspSymbol& symbol : symbols) names.append(QString(symbol.depth, u'>') + symbol.name);
+  QCOMPARE(names.value(0), QStringLiteral("Greeter"));
+  QCOMPARE(names.value(1), QStringLiteral(">greet"));  // in document order, nested
+  QVERIFY2(names.contains(QStringLiteral(">farewell")), qPrintable(names.join(' ')));
+  QVERIFY2(names.contains(QStringLiteral("add_numbers")), qPrintable(names.join(' ')));
+  client_->CloseDocument(greeter);
 }
 
 QTEST_GUILESS_MAIN(TstLspIntelephense)
