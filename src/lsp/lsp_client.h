@@ -146,7 +146,9 @@ class TLspClient final : public QObject {
   void ProcessEnded();
   void Broken(const QString& why);
   void SetState(TState state);
+  // didOpen with the kept text, sent at once (to a server that was just started again).
   void SendOpen(const QString& path);
+  QJsonObject OpenParams(const QString& path) const;
 
   QStringList command_;
   QString workspaceFolder_;
