@@ -89,6 +89,8 @@ class TstLspIntelephense : public QObject {
   void helpsWithTheSignatureOfAUserFunction();
   void positionsAfterEmojiLandRight();
   void findsWorkspaceAndDocumentSymbols();
+  void looksUpTheServerCommand_data();
+  void looksUpTheServerCommand();
 
  private:
   QString Write(const QString& name, const QByteArray& text);
@@ -277,6 +279,26 @@ void TstLspIntelephense::findsWorkspaceAndDocumentSymbols() {
   QVERIFY2(names.contains(QStringLiteral(">farewell")), qPrintable(names.join(' ')));
   QVERIFY2(names.contains(QStringLiteral("add_numbers")), qPrintable(names.join(' ')));
   client_->CloseDocument(greeter);
+}
+
+void TstLspIntelephense::looksUpTheServerCommand_data() {
+  QTest::addColumn<QString>("configured");
+  QTest::addColumn<QStringList>("command");
+  QTest::newRow("another server") << "phpactor language-server"
+                                  << QStringList{"phpactor", "language-server"};
+  QTest::newRow("quoted parts") << "\"/opt/my server/bin/ls\" --stdio \"a b\""
+                                << QStringList{"/opt/my server/bin/ls", "--stdio", "a b"};
+  // Nothing configured: the intelephense this build installed.
+  QTest::newRow("nothing configured")
+      << "  "
+      << QStringList{TALVENIX_LANGUAGE_SERVER_DIR "/node_modules/intelephense/lib/intelephense.js",
+                     "--stdio"};
+}
+
+void TstLspIntelephense::looksUpTheServerCommand() {
+  QFETCH(QString, configured);
+  QFETCH(QStringList, command);
+  QCOMPARE(LanguageServerCommand(configured), command);
 }
 
 QTEST_GUILESS_MAIN(TstLspIntelephense)
