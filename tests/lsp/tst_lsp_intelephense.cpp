@@ -89,6 +89,7 @@ class TstLspIntelephense : public QObject {
   void helpsWithTheSignatureOfAUserFunction();
   void positionsAfterEmojiLandRight();
   void findsWorkspaceAndDocumentSymbols();
+  void hoversAndFormats();
   void looksUpTheServerCommand_data();
   void looksUpTheServerCommand();
 
@@ -279,6 +280,32 @@ void TstLspIntelephense::findsWorkspaceAndDocumentSymbols() {
   QVERIFY2(names.contains(QStringLiteral(">farewell")), qPrintable(names.join(' ')));
   QVERIFY2(names.contains(QStringLiteral("add_numbers")), qPrintable(names.join(' ')));
   client_->CloseDocument(greeter);
+}
+
+void TstLspIntelephense::hoversAndFormats() {
+  const QString path =
+      Open(QStringLiteral("hover.php"), "<?php\n$g = new Greeter();\n$g->greet('a');\n");
+  const TLspHover hover = AskUntil<TLspHover>(
+      [&](QObject* context, std::function<void(const TLspHover&)> done) {
+        client_->Hover(path, {2, 6}, context, done);
+      },
+      [](const TLspHover& hover) { return hover.text.contains(QLatin1String("greet")); });
+  // Plain text: the signature as written, without the markdown around it.
+  QVERIFY2(hover.text.contains(QLatin1String("public function greet(string $name): string")),
+           qPrintable(hover.text));
+  QVERIFY2(!hover.text.contains(QLatin1String("```")), qPrintable(hover.text));
+  client_->CloseDocument(path);
+
+  const QString messy = Open(QStringLiteral("messy.php"), "<?php\nfunction  f( $a ){return $a;}\n");
+  bool answered = false;
+  QList<TLspTextEdit> edits;
+  client_->Formatting(messy, 4, true, this, [&](const QList<TLspTextEdit>& given) {
+    edits = given;
+    answered = true;
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(answered, kTimeoutMs);
+  QVERIFY(!edits.isEmpty());
+  client_->CloseDocument(messy);
 }
 
 void TstLspIntelephense::looksUpTheServerCommand_data() {
