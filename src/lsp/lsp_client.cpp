@@ -266,23 +266,21 @@ qint64 TLspClient::ServerProcessId() const {
 void TLspClient::OpenDocument(const QString& path, const QString& languageId, const QString& text) {
   if (documents_.contains(path)) CloseDocument(path);
   documents_.insert(path, {languageId, text, 1});
-  const TDocument& document = documents_[path];
-  NotifyDocument(Key("textDocument/didOpen"),
-                 {{Key("textDocument"), QJsonObject{{Key("uri"), PathToFileUri(path)},
-                                                    {Key("languageId"), languageId},
-                                                    {Key("version"), document.version},
-                                                    {Key("text"), document.text}}}});
+  NotifyDocument(Key("textDocument/didOpen"), OpenParams(path));
 }
 
 void TLspClient::SendOpen(const QString& path) {
-  const TDocument& document = documents_[path];
   Write({{Key("jsonrpc"), Key("2.0")},
          {Key("method"), Key("textDocument/didOpen")},
-         {Key("params"),
-          QJsonObject{{Key("textDocument"), QJsonObject{{Key("uri"), PathToFileUri(path)},
-                                                        {Key("languageId"), document.languageId},
-                                                        {Key("version"), document.version},
-                                                        {Key("text"), document.text}}}}}});
+         {Key("params"), OpenParams(path)}});
+}
+
+QJsonObject TLspClient::OpenParams(const QString& path) const {
+  const TDocument& document = documents_[path];
+  return {{Key("textDocument"), QJsonObject{{Key("uri"), PathToFileUri(path)},
+                                            {Key("languageId"), document.languageId},
+                                            {Key("version"), document.version},
+                                            {Key("text"), document.text}}}};
 }
 
 void TLspClient::ChangeDocument(const QString& path, const TLspRange& range,
@@ -575,13 +573,14 @@ void TLspClient::ProcessEnded() {
   const QPointer<TLspClient> self(this);
   AbandonSent();
   if (!self) return;
+  // The queued document changes were for a server that is gone; the next one, started again or
+  // by a later Start(), gets the texts as they are then.
+  queue_.removeIf([](const TQueued& item) { return item.document; });
+  reopen_ = true;
   if (state_ == TState::Stopping || state_ == TState::Stopped) {
     SetState(TState::Stopped);
     return;
   }
-  // The queued document changes were for a server that is gone; the next one gets the texts.
-  queue_.removeIf([](const TQueued& item) { return item.document; });
-  reopen_ = true;
   QString what = !why.isEmpty() ? tr("The language server %1").arg(why)
                  : crashed      ? tr("The language server crashed")
                                 : tr("The language server stopped (exit code %1)").arg(exitCode);

@@ -68,9 +68,9 @@ class TLspClient final : public QObject {
 
   // Requests. Each returns an id for Cancel. The answer is given to `done` at most once, on
   // this thread, and only while `context` lives; an error answer or a server that goes away
-  // gives the empty value. A request of the same kind for the same document sent while an
-  // earlier one is unanswered supersedes it: the earlier one is cancelled ($/cancelRequest)
-  // and its `done` never runs.
+  // gives the empty value (a null `context` means no such condition). A request of the same kind
+  // for the same document sent while an earlier one is unanswered supersedes it: the earlier one is
+  // cancelled ($/cancelRequest) and its `done` never runs.
   using TRequestId = int;
   TRequestId Completion(const QString& path, TLspPosition position, QObject* context,
                         std::function<void(const TLspCompletionList&)> done);
@@ -146,7 +146,9 @@ class TLspClient final : public QObject {
   void ProcessEnded();
   void Broken(const QString& why);
   void SetState(TState state);
+  // didOpen with the kept text, sent at once (to a server that was just started again).
   void SendOpen(const QString& path);
+  QJsonObject OpenParams(const QString& path) const;
 
   QStringList command_;
   QString workspaceFolder_;

@@ -158,6 +158,19 @@ void TstLspClient::startsInitializesAndStops() {
   QCOMPARE(states.size(), 4);  // Starting, Ready, Stopping, Stopped
   QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(pid)));
   QVERIFY(messages_->isEmpty());
+
+  // Started again, it gives the new server the document it kept while stopped.
+  const QString path = Document(QStringLiteral("kept.php"));
+  client_->OpenDocument(path, QStringLiteral("php"), QStringLiteral("one"));
+  client_->ChangeDocument(path, {{0, 3}, {0, 3}}, QStringLiteral(" two"));
+  QVERIFY(StartAndWait());
+  QTRY_COMPARE_WITH_TIMEOUT(ReceivedOf(QStringLiteral("textDocument/didOpen")).size(), 1,
+                            kTimeoutMs);
+  QCOMPARE(ReceivedOf(QStringLiteral("textDocument/didOpen"))
+               .at(0)["params"]["textDocument"]["text"]
+               .toString(),
+           QStringLiteral("one two"));
+  QVERIFY(ReceivedOf(QStringLiteral("textDocument/didChange")).isEmpty());
 }
 
 void TstLspClient::queuesWhatComesBeforeReady() {

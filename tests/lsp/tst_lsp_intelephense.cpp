@@ -89,6 +89,9 @@ class TstLspIntelephense : public QObject {
   void helpsWithTheSignatureOfAUserFunction();
   void positionsAfterEmojiLandRight();
   void findsWorkspaceAndDocumentSymbols();
+  void hoversAndFormats();
+  void looksUpTheServerCommand_data();
+  void looksUpTheServerCommand();
 
  private:
   QString Write(const QString& name, const QByteArray& text);
@@ -277,6 +280,52 @@ void TstLspIntelephense::findsWorkspaceAndDocumentSymbols() {
   QVERIFY2(names.contains(QStringLiteral(">farewell")), qPrintable(names.join(' ')));
   QVERIFY2(names.contains(QStringLiteral("add_numbers")), qPrintable(names.join(' ')));
   client_->CloseDocument(greeter);
+}
+
+void TstLspIntelephense::hoversAndFormats() {
+  const QString path =
+      Open(QStringLiteral("hover.php"), "<?php\n$g = new Greeter();\n$g->greet('a');\n");
+  const TLspHover hover = AskUntil<TLspHover>(
+      [&](QObject* context, std::function<void(const TLspHover&)> done) {
+        client_->Hover(path, {2, 6}, context, done);
+      },
+      [](const TLspHover& hover) { return hover.text.contains(QLatin1String("greet")); });
+  // Plain text: the signature as written, without the markdown around it.
+  QVERIFY2(hover.text.contains(QLatin1String("public function greet(string $name): string")),
+           qPrintable(hover.text));
+  QVERIFY2(!hover.text.contains(QLatin1String("```")), qPrintable(hover.text));
+  client_->CloseDocument(path);
+
+  const QString messy = Open(QStringLiteral("messy.php"), "<?php\nfunction  f( $a ){return $a;}\n");
+  bool answered = false;
+  QList<TLspTextEdit> edits;
+  client_->Formatting(messy, 4, true, this, [&](const QList<TLspTextEdit>& given) {
+    edits = given;
+    answered = true;
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(answered, kTimeoutMs);
+  QVERIFY(!edits.isEmpty());
+  client_->CloseDocument(messy);
+}
+
+void TstLspIntelephense::looksUpTheServerCommand_data() {
+  QTest::addColumn<QString>("configured");
+  QTest::addColumn<QStringList>("command");
+  QTest::newRow("another server") << "phpactor language-server"
+                                  << QStringList{"phpactor", "language-server"};
+  QTest::newRow("quoted parts") << "\"/opt/my server/bin/ls\" --stdio \"a b\""
+                                << QStringList{"/opt/my server/bin/ls", "--stdio", "a b"};
+  // Nothing configured: the intelephense this build installed.
+  QTest::newRow("nothing configured")
+      << "  "
+      << QStringList{TALVENIX_LANGUAGE_SERVER_DIR "/node_modules/intelephense/lib/intelephense.js",
+                     "--stdio"};
+}
+
+void TstLspIntelephense::looksUpTheServerCommand() {
+  QFETCH(QString, configured);
+  QFETCH(QStringList, command);
+  QCOMPARE(LanguageServerCommand(configured), command);
 }
 
 QTEST_GUILESS_MAIN(TstLspIntelephense)
