@@ -190,6 +190,10 @@ void Tfeditor::InstallSyntax(TFileSyntax syntax) {
   QsciLexer* old = synEditor_->lexer();
   synEditor_->setLexer(NewSyntaxLexer(syntax, synEditor_));
   delete old;
+  // The editor offers no folding. Without fold levels Scintilla draws no fold marks, which it
+  // would otherwise draw in every margin whose mask holds a marker from 25 to 31: those numbers
+  // stay free for the marks others put in the gutter.
+  synEditor_->SendScintilla(QsciScintilla::SCI_SETPROPERTY, "fold", "0");
   delete embeddedCss_;
   embeddedCss_ = syntax == TFileSyntax::Mixed ? new TEmbeddedCss(synEditor_) : nullptr;
   ApplyLooks();

@@ -204,7 +204,7 @@ void TLspClient::Initialized(const QJsonValue& result) {
     Write(item.message);
   }
   reopen_ = false;
-  restarts_ = 0;
+  readySince_.start();
   SetState(TState::Ready);
 }
 
@@ -585,6 +585,8 @@ void TLspClient::ProcessEnded() {
                  : crashed      ? tr("The language server crashed")
                                 : tr("The language server stopped (exit code %1)").arg(exitCode);
   if (why.isEmpty() && !stderrLine.isEmpty()) what += QStringLiteral(": ") + stderrLine;
+  if (readySince_.isValid() && readySince_.elapsed() >= kSteadyMs) restarts_ = 0;
+  readySince_.invalidate();
   if (restarts_ >= kMaxRestarts) {
     SetState(TState::Failed);
     const QList<TRequestId> waiting = pending_.keys();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -21,9 +22,10 @@ class QProcess;
 // the caller opens and edits, and asks it questions whose answers come back later through
 // callbacks. Nothing here waits: the UI thread never blocks on the server, however slow.
 //
-// A server that crashes is started again, at most kMaxRestarts times in a row (each start that
-// reaches Ready resets the count); the documents open at the crash are opened again with the
-// text the caller gave last. After that the client is Failed and says so once in message().
+// A server that crashes is started again, at most kMaxRestarts times in a row (a server that
+// stayed Ready for kSteadyMs resets the count, so one that crashes soon after every start is
+// given up too); the documents open at the crash are opened again with the text the caller gave
+// last. After that the client is Failed and says so once in message().
 //
 // UI thread only (it lives on the thread that made it).
 class TLspClient final : public QObject {
@@ -32,6 +34,7 @@ class TLspClient final : public QObject {
  public:
   enum class TState { NotStarted, Starting, Ready, Stopping, Stopped, Failed };
   static constexpr int kMaxRestarts = 3;
+  static constexpr int kSteadyMs = 60000;
 
   // `command` is the program and its arguments (never run through a shell); `workspaceFolder`
   // the root the server indexes (the project folder, or the file's folder without a project).
@@ -158,7 +161,8 @@ class TLspClient final : public QObject {
   QString brokenReason_;  // why the running server is being ended, empty while it is fine
   QByteArray errorTail_;  // the end of what the server wrote to stderr
   int restarts_ = 0;
-  bool reopen_ = false;  // the documents are opened afresh at the next Ready
+  QElapsedTimer readySince_;  // since the server last became Ready
+  bool reopen_ = false;       // the documents are opened afresh at the next Ready
   TRequestId nextId_ = 1;
   QHash<TRequestId, TPending> pending_;
   QHash<QString, TRequestId> latest_;  // supersede key -> the unanswered request

@@ -30,6 +30,8 @@ class TestEditorWindow : public QObject {
   void markMovedByAnEditIsFoundOnItsNewLine();
   void bookmarkMenuItemsJump();
   void gutterClickTogglesBookmark();
+  void noLineIsAFoldHeader_data();
+  void noLineIsAFoldHeader();
 
   void typedParenthesisShowsHintAfterDelay();
   void hintClosesWhenCaretLeavesTheCall();
@@ -101,6 +103,34 @@ void TestEditorWindow::init() {
 }
 
 void TestEditorWindow::cleanup() { editor_.reset(); }
+
+void TestEditorWindow::noLineIsAFoldHeader_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("PHP") << "cart.php"
+                       << "<?php\nclass Cart\n{\n    function total()\n    {\n    }\n}\n";
+  QTest::newRow("HTML with PHP") << "page.html"
+                                 << "<div>\n<p>\n<?php if ($a) {\n} ?>\n</p>\n</div>\n";
+  QTest::newRow("JavaScript") << "app.js"
+                              << "function f() {\n  if (x) {\n  }\n}\n";
+  QTest::newRow("CSS") << "site.css"
+                       << "a {\n  color: red;\n}\n";
+}
+
+// Scintilla draws fold marks in every margin whose mask holds markers 25 to 31, over the marks
+// put there with those numbers (problem marks showed at every brace): the editor offers no
+// folding, so no line may be a fold header.
+void TestEditorWindow::noLineIsAFoldHeader() {
+  QFETCH(QString, fileName);
+  QFETCH(QString, text);
+  editor_->SetFileName(fileName);
+  editor_->SetText(text);
+  sci()->SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
+  for (int line = 0; line < editor_->LineCount(); ++line) {
+    const long level = sci()->SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, line);
+    QVERIFY2(!(level & QsciScintilla::SC_FOLDLEVELHEADERFLAG), qPrintable(QString::number(line)));
+  }
+}
 
 QList<int> TestEditorWindow::markedLines() const {
   QList<int> lines;

@@ -346,6 +346,8 @@ void TstLspClient::restartsABoundedNumberOfTimes_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QString>("why");
   QTest::newRow("crash") << QStringList{"--crash-at", "initialize"} << "exit code 3";
+  QTest::newRow("crash soon after every start")
+      << QStringList{"--crash-at", "initialized"} << "exit code 3";
   QTest::newRow("malformed header") << QStringList{"--malformed"} << "invalid Content-Length";
 }
 
