@@ -409,7 +409,11 @@ TLspClient::TRequestId TLspClient::Request(const QString& method, const QJsonObj
                             {Key("params"), params}};
   switch (state_) {
     case TState::Ready:
-      Write(message);
+      if (indexing_ && method == QLatin1String("workspace/symbol")) {
+        afterIndexing_.append({message, false, id});
+      } else {
+        Write(message);
+      }
       break;
     case TState::NotStarted:
     case TState::Starting:
@@ -550,6 +554,13 @@ void TLspClient::HandleNotification(const QString& method, const QJsonObject& pa
   if (method == QLatin1String("textDocument/publishDiagnostics")) {
     emit diagnosticsPublished(FileUriToPath(params.value(Key("uri")).toString()),
                               DiagnosticsFromJson(params.value(Key("diagnostics"))));
+  } else if (method == QLatin1String("indexingStarted")) {
+    indexing_ = true;
+  } else if (method == QLatin1String("indexingEnded")) {
+    indexing_ = false;
+    for (const TQueued& item : std::exchange(afterIndexing_, {})) {
+      if (pending_.contains(item.id)) Write(item.message);
+    }
   } else if (method == QLatin1String("window/showMessage") ||
              (method == QLatin1String("window/logMessage") &&
               params.value(Key("type")).toInt() == 1)) {
@@ -571,6 +582,9 @@ void TLspClient::ProcessEnded() {
   process_->deleteLater();
   process_ = nullptr;
   const QPointer<TLspClient> self(this);
+  // What waited for the index was never sent: it waits for the next server like the queue.
+  indexing_ = false;
+  queue_.append(std::exchange(afterIndexing_, {}));
   AbandonSent();
   if (!self) return;
   // The queued document changes were for a server that is gone; the next one, started again or

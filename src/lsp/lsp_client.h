@@ -161,6 +161,10 @@ class TLspClient final : public QObject {
   QString brokenReason_;  // why the running server is being ended, empty while it is fine
   QByteArray errorTail_;  // the end of what the server wrote to stderr
   int restarts_ = 0;
+  // intelephense says when it indexes the workspace; a workspace/symbol asked meanwhile is
+  // answered from the unfinished index and that answer sticks for the query, so those wait.
+  bool indexing_ = false;
+  QList<TQueued> afterIndexing_;
   QElapsedTimer readySince_;  // since the server last became Ready
   bool reopen_ = false;       // the documents are opened afresh at the next Ready
   TRequestId nextId_ = 1;

@@ -16,6 +16,8 @@
 //   --diagnose          publish one diagnostic for each opened document
 //   --words             answer completion with the words "$apple", "$apricot" and "$banana"
 //   --incomplete        the same, the list said to be incomplete
+//   --indexing          say indexingStarted (as intelephense does) in the write that answers
+//                       initialize, and indexingEnded when the first document is opened
 //
 // Requests it knows are answered with small fixed results that tell what was asked (a
 // completion's label is the position asked at); any other request gets null.
@@ -46,6 +48,7 @@ struct TScript {
   bool diagnose = false;
   bool words = false;
   bool incomplete = false;
+  bool indexing = false;
 };
 
 TScript script;
@@ -191,6 +194,8 @@ int main(int argc, char** argv) {
       script.words = true;
     else if (a == "--incomplete")
       script.incomplete = true;
+    else if (a == "--indexing")
+      script.indexing = true;
   }
 
   QJsonObject held;  // the request whose answer --late holds back
@@ -215,6 +220,8 @@ int main(int argc, char** argv) {
       if (script.coalesce)
         WriteRaw(Frame(Notification("window/logMessage", {{"type", 3}, {"message", "starting"}})) +
                  Frame(Notification("$/progress", {{"token", 1}})) + Frame(answer));
+      else if (script.indexing)
+        WriteRaw(Frame(Notification("indexingStarted", {})) + Frame(answer));
       else
         Send(answer);
       continue;
@@ -222,6 +229,10 @@ int main(int argc, char** argv) {
     if (method == "initialized") {
       if (script.askClient) AskClient();
       continue;
+    }
+    if (method == "textDocument/didOpen" && script.indexing) {
+      Send(Notification("indexingEnded", {}));
+      script.indexing = false;
     }
     if (method == "textDocument/didOpen" && script.diagnose) {
       const QJsonObject document = params.value("textDocument").toObject();

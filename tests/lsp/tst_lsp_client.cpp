@@ -41,6 +41,7 @@ class TstLspClient : public QObject {
   void readsMessagesCutAnywhere_data();
   void readsMessagesCutAnywhere();
   void dropsCancelledSupersededAndOrphanedAnswers();
+  void workspaceSymbolsWaitForTheIndex();
   void answersTheServersRequests();
   void restartsABoundedNumberOfTimes_data();
   void restartsABoundedNumberOfTimes();
@@ -320,6 +321,29 @@ void TstLspClient::dropsCancelledSupersededAndOrphanedAnswers() {
   QCOMPARE(methods.indexOf(QStringLiteral("$/cancelRequest")),
            methods.indexOf(QStringLiteral("textDocument/completion")) + 1);
   QVERIFY(messages_->isEmpty());
+}
+
+// intelephense answers a workspace/symbol asked while it indexes from the unfinished index, and
+// keeps that answer for the query: the client holds such requests until the index is done.
+void TstLspClient::workspaceSymbolsWaitForTheIndex() {
+  Make({QStringLiteral("--indexing")});
+  QVERIFY(StartAndWait());
+  bool symbols = false;
+  client_->WorkspaceSymbols(QStringLiteral("Cart"), this,
+                            [&](const QList<TLspSymbol>&) { symbols = true; });
+  // Other requests go on meanwhile.
+  bool definition = false;
+  const QString path = Document(QStringLiteral("a.php"));
+  client_->Definition(path, {0, 0}, this, [&](const QList<TLspLocation>&) { definition = true; });
+  QTRY_VERIFY_WITH_TIMEOUT(definition, kTimeoutMs);
+  QVERIFY(!symbols);
+  QVERIFY(ReceivedOf(QStringLiteral("workspace/symbol")).isEmpty());
+
+  client_->OpenDocument(path, QStringLiteral("php"), QStringLiteral("<?php\n"));  // ends it
+  QTRY_VERIFY_WITH_TIMEOUT(symbols, kTimeoutMs);
+  const QStringList methods = ReceivedMethods();
+  QVERIFY(methods.indexOf(QStringLiteral("workspace/symbol")) >
+          methods.indexOf(QStringLiteral("textDocument/didOpen")));
 }
 
 void TstLspClient::answersTheServersRequests() {
