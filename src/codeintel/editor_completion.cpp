@@ -33,6 +33,11 @@ QString orderOf(const TLspCompletionItem& item) {
   return item.sortText.isEmpty() ? item.label : item.sortText;
 }
 
+bool matches(const TLspCompletionItem& item, const QString& typed) {
+  return (item.filterText.isEmpty() ? item.label : item.filterText)
+      .startsWith(typed, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 TEditorCompletion::TEditorCompletion(Tfeditor* editor, TCodeIntelligence* owner)
@@ -50,6 +55,7 @@ TEditorCompletion::TEditorCompletion(Tfeditor* editor, TCodeIntelligence* owner)
   control->SendScintilla(QsciScintilla::SCI_AUTOCSETCHOOSESINGLE, 0L);
   control->SendScintilla(QsciScintilla::SCI_AUTOCSETMAXHEIGHT, long(kListLines));
   connect(control, &QsciScintilla::SCN_CHARADDED, this, &TEditorCompletion::CharAdded);
+  connect(control, &QsciScintilla::SCN_AUTOCCHARDELETED, this, &TEditorCompletion::WordChanged);
   connect(control, qOverload<const char*, int>(&QsciScintilla::SCN_AUTOCSELECTION), this,
           [this](const char* text, int) { Chosen(text); });
 }
@@ -77,8 +83,7 @@ long TEditorCompletion::WordStart(long caret) const {
 void TEditorCompletion::CharAdded(int character) {
   if (!owner_ || !owner_->CanAsk(editor_, QStringLiteral("completion"))) return;
   if (ListActive()) {
-    // The list narrows by itself; one the server called incomplete is asked for anew.
-    if (incomplete_) Ask();
+    WordChanged();
     return;
   }
   QsciScintilla* control = editor_->SynEditor();
@@ -102,6 +107,14 @@ void TEditorCompletion::CharAdded(int character) {
   }
 }
 
+void TEditorCompletion::WordChanged() {
+  if (incomplete_) {
+    Ask();
+  } else {
+    ShowMatching();
+  }
+}
+
 void TEditorCompletion::Ask() {
   if (!owner_ || !owner_->CanAsk(editor_, QStringLiteral("completion"))) return;
   QsciScintilla* control = editor_->SynEditor();
@@ -121,17 +134,29 @@ void TEditorCompletion::Answered(const TLspCompletionList& list, long wordStart)
   if (caret < wordStart || WordStart(caret) != wordStart || !PositionOnScreen(control, caret)) {
     return;
   }
-  if (list.items.isEmpty()) {
-    if (ListActive()) control->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
-    return;
-  }
-  items_ = list.items;
-  std::stable_sort(items_.begin(), items_.end(),
+  answer_ = list.items;
+  std::stable_sort(answer_.begin(), answer_.end(),
                    [](const TLspCompletionItem& a, const TLspCompletionItem& b) {
                      return orderOf(a) < orderOf(b);
                    });
   incomplete_ = list.incomplete;
   wordStart_ = wordStart;
+  ShowMatching();
+}
+
+void TEditorCompletion::ShowMatching() {
+  QsciScintilla* control = editor_->SynEditor();
+  const long caret = control->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  if (caret < wordStart_) return;  // Scintilla cancels the list itself then
+  const QString typed = control->text(int(wordStart_), int(caret));
+  items_.clear();
+  for (const TLspCompletionItem& item : answer_) {
+    if (matches(item, typed)) items_.append(item);
+  }
+  if (items_.isEmpty()) {
+    if (ListActive()) control->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+    return;
+  }
   itemOfLabel_.clear();
   QByteArray entries;
   for (int i = 0; i < items_.size(); ++i) {
@@ -143,7 +168,7 @@ void TEditorCompletion::Answered(const TLspCompletionList& list, long wordStart)
   }
   // The first of several items with one label is the one chosen.
   for (int i = int(items_.size()) - 1; i >= 0; --i) itemOfLabel_[items_[i].label] = i;
-  control->SendScintilla(QsciScintilla::SCI_AUTOCSHOW, caret - wordStart, entries.constData());
+  control->SendScintilla(QsciScintilla::SCI_AUTOCSHOW, caret - wordStart_, entries.constData());
   emit listShown();
 }
 

@@ -99,9 +99,18 @@ void TestEditorCompletion::typingNarrowsTheListOrAsksAgain() {
   QTRY_COMPARE_WITH_TIMEOUT(completion->ShownItems().size(), 3, kServerMs);
   QTest::keyClicks(control, "ap");
   QVERIFY(control->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE));
+  // Only what starts with the word typed is listed: the server leaves that to the client.
+  QTRY_COMPARE_WITH_TIMEOUT(completion->ShownItems().size(), 2, kServerMs);
   // Ctrl+Space asks in any case: once the server has that question, it has all before it.
   intelligence.Complete(editor);
   QTRY_COMPARE_WITH_TIMEOUT(Requests(), requests, kServerMs);
+
+  // Deleting what was typed widens the list again.
+  QTest::keyClick(control, Qt::Key_Backspace);
+  QTest::keyClick(control, Qt::Key_Backspace);
+  QTRY_COMPARE_WITH_TIMEOUT(completion->ShownItems().size(), 3, kServerMs);
+  QTest::keyClicks(control, "ap");
+  QTRY_COMPARE_WITH_TIMEOUT(completion->ShownItems().size(), 2, kServerMs);
 
   // Choosing puts the item in place of the word typed.
   QTRY_VERIFY_WITH_TIMEOUT(control->SendScintilla(QsciScintilla::SCI_AUTOCACTIVE), kServerMs);
