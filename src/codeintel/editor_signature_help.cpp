@@ -43,8 +43,10 @@ bool TEditorSignatureHelp::Ask() {
   owner_->Client()->SignatureHelp(
       editor_->FileName(), LspPositionAt(control, caret), this,
       [this](const TLspSignatureHelp& help) {
+        // The server knows no call here (intelephense finds none in a call statement that is
+        // not closed yet): PHP's own functions still have the table's hint.
         if (help.signatures.isEmpty()) {
-          editor_->SynEditor()->SendScintilla(QsciScintilla::SCI_CALLTIPCANCEL);
+          editor_->ShowTableParamHint();
           return;
         }
         const TLspSignature& signature = help.signatures.at(

@@ -562,6 +562,10 @@ bool Tfeditor::ParamHintShown() const {
 
 bool Tfeditor::ShowParamHint() {
   if (paramHintProvider_ && paramHintProvider_()) return true;
+  return ShowTableParamHint();
+}
+
+bool Tfeditor::ShowTableParamHint() {
   const long position = synEditor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
   const TLineAt caret = LineAt(synEditor_, position);
   const std::optional<TParamHint> hint = hinter_->Find(caret.text, caret.column);

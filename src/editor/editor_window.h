@@ -146,6 +146,9 @@ class Tfeditor final : public QWidget {
   // hides the hint itself (through ShowCallTip, maybe later); false leaves the hint to the hint
   // table. An empty function takes the provider away.
   void SetParamHintProvider(std::function<bool()> provider);
+  // The hint table's parameter hint of the call around the caret, asked past the provider (for
+  // a call it knows nothing of), or hidden when the table has none; whether a hint shows.
+  bool ShowTableParamHint();
   // Shows `tip` as the parameter hint at the caret, the characters [highlightStart,
   // highlightEnd) of it (QString units) highlighted; nothing while the caret is out of view.
   void ShowCallTip(const QString& tip, int highlightStart, int highlightEnd);

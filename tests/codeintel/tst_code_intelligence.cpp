@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QToolTip>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "codeintel/problem_set.h"
 #include "editor/editor_window.h"
 #include "editor/file_manager.h"
+#include "editor/function_hints.h"
 #include "lsp/language_server_command.h"
 #include "lsp/lsp_client.h"
 #include "project/project_commands.h"
@@ -73,6 +75,7 @@ class TestCodeIntelligence : public QObject {
   void completionProposesAMethodOfAnotherFile_data();
   void completionProposesAMethodOfAnotherFile();
   void signatureHelpHighlightsTheParameter();
+  void anUnclosedCallOfAPhpFunctionHasTheTablesHint();
   void hoverShowsTheDocumentationAtTheCaret();
   void undefinedFunctionIsAProblemUntilTheDocumentCloses();
   void anotherFolderWithoutAProjectGetsItsOwnServer();
@@ -227,6 +230,41 @@ void TestCodeIntelligence::signatureHelpHighlightsTheParameter() {
   QTest::keyClicks(control, "1, ");
   QTRY_COMPARE_WITH_TIMEOUT(highlighted(), QStringLiteral("string $second"), kServerMs);
   QVERIFY(control->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE));
+}
+
+// intelephense finds no call in a call statement that is not closed yet (as one is while it is
+// typed): for PHP's own functions the hint table answers then.
+void TestCodeIntelligence::anUnclosedCallOfAPhpFunctionHasTheTablesHint() {
+  // Editors with the hint table the program ships, which the window of a test has not.
+  TFunctionHintDatabase hints;
+  QString error;
+  QVERIFY2(hints.Open(QStringLiteral(HINT_DB), &error), qPrintable(error));
+  QWidget window;
+  auto* tabs = new QTabWidget;
+  (new QVBoxLayout(&window))->addWidget(tabs);
+  window.resize(600, 400);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  TFileManager files(tabs, &hints, &window);
+  TProblemSet problems;
+  TCodeIntelligence intelligence(
+      &files, &problems, [] { return LanguageServerCommand(QString()); }, [] { return QString(); },
+      nullptr);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("tool.php"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("<?php\n");
+  file.close();
+  QVERIFY(files.OpenFile(path));
+  Tfeditor* editor = files.ActiveEditor();
+  QTRY_VERIFY_WITH_TIMEOUT(intelligence.Client() && intelligence.IsSynced(editor), kServerMs);
+  QsciScintilla* control = editor->SynEditor();
+  control->setFocus();
+  control->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  QTest::keyClicks(control, "str_repeat(");
+  QTRY_VERIFY_WITH_TIMEOUT(control->SendScintilla(QsciScintilla::SCI_CALLTIPACTIVE), kServerMs);
+  QVERIFY(TEditorSignatureHelp::Of(editor)->ShownTip().text.isEmpty());  // not the server's
 }
 
 void TestCodeIntelligence::hoverShowsTheDocumentationAtTheCaret() {
