@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QStringList>
 
 #include "codeintel/problem_model.h"
