@@ -237,8 +237,14 @@ class TestDebugSession : public QObject {
     engine->ToggleBreakpoint(13, script);
     const QByteArray page = "/test.php?XDEBUG_SESSION_START=QUENDRAL_DBGP";
     const std::unique_ptr<QTcpSocket> first = SendGet(port, page);
+    QVERIFY(first);
+    // The second asks once the first is held by its worker: a worker that is still free takes
+    // it (one that takes both before it blocks would make them queue, as in any server with a
+    // fixed number of workers).
+    QTRY_VERIFY_WITH_TIMEOUT(
+        engine->Sessions().size() == 1 && engine->Sessions().first().State == dsBreak, kWait);
     const std::unique_ptr<QTcpSocket> second = SendGet(port, page);
-    QVERIFY(first && second);
+    QVERIFY(second);
     QTRY_VERIFY_WITH_TIMEOUT(engine->Sessions().size() == 2 &&
                                  engine->Sessions().first().State == dsBreak &&
                                  engine->Sessions().last().State == dsBreak,
