@@ -62,8 +62,8 @@ int CountFiles(const QString& root) {
 }
 
 // The worker with its signals queued to this thread, as the dialog receives them; the time
-// runs until its end has arrived here.
-double WorkerMs(const QString& source, const QString& target) {
+// runs until its end has arrived here. `reports` counts the file counts that arrived.
+double WorkerMs(const QString& source, const QString& target, int& reports) {
   TCopyJob job{source + QLatin1Char('/'), QStringLiteral("Bench"), target + QLatin1Char('/'),
                QStringLiteral("Bench"), true};
   QElapsedTimer timer;
@@ -74,7 +74,9 @@ double WorkerMs(const QString& source, const QString& target) {
   QObject::connect(&worker, &TFileCopyThread::copyStatus, &loop, [&](const QString&, bool box) {
     if (box) worker.Acknowledge();
   });
-  QObject::connect(&worker, &TFileCopyThread::copyProgress, &loop, [](int, bool) {});
+  reports = 0;
+  QObject::connect(&worker, &TFileCopyThread::copyProgress, &loop,
+                   [&](int, bool isMaximum) { reports += isMaximum ? 0 : 1; });
   QObject::connect(&worker, &TFileCopyThread::copyDone, &loop, [&](bool success) {
     ok = success;
     loop.quit();
@@ -118,10 +120,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<double> worker, cp;
+  int reports = 0;
   for (int run = 0; run < kRuns; ++run) {
     // Alternating, so a slow phase of the machine does not fall on one side only.
     const QString byWorker = dir.filePath(QStringLiteral("worker%1").arg(run));
-    worker.push_back(WorkerMs(source, byWorker));
+    worker.push_back(WorkerMs(source, byWorker, reports));
     const QString byCp = dir.filePath(QStringLiteral("cp%1").arg(run));
     cp.push_back(CpMs(source, byCp));
     if (CountFiles(byWorker) != kFiles || CountFiles(byCp) != kFiles) {
@@ -136,5 +139,7 @@ int main(int argc, char** argv) {
   const double base = Median(cp);
   Report("cp -r", cp, base);
   Report("TFileCopyThread", worker, base);
+  std::printf("file counts reported in the last run: %d (one a frame would be %.0f)\n", reports,
+              worker.back() / 16.0);
   return 0;
 }

@@ -55,7 +55,15 @@ void TFileCopyThread::Acknowledge() {
   boxClosed_.wakeAll();
 }
 
+void TFileCopyThread::ReportCount() {
+  if (processed_ == reported_) return;
+  reported_ = processed_;
+  emit copyProgress(processed_, false);
+}
+
 void TFileCopyThread::ShowError(const QString& text) {
+  // The bar stands at the files done while the box is open.
+  ReportCount();
   {
     QMutexLocker lock(&boxMutex_);
     acknowledged_ = false;
@@ -85,6 +93,7 @@ void TFileCopyThread::run() {
   emit copyProgress(sameFolder ? 0 : CountFiles(source), true);
   const bool done = sameFolder || CopyTree(source, target);
   if (!job_.copy && !sameFolder) ::rmdir(source.constData());
+  ReportCount();
   RenameProjectFile(target);
   if (!isInterruptionRequested()) emit copyDone(done);
 }
@@ -196,22 +205,31 @@ bool TFileCopyThread::CopyFolder(const QByteArray& source, const QByteArray& tar
 }
 
 bool TFileCopyThread::CopyFileStep(const QByteArray& source, const QByteArray& target, TKind kind) {
-  const QString path = QFile::decodeName(source);
+  // A queued signal per file wakes the owner's thread for every file, which costs more than
+  // copying a small file; what the user sees changes once a frame at most anyway.
+  const bool report = !sinceReport_.isValid() ||
+                      std::chrono::nanoseconds(sinceReport_.nsecsElapsed()) >= reportInterval_;
+  if (report) {
+    sinceReport_.start();
+    const QString path = QFile::decodeName(source);
+    emit copyStatus(job_.copy ? QStringLiteral("Copying %1 ...").arg(path)
+                              : QStringLiteral("Moving %1 ...").arg(path),
+                    false);
+  }
   QString error;
   bool ok = false;
   if (job_.copy) {
-    emit copyStatus(QStringLiteral("Copying %1 ...").arg(path), false);
     ok = kind == TKind::kLink ? CopySymlink(source, target, true, error)
                               : CopyRegularFile(source, target, true, error);
   } else {
-    emit copyStatus(QStringLiteral("Moving %1 ...").arg(path), false);
     ok = MoveEntry(source, target, error);
   }
   if (!ok) {
     ShowError(error);
     return false;
   }
-  emit copyProgress(++processed_, false);
+  ++processed_;
+  if (report) ReportCount();
   return true;
 }
 

@@ -3,10 +3,12 @@
 #include <sys/types.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
+#include <chrono>
 #include <vector>
 
 // What one project copy or move needs, taken from the two projects on the UI thread so the
@@ -30,9 +32,14 @@ struct TCopyJob {
 // directory included; a folder that still holds anything stays. The first failure ends the
 // walk; what was already processed stays where it is now.
 //
-// Life: create, connect, start(); Stop() asks it to end after the entry in hand. The
-// destructor stops and waits, so the thread never outlives its object. Stop() and
-// Acknowledge() may be called from any thread.
+// Per-file reports come at most once per report interval (a frame by default), so a copy of
+// many small files does not wake its owner's thread for every file: the first file is
+// reported, then the file in hand whenever the interval has passed since the last report.
+// The final count is always reported, before an error box, and when the walk ends or stops.
+//
+// Life: create, connect, SetReportInterval() if needed, start(); Stop() asks it to end after
+// the entry in hand. The destructor stops and waits, so the thread never outlives its object.
+// Stop() and Acknowledge() may be called from any thread.
 class TFileCopyThread final : public QThread {
   Q_OBJECT
 
@@ -47,13 +54,21 @@ class TFileCopyThread final : public QThread {
   // The message box asked for by copyStatus(text, true) was closed; the walk goes on.
   void Acknowledge();
 
+  // The least time between two per-file reports; zero reports every file. Call before start().
+  void SetReportInterval(std::chrono::milliseconds interval) { reportInterval_ = interval; }
+
+  // One frame at 60 Hz: what a user can see of a status text or a bar.
+  static constexpr std::chrono::milliseconds kFrameInterval{16};
+
  signals:
-  // A status text for the dialog's label. With `showBox` the text is an error to show in a
-  // message box, and the thread waits until Acknowledge() or Stop() is called.
+  // A status text for the dialog's label: the file now processed, as often as the report
+  // interval allows. With `showBox` the text is an error to show in a message box, and the
+  // thread waits until Acknowledge() or Stop() is called.
   void copyStatus(const QString& text, bool showBox);
 
   // With `isMaximum` the number of files to process, sent once after counting; otherwise
-  // the number of files processed so far, sent after each file.
+  // the number of files processed so far, sent after a file whose status text was sent and
+  // once more for the final count when that was not sent yet.
   void copyProgress(int value, bool isMaximum);
 
   // The walk ended without a stop request; `success` when every file was processed.
@@ -77,9 +92,13 @@ class TFileCopyThread final : public QThread {
   bool CopyFileStep(const QByteArray& source, const QByteArray& target, TKind kind);
   void RenameProjectFile(const QByteArray& target) const;
   void ShowError(const QString& text);
+  void ReportCount();
 
   const TCopyJob job_;
   int processed_ = 0;
+  int reported_ = 0;  // the count last sent by copyProgress
+  std::chrono::milliseconds reportInterval_ = kFrameInterval;
+  QElapsedTimer sinceReport_;  // invalid until the first file's report
   dev_t targetDevice_ = 0;
   ino_t targetInode_ = 0;
   QMutex boxMutex_;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <functional>
 
@@ -84,19 +85,23 @@ struct TCopyRun {
   QStringList boxes;
   int maximum = -1;
   QList<int> positions;
+  QList<int> positionsAtBoxes;  // the last file count reported when each box was asked for
   QList<bool> done;
 };
 
-// Runs a worker to its end. Message boxes are answered at once. `onFile` sees each file
-// count as it is reported and may stop the worker.
-TCopyRun RunCopy(const TCopyJob& job,
-                 const std::function<void(TFileCopyThread&, int)>& onFile = {}) {
+// Runs a worker to its end, reporting every file unless `interval` says otherwise. Message
+// boxes are answered at once. `onFile` sees each file count as it is reported and may stop
+// the worker.
+TCopyRun RunCopy(const TCopyJob& job, const std::function<void(TFileCopyThread&, int)>& onFile = {},
+                 std::chrono::milliseconds interval = std::chrono::milliseconds(0)) {
   TCopyRun run;
   TFileCopyThread worker(job);
+  worker.SetReportInterval(interval);
   QObject::connect(&worker, &TFileCopyThread::copyStatus, [&](const QString& text, bool box) {
     run.statuses << text;
     if (!box) return;
     run.boxes << text;
+    run.positionsAtBoxes << (run.positions.isEmpty() ? 0 : run.positions.last());
     worker.Acknowledge();
   });
   QObject::connect(&worker, &TFileCopyThread::copyProgress, [&](int value, bool isMaximum) {
@@ -190,6 +195,8 @@ class TestFileCopy : public QObject {
 
   void counting_data();
   void counting();
+  void reportsCoalesced_data();
+  void reportsCoalesced();
   void copyNestedTree();
   void copyReplacesExistingFiles();
   void moveTreeRemovesEmptiedFolders();
@@ -238,6 +245,42 @@ void TestFileCopy::counting() {
   for (int i = 1; i <= files; ++i) expected << i;
   QCOMPARE(run.positions, expected);
   QCOMPARE(run.done, QList<bool>{true});
+}
+
+void TestFileCopy::reportsCoalesced_data() {
+  QTest::addColumn<QStringList>("tree");
+  QTest::addColumn<QStringList>("inTarget");
+  QTest::addColumn<QStringList>("statuses");  // after "Checking ..." and "Preparing ..."
+  QTest::addColumn<QList<int>>("positions");
+  QTest::addColumn<QList<int>>("positionsAtBoxes");
+  QTest::newRow("all copied") << QStringList{"a.php", "b/c.php", "b/d.php", "e.php"}
+                              << QStringList() << QStringList{"Copying %1/a.php ..."}
+                              << QList<int>{1, 4} << QList<int>();
+  QTest::newRow("stopped by a failure")
+      << QStringList{"a.php", "b/c.php", "b/d.php", "e.php"} << QStringList{"b/d.php/"}
+      << QStringList{"Copying %1/a.php ...", SysErrorText(EISDIR)} << QList<int>{1, 2}
+      << QList<int>{2};
+}
+
+// With an interval longer than the copy only the first file is reported as it starts; the
+// final count still arrives, and before an error box.
+void TestFileCopy::reportsCoalesced() {
+  QFETCH(QStringList, tree);
+  QFETCH(QStringList, inTarget);
+  QFETCH(QStringList, statuses);
+  QFETCH(QList<int>, positions);
+  QFETCH(QList<int>, positionsAtBoxes);
+  QVERIFY(MakeTree(source_, tree));
+  QVERIFY(MakeTree(target_, inTarget));
+
+  const TCopyRun run = RunCopy(Job(source_, target_, true), {}, std::chrono::hours(1));
+
+  for (QString& status : statuses) status = status.arg(source_);
+  QCOMPARE(run.statuses.mid(2), statuses);
+  QCOMPARE(run.maximum, tree.size());
+  QCOMPARE(run.positions, positions);
+  QCOMPARE(run.positionsAtBoxes, positionsAtBoxes);
+  QCOMPARE(run.done, QList<bool>{positionsAtBoxes.isEmpty()});
 }
 
 void TestFileCopy::copyNestedTree() {
