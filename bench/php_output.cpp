@@ -1,5 +1,6 @@
 // A PHP script printing 50 MiB run through TPHPCLIThread into a pane, against the same script
-// with its output going to /dev/null. See README.md.
+// with its output going to /dev/null; the longest turn of the event loop meanwhile (the frame
+// time) for each way into the pane. See README.md.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,26 +8,37 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "running/php_cli_runner.h"
 #include "running/php_launch.h"
+#include "widgets/pane_appender.h"
 
 namespace {
 
 constexpr int kRuns = 3;
-constexpr qint64 kBytes = 50LL * 1024 * 1024;
+constexpr qint64 kLineBytes = 100;
 
-// 100-byte lines, one echo each, as a chatty script writes them.
-constexpr char kScript[] =
-    "<?php $line = str_repeat('x', 99) . \"\\n\"; "
-    "for ($i = 0; $i < 524288; $i++) echo $line;";
+// 100-byte lines, one echo each, as a chatty script writes them; `lines` of them.
+QByteArray Script(qint64 lines) {
+  return "<?php $line = str_repeat('x', 99) . \"\\n\"; for ($i = 0; $i < " +
+         QByteArray::number(lines) + "; $i++) echo $line;";
+}
+
+// One run's figures: its time and the longest turn of the event loop while it ran.
+struct TRun {
+  double ms = 0;
+  double longestTurnMs = 0;
+};
 
 double DevNullMs(const TProcessCommand& command) {
   QElapsedTimer timer;
@@ -38,22 +50,42 @@ double DevNullMs(const TProcessCommand& command) {
   return timer.nsecsElapsed() / 1e6;
 }
 
-// Runs the script through the runner, handing each piece to `sink`; false when the output
-// did not arrive whole.
-double RunnerMs(const TProcessCommand& command, const std::function<void(const QString&)>& sink,
-                const std::function<qint64()>& shown) {
+// Runs the script through the runner, handing each piece to `sink`, until the child ended and
+// `settled` says that all it wrote is in (`end` is told when the child ended); `shown` then
+// says how much is there. The time includes all of it. A zero-interval timer fires at every
+// turn of the event loop; the longest gap between two of its firings is the longest frame the
+// window would have had. Complains when the output did not arrive whole.
+TRun RunnerRun(const TProcessCommand& command, qint64 bytes,
+               const std::function<void(const QString&)>& sink, const std::function<void()>& end,
+               const std::function<bool()>& settled, const std::function<qint64()>& shown) {
   QElapsedTimer timer;
   timer.start();
   TPHPCLIThread runner(command, std::nullopt);
   QEventLoop loop;
+  bool ended = false;
   QObject::connect(&runner, &TProcessRunner::output, &runner,
                    [&](const QString& text, bool) { sink(text); });
-  QObject::connect(&runner, &TProcessRunner::done, &loop, &QEventLoop::quit);
+  QObject::connect(&runner, &TProcessRunner::done, &runner, [&] {
+    ended = true;
+    end();
+  });
+  TRun run;
+  QElapsedTimer turn;
+  QTimer frame;
+  frame.setInterval(0);
+  QObject::connect(&frame, &QTimer::timeout, [&] {
+    run.longestTurnMs = std::max(run.longestTurnMs, turn.nsecsElapsed() / 1e6);
+    turn.start();
+    if (ended && settled()) loop.quit();
+  });
+  turn.start();
+  frame.start();
   runner.Start();
   loop.exec();
-  const double ms = timer.nsecsElapsed() / 1e6;
-  if (shown() != kBytes) std::fprintf(stderr, "incomplete output: %lld\n", (long long)shown());
-  return ms;
+  const qint64 total = shown();
+  run.ms = timer.nsecsElapsed() / 1e6;
+  if (total != bytes) std::fprintf(stderr, "incomplete output: %lld\n", (long long)total);
+  return run;
 }
 
 double Median(std::vector<double> values) {
@@ -62,52 +94,95 @@ double Median(std::vector<double> values) {
 }
 
 void Report(const char* name, const std::vector<double>& ms, double base) {
-  std::printf("%-37s min %8.0f ms  median %8.0f ms  ratio %.2f\n", name,
+  std::printf("%-40s min %8.0f ms  median %8.0f ms  ratio %.2f\n", name,
               *std::min_element(ms.begin(), ms.end()), Median(ms), Median(ms) / base);
+}
+
+void Report(const char* name, const std::vector<TRun>& runs, double base) {
+  std::vector<double> ms, turns;
+  for (const TRun& run : runs) {
+    ms.push_back(run.ms);
+    turns.push_back(run.longestTurnMs);
+  }
+  Report(name, ms, base);
+  std::printf("%-40s longest frame %.1f ms (worst run), %.1f ms (median run)\n", "",
+              *std::max_element(turns.begin(), turns.end()), Median(turns));
+}
+
+// A pane set up as the window's "PHP CLI Output" is, shown offscreen.
+void SetUpPane(QPlainTextEdit& pane) {
+  pane.setReadOnly(true);
+  pane.setLineWrapMode(QPlainTextEdit::NoWrap);
+  pane.document()->setUndoRedoEnabled(false);
+  pane.resize(800, 300);
+  pane.show();
 }
 
 }  // namespace
 
+// An optional argument sets the output's size in MiB (50 by default), for profiling a smaller
+// run.
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const qint64 mib = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+  const qint64 bytes = mib * 1024 * 1024;
   const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
   QTemporaryDir dir;
-  const QString script = dir.filePath(QStringLiteral("print50mb.php"));
+  const QString script = dir.filePath(QStringLiteral("print.php"));
   QFile file(script);
-  if (php.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(kScript) < 0) return 1;
+  if (php.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+      file.write(Script(bytes / kLineBytes)) < 0) {
+    return 1;
+  }
   file.close();
   TProcessCommand command;
   QString error;
   if (!PhpScriptCommand(php, QString(), script, &command, &error)) return 1;
 
-  std::vector<double> devNull, toString, toPane;
+  std::vector<double> devNull;
+  std::vector<TRun> toString, eachPiece, perFrame;
   for (int i = 0; i < kRuns; ++i) {
     devNull.push_back(DevNullMs(command));
 
-    QString pane;
-    toString.push_back(RunnerMs(
-        command, [&](const QString& text) { pane += text; }, [&] { return qint64(pane.size()); }));
+    QString text;
+    toString.push_back(RunnerRun(
+        command, bytes, [&](const QString& piece) { text += piece; }, [] {}, [] { return true; },
+        [&] { return qint64(text.size()); }));
 
-    // The real pane: a QPlainTextEdit shown offscreen, each piece inserted at its end.
-    QPlainTextEdit edit;
-    edit.setReadOnly(true);
-    edit.show();
-    qint64 inserted = 0;
-    toPane.push_back(RunnerMs(
-        command,
-        [&](const QString& text) {
-          QTextCursor cursor(edit.document());
-          cursor.movePosition(QTextCursor::End);
-          cursor.insertText(text);
-          inserted += text.size();
-        },
-        [&] { return inserted; }));
+    // Each piece inserted at the pane's end as it arrives, as the pane was fed before.
+    {
+      QPlainTextEdit pane;
+      SetUpPane(pane);
+      qint64 inserted = 0;
+      eachPiece.push_back(RunnerRun(
+          command, bytes,
+          [&](const QString& piece) {
+            QTextCursor cursor(pane.document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(piece);
+            pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
+            inserted += piece.size();
+          },
+          [] {}, [] { return true; }, [&] { return inserted; }));
+    }
+
+    // The way the launcher feeds the pane: the pieces of a frame inserted together.
+    {
+      QPlainTextEdit pane;
+      SetUpPane(pane);
+      TPaneAppender appender(&pane, nullptr);
+      perFrame.push_back(RunnerRun(
+          command, bytes, [&](const QString& piece) { appender.Append(piece); },
+          [&] { appender.Finish(); }, [&] { return !appender.HasPending(); },
+          [&] { return qint64(pane.document()->characterCount() - 1); }));
+    }
   }
   const double base = Median(devNull);
-  std::printf("50 MiB of PHP output, %d runs each\n", kRuns);
+  std::printf("%lld MiB of PHP output, %d runs each\n", (long long)mib, kRuns);
   Report("php > /dev/null", devNull, base);
   Report("runner -> QString", toString, base);
-  Report("runner -> QPlainTextEdit (offscreen)", toPane, base);
+  Report("runner -> pane, each piece inserted", eachPiece, base);
+  Report("runner -> pane through TPaneAppender", perFrame, base);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "settings/app_settings.h"
 #include "widgets/desktop_service.h"
 #include "widgets/message_service.h"
+#include "widgets/pane_appender.h"
 
 namespace {
 // Apache with mod_php, and PHP's built-in server, listen well within this on any machine that
@@ -34,7 +35,11 @@ void StartLine(QTextCursor& cursor) {
 
 TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg,
                      QWidget* window)
-    : QObject(window), pcinfo_(pcinfo), mmcli_(mmcli), mmmsg_(mmmsg), window_(window) {}
+    : QObject(window),
+      pcinfo_(pcinfo),
+      cliOutput_(new TPaneAppender(mmcli, this)),
+      mmmsg_(mmmsg),
+      window_(window) {}
 
 TLauncher::~TLauncher() {
   // The window that listens is half gone by now.
@@ -43,18 +48,16 @@ TLauncher::~TLauncher() {
   StopWebServer();
 }
 
-void TLauncher::append(QPlainTextEdit* pane, const QString& text, bool firstOfRun,
-                       bool clearFirst) {
-  if (firstOfRun && clearFirst) pane->clear();
+void TLauncher::appendMessage(const QString& text, bool firstOfRun) {
   // Appended where the text ends, not as a new paragraph: the output keeps its own breaks
   // however the reads fell.
-  QTextCursor cursor(pane->document());
+  QTextCursor cursor(mmmsg_->document());
   cursor.movePosition(QTextCursor::End);
   // A line someone else wrote since (a message) is not continued.
-  if (firstOfRun || cursor.position() != writtenEnd_.value(pane, -1)) StartLine(cursor);
+  if (firstOfRun || cursor.position() != writtenEnd_) StartLine(cursor);
   cursor.insertText(text);
-  writtenEnd_.insert(pane, cursor.position());
-  pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+  writtenEnd_ = cursor.position();
+  mmmsg_->verticalScrollBar()->setValue(mmmsg_->verticalScrollBar()->maximum());
 }
 
 void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugClient>& debug) {
@@ -66,11 +69,14 @@ void TLauncher::RunPhpScript(const QString& file, const std::optional<TXdebugCli
     return;
   }
   pcinfo_->setCurrentWidget(pcinfo_->findChild<QWidget*>(QStringLiteral("tsphpcli")));
-  mmcli_->clear();
+  cliOutput_->Clear();
   auto* runner = new TPHPCLIThread(command, debug, this);
   php_ = runner;
-  connect(runner, &TProcessRunner::output, this,
-          [this](const QString& text, bool first) { append(mmcli_, text, first, true); });
+  connect(runner, &TProcessRunner::output, this, [this](const QString& text, bool first) {
+    // The first piece starts the pane afresh.
+    if (first) cliOutput_->Clear();
+    cliOutput_->Append(text);
+  });
   // The end arrives from inside the runner: it is freed afterwards, from the event loop, and
   // only if no newer run has taken its place meanwhile.
   connect(
@@ -127,7 +133,7 @@ void TLauncher::StartServer(TWebServerRunner* server, const QString& name, const
   serverUrl_ = url;
   serverRoot_ = documentRoot;
   connect(server, &TProcessRunner::output, this,
-          [this](const QString& text, bool first) { append(mmmsg_, text, first, false); });
+          [this](const QString& text, bool first) { appendMessage(text, first); });
   // The end arrives from inside the runner: it is handled from the event loop, and only if no
   // newer server has taken its place meanwhile.
   connect(
@@ -167,7 +173,7 @@ void TLauncher::openWaitingUrls() {
   for (const QString& url : std::exchange(waitingUrls_, {})) openNow(url);
 }
 
-void TLauncher::Log(const QString& line) { append(mmmsg_, line, true, false); }
+void TLauncher::Log(const QString& line) { appendMessage(line, true); }
 
 void TLauncher::openNow(const QString& url) {
   QString error;
@@ -181,6 +187,7 @@ void TLauncher::openNow(const QString& url) {
 void TLauncher::StopPhpRun() {
   if (!php_) return;
   php_->Stop();
+  cliOutput_->Finish();
   php_->deleteLater();
   php_.clear();
   emit runningChanged();

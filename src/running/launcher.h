@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "running/web_server_runner.h"
 
 class QPlainTextEdit;
+class TPaneAppender;
 class QTabWidget;
 class QWidget;
 
@@ -56,7 +56,8 @@ class TLauncher final : public QObject {
   void runningChanged();
 
  private:
-  void append(QPlainTextEdit* pane, const QString& text, bool firstOfRun, bool clearFirst);
+  // The Messages pane's own writing: server output and the launcher's lines.
+  void appendMessage(const QString& text, bool firstOfRun);
   void Log(const QString& line);
   // Takes over a runner just made: connects its output and end, starts it and waits for its
   // port. `name` and `url` are what the Messages pane calls it.
@@ -67,7 +68,7 @@ class TLauncher final : public QObject {
   void openWaitingUrls();
 
   QTabWidget* pcinfo_;
-  QPlainTextEdit* mmcli_;
+  TPaneAppender* cliOutput_;  // feeds the PHP CLI Output pane
   QPlainTextEdit* mmmsg_;
   QWidget* window_;
   QPointer<TPHPCLIThread> php_;
@@ -77,5 +78,5 @@ class TLauncher final : public QObject {
   QString serverRoot_;
   QPointer<TPortWaiter> serverStarting_;  // while the new server's port is not open yet
   QStringList waitingUrls_;
-  QHash<const QPlainTextEdit*, int> writtenEnd_;  // where append() last left each pane's text
+  int writtenEnd_ = -1;  // where appendMessage() last left the Messages pane's text
 };
