@@ -1,6 +1,7 @@
 #include "debugger/dbgp_responses.h"
 
 #include <cstring>
+#include <iterator>
 #include <pugixml.hpp>
 #include <string_view>
 #include <utility>
@@ -16,18 +17,40 @@ bool IsNamed(const pugi::xml_node& node, const char* name) {
 }
 
 // The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
-// exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes.
-QByteArray DecodedBytes(const pugi::xml_node& element, const char* encoding) {
-  const QByteArray text = TextBytes(element).value_or(QByteArray());
+// exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes. The view points
+// into the document or into `scratch`, whose memory is reused from one property to the next.
+QByteArrayView DecodedView(const pugi::xml_node& element, const char* encoding,
+                           QByteArray& scratch) {
+  const QByteArrayView text = TextView(element, scratch).value_or(QByteArrayView());
   if (text.isEmpty() || std::strcmp(encoding, "base64") != 0) return text;
-  return QByteArray::fromBase64(text);
+  if (text.data() != scratch.constData()) {
+    scratch.resize(0);
+    scratch.append(text);
+  }
+  // Decoded in place; without AbortOnBase64DecodingErrors every input decodes.
+  QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(std::move(scratch));
+  scratch = std::move(decoded.decoded);
+  return scratch;
+}
+
+QByteArrayView DecodedView(const pugi::xml_node& element, QByteArray& scratch) {
+  return DecodedView(element, element.attribute("encoding").value(), scratch);
 }
 
 QByteArray DecodedBytes(const pugi::xml_node& element) {
-  return DecodedBytes(element, element.attribute("encoding").value());
+  QByteArray scratch;
+  return DecodedView(element, scratch).toByteArray();
 }
 
-QString DecodedText(const pugi::xml_node& element) { return DbgpText(DecodedBytes(element)); }
+QString DecodedText(const pugi::xml_node& element, QByteArray& scratch) {
+  const QByteArrayView bytes = DecodedView(element, scratch);
+  return DbgpText(bytes.data(), bytes.size());
+}
+
+QString DecodedText(const pugi::xml_node& element) {
+  QByteArray scratch;
+  return DecodedText(element, scratch);
+}
 
 // The text of an attribute that takes one of a few values (a type, a facet): thousands of
 // properties then share one string instead of each holding a copy.
@@ -36,7 +59,8 @@ QString SharedText(const pugi::xml_attribute& attribute) {
       QStringLiteral("int"),     QStringLiteral("string"),        QStringLiteral("array"),
       QStringLiteral("object"),  QStringLiteral("bool"),          QStringLiteral("float"),
       QStringLiteral("null"),    QStringLiteral("uninitialized"), QStringLiteral("public"),
-      QStringLiteral("private"), QStringLiteral("protected"),     QStringLiteral("static public")};
+      QStringLiteral("private"), QStringLiteral("protected"),     QStringLiteral("static public"),
+      QStringLiteral("base64")};
   const char* value = attribute.value();
   for (const QString& text : common) {
     if (text == QLatin1String(value)) return text;
@@ -48,15 +72,22 @@ QString SharedText(const pugi::xml_attribute& attribute) {
 // deeper would otherwise exhaust the stack.
 constexpr int kMaxPropertyDepth = 512;
 
-void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth);
+void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth,
+                     QByteArray& scratch);
 
-QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth) {
+// `scratch` holds decoded bytes while one text is read; one buffer serves a whole response.
+QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth, QByteArray& scratch) {
   if (depth > kMaxPropertyDepth) {
     throw TDbgpParseError("Properties are nested more than 512 levels deep");
   }
   QList<TxProperty> properties;
-  for (const pugi::xml_node& child : parent.children("property")) {
-    ParsePropertyAt(child, properties.emplace_back(), depth);
+  // Counted first: growing the list would move every property read so far.
+  const auto children = parent.children("property");
+  if (const auto count = std::distance(children.begin(), children.end()); count > 0) {
+    properties.reserve(count);
+  }
+  for (const pugi::xml_node& child : children) {
+    ParsePropertyAt(child, properties.emplace_back(), depth, scratch);
   }
   return properties;
 }
@@ -67,7 +98,8 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
   return child;
 }
 
-void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth) {
+void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth,
+                     QByteArray& scratch) {
   // One walk over the attributes: a context holds thousands of properties. The first of two
   // attributes with the same name counts.
   const char* encoding = "";
@@ -88,7 +120,7 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
     } else if (name == "classname" && first(32)) {
       property.classname = AttributeText(attribute);
     } else if (name == "encoding" && first(64)) {
-      property.encoding = AttributeText(attribute);
+      property.encoding = SharedText(attribute);
       encoding = attribute.value();
     } else if (name == "children" && first(128)) {
       property.children = AttributeInt(element, attribute) == 1;
@@ -102,28 +134,29 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
       property.size = AttributeInt(element, attribute);
     }
   }
-  QByteArray value = DecodedBytes(element, encoding);
-
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
   // (a NUL in an array key) into child elements, each with its own encoding.
-  if (const pugi::xml_node name = element.child("name")) property.name = DecodedText(name);
+  if (const pugi::xml_node name = element.child("name")) {
+    property.name = DecodedText(name, scratch);
+  }
   if (const pugi::xml_node fullname = element.child("fullname")) {
-    property.fullname = DecodedText(fullname);
+    property.fullname = DecodedText(fullname, scratch);
   }
-  if (const pugi::xml_node valueElement = element.child("value")) {
-    value = DecodedBytes(valueElement);
-  }
-  property.value = DbgpText(value);
+  const pugi::xml_node valueElement = element.child("value");
+  const QByteArrayView value =
+      valueElement ? DecodedView(valueElement, scratch) : DecodedView(element, encoding, scratch);
+  property.value = DbgpText(value.data(), value.size());
   // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
   property.cut = property.type == QLatin1String("string") && property.size > value.size();
 
-  property.Children = ParseProperties(element, depth + 1);
+  property.Children = ParseProperties(element, depth + 1, scratch);
 }
 
 }  // namespace
 
 void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
-  ParsePropertyAt(element, property, 1);
+  QByteArray scratch;
+  ParsePropertyAt(element, property, 1, scratch);
 }
 
 TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
@@ -204,14 +237,16 @@ TxStream::TxStream(const pugi::xml_node& element)
 TxContextGet::TxContextGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Context = RequiredAttribute(element, "context");
-  Properties = ParseProperties(element, 1);
+  QByteArray scratch;
+  Properties = ParseProperties(element, 1, scratch);
 }
 
 TxPropertyGet::TxPropertyGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Status = AttributeOrDefault(element, "status", {});
   Reason = AttributeOrDefault(element, "reason", {});
-  Properties = ParseProperties(element, 1);
+  QByteArray scratch;
+  Properties = ParseProperties(element, 1, scratch);
 }
 
 TxFeatureSet::TxFeatureSet(const pugi::xml_node& element) : TxCmdResponse(element) {
