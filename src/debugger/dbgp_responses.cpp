@@ -1,9 +1,7 @@
 #include "debugger/dbgp_responses.h"
 
 #include <cstring>
-#include <iterator>
 #include <pugixml.hpp>
-#include <string_view>
 #include <utility>
 
 #include "base/path_helpers.h"
@@ -12,9 +10,17 @@
 
 namespace {
 
-bool IsNamed(const pugi::xml_node& node, const char* name) {
-  return std::strcmp(node.name(), name) == 0;
+// Compares the short names and values of a packet in line: a context of thousands of properties
+// makes tens of thousands of such comparisons, and a call to strcmp costs more than each.
+bool SameText(const char* text, const char* expected) {
+  while (*expected != '\0' && *text == *expected) {
+    ++text;
+    ++expected;
+  }
+  return *text == *expected;
 }
+
+bool IsNamed(const pugi::xml_node& node, const char* name) { return SameText(node.name(), name); }
 
 // The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
 // exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes. The view points
@@ -55,15 +61,23 @@ QString DecodedText(const pugi::xml_node& element) {
 // The text of an attribute that takes one of a few values (a type, a facet): thousands of
 // properties then share one string instead of each holding a copy.
 QString SharedText(const pugi::xml_attribute& attribute) {
-  static const QStringList common = {
-      QStringLiteral("int"),     QStringLiteral("string"),        QStringLiteral("array"),
-      QStringLiteral("object"),  QStringLiteral("bool"),          QStringLiteral("float"),
-      QStringLiteral("null"),    QStringLiteral("uninitialized"), QStringLiteral("public"),
-      QStringLiteral("private"), QStringLiteral("protected"),     QStringLiteral("static public"),
-      QStringLiteral("base64")};
+  static const std::pair<const char*, QString> common[] = {
+      {"int", QStringLiteral("int")},
+      {"string", QStringLiteral("string")},
+      {"array", QStringLiteral("array")},
+      {"object", QStringLiteral("object")},
+      {"bool", QStringLiteral("bool")},
+      {"float", QStringLiteral("float")},
+      {"null", QStringLiteral("null")},
+      {"uninitialized", QStringLiteral("uninitialized")},
+      {"public", QStringLiteral("public")},
+      {"private", QStringLiteral("private")},
+      {"protected", QStringLiteral("protected")},
+      {"static public", QStringLiteral("static public")},
+      {"base64", QStringLiteral("base64")}};
   const char* value = attribute.value();
-  for (const QString& text : common) {
-    if (text == QLatin1String(value)) return text;
+  for (const auto& [bytes, text] : common) {
+    if (SameText(value, bytes)) return text;
   }
   return AttributeText(attribute);
 }
@@ -82,12 +96,13 @@ QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth, QByte
   }
   QList<TxProperty> properties;
   // Counted first: growing the list would move every property read so far.
-  const auto children = parent.children("property");
-  if (const auto count = std::distance(children.begin(), children.end()); count > 0) {
-    properties.reserve(count);
-  }
-  for (const pugi::xml_node& child : children) {
-    ParsePropertyAt(child, properties.emplace_back(), depth, scratch);
+  qsizetype count = 0;
+  for (const pugi::xml_node& child : parent.children()) count += IsNamed(child, "property");
+  if (count == 0) return properties;
+  properties.reserve(count);
+  for (const pugi::xml_node& child : parent.children()) {
+    if (IsNamed(child, "property"))
+      ParsePropertyAt(child, properties.emplace_back(), depth, scratch);
   }
   return properties;
 }
@@ -105,51 +120,66 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
   const char* encoding = "";
   unsigned seen = 0;
   for (const pugi::xml_attribute& attribute : element.attributes()) {
-    const std::string_view name = attribute.name();
+    const char* name = attribute.name();
+    const auto is = [name](const char* expected) { return SameText(name, expected); };
     const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
-    if (name == "type" && first(1)) {
+    if (is("type") && first(1)) {
       property.type = SharedText(attribute);
-    } else if (name == "name" && first(2)) {
+    } else if (is("name") && first(2)) {
       property.name = AttributeText(attribute);
-    } else if (name == "fullname" && first(4)) {
+    } else if (is("fullname") && first(4)) {
       property.fullname = AttributeText(attribute);
-    } else if (name == "address" && first(8)) {
+    } else if (is("address") && first(8)) {
       property.address = AttributeText(attribute);
-    } else if (name == "facet" && first(16)) {
+    } else if (is("facet") && first(16)) {
       property.facet = SharedText(attribute);
-    } else if (name == "classname" && first(32)) {
+    } else if (is("classname") && first(32)) {
       property.classname = AttributeText(attribute);
-    } else if (name == "encoding" && first(64)) {
+    } else if (is("encoding") && first(64)) {
       property.encoding = SharedText(attribute);
       encoding = attribute.value();
-    } else if (name == "children" && first(128)) {
+    } else if (is("children") && first(128)) {
       property.children = AttributeInt(element, attribute) == 1;
-    } else if (name == "numchildren" && first(256)) {
+    } else if (is("numchildren") && first(256)) {
       property.numchildren = AttributeInt(element, attribute);
-    } else if (name == "page" && first(512)) {
+    } else if (is("page") && first(512)) {
       property.page = AttributeInt(element, attribute);
-    } else if (name == "pagesize" && first(1024)) {
+    } else if (is("pagesize") && first(1024)) {
       property.pagesize = AttributeInt(element, attribute);
-    } else if (name == "size" && first(2048)) {
+    } else if (is("size") && first(2048)) {
       property.size = AttributeInt(element, attribute);
     }
   }
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
-  // (a NUL in an array key) into child elements, each with its own encoding.
-  if (const pugi::xml_node name = element.child("name")) {
-    property.name = DecodedText(name, scratch);
+  // (a NUL in an array key) into child elements, each with its own encoding; the first of each
+  // counts. One walk finds them and whether there are children.
+  pugi::xml_node nameElement;
+  pugi::xml_node fullnameElement;
+  pugi::xml_node valueElement;
+  bool hasChildren = false;
+  for (const pugi::xml_node& child : element.children()) {
+    if (IsNamed(child, "property")) {
+      hasChildren = true;
+    } else if (!nameElement && IsNamed(child, "name")) {
+      nameElement = child;
+    } else if (!fullnameElement && IsNamed(child, "fullname")) {
+      fullnameElement = child;
+    } else if (!valueElement && IsNamed(child, "value")) {
+      valueElement = child;
+    }
   }
-  if (const pugi::xml_node fullname = element.child("fullname")) {
-    property.fullname = DecodedText(fullname, scratch);
-  }
-  const pugi::xml_node valueElement = element.child("value");
+  if (nameElement) property.name = DecodedText(nameElement, scratch);
+  if (fullnameElement) property.fullname = DecodedText(fullnameElement, scratch);
   const QByteArrayView value =
       valueElement ? DecodedView(valueElement, scratch) : DecodedView(element, encoding, scratch);
   property.value = DbgpText(value.data(), value.size());
   // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
   property.cut = property.type == QLatin1String("string") && property.size > value.size();
 
-  property.Children = ParseProperties(element, depth + 1, scratch);
+  // A property this deep is refused even without children.
+  if (hasChildren || depth + 1 > kMaxPropertyDepth) {
+    property.Children = ParseProperties(element, depth + 1, scratch);
+  }
 }
 
 }  // namespace
