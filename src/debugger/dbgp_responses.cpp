@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <pugixml.hpp>
-#include <string_view>
 #include <utility>
 
 #include "base/path_helpers.h"
@@ -11,35 +10,74 @@
 
 namespace {
 
-bool IsNamed(const pugi::xml_node& node, const char* name) {
-  return std::strcmp(node.name(), name) == 0;
+// Compares the short names and values of a packet in line: a context of thousands of properties
+// makes tens of thousands of such comparisons, and a call to strcmp costs more than each.
+bool SameText(const char* text, const char* expected) {
+  while (*expected != '\0' && *text == *expected) {
+    ++text;
+    ++expected;
+  }
+  return *text == *expected;
 }
 
+bool IsNamed(const pugi::xml_node& node, const char* name) { return SameText(node.name(), name); }
+
 // The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
-// exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes.
-QByteArray DecodedBytes(const pugi::xml_node& element, const char* encoding) {
-  const QByteArray text = TextBytes(element).value_or(QByteArray());
+// exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes. The view points
+// into the document or into `scratch`, whose memory is reused from one property to the next.
+QByteArrayView DecodedView(const pugi::xml_node& element, const char* encoding,
+                           QByteArray& scratch) {
+  const QByteArrayView text = TextView(element, scratch).value_or(QByteArrayView());
   if (text.isEmpty() || std::strcmp(encoding, "base64") != 0) return text;
-  return QByteArray::fromBase64(text);
+  if (text.data() != scratch.constData()) {
+    scratch.resize(0);
+    scratch.append(text);
+  }
+  // Decoded in place; without AbortOnBase64DecodingErrors every input decodes.
+  QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(std::move(scratch));
+  scratch = std::move(decoded.decoded);
+  return scratch;
+}
+
+QByteArrayView DecodedView(const pugi::xml_node& element, QByteArray& scratch) {
+  return DecodedView(element, element.attribute("encoding").value(), scratch);
 }
 
 QByteArray DecodedBytes(const pugi::xml_node& element) {
-  return DecodedBytes(element, element.attribute("encoding").value());
+  QByteArray scratch;
+  return DecodedView(element, scratch).toByteArray();
 }
 
-QString DecodedText(const pugi::xml_node& element) { return DbgpText(DecodedBytes(element)); }
+QString DecodedText(const pugi::xml_node& element, QByteArray& scratch) {
+  const QByteArrayView bytes = DecodedView(element, scratch);
+  return DbgpText(bytes.data(), bytes.size());
+}
+
+QString DecodedText(const pugi::xml_node& element) {
+  QByteArray scratch;
+  return DecodedText(element, scratch);
+}
 
 // The text of an attribute that takes one of a few values (a type, a facet): thousands of
 // properties then share one string instead of each holding a copy.
 QString SharedText(const pugi::xml_attribute& attribute) {
-  static const QStringList common = {
-      QStringLiteral("int"),     QStringLiteral("string"),        QStringLiteral("array"),
-      QStringLiteral("object"),  QStringLiteral("bool"),          QStringLiteral("float"),
-      QStringLiteral("null"),    QStringLiteral("uninitialized"), QStringLiteral("public"),
-      QStringLiteral("private"), QStringLiteral("protected"),     QStringLiteral("static public")};
+  static const std::pair<const char*, QString> common[] = {
+      {"int", QStringLiteral("int")},
+      {"string", QStringLiteral("string")},
+      {"array", QStringLiteral("array")},
+      {"object", QStringLiteral("object")},
+      {"bool", QStringLiteral("bool")},
+      {"float", QStringLiteral("float")},
+      {"null", QStringLiteral("null")},
+      {"uninitialized", QStringLiteral("uninitialized")},
+      {"public", QStringLiteral("public")},
+      {"private", QStringLiteral("private")},
+      {"protected", QStringLiteral("protected")},
+      {"static public", QStringLiteral("static public")},
+      {"base64", QStringLiteral("base64")}};
   const char* value = attribute.value();
-  for (const QString& text : common) {
-    if (text == QLatin1String(value)) return text;
+  for (const auto& [bytes, text] : common) {
+    if (SameText(value, bytes)) return text;
   }
   return AttributeText(attribute);
 }
@@ -48,15 +86,23 @@ QString SharedText(const pugi::xml_attribute& attribute) {
 // deeper would otherwise exhaust the stack.
 constexpr int kMaxPropertyDepth = 512;
 
-void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth);
+void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth,
+                     QByteArray& scratch);
 
-QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth) {
+// `scratch` holds decoded bytes while one text is read; one buffer serves a whole response.
+QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth, QByteArray& scratch) {
   if (depth > kMaxPropertyDepth) {
     throw TDbgpParseError("Properties are nested more than 512 levels deep");
   }
   QList<TxProperty> properties;
-  for (const pugi::xml_node& child : parent.children("property")) {
-    ParsePropertyAt(child, properties.emplace_back(), depth);
+  // Counted first: growing the list would move every property read so far.
+  qsizetype count = 0;
+  for (const pugi::xml_node& child : parent.children()) count += IsNamed(child, "property");
+  if (count == 0) return properties;
+  properties.reserve(count);
+  for (const pugi::xml_node& child : parent.children()) {
+    if (IsNamed(child, "property"))
+      ParsePropertyAt(child, properties.emplace_back(), depth, scratch);
   }
   return properties;
 }
@@ -67,63 +113,80 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
   return child;
 }
 
-void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth) {
+void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth,
+                     QByteArray& scratch) {
   // One walk over the attributes: a context holds thousands of properties. The first of two
   // attributes with the same name counts.
   const char* encoding = "";
   unsigned seen = 0;
   for (const pugi::xml_attribute& attribute : element.attributes()) {
-    const std::string_view name = attribute.name();
+    const char* name = attribute.name();
+    const auto is = [name](const char* expected) { return SameText(name, expected); };
     const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
-    if (name == "type" && first(1)) {
+    if (is("type") && first(1)) {
       property.type = SharedText(attribute);
-    } else if (name == "name" && first(2)) {
+    } else if (is("name") && first(2)) {
       property.name = AttributeText(attribute);
-    } else if (name == "fullname" && first(4)) {
+    } else if (is("fullname") && first(4)) {
       property.fullname = AttributeText(attribute);
-    } else if (name == "address" && first(8)) {
+    } else if (is("address") && first(8)) {
       property.address = AttributeText(attribute);
-    } else if (name == "facet" && first(16)) {
+    } else if (is("facet") && first(16)) {
       property.facet = SharedText(attribute);
-    } else if (name == "classname" && first(32)) {
+    } else if (is("classname") && first(32)) {
       property.classname = AttributeText(attribute);
-    } else if (name == "encoding" && first(64)) {
-      property.encoding = AttributeText(attribute);
+    } else if (is("encoding") && first(64)) {
+      property.encoding = SharedText(attribute);
       encoding = attribute.value();
-    } else if (name == "children" && first(128)) {
+    } else if (is("children") && first(128)) {
       property.children = AttributeInt(element, attribute) == 1;
-    } else if (name == "numchildren" && first(256)) {
+    } else if (is("numchildren") && first(256)) {
       property.numchildren = AttributeInt(element, attribute);
-    } else if (name == "page" && first(512)) {
+    } else if (is("page") && first(512)) {
       property.page = AttributeInt(element, attribute);
-    } else if (name == "pagesize" && first(1024)) {
+    } else if (is("pagesize") && first(1024)) {
       property.pagesize = AttributeInt(element, attribute);
-    } else if (name == "size" && first(2048)) {
+    } else if (is("size") && first(2048)) {
       property.size = AttributeInt(element, attribute);
     }
   }
-  QByteArray value = DecodedBytes(element, encoding);
-
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
-  // (a NUL in an array key) into child elements, each with its own encoding.
-  if (const pugi::xml_node name = element.child("name")) property.name = DecodedText(name);
-  if (const pugi::xml_node fullname = element.child("fullname")) {
-    property.fullname = DecodedText(fullname);
+  // (a NUL in an array key) into child elements, each with its own encoding; the first of each
+  // counts. One walk finds them and whether there are children.
+  pugi::xml_node nameElement;
+  pugi::xml_node fullnameElement;
+  pugi::xml_node valueElement;
+  bool hasChildren = false;
+  for (const pugi::xml_node& child : element.children()) {
+    if (IsNamed(child, "property")) {
+      hasChildren = true;
+    } else if (!nameElement && IsNamed(child, "name")) {
+      nameElement = child;
+    } else if (!fullnameElement && IsNamed(child, "fullname")) {
+      fullnameElement = child;
+    } else if (!valueElement && IsNamed(child, "value")) {
+      valueElement = child;
+    }
   }
-  if (const pugi::xml_node valueElement = element.child("value")) {
-    value = DecodedBytes(valueElement);
-  }
-  property.value = DbgpText(value);
+  if (nameElement) property.name = DecodedText(nameElement, scratch);
+  if (fullnameElement) property.fullname = DecodedText(fullnameElement, scratch);
+  const QByteArrayView value =
+      valueElement ? DecodedView(valueElement, scratch) : DecodedView(element, encoding, scratch);
+  property.value = DbgpText(value.data(), value.size());
   // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
   property.cut = property.type == QLatin1String("string") && property.size > value.size();
 
-  property.Children = ParseProperties(element, depth + 1);
+  // A property this deep is refused even without children.
+  if (hasChildren || depth + 1 > kMaxPropertyDepth) {
+    property.Children = ParseProperties(element, depth + 1, scratch);
+  }
 }
 
 }  // namespace
 
 void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
-  ParsePropertyAt(element, property, 1);
+  QByteArray scratch;
+  ParsePropertyAt(element, property, 1, scratch);
 }
 
 TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
@@ -204,14 +267,16 @@ TxStream::TxStream(const pugi::xml_node& element)
 TxContextGet::TxContextGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Context = RequiredAttribute(element, "context");
-  Properties = ParseProperties(element, 1);
+  QByteArray scratch;
+  Properties = ParseProperties(element, 1, scratch);
 }
 
 TxPropertyGet::TxPropertyGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Status = AttributeOrDefault(element, "status", {});
   Reason = AttributeOrDefault(element, "reason", {});
-  Properties = ParseProperties(element, 1);
+  QByteArray scratch;
+  Properties = ParseProperties(element, 1, scratch);
 }
 
 TxFeatureSet::TxFeatureSet(const pugi::xml_node& element) : TxCmdResponse(element) {

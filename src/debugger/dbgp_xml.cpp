@@ -65,14 +65,29 @@ QString TextOrDefault(const pugi::xml_node& node, const QString& defaultValue) {
 }
 
 std::optional<QByteArray> TextBytes(const pugi::xml_node& node) {
-  if (IsText(node)) return QByteArray(node.value());
+  QByteArray storage;
+  const std::optional<QByteArrayView> text = TextView(node, storage);
+  if (!text) return std::nullopt;
+  return text->data() == storage.constData() ? storage : text->toByteArray();
+}
+
+std::optional<QByteArrayView> TextView(const pugi::xml_node& node, QByteArray& storage) {
+  if (IsText(node)) return QByteArrayView(node.value());
   // A text may come in several text and CDATA pieces (a CDATA section cannot hold "]]>").
-  QByteArray bytes;
+  const char* only = nullptr;
+  int pieces = 0;
   for (const pugi::xml_node& child : node.children()) {
     if (child.type() == pugi::node_element) return std::nullopt;
-    if (IsText(child)) bytes += child.value();
+    if (!IsText(child)) continue;
+    if (++pieces == 1) {
+      only = child.value();
+      continue;
+    }
+    if (pieces == 2) storage = only;
+    storage += child.value();
   }
-  return bytes;
+  if (pieces == 0) return QByteArrayView();
+  return pieces == 1 ? QByteArrayView(only) : QByteArrayView(storage);
 }
 
 QString AttributeText(const pugi::xml_attribute& attribute) { return Text(attribute.value()); }

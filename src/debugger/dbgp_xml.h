@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -35,6 +36,10 @@ QString TextOrDefault(const pugi::xml_node& node, const QString& defaultValue);
 // The same text as the bytes that came in the packet; nothing for an element with element
 // children.
 std::optional<QByteArray> TextBytes(const pugi::xml_node& node);
+
+// TextBytes without a copy: a view into the document when the text is one piece (the usual
+// case), else into `storage`, which then holds the pieces joined. Valid while both live.
+std::optional<QByteArrayView> TextView(const pugi::xml_node& node, QByteArray& storage);
 
 // An attribute's text, and its value as a decimal integer (see IntAttributeOrDefault) of the
 // attribute of `element`, for readers that walk the attributes themselves.

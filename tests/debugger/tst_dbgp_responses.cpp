@@ -596,6 +596,26 @@ class TestDbgpResponses : public QObject {
     QTest::newRow("text in pieces")
         << ContextGet("<property name='t'><![CDATA[a]]]]><![CDATA[>b]]></property>")
         << "t full= enc= kids=0/0 page=0/32 value=a]]>b\n";
+    QTest::newRow("base64 in pieces")
+        << ContextGet(
+               "<property name='s' encoding='base64'><![CDATA[aGVs]]><![CDATA[bG8=]]>"
+               "</property>")
+        << "s full= enc=base64 kids=0/0 page=0/32 value=hello\n";
+    // Decoding reuses one buffer: a short value after a longer one keeps none of its bytes.
+    QTest::newRow("base64 after a longer one")
+        << ContextGet(
+               "<property name='a' encoding='base64'>bG9uZ2VyIHRleHQ=</property>"
+               "<property name='b' encoding='base64'>eA==</property>")
+        << "a full= enc=base64 kids=0/0 page=0/32 value=longer text\n"
+           "b full= enc=base64 kids=0/0 page=0/32 value=x\n";
+    QTest::newRow("text beside an extended name is no value")
+        << ContextGet(
+               "<property encoding='base64'><name encoding='base64'>bmFtZQ==</name>dmFsdWU="
+               "</property>")
+        << "name full= enc=base64 kids=0/0 page=0/32 value=\n";
+    QTest::newRow("first name element counts")
+        << ContextGet("<property><name>a</name><name>b</name></property>")
+        << "a full= enc= kids=0/0 page=0/32 value=\n";
     QTest::newRow("extended properties")
         << ContextGet(
                "<property type='int'><name encoding='base64'>bnVsAGtleQ==</name>"
