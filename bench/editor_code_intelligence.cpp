@@ -28,6 +28,7 @@
 #include "editor/file_manager.h"
 #include "lsp/language_server_command.h"
 #include "lsp/lsp_client.h"
+#include "median.h"
 #include "php_project.h"
 
 namespace {
@@ -64,11 +65,6 @@ bool Await(const std::function<bool()>& done, int ms) {
   poll.start();
   loop.exec();
   return done();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The bare client: the same change and question as the editor's keystroke, answered.
@@ -116,12 +112,17 @@ Tfeditor* OpenBigFile(Tfmain& window, const TPhpProject& project) {
   return editor;
 }
 
-bool EditorTimes(const TPhpProject& project, std::vector<double>& times) {
-  Tfmain window;
+// Shows `window` and opens the big file in it (OpenBigFile); null when either fails.
+Tfeditor* ShowBigFile(Tfmain& window, const TPhpProject& project) {
   window.resize(1200, 800);
   window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return false;
-  Tfeditor* editor = OpenBigFile(window, project);
+  if (!QTest::qWaitForWindowExposed(&window)) return nullptr;
+  return OpenBigFile(window, project);
+}
+
+bool EditorTimes(const TPhpProject& project, std::vector<double>& times) {
+  Tfmain window;
+  Tfeditor* editor = ShowBigFile(window, project);
   if (!editor) return false;
   TCodeIntelligence* intelligence = window.CodeIntelligence();
   if (!Await([&] { return intelligence->IsSynced(editor) && intelligence->Client(); }, kWaitMs)) {
@@ -155,10 +156,7 @@ bool EditorTimes(const TPhpProject& project, std::vector<double>& times) {
 // milliseconds, into the big file of a project the server has only begun to read.
 bool LongestFrame(const TPhpProject& project, double& longest, double& median) {
   Tfmain window;
-  window.resize(1200, 800);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return false;
-  Tfeditor* editor = OpenBigFile(window, project);
+  Tfeditor* editor = ShowBigFile(window, project);
   if (!editor) return false;
   TCodeIntelligence* intelligence = window.CodeIntelligence();
   // The server has started (it reads the project now) and knows the document.

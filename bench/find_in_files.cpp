@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "median.h"
+
 namespace {
 
 constexpr int kRuns = 5;
@@ -165,11 +167,6 @@ QStringList RgArgs(const QString& root, const TCase& c) {
   QStringList pattern = c.grepArgs;
   pattern.removeAll(QStringLiteral("-E"));
   return args + pattern + QStringList{root};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void Report(const char* name, const std::vector<double>& ms, qint64 lines, double base) {

@@ -19,6 +19,7 @@
 #include "base/path_helpers.h"
 #include "lsp/language_server_command.h"
 #include "lsp/lsp_client.h"
+#include "median.h"
 #include "php_project.h"
 
 namespace {
@@ -28,11 +29,6 @@ constexpr int kBigLines = 3000;
 constexpr int kWarmUps = 10;
 constexpr int kRuns = 30;
 constexpr int kTimeoutMs = 120000;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The smallest client that can ask intelephense a question: it writes framed JSON and reads
 // the answers synchronously, answering the server's own requests with null.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "median.h"
 #include "running/php_cli_runner.h"
 #include "running/php_launch.h"
 #include "widgets/pane_appender.h"
@@ -86,11 +87,6 @@ TRun RunnerRun(const TProcessCommand& command, qint64 bytes,
   run.ms = timer.nsecsElapsed() / 1e6;
   if (total != bytes) std::fprintf(stderr, "incomplete output: %lld\n", (long long)total);
   return run;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void Report(const char* name, const std::vector<double>& ms, double base) {

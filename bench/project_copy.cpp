@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "median.h"
 #include "project/file_copy_thread.h"
 
 namespace {
@@ -97,11 +98,6 @@ double CpMs(const QString& source, const QString& target) {
   const double ms = timer.nsecsElapsed() / 1e6;
   if (cp.exitCode() != 0) std::fprintf(stderr, "cp failed\n");
   return ms;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void Report(const char* name, const std::vector<double>& ms, double base) {

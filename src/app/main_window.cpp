@@ -464,7 +464,7 @@ void Tfmain::connectCommands() {
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] {
     // Another server command takes the place of the running server.
-    if (ShowOptionsDialog(0, this)) codeIntelligence_->UpdateWorkspace();
+    if (ShowOptionsDialog(0, this)) codeIntelligence_->ServerCommandChanged();
   });
   connect(ui.GetLatestVersion1, &QAction::triggered, this,
           [this] { updateCheck_->Run(TUpdateMode::Manual); });

@@ -119,7 +119,8 @@ QString TCodeIntelligence::WantedWorkspace() const {
 void TCodeIntelligence::UpdateWorkspace() {
   const QString folder = WantedWorkspace();
   if (folder.isEmpty()) return;
-  const QStringList command = serverCommand_ ? serverCommand_() : QStringList();
+  if (!command_) command_ = serverCommand_ ? serverCommand_() : QStringList();
+  const QStringList& command = *command_;
   if (client_ && client_->WorkspaceFolder() == folder && clientCommand_ == command) return;
   if (command.isEmpty()) {
     StopClient();
@@ -132,6 +133,11 @@ void TCodeIntelligence::UpdateWorkspace() {
     return;
   }
   StartClient(command, folder);
+}
+
+void TCodeIntelligence::ServerCommandChanged() {
+  command_.reset();
+  UpdateWorkspace();
 }
 
 void TCodeIntelligence::StartClient(const QStringList& command, const QString& folder) {

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "lsp/lsp_types.h"
 
@@ -53,10 +54,13 @@ class TCodeIntelligence final : public QObject {
   // `editor`'s document (false for a null editor).
   bool CanAsk(const Tfeditor* editor, const QString& feature) const;
 
-  // The workspace may have changed (another project, another active document, another server
-  // command in the options): a server for the new one replaces the old, started when a PHP
-  // document is open.
+  // The workspace may have changed (another project, another active document): a server for
+  // the new one replaces the old, started when a PHP document is open. Called at every change
+  // of the documents, so it looks up the server command only once (see ServerCommandChanged).
   void UpdateWorkspace();
+  // The server command in the options may have changed: it is looked up anew, and another
+  // command takes the place of the running server.
+  void ServerCommandChanged();
   // While `mouseTaken` says so (the debugger shows values at a break), the mouse resting in an
   // editor shows no hover.
   void SetMouseTaken(std::function<bool()> mouseTaken);
@@ -102,6 +106,8 @@ class TCodeIntelligence final : public QObject {
   QList<QPointer<TEditorSync>> syncs_;
   QPointer<TLspClient> client_;
   QStringList clientCommand_;
+  // What serverCommand_ gave, asked once rather than at every keystroke (it looks for files).
+  std::optional<QStringList> command_;
   QString serverName_;
   bool toldNoServer_ = false;
   // The sources under which the server's problems of each file went to the problem set.
