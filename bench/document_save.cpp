@@ -1,5 +1,6 @@
 // Saving a 50 MB PHP document as the Save command does it (TFileManager with a real QScintilla
-// editor, offscreen), beside `cp` of the same bytes, alternately in the same run. While each
+// editor, offscreen), beside `cp` of the same bytes, alternately in the same run. The save's time
+// runs from the command to the report that the file is written (documentSaved). While each
 // save runs, a zero-interval timer notes every pass of the event loop: the longest gap between
 // two passes is the longest frame the window could not paint. Prints medians of several runs.
 // `ansi` on the command line makes the file Windows-1252, which the save encodes.
@@ -80,27 +81,32 @@ int main(int argc, char** argv) {
     lastPass = now;
   });
 
+  qint64 end = 0;
+  bool saved = false;
+  QObject::connect(&files, &TFileManager::documentSaved, [&] {
+    end = clock.nsecsElapsed();
+    saved = true;
+    // The pass after the save ends the last gap.
+    QTimer::singleShot(0, [&] { passes.stop(); });
+  });
+
   std::vector<double> saveTimes;
   std::vector<double> copyTimes;
   std::vector<double> frames;
   for (int run = 0; run < kRuns; ++run) {
     copyTimes.push_back(copyTime(path, folder.filePath(QStringLiteral("copy.php"))));
     files.ActiveEditor()->SetModified(true);
-    bool saved = false;
+    saved = false;
     qint64 start = 0;
-    qint64 end = 0;
     passes.start();
     QTimer::singleShot(0, [&] {
       lastPass = clock.nsecsElapsed();
       longestGap = 0;
       start = clock.nsecsElapsed();
-      if (!files.SaveActive()) std::exit(1);
-      end = clock.nsecsElapsed();
-      saved = true;
-      // The pass after the save ends the last gap.
-      QTimer::singleShot(0, [&] { passes.stop(); });
+      if (!files.StartSaveActive()) std::exit(1);
     });
-    while (!saved || passes.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!saved || passes.isActive())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     saveTimes.push_back((end - start) / 1e6);
     frames.push_back(longestGap / 1e6);
   }

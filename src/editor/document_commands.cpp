@@ -45,19 +45,19 @@ void TDocumentCommands::connectFileCommands() {
           &TDocumentCommands::openCommand);
   // Saving a document never saved before names it, so the caption changes as after Save As.
   connect(actions_.Action("actFileSave"), &QAction::triggered, this, [this] {
-    files_->SaveActive();
+    files_->StartSaveActive();
     emit documentsChanged();
   });
   connect(actions_.Action("actFileSaveAs"), &QAction::triggered, this, [this] {
-    files_->SaveActiveAs(false);
+    files_->StartSaveActiveAs(false);
     emit documentsChanged();
   });
   connect(actions_.Action("actFileMoveAs"), &QAction::triggered, this, [this] {
-    files_->SaveActiveAs(true);
+    files_->StartSaveActiveAs(true);
     emit documentsChanged();
   });
   connect(actions_.Action("actFileSaveAll"), &QAction::triggered, this, [this] {
-    files_->SaveAll();
+    files_->StartSaveAll();
     emit documentsChanged();
   });
   connect(actions_.Action("actFileClose"), &QAction::triggered, this, [this] {

@@ -11,6 +11,7 @@
 
 #include "base/atomic_file.h"
 #include "base/regular_file.h"
+#include "editor/lent_text.h"
 #include "editor/utf8_scan.h"
 #include "editor/windows1252.h"
 
@@ -94,19 +95,41 @@ QByteArray EncodeText(QStringView text, const TDocumentFormat& format, bool& los
   return EncodeUtf16(text, false);
 }
 
-// Calls `use` with the text of `utf8` in pieces of whole characters, until it returns false.
-template <typename Use>
-bool ForEachTextPiece(QByteArrayView utf8, Use&& use) {
-  while (!utf8.isEmpty()) {
-    qsizetype size = std::min(utf8.size(), kPieceSize);
-    // Back to the start of a character; only bytes that are no UTF-8 at all could stop this.
-    const qsizetype cut = size;
-    while (size > 0 && size < utf8.size() && (uchar(utf8[size]) & 0xC0) == 0x80) --size;
-    if (size == 0) size = cut;
-    if (!use(TextOfUtf8(utf8.first(size)))) return false;
-    utf8 = utf8.sliced(size);
+// How many bytes at the start of `utf8` make whole characters: all of them when `last`, else
+// up to the start of a character cut by the end. Bytes that are no UTF-8 at all are whole.
+qsizetype WholeCharacters(QByteArrayView utf8, bool last) {
+  const qsizetype size = utf8.size();
+  if (last || size == 0) return size;
+  qsizetype lead = size - 1;
+  while (lead > 0 && size - lead < 4 && (uchar(utf8[lead]) & 0xC0) == 0x80) --lead;
+  const int ones = std::countl_one(uchar(utf8[lead]));
+  const qsizetype length = ones >= 2 && ones <= 4 ? ones : 1;
+  return lead + length > size && lead > 0 ? lead : size;
+}
+
+// Encodes the whole characters at the start of `utf8` (all of it when `last`) in `format`,
+// without the mark, into `out`; returns how many bytes of `utf8` it took. `lost` is set when a
+// character could not be stored.
+qsizetype EncodeUtf8Piece(QByteArrayView utf8, bool last, const TDocumentFormat& format,
+                          QByteArray& out, bool& lost) {
+  if (StoresUtf8(format)) {
+    out.resize(utf8.size());
+    std::memcpy(out.data(), utf8.data(), size_t(utf8.size()));
+    return utf8.size();
   }
-  return true;
+  const QByteArrayView whole = utf8.first(WholeCharacters(utf8, last));
+  if (format.encoding == TTextEncoding::Ansi) {
+    out.resize(whole.size());
+    const TWindows1252Piece piece = EncodeUtf8AsWindows1252(whole, out.data());
+    if (!piece.invalid) {
+      out.resize(piece.written);
+      lost = lost || piece.lossy;
+      return whole.size();
+    }
+  }
+  // UTF-16, and bytes that are no UTF-8, which become characters as the editor shows them.
+  out = EncodeText(TextOfUtf8(whole), format, lost);
+  return whole.size();
 }
 
 // Finds the first line break of a text that comes in pieces.
@@ -463,26 +486,40 @@ QString DecodeDocumentPart(QByteArrayView part, const TDocumentFormat& format) {
 bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format) {
   if (StoresUtf8(format)) return true;  // written as it is
   bool lost = false;
-  ForEachTextPiece(text, [&](const QString& piece) {
-    EncodeText(piece, format, lost);
-    return !lost;
-  });
+  QByteArray out;
+  while (!text.isEmpty() && !lost) {
+    const QByteArrayView piece = text.first(std::min(text.size(), kPieceSize));
+    text = text.sliced(EncodeUtf8Piece(piece, piece.size() == text.size(), format, out, lost));
+  }
   return !lost;
 }
 
 bool WriteUtf8DocumentFile(const QString& path, QByteArrayView text, const TDocumentFormat& format,
                            QString* error) {
-  TAtomicFile file(path);
-  bool written = file.Open() && file.Write(MarkOf(format));
-  if (written && StoresUtf8(format)) {
-    written = file.Write(text);
-  } else if (written) {
-    written = ForEachTextPiece(text, [&](const QString& piece) {
-      bool lost = false;
-      return file.Write(EncodeText(piece, format, lost));
-    });
-  }
-  if (written && file.Commit()) return true;
-  if (error) *error = file.ErrorText();
+  TLentText lent(text);
+  TDocumentFileWriter writer(path, lent, format);
+  if (writer.Write() && writer.Commit()) return true;
+  if (error) *error = writer.ErrorText();
   return false;
 }
+
+TDocumentFileWriter::TDocumentFileWriter(const QString& path, TLentText& text,
+                                         const TDocumentFormat& format)
+    : file_(path), text_(text), format_(format) {}
+
+bool TDocumentFileWriter::Write() {
+  if (!file_.Open() || !file_.Write(MarkOf(format_))) return false;
+  QByteArray out;
+  out.reserve(kPieceSize);
+  while (!text_.AtEnd()) {
+    // Encoded (or copied) under the text's lock, written without it: an edit waits for one
+    // piece at most, never for the disk.
+    text_.Take(kPieceSize, [&](QByteArrayView piece) {
+      return EncodeUtf8Piece(piece, piece.size() < kPieceSize, format_, out, lossy_);
+    });
+    if (!file_.Write(out)) return false;
+  }
+  return true;
+}
+
+bool TDocumentFileWriter::Commit() { return file_.Commit(); }

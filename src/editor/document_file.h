@@ -7,6 +7,9 @@
 #include <QStringView>
 #include <optional>
 
+class TLentText;
+
+#include "base/atomic_file.h"
 #include "base/byte_source.h"
 
 // How a document's text is stored on disk: the encoding, its byte-order mark and the line
@@ -134,6 +137,33 @@ QString DecodeDocumentPart(QByteArrayView part, const TDocumentFormat& format);
 bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format);
 
 // WriteDocumentFile for `text` given as UTF-8, which is written as it is when `format` is
-// UTF-8 and converted piece by piece otherwise.
+// UTF-8 and converted piece by piece otherwise (see TDocumentFileWriter).
 bool WriteUtf8DocumentFile(const QString& path, QByteArrayView text, const TDocumentFormat& format,
                            QString* error = nullptr);
+
+// Writes a text given as UTF-8 and lent by whoever holds it (an editor) to `path` in a format,
+// in two steps, so that the caller may decide in between whether to keep a save that lost
+// characters: Write() puts every byte into a temporary file next to `path`, Commit() puts that
+// in the old file's place (see TAtomicFile: the old file's permissions are kept, a failure
+// leaves it as it was). Without Commit() the temporary file is removed and the old file stays.
+// One thread at a time; meant for a worker thread, while the lender goes on (TLentText).
+class TDocumentFileWriter {
+ public:
+  // `text` must outlive the writer.
+  TDocumentFileWriter(const QString& path, TLentText& text, const TDocumentFormat& format);
+
+  // Encodes and writes the whole text, mark first. False, with ErrorText() set, on failure.
+  bool Write();
+  // After Write(): whether a character could not be stored (see EncodeDocument's `lossy`).
+  bool Lossy() const { return lossy_; }
+  // After a successful Write(). False, with ErrorText() set, on failure.
+  bool Commit();
+  // "Cannot write PATH: reason" for the last failure.
+  const QString& ErrorText() const { return file_.ErrorText(); }
+
+ private:
+  TAtomicFile file_;
+  TLentText& text_;
+  TDocumentFormat format_;
+  bool lossy_ = false;
+};

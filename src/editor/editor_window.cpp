@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "editor/bookmarks.h"
@@ -18,6 +19,7 @@
 #include "editor/editor_font.h"
 #include "editor/embedded_css.h"
 #include "editor/function_hints.h"
+#include "editor/lent_text.h"
 #include "editor/line_comments.h"
 #include "editor/scintilla_lines.h"
 #include "widgets/theme_colours.h"
@@ -137,7 +139,7 @@ Tfeditor::Tfeditor(TFunctionHintDatabase* hints, QWidget* parent)
   Configure();
 }
 
-Tfeditor::~Tfeditor() = default;
+Tfeditor::~Tfeditor() { KeepLentTexts(); }
 
 void Tfeditor::Configure() {
   QsciScintilla* editor = synEditor_;
@@ -165,6 +167,15 @@ void Tfeditor::Configure() {
 
   connect(editor, &QsciScintilla::SCN_MODIFIED, this,
           [this](int position, int modificationType, const char*, int, int linesAdded) {
+            // Told before the bytes move: a reader of lent text must not see them change.
+            if (modificationType &
+                (QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE)) {
+              KeepLentTexts();
+            }
+            if (modificationType &
+                (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT)) {
+              ++editCount_;
+            }
             ReportLineCountChange(position, modificationType, linesAdded);
           });
   connect(editor, &QsciScintilla::SCN_CHARADDED, this, &Tfeditor::CharAdded);
@@ -230,6 +241,9 @@ bool Tfeditor::eventFilter(QObject* watched, QEvent* event) {
 
 bool Tfeditor::LoadText(const std::function<bool(TTextSink&)>& read) {
   const QScopedValueRollback loading(loading_, true);
+  // Loading tells Scintilla's notices nothing (see below), so it keeps and counts on its own.
+  KeepLentTexts();
+  ++editCount_;
   // The undo history would keep a second copy of the whole text. The notices of changes go
   // to QScintilla's handlers, which take time in proportion to the text before each piece.
   synEditor_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
@@ -270,6 +284,19 @@ QByteArrayView Tfeditor::Utf8Text() const {
   const auto* text = static_cast<const char*>(
       synEditor_->SendScintillaPtrResult(QsciScintilla::SCI_GETCHARACTERPOINTER));
   return QByteArrayView(text, synEditor_->length());
+}
+
+std::shared_ptr<TLentText> Tfeditor::LendText() {
+  auto lent = std::make_shared<TLentText>(Utf8Text());
+  std::erase_if(lentTexts_, [](const std::weak_ptr<TLentText>& text) { return text.expired(); });
+  lentTexts_.push_back(lent);
+  return lent;
+}
+
+void Tfeditor::KeepLentTexts() {
+  for (const std::weak_ptr<TLentText>& text : std::exchange(lentTexts_, {})) {
+    if (const std::shared_ptr<TLentText> lent = text.lock()) lent->Keep();
+  }
 }
 
 QString Tfeditor::LineBreak() const { return lineBreakText(synEditor_); }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "editor/document_file.h"
 #include "editor/file_syntax.h"
@@ -17,6 +18,7 @@ class QsciScintilla;
 class TBookmarks;
 class TEmbeddedCss;
 class TFunctionHintDatabase;
+class TLentText;
 
 // The editor window of one open document: a QScintilla control highlighting the document as
 // its file name says (PHP with HTML, JavaScript and CSS; JavaScript; CSS; plain text) in the
@@ -53,6 +55,13 @@ class Tfeditor final : public QWidget {
   QString Text() const;
   // The text as the editor holds it, UTF-8, NUL bytes included; valid until the next change.
   QByteArrayView Utf8Text() const;
+  // Lends the text as it is now (Utf8Text) to a reader on another thread, such as a save, without
+  // a copy: before the next change, and before the editor goes, the editor keeps what the reader
+  // has not taken yet (TLentText::Keep), so the reader sees the text of this moment to its end.
+  std::shared_ptr<TLentText> LendText();
+  // Grows with every change of the text (typed, by a command, undone or loaded): an equal count
+  // means the same text, as for a save that ran while the user could go on editing.
+  quint64 EditCount() const { return editCount_; }
   // The document's path as the editor knows it; empty for a document never saved.
   const QString& FileName() const { return fileName_; }
   // Also picks the highlighting that the name's extension calls for (FileSyntaxOf).
@@ -191,6 +200,8 @@ class Tfeditor final : public QWidget {
   void ReplaceLines(int firstLine, const QStringList& before, const QStringList& after);
   void CharAdded(int character);
   void ReportLineCountChange(int position, int modificationType, int linesAdded);
+  // The text is about to change or go: lent texts keep their rest.
+  void KeepLentTexts();
 
   QsciScintilla* synEditor_ = nullptr;
   QString fileName_;
@@ -203,4 +214,6 @@ class Tfeditor final : public QWidget {
   // LoadText is at work: its text is no edit, so lineCountChanged stays silent.
   bool loading_ = false;
   bool searchFromCaret_ = false;
+  quint64 editCount_ = 0;
+  std::vector<std::weak_ptr<TLentText>> lentTexts_;
 };

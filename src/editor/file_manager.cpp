@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <memory>
 
 #include "base/path_helpers.h"
 #include "base/regular_file.h"
 #include "editor/editor_window.h"
+#include "editor/lent_text.h"
 #include "editor/recovery_store.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/message_service.h"
@@ -33,6 +35,8 @@ TFileManager::TFileManager(QTabWidget* pcmain, TFunctionHintDatabase* hints, QWi
 }
 
 TFileManager::~TFileManager() {
+  // The window goes: every save asked for lands first.
+  saves_.WaitForAll();
   QString error;
   if (!recentFiles_.Save(&error)) qWarning("%s", qUtf8Printable(error));
   for (const TOpenFileInfo& document : std::exchange(documents_, {})) delete document.Editor;
@@ -147,13 +151,38 @@ void TFileManager::OpenReadOnlyCopy(const QString& path, const QByteArray& bytes
   addDocument(document, baseName(path));
 }
 
+bool TFileManager::StartSaveActive() {
+  const int index = indexOfEditor(ActiveEditor());
+  if (index < 0) {
+    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
+    return false;
+  }
+  return saveDocument(documents_[index], false);
+}
+
+bool TFileManager::StartSaveActiveAs(bool move) {
+  const int index = indexOfEditor(ActiveEditor());
+  if (index < 0) {
+    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
+    return false;
+  }
+  return saveDocumentAs(documents_[index], move, false);
+}
+
+bool TFileManager::StartSaveAll() {
+  for (int i = 0; i < documents_.size(); ++i) {
+    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i], false)) return false;
+  }
+  return true;
+}
+
 bool TFileManager::SaveActive() {
   const int index = indexOfEditor(ActiveEditor());
   if (index < 0) {
     Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
     return false;
   }
-  return saveDocument(documents_[index]);
+  return saveDocument(documents_[index], true);
 }
 
 bool TFileManager::SaveActiveAs(bool move) {
@@ -162,12 +191,12 @@ bool TFileManager::SaveActiveAs(bool move) {
     Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
     return false;
   }
-  return saveDocumentAs(documents_[index], move);
+  return saveDocumentAs(documents_[index], move, true);
 }
 
 bool TFileManager::SaveAll() {
   for (int i = 0; i < documents_.size(); ++i) {
-    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i])) return false;
+    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i], true)) return false;
   }
   return true;
 }
@@ -179,52 +208,79 @@ bool TFileManager::refuseReadOnlyCopy(const TOpenFileInfo& document) {
   return true;
 }
 
-bool TFileManager::saveDocument(TOpenFileInfo& document) {
-  if (refuseReadOnlyCopy(document)) return false;
-  if (document.IsNew) return saveDocumentAs(document, false);
-  if (!writeDocument(document, document.FileName, document.Format)) return false;
-  emit documentSaved(document.Editor, document.FileName);
-  return true;
+std::optional<TFileManager::TSaveTarget> TFileManager::nextTarget(
+    const TOpenFileInfo& document) const {
+  for (auto save = pendingSaves_.rbegin(); save != pendingSaves_.rend(); ++save) {
+    if (save->first == document.Editor) return save->second;
+  }
+  if (document.IsNew) return std::nullopt;
+  return TSaveTarget{document.FileName, document.Format};
 }
 
-bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move) {
+bool TFileManager::saveDocument(TOpenFileInfo& document, bool wait) {
+  if (refuseReadOnlyCopy(document)) return false;
+  const std::optional<TSaveTarget> target = nextTarget(document);
+  if (!target) return saveDocumentAs(document, false, wait);
+  return writeDocument(document, *target, false, false, wait);
+}
+
+bool TFileManager::saveDocumentAs(TOpenFileInfo& document, bool move, bool wait) {
   if (refuseReadOnlyCopy(document)) return false;
   const std::optional<TFileDialogs::TSaveChoice> choice = FileDialogs().SaveFileName(
       window_, document.FileName, EncodingNames(), EncodingIndex(document.Format));
   if (!choice) return false;
   TDocumentFormat format = document.Format;
   ApplyEncodingIndex(choice->encodingIndex, format);
-  const QString oldPath = document.FileName;
-  const bool hadFile = !document.IsNew;
-  if (!writeDocument(document, choice->path, format)) return false;
-  document.FileName = choice->path;
-  document.Format = format;
-  document.IsNew = false;
-  document.Editor->SetFileName(choice->path);
-  if (move && hadFile && oldPath != choice->path) QFile::remove(oldPath);
-  UpdateTabCaptions();
-  emit changed();
-  emit documentSaved(document.Editor, document.FileName);
-  return true;
+  return writeDocument(document, TSaveTarget{choice->path, format}, true, move, wait);
 }
 
-bool TFileManager::writeDocument(TOpenFileInfo& document, const QString& path,
-                                 const TDocumentFormat& format) {
-  if (!FitsDocumentFormat(document.Editor->Utf8Text(), format) &&
-      Messages().Ask(window_,
-                     QStringLiteral("Some characters of %1 cannot be stored as ANSI and "
-                                    "would be written as '?'. Save anyway?")
-                         .arg(baseName(path)),
-                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-    return false;
+bool TFileManager::writeDocument(TOpenFileInfo& document, const TSaveTarget& target, bool saveAs,
+                                 bool move, bool wait) {
+  Tfeditor* editor = document.Editor;
+  const QString removeOld =
+      move && !document.IsNew && document.FileName != target.path ? document.FileName : QString();
+  const auto saved = std::make_shared<bool>(false);
+  TSaveQueue::TRequest request;
+  request.path = target.path;
+  request.format = target.format;
+  request.text = editor->LendText();
+  request.allowLoss = [this, name = baseName(target.path)] {
+    return Messages().Ask(window_,
+                          QStringLiteral("Some characters of %1 cannot be stored as ANSI and "
+                                         "would be written as '?'. Save anyway?")
+                              .arg(name),
+                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  request.finished = [this, editor = QPointer<Tfeditor>(editor), target,
+                      edits = editor->EditCount(), saveAs, removeOld,
+                      saved](TSaveOutcome outcome, const QString& error) {
+    pendingSaves_.pop_front();  // saves end in the order they were asked for
+    if (outcome == TSaveOutcome::Failed) Messages().ShowMessage(window_, error);
+    *saved = outcome == TSaveOutcome::Saved;
+    if (*saved && editor) adoptSave(editor, target, edits, saveAs, removeOld);
+  };
+  pendingSaves_.emplace_back(editor, target);
+  saves_.Add(std::move(request));
+  return !wait || (saves_.WaitForAll() && *saved);
+}
+
+void TFileManager::adoptSave(Tfeditor* editor, const TSaveTarget& target, quint64 edits,
+                             bool saveAs, const QString& removeOld) {
+  const int index = indexOfEditor(editor);
+  if (index < 0) return;
+  // Edits made while the bytes were written are not in the file: the document stays modified.
+  if (editor->EditCount() == edits) editor->SetModified(false);
+  if (saveAs) {
+    TOpenFileInfo& document = documents_[index];
+    document.FileName = target.path;
+    document.Format = target.format;
+    document.IsNew = false;
+    editor->SetFileName(target.path);
+    if (!removeOld.isEmpty()) QFile::remove(removeOld);
+    UpdateTabCaptions();
+    emit changed();
   }
-  QString error;
-  if (!WriteUtf8DocumentFile(path, document.Editor->Utf8Text(), format, &error)) {
-    Messages().ShowMessage(window_, error);
-    return false;
-  }
-  document.Editor->SetModified(false);
-  return true;
+  emit documentSaved(editor, target.path);
 }
 
 bool TFileManager::CloseActive() {
@@ -256,16 +312,24 @@ bool TFileManager::CloseOthers() {
 }
 
 bool TFileManager::closeDocument(int index, bool ask) {
-  TOpenFileInfo& document = documents_[index];
-  if (ask && document.Editor->IsModified()) {
-    const QMessageBox::StandardButton answer = Messages().Ask(
-        window_,
-        QStringLiteral("Save changes to ") + baseName(document.FileName) + QLatin1Char('?'),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  Tfeditor* editor = documents_[index].Editor;
+  // A save under way may leave nothing to ask about: it ends first (the tab goes anyway).
+  if (ask && editor->IsModified() && saves_.IsBusy() && !saves_.WaitForAll()) return false;
+  // Found again: a message about a save that ended may have let other things happen.
+  index = indexOfEditor(editor);
+  if (index < 0) return true;
+  if (ask && editor->IsModified()) {
+    const QMessageBox::StandardButton answer =
+        Messages().Ask(window_,
+                       QStringLiteral("Save changes to ") + baseName(documents_[index].FileName) +
+                           QLatin1Char('?'),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Yes && !saveDocument(document)) return false;
+    if (answer == QMessageBox::Yes && !saveDocument(documents_[index], true)) return false;
+    index = indexOfEditor(editor);
+    if (index < 0) return true;
   }
-  Tfeditor* editor = documents_.takeAt(index).Editor;
+  documents_.takeAt(index);
   const bool wasActive = editor == ActiveEditor();
   pcmain_->removeTab(pcmain_->indexOf(editor));
   delete editor;

@@ -3,10 +3,15 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <deque>
+#include <optional>
+#include <utility>
 
 #include "base/recent_list.h"
 #include "editor/document_file.h"
+#include "editor/save_queue.h"
 
 class QTabWidget;
 class QWidget;
@@ -34,7 +39,8 @@ class TFileManager final : public QObject {
   // `hints` serves parameter hints to every editor (not owned, may be null). Loads the
   // recent-files list.
   TFileManager(QTabWidget* pcmain, TFunctionHintDatabase* hints, QWidget* window);
-  // Writes the recent-files list; closes every document without asking.
+  // Waits for the saves under way; writes the recent-files list; closes every document without
+  // asking.
   ~TFileManager() override;
 
   // The active document's editor, or null.
@@ -55,12 +61,28 @@ class TFileManager final : public QObject {
   // recent files nor into the session. A document of `path` that is open already is only made
   // active.
   void OpenReadOnlyCopy(const QString& path, const QByteArray& bytes);
+  // Saving. Every save is written on a worker thread, in the order asked for (TSaveQueue), by way
+  // of a temporary file; the document stays modified until its bytes are on disk, and becomes
+  // unmodified then only if its text did not change meanwhile. Then documentSaved follows; a
+  // failure is shown to the user, the document stays modified and keeps its name. A document
+  // never saved asks for a name first; characters ANSI cannot hold are asked about.
+  //
+  // The Start... functions return at once: false when no save was started (no document, a
+  // read-only copy, the dialog cancelled), true when it runs. The others wait for the end of
+  // every save under way, without running the event loop, and tell whether theirs succeeded.
+  bool StartSaveActive();
+  // Asks for a name and an encoding; with `move` the old file is deleted once the save succeeded.
+  bool StartSaveActiveAs(bool move);
+  // Every modified document; stops at the first cancelled dialog.
+  bool StartSaveAll();
   bool SaveActive();
-  // Asks for a name and an encoding and saves; with `move` the old file is deleted.
   bool SaveActiveAs(bool move);
   // Saves every modified document; stops at the first failure or cancelled dialog.
   bool SaveAll();
-  // Closes the active document, asking about unsaved changes; false when cancelled.
+  // Whether a save has not ended yet.
+  bool IsSaving() const { return saves_.IsBusy(); }
+  // Closes the active document, asking about unsaved changes (after the saves under way ended);
+  // false when cancelled.
   bool CloseActive();
   // Closes every document in order with the same question; false (the rest left open) when
   // one is cancelled or cannot be saved.
@@ -104,7 +126,7 @@ class TFileManager final : public QObject {
   // document, or at once when the document's file cannot be read.
   void editorCreated(Tfeditor* editor);
   // `editor`'s document was written to its file `path` (Save, Save As, Save All, or the save
-  // before a close); the editor is unmodified now.
+  // before a close); the editor is unmodified now unless its text changed while it was saved.
   void documentSaved(Tfeditor* editor, const QString& path);
 
  private:
@@ -116,9 +138,24 @@ class TFileManager final : public QObject {
   void addDocument(const TOpenFileInfo& document, const QString& caption);
   // Tells the user that a read-only copy cannot be saved; false for any other document.
   bool refuseReadOnlyCopy(const TOpenFileInfo& document);
-  bool saveDocument(TOpenFileInfo& document);
-  bool saveDocumentAs(TOpenFileInfo& document, bool move);
-  bool writeDocument(TOpenFileInfo& document, const QString& path, const TDocumentFormat& format);
+  // Where a save goes.
+  struct TSaveTarget {
+    QString path;
+    TDocumentFormat format;
+  };
+  // Where the next plain save of `document` goes: where its latest save not ended yet goes (a Save
+  // As under way names it), else its file; nothing for a document never saved.
+  std::optional<TSaveTarget> nextTarget(const TOpenFileInfo& document) const;
+  // With `wait`, returns after every save under way ended, whether this one succeeded.
+  bool saveDocument(TOpenFileInfo& document, bool wait);
+  bool saveDocumentAs(TOpenFileInfo& document, bool move, bool wait);
+  // Asks the queue to write the document's text of now to `target`; `saveAs`: the document takes
+  // the target's name and format on success, and with `move` its old file goes.
+  bool writeDocument(TOpenFileInfo& document, const TSaveTarget& target, bool saveAs, bool move,
+                     bool wait);
+  // A save of `editor` that started at its edit count `edits` succeeded.
+  void adoptSave(Tfeditor* editor, const TSaveTarget& target, quint64 edits, bool saveAs,
+                 const QString& removeOld);
   // Asks about unsaved changes and closes; false when the user cancels or the save fails.
   bool closeDocument(int index, bool ask);
 
@@ -129,4 +166,7 @@ class TFileManager final : public QObject {
   QList<TOpenFileInfo> documents_;
   int untitledCounter_ = 0;
   QList<QKeySequence> reservedKeys_;
+  // The saves not ended yet, in order: the editor (null once closed) and where it goes.
+  std::deque<std::pair<QPointer<Tfeditor>, TSaveTarget>> pendingSaves_;
+  TSaveQueue saves_;
 };

@@ -1,5 +1,8 @@
 #include "editor/windows1252.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Characters of the bytes 0x80-0x9F.
@@ -58,4 +61,63 @@ QByteArray EncodeWindows1252(QStringView text, bool* lossy) {
   }
   if (lossy) *lossy = lost;
   return bytes;
+}
+
+TWindows1252Piece EncodeUtf8AsWindows1252(QByteArrayView utf8, char* out) {
+  TWindows1252Piece piece;
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  const qsizetype size = utf8.size();
+  qsizetype at = 0;
+  char* const start = out;
+  while (at < size) {
+    // Source code is mostly ASCII: eight bytes at a time while none has its high bit set.
+    std::uint64_t word;
+    while (at + 8 <= size &&
+           (std::memcpy(&word, in + at, 8), (word & 0x8080808080808080ULL) == 0)) {
+      std::memcpy(out, &word, 8);
+      out += 8;
+      at += 8;
+    }
+    if (at == size) break;
+    const unsigned char lead = in[at];
+    if (lead < 0x80) {
+      *out++ = char(lead);
+      ++at;
+      continue;
+    }
+    // The length and the smallest code point of the sequence: the limits keep out overlong
+    // forms, surrogates and code points above U+10FFFF, as Qt's decoder does.
+    int length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+      piece.invalid = true;
+      break;
+    }
+    if (at + length > size) {
+      piece.invalid = true;
+      break;
+    }
+    for (int i = 1; i < length; ++i) {
+      const unsigned char next = in[at + i];
+      if ((next & 0xC0) != 0x80) piece.invalid = true;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (piece.invalid || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      piece.invalid = true;
+      break;
+    }
+    at += length;
+    const int byte = code <= 0xFFFF ? ByteOfChar(char16_t(code)) : -1;
+    if (byte < 0) piece.lossy = true;
+    *out++ = byte < 0 ? '?' : char(byte);
+  }
+  piece.written = out - start;
+  return piece;
 }
