@@ -556,6 +556,8 @@ void TestDocumentCommands::titleNamesFileProjectAndProduct() {
   QCOMPARE(title(), QStringLiteral("*a.php — ") + product);
   QTRY_VERIFY(action("actFileSave")->isEnabled());
   QTest::keyClick(editor()->SynEditor(), Qt::Key_S, Qt::ControlModifier);
+  // The Save command returns at once; the file is written on a worker.
+  QTRY_VERIFY_WITH_TIMEOUT(!files()->IsSaving(), 30000);
   QCOMPARE(ReadBytes(a), QByteArray("xa"));
   QCOMPARE(title(), QStringLiteral("a.php — ") + product);
 
@@ -566,7 +568,9 @@ void TestDocumentCommands::titleNamesFileProjectAndProduct() {
   QCOMPARE(title(), QStringLiteral("*Untitled1.php — ") + product);
   const QString saved = path(QStringLiteral("saved.php"));
   dialogs_->saveAnswers << TFileDialogs::TSaveChoice{saved, 2};
+  QTRY_VERIFY(action("actFileSave")->isEnabled());
   QTest::keyClick(editor()->SynEditor(), Qt::Key_S, Qt::ControlModifier);
+  QTRY_VERIFY_WITH_TIMEOUT(!files()->IsSaving(), 30000);
   QCOMPARE(files()->ActiveFileName(), saved);
   QCOMPARE(title(), QStringLiteral("saved.php — ") + product);
 

@@ -233,12 +233,15 @@ void TestEditorKeys::saveKeys() {
   openFile(QStringLiteral("b.php"), "b");
   QTest::keyClicks(editor()->SynEditor(), QStringLiteral("y"));
   press((Qt::ControlModifier | Qt::AltModifier | Qt::Key_S).toCombined());
+  // The Save commands return at once; the files are written on a worker.
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->FileManager()->IsSaving(), 30000);
   QCOMPARE(ReadBytes(dir_->filePath(QStringLiteral("a.php"))), QByteArray("xa"));
   QCOMPARE(ReadBytes(dir_->filePath(QStringLiteral("b.php"))), QByteArray("yb"));
 
   const QString copy = dir_->filePath(QStringLiteral("copy.php"));
   dialogs_->saveAnswers << TFileDialogs::TSaveChoice{copy, 0};
   press((Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_S).toCombined());
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->FileManager()->IsSaving(), 30000);
   QCOMPARE(dialogs_->saveOffers.size(), 1);
   QCOMPARE(ReadBytes(copy), QByteArray("yb"));
   QCOMPARE(window_->FileManager()->ActiveFileName(), copy);

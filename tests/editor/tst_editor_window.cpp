@@ -9,6 +9,7 @@
 #include "editor/bookmarks.h"
 #include "editor/editor_window.h"
 #include "editor/function_hints.h"
+#include "editor/lent_text.h"
 #include "editor/text_commands.h"
 
 // The editor window on a real QScintilla control: bookmarks, parameter hints from the hint
@@ -59,6 +60,9 @@ class TestEditorWindow : public QObject {
   void columnModeToggles();
   void caseCommandChangesAColumnBlock_data();
   void caseCommandChangesAColumnBlock();
+  void lentTextKeepsTheTextOfItsMoment_data();
+  void lentTextKeepsTheTextOfItsMoment();
+  void editCountFollowsEveryChange();
 
  private:
   QsciScintilla* sci() const { return editor_->SynEditor(); }
@@ -619,6 +623,70 @@ void TestEditorWindow::caseCommandChangesAColumnBlock() {
   editor_->Undo();
   editor_->Undo();
   QCOMPARE(editor_->Text(), text);
+}
+
+void TestEditorWindow::lentTextKeepsTheTextOfItsMoment_data() {
+  QTest::addColumn<QString>("change");
+  QTest::newRow("typed at the start") << "typed";
+  QTest::newRow("undone") << "undo";
+  QTest::newRow("replaced whole") << "replace all";
+  QTest::newRow("loaded anew") << "load";
+  QTest::newRow("the editor goes") << "delete";
+}
+
+void TestEditorWindow::lentTextKeepsTheTextOfItsMoment() {
+  QFETCH(QString, change);
+  // Large enough that the editor's buffer lives in memory of its own, which a change moves or
+  // frees: a reader that were not given a copy would read something else, or crash.
+  const QByteArray line = "<?php echo 'lent'; ?>\n";
+  QByteArray text;
+  while (text.size() < (4 << 20)) text += line;
+  editor_->SetText(QString::fromLatin1(text));
+  sci()->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0UL);
+  QTest::keyClick(sci(), 'a');
+  const QByteArray lentBytes = "a" + text;
+  const std::shared_ptr<TLentText> lent = editor_->LendText();
+  QCOMPARE(lent->Size(), lentBytes.size());
+  QByteArray read;
+  const auto take = [&](qsizetype most) {
+    lent->Take(most, [&](QByteArrayView piece) {
+      read += piece;
+      return piece.size();
+    });
+  };
+  take(1000);
+  if (change == QLatin1String("typed")) {
+    QTest::keyClick(sci(), 'z');
+  } else if (change == QLatin1String("undo")) {
+    editor_->Undo();
+  } else if (change == QLatin1String("replace all")) {
+    editor_->ReplaceAllText(QStringLiteral("other"));
+  } else if (change == QLatin1String("load")) {
+    editor_->SetText(QStringLiteral("other"));
+  } else {
+    editor_.reset();
+  }
+  while (!lent->AtEnd()) take(1 << 20);
+  QCOMPARE(read.size(), lentBytes.size());
+  QVERIFY(read == lentBytes);
+}
+
+void TestEditorWindow::editCountFollowsEveryChange() {
+  quint64 count = editor_->EditCount();
+  const auto grew = [&] {
+    const bool more = editor_->EditCount() > count;
+    count = editor_->EditCount();
+    return more;
+  };
+  editor_->SetText(QStringLiteral("one"));
+  QVERIFY(grew());
+  QTest::keyClick(sci(), 'x');
+  QVERIFY(grew());
+  editor_->Undo();
+  QVERIFY(grew());
+  editor_->SetModified(true);
+  sci()->SendScintilla(QsciScintilla::SCI_GOTOPOS, 1UL);
+  QVERIFY(!grew());
 }
 
 QTEST_MAIN(TestEditorWindow)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -84,6 +85,17 @@ class TestFileManager : public QObject {
   void specialFilesAreRefused();
   void fullDiskSaveTellsTheReason();
 
+  void backgroundSaveFailureKeepsTheDocument_data();
+  void backgroundSaveFailureKeepsTheDocument();
+  void editWhileSavingKeepsTheDocumentModified();
+  void savesOfOneDocumentLandInOrder();
+  void backgroundLossyAnsiSaveAsks_data();
+  void backgroundLossyAnsiSaveAsks();
+  void saveThenCloseWritesFirst_data();
+  void saveThenCloseWritesFirst();
+  void backgroundSaveKeepsLineBreaks_data();
+  void backgroundSaveKeepsLineBreaks();
+
  private:
   QString path(const QString& name) const { return dir_->filePath(name); }
   void newManager();
@@ -92,6 +104,8 @@ class TestFileManager : public QObject {
   Tfeditor* active() const { return files_->ActiveEditor(); }
   QStringList documentNames() const;
   QStringList tabTexts() const;
+  // Waits until every save started has ended.
+  bool savesEnded() const;
 
   QString startDir_;
   std::unique_ptr<QTemporaryDir> dir_;
@@ -192,6 +206,10 @@ QStringList TestFileManager::documentNames() const {
   QStringList names;
   for (const TOpenFileInfo& document : files_->Documents()) names << document.FileName;
   return names;
+}
+
+bool TestFileManager::savesEnded() const {
+  return QTest::qWaitFor([this] { return !files_->IsSaving(); }, 60000);
 }
 
 QStringList TestFileManager::tabTexts() const {
@@ -922,6 +940,181 @@ void TestFileManager::fullDiskSaveTellsTheReason() {
            QStringList{QStringLiteral("Cannot write %1: %2").arg(file, SysErrorText(ENOSPC))});
   QVERIFY(files_->IsActiveModified());
   QCOMPARE(ReadBytes(file), QByteArray("<?php echo 'kept';"));
+}
+
+namespace {
+
+// PHP source of about `bytes` bytes, so that a save takes a while.
+QByteArray largeSource(qsizetype bytes) {
+  const QByteArray line = "<?php echo 'a line of a large file'; ?>\n";
+  QByteArray source;
+  source.reserve(bytes + line.size());
+  while (source.size() < bytes) source += line;
+  return source;
+}
+
+}  // namespace
+
+void TestFileManager::backgroundSaveFailureKeepsTheDocument_data() {
+  QTest::addColumn<QString>("failure");
+  QTest::newRow("the file became a folder") << "folder";
+  QTest::newRow("the folder became read-only") << "read-only";
+}
+
+void TestFileManager::backgroundSaveFailureKeepsTheDocument() {
+  QFETCH(QString, failure);
+  const QString file = openWith(QStringLiteral("sub/doc.php"), "kept");
+  active()->ReplaceAllText(QStringLiteral("edited"));
+  const QString folder = path(QStringLiteral("sub"));
+  if (failure == QLatin1String("folder")) {
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+  } else {
+    if (runningAsRoot()) QSKIP("root writes into read-only folders");
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  }
+  const QSignalSpy saved(files_.get(), &TFileManager::documentSaved);
+  QVERIFY(files_->StartSaveActive());
+  QVERIFY(savesEnded());
+  QFile::setPermissions(folder,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QCOMPARE(messages_->shown.size(), 1);
+  QVERIFY2(messages_->shown.first().startsWith(QStringLiteral("Cannot write ") + file),
+           qPrintable(messages_->shown.first()));
+  QVERIFY(files_->IsActiveModified());
+  QCOMPARE(files_->ActiveFileName(), file);
+  QCOMPARE(saved.count(), 0);
+  // Nothing is left behind; the next save works once the file can be written again.
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+           failure == QLatin1String("folder") ? QStringList() : QStringList{"doc.php"});
+  if (failure == QLatin1String("folder")) QVERIFY(QDir(file).removeRecursively());
+  QVERIFY(files_->SaveActive());
+  QCOMPARE(ReadBytes(file), QByteArray("edited"));
+  QCOMPARE(messages_->shown.size(), 1);
+}
+
+void TestFileManager::editWhileSavingKeepsTheDocumentModified() {
+  const QByteArray original = largeSource(8 << 20);
+  const QString file = openWith(QStringLiteral("large.php"), original);
+  active()->SetModified(true);
+  const QSignalSpy saved(files_.get(), &TFileManager::documentSaved);
+  QVERIFY(files_->StartSaveActive());
+  // Typed while the save runs: in the editor, not in the file.
+  QTest::keyClick(active()->SynEditor(), 'z');
+  QVERIFY(savesEnded());
+  QCOMPARE(saved.count(), 1);
+  QVERIFY(ReadBytes(file) == original);
+  QVERIFY(files_->IsActiveModified());
+  QVERIFY(active()->Utf8Text() == "z" + original);
+  QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestFileManager::savesOfOneDocumentLandInOrder() {
+  const QString file = openWith(QStringLiteral("doc.php"), "old");
+  // The first saves are large, so the later ones are asked for while they run.
+  const QString large = QString::fromLatin1(largeSource(8 << 20));
+  active()->ReplaceAllText(large);
+  QVERIFY(files_->StartSaveActive());
+  active()->ReplaceAllText(large + QStringLiteral("more"));
+  QVERIFY(files_->StartSaveActive());
+  active()->ReplaceAllText(QStringLiteral("third"));
+  QVERIFY(files_->StartSaveActive());
+  QVERIFY(savesEnded());
+  QCOMPARE(ReadBytes(file), QByteArray("third"));
+  QVERIFY(!files_->IsActiveModified());
+  QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestFileManager::backgroundLossyAnsiSaveAsks_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+  QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void TestFileManager::backgroundLossyAnsiSaveAsks() {
+  QFETCH(int, answer);
+  QFETCH(bool, saved);
+  const QString file = openWith(QStringLiteral("ansi.php"), "caf\xE9");
+  active()->SynEditor()->append(QStringLiteral("ā"));
+  messages_->answers << QMessageBox::StandardButton(answer);
+  const QSignalSpy savedSpy(files_.get(), &TFileManager::documentSaved);
+  QVERIFY(files_->StartSaveActive());
+  QVERIFY(savesEnded());
+  QCOMPARE(messages_->shown,
+           QStringList{QStringLiteral("Some characters of ansi.php cannot be stored as ANSI and "
+                                      "would be written as '?'. Save anyway?")});
+  QCOMPARE(ReadBytes(file), saved ? QByteArray("caf\xE9?") : QByteArray("caf\xE9"));
+  QCOMPARE(files_->IsActiveModified(), !saved);
+  QCOMPARE(savedSpy.count(), saved ? 1 : 0);
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ansi.php"});
+}
+
+void TestFileManager::saveThenCloseWritesFirst_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("save, close") << "close";
+  QTest::newRow("save all, close all as on quitting") << "close all";
+  QTest::newRow("save all, the manager goes with the window") << "manager goes";
+}
+
+void TestFileManager::saveThenCloseWritesFirst() {
+  QFETCH(QString, how);
+  const QByteArray large = largeSource(8 << 20);
+  const QString a = openWith(QStringLiteral("a.php"), "a");
+  active()->ReplaceAllText(QString::fromLatin1(large));
+  const QString b = openWith(QStringLiteral("b.php"), "b");
+  active()->ReplaceAllText(QStringLiteral("b edited"));
+  if (how == QLatin1String("close")) {
+    QVERIFY(files_->StartSaveActive());
+    QVERIFY(files_->CloseActive());
+    QCOMPARE(ReadBytes(b), QByteArray("b edited"));
+    QCOMPARE(documentNames(), QStringList{a});
+  } else {
+    QVERIFY(files_->StartSaveAll());
+    if (how == QLatin1String("close all")) {
+      QVERIFY(files_->CloseAll());
+    } else {
+      files_.reset();
+    }
+    QVERIFY(ReadBytes(a) == large);
+    QCOMPARE(ReadBytes(b), QByteArray("b edited"));
+  }
+  // Nothing was left to ask about.
+  QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestFileManager::backgroundSaveKeepsLineBreaks_data() {
+  QTest::addColumn<QString>("encoding");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("saved");
+  QTest::newRow("UTF-8, CR LF") << "utf8"
+                                << "<?php\r\necho 'é';\r\n"
+                                << "<?php\r\necho 'é';\r\n\r\nx";
+  QTest::newRow("ANSI, CR") << "ansi"
+                            << "<?php\recho 'é';\r"
+                            << "<?php\recho 'é';\r\rx";
+  QTest::newRow("ANSI, CR LF") << "ansi"
+                               << "<?php\r\necho 'é';"
+                               << "<?php\r\necho 'é';\r\nx";
+  QTest::newRow("UTF-8 with mark, LF and CR LF") << "utf8bom"
+                                                 << "é\r\na\nb"
+                                                 << "é\r\na\nb\r\nx";
+}
+
+void TestFileManager::backgroundSaveKeepsLineBreaks() {
+  QFETCH(QString, encoding);
+  QFETCH(QString, text);
+  QFETCH(QString, saved);
+  const QString file = openWith(QStringLiteral("doc.php"), encodeAs(encoding, text));
+  active()->SynEditor()->setFocus();
+  QTest::keyClick(active()->SynEditor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(active()->SynEditor(), Qt::Key_Return);
+  QTest::keyClicks(active()->SynEditor(), QStringLiteral("x"));
+  QVERIFY(files_->StartSaveActive());
+  QVERIFY(savesEnded());
+  QCOMPARE(ReadBytes(file), encodeAs(encoding, saved));
+  QVERIFY(!files_->IsActiveModified());
+  QVERIFY(messages_->shown.isEmpty());
 }
 
 QTEST_MAIN(TestFileManager)
