@@ -24,7 +24,7 @@
 namespace {
 
 constexpr qsizetype kFileSize = 50 * 1000 * 1000;
-constexpr int kRuns = 9;
+constexpr int kRuns = 21;
 
 QByteArray phpSource(bool windows1252) {
   const QByteArray block = PhpSourceBlock(windows1252);
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   std::vector<double> saveTimes;
   std::vector<double> copyTimes;
   std::vector<double> frames;
+  std::vector<double> ratios;  // each save against the cp just before it
   for (int run = 0; run < kRuns; ++run) {
     copyTimes.push_back(copyTime(path, folder.filePath(QStringLiteral("copy.php"))));
     files.ActiveEditor()->SetModified(true);
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     while (!saved || passes.isActive())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     saveTimes.push_back((end - start) / 1e6);
+    ratios.push_back(saveTimes.back() / copyTimes.back());
     frames.push_back(longestGap / 1e6);
   }
   const double save = Median(saveTimes);
@@ -116,7 +118,8 @@ int main(int argc, char** argv) {
               static_cast<long long>(QFile(path).size()), kRuns);
   std::printf("cp:            %.1f ms\n", copy);
   std::printf("save:          %.1f ms\n", save);
-  std::printf("save / cp:     %.2f\n", save / copy);
+  std::printf("save / cp:     %.2f (of the medians), %.2f (median of each run's)\n", save / copy,
+              Median(ratios));
   std::printf("longest frame: %.1f ms (max %.1f ms)\n", Median(frames),
               *std::max_element(frames.begin(), frames.end()));
   return 0;

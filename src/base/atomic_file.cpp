@@ -1,5 +1,6 @@
 #include "base/atomic_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@ bool TAtomicFile::Open() {
 }
 
 bool TAtomicFile::Write(QByteArrayView bytes) {
+  const off_t start = ::lseek(file_.handle(), 0, SEEK_CUR);
   // Straight to the descriptor: QSaveFile forgets errno after a write that is cut short (the
   // usual way a disk runs full) and then reports "Unknown error". A second write after a
   // short one tells the reason.
@@ -29,6 +31,11 @@ bool TAtomicFile::Write(QByteArrayView bytes) {
     }
     data += written;
     left -= written;
+  }
+  // The disk starts on these bytes now, while the next ones are written, instead of all at once
+  // in Commit's sync: a large file is on disk sooner. Only a hint; the sync tells of failures.
+  if (start >= 0 && !bytes.isEmpty()) {
+    ::sync_file_range(file_.handle(), start, bytes.size(), SYNC_FILE_RANGE_WRITE);
   }
   return true;
 }
