@@ -96,6 +96,8 @@ case "${1:-}" in
     "$build/bench/dbgp_bench" --benchmark_min_time=0.5
     "$build/bench/init_to_run"
     "$root/bench/documents.sh" "$build"
+    "$build/bench/document_save"
+    "$build/bench/document_save" ansi
     "$build/bench/document_memory"
     "$build/bench/php_output"
     "$build/bench/step_watches"

@@ -3,7 +3,9 @@
 // runs from the command to the report that the file is written (documentSaved). While each
 // save runs, a zero-interval timer notes every pass of the event loop: the longest gap between
 // two passes is the longest frame the window could not paint. Prints medians of several runs.
-// `ansi` on the command line makes the file Windows-1252, which the save encodes.
+// `ansi` on the command line makes the file Windows-1252, which the save encodes; `edit` types a
+// character while each save runs, so the editor keeps the rest of the text for the save (a copy
+// on the UI thread) before the character goes in.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,7 +52,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  const bool windows1252 = argc > 1 && qstrcmp(argv[1], "ansi") == 0;
+  bool windows1252 = false;
+  bool edit = false;
+  for (int i = 1; i < argc; ++i) {
+    windows1252 = windows1252 || qstrcmp(argv[i], "ansi") == 0;
+    edit = edit || qstrcmp(argv[i], "edit") == 0;
+  }
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("big.php"));
   {
@@ -105,6 +112,9 @@ int main(int argc, char** argv) {
       longestGap = 0;
       start = clock.nsecsElapsed();
       if (!files.StartSaveActive()) std::exit(1);
+      if (edit) {
+        QTimer::singleShot(1, [&] { files.ActiveEditor()->InsertText(QStringLiteral("x")); });
+      }
     });
     while (!saved || passes.isActive())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -114,8 +124,9 @@ int main(int argc, char** argv) {
   }
   const double save = Median(saveTimes);
   const double copy = Median(copyTimes);
-  std::printf("%s, %lld bytes, %d runs, medians\n", windows1252 ? "ANSI" : "UTF-8",
-              static_cast<long long>(QFile(path).size()), kRuns);
+  std::printf("%s%s, %lld bytes, %d runs, medians\n", windows1252 ? "ANSI" : "UTF-8",
+              edit ? ", typed while it saves" : "", static_cast<long long>(QFile(path).size()),
+              kRuns);
   std::printf("cp:            %.1f ms\n", copy);
   std::printf("save:          %.1f ms\n", save);
   std::printf("save / cp:     %.2f (of the medians), %.2f (median of each run's)\n", save / copy,
