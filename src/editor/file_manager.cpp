@@ -151,52 +151,40 @@ void TFileManager::OpenReadOnlyCopy(const QString& path, const QByteArray& bytes
   addDocument(document, baseName(path));
 }
 
-bool TFileManager::StartSaveActive() {
+TOpenFileInfo* TFileManager::documentToSave() {
   const int index = indexOfEditor(ActiveEditor());
-  if (index < 0) {
-    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
-    return false;
-  }
-  return saveDocument(documents_[index], false);
+  if (index >= 0) return &documents_[index];
+  Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
+  return nullptr;
+}
+
+bool TFileManager::StartSaveActive() {
+  TOpenFileInfo* document = documentToSave();
+  return document && saveDocument(*document, false);
 }
 
 bool TFileManager::StartSaveActiveAs(bool move) {
-  const int index = indexOfEditor(ActiveEditor());
-  if (index < 0) {
-    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
-    return false;
-  }
-  return saveDocumentAs(documents_[index], move, false);
+  TOpenFileInfo* document = documentToSave();
+  return document && saveDocumentAs(*document, move, false);
 }
 
-bool TFileManager::StartSaveAll() {
-  for (int i = 0; i < documents_.size(); ++i) {
-    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i], false)) return false;
-  }
-  return true;
-}
+bool TFileManager::StartSaveAll() { return saveAll(false); }
 
 bool TFileManager::SaveActive() {
-  const int index = indexOfEditor(ActiveEditor());
-  if (index < 0) {
-    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
-    return false;
-  }
-  return saveDocument(documents_[index], true);
+  TOpenFileInfo* document = documentToSave();
+  return document && saveDocument(*document, true);
 }
 
 bool TFileManager::SaveActiveAs(bool move) {
-  const int index = indexOfEditor(ActiveEditor());
-  if (index < 0) {
-    Messages().ShowMessage(window_, QStringLiteral("Please specify a file to be saved."));
-    return false;
-  }
-  return saveDocumentAs(documents_[index], move, true);
+  TOpenFileInfo* document = documentToSave();
+  return document && saveDocumentAs(*document, move, true);
 }
 
-bool TFileManager::SaveAll() {
+bool TFileManager::SaveAll() { return saveAll(true); }
+
+bool TFileManager::saveAll(bool wait) {
   for (int i = 0; i < documents_.size(); ++i) {
-    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i], true)) return false;
+    if (documents_[i].Editor->IsModified() && !saveDocument(documents_[i], wait)) return false;
   }
   return true;
 }

@@ -136,6 +136,11 @@ class TFileManager final : public QObject {
   Tfeditor* newEditor();
   // Shows the document in a new tab, made active.
   void addDocument(const TOpenFileInfo& document, const QString& caption);
+  // The active document, or null after telling the user that there is none.
+  TOpenFileInfo* documentToSave();
+  // Saves every modified document, waiting with `wait` (see saveDocument); stops at the first
+  // failure or cancelled dialog.
+  bool saveAll(bool wait);
   // Tells the user that a read-only copy cannot be saved; false for any other document.
   bool refuseReadOnlyCopy(const TOpenFileInfo& document);
   // Where a save goes.

@@ -106,6 +106,9 @@ class TestFileManager : public QObject {
   QStringList tabTexts() const;
   // Waits until every save started has ended.
   bool savesEnded() const;
+  // The bodies of tests that save in both ways: waiting, or in the background.
+  void checkSaveKeepsEncodingAndLineBreaks(bool background);
+  void checkLossyAnsiSaveAsks(bool background);
 
   QString startDir_;
   std::unique_ptr<QTemporaryDir> dir_;
@@ -390,6 +393,10 @@ void TestFileManager::saveKeepsEncodingAndLineBreaks_data() {
 }
 
 void TestFileManager::saveKeepsEncodingAndLineBreaks() {
+  checkSaveKeepsEncodingAndLineBreaks(false);
+}
+
+void TestFileManager::checkSaveKeepsEncodingAndLineBreaks(bool background) {
   QFETCH(QString, encoding);
   QFETCH(QString, text);
   QFETCH(QString, saved);
@@ -399,7 +406,12 @@ void TestFileManager::saveKeepsEncodingAndLineBreaks() {
   QTest::keyClick(active()->SynEditor(), Qt::Key_Return);
   QTest::keyClicks(active()->SynEditor(), QStringLiteral("x"));
   QVERIFY(files_->IsActiveModified());
-  QVERIFY(files_->SaveActive());
+  if (background) {
+    QVERIFY(files_->StartSaveActive());
+    QVERIFY(savesEnded());
+  } else {
+    QVERIFY(files_->SaveActive());
+  }
   QCOMPARE(ReadBytes(file), encodeAs(encoding, saved));
   QVERIFY(!files_->IsActiveModified());
   QVERIFY(dialogs_->saveOffers.isEmpty());
@@ -515,17 +527,31 @@ void TestFileManager::lossyAnsiSaveAsksFirst_data() {
   QTest::newRow("no") << int(QMessageBox::No) << false;
 }
 
-void TestFileManager::lossyAnsiSaveAsksFirst() {
+void TestFileManager::lossyAnsiSaveAsksFirst() { checkLossyAnsiSaveAsks(false); }
+
+void TestFileManager::checkLossyAnsiSaveAsks(bool background) {
   QFETCH(int, answer);
   QFETCH(bool, saved);
   const QString file = openWith(QStringLiteral("ansi.php"), "caf\xE9");
   active()->SynEditor()->append(QStringLiteral("ā"));
   messages_->answers << QMessageBox::StandardButton(answer);
-  QCOMPARE(files_->SaveActive(), saved);
+  const QSignalSpy savedSpy(files_.get(), &TFileManager::documentSaved);
+  if (background) {
+    QVERIFY(files_->StartSaveActive());
+    QVERIFY(savesEnded());
+  } else {
+    QCOMPARE(files_->SaveActive(), saved);
+  }
   QCOMPARE(messages_->shown.size(), 1);
   QVERIFY(messages_->shown.first().contains(QStringLiteral("ansi.php")));
   QCOMPARE(ReadBytes(file), saved ? QByteArray("caf\xE9?") : QByteArray("caf\xE9"));
   QCOMPARE(files_->IsActiveModified(), !saved);
+  QCOMPARE(messages_->shown,
+           QStringList{QStringLiteral("Some characters of ansi.php cannot be stored as ANSI and "
+                                      "would be written as '?'. Save anyway?")});
+  QCOMPARE(savedSpy.count(), saved ? 1 : 0);
+  // The temporary file of a save declined is gone.
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ansi.php"});
 }
 
 void TestFileManager::saveAllStopsAtTheFirstFailure_data() {
@@ -1025,30 +1051,9 @@ void TestFileManager::savesOfOneDocumentLandInOrder() {
   QVERIFY(messages_->shown.isEmpty());
 }
 
-void TestFileManager::backgroundLossyAnsiSaveAsks_data() {
-  QTest::addColumn<int>("answer");
-  QTest::addColumn<bool>("saved");
-  QTest::newRow("yes") << int(QMessageBox::Yes) << true;
-  QTest::newRow("no") << int(QMessageBox::No) << false;
-}
+void TestFileManager::backgroundLossyAnsiSaveAsks_data() { lossyAnsiSaveAsksFirst_data(); }
 
-void TestFileManager::backgroundLossyAnsiSaveAsks() {
-  QFETCH(int, answer);
-  QFETCH(bool, saved);
-  const QString file = openWith(QStringLiteral("ansi.php"), "caf\xE9");
-  active()->SynEditor()->append(QStringLiteral("ā"));
-  messages_->answers << QMessageBox::StandardButton(answer);
-  const QSignalSpy savedSpy(files_.get(), &TFileManager::documentSaved);
-  QVERIFY(files_->StartSaveActive());
-  QVERIFY(savesEnded());
-  QCOMPARE(messages_->shown,
-           QStringList{QStringLiteral("Some characters of ansi.php cannot be stored as ANSI and "
-                                      "would be written as '?'. Save anyway?")});
-  QCOMPARE(ReadBytes(file), saved ? QByteArray("caf\xE9?") : QByteArray("caf\xE9"));
-  QCOMPARE(files_->IsActiveModified(), !saved);
-  QCOMPARE(savedSpy.count(), saved ? 1 : 0);
-  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ansi.php"});
-}
+void TestFileManager::backgroundLossyAnsiSaveAsks() { checkLossyAnsiSaveAsks(true); }
 
 void TestFileManager::saveThenCloseWritesFirst_data() {
   QTest::addColumn<QString>("how");
@@ -1084,38 +1089,10 @@ void TestFileManager::saveThenCloseWritesFirst() {
 }
 
 void TestFileManager::backgroundSaveKeepsLineBreaks_data() {
-  QTest::addColumn<QString>("encoding");
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("saved");
-  QTest::newRow("UTF-8, CR LF") << "utf8"
-                                << "<?php\r\necho 'é';\r\n"
-                                << "<?php\r\necho 'é';\r\n\r\nx";
-  QTest::newRow("ANSI, CR") << "ansi"
-                            << "<?php\recho 'é';\r"
-                            << "<?php\recho 'é';\r\rx";
-  QTest::newRow("ANSI, CR LF") << "ansi"
-                               << "<?php\r\necho 'é';"
-                               << "<?php\r\necho 'é';\r\nx";
-  QTest::newRow("UTF-8 with mark, LF and CR LF") << "utf8bom"
-                                                 << "é\r\na\nb"
-                                                 << "é\r\na\nb\r\nx";
+  saveKeepsEncodingAndLineBreaks_data();
 }
 
-void TestFileManager::backgroundSaveKeepsLineBreaks() {
-  QFETCH(QString, encoding);
-  QFETCH(QString, text);
-  QFETCH(QString, saved);
-  const QString file = openWith(QStringLiteral("doc.php"), encodeAs(encoding, text));
-  active()->SynEditor()->setFocus();
-  QTest::keyClick(active()->SynEditor(), Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClick(active()->SynEditor(), Qt::Key_Return);
-  QTest::keyClicks(active()->SynEditor(), QStringLiteral("x"));
-  QVERIFY(files_->StartSaveActive());
-  QVERIFY(savesEnded());
-  QCOMPARE(ReadBytes(file), encodeAs(encoding, saved));
-  QVERIFY(!files_->IsActiveModified());
-  QVERIFY(messages_->shown.isEmpty());
-}
+void TestFileManager::backgroundSaveKeepsLineBreaks() { checkSaveKeepsEncodingAndLineBreaks(true); }
 
 QTEST_MAIN(TestFileManager)
 #include "tst_file_manager.moc"
