@@ -258,8 +258,10 @@ void TFileManager::adoptSave(Tfeditor* editor, const TSaveTarget& target, quint6
   if (index < 0) return;
   // Edits made while the bytes were written are not in the file: the document stays modified.
   if (editor->EditCount() == edits) editor->SetModified(false);
-  if (saveAs) {
-    TOpenFileInfo& document = documents_[index];
+  TOpenFileInfo& document = documents_[index];
+  // A plain save that followed a Save As goes where that did, even when that one failed.
+  if (saveAs || document.IsNew || document.FileName != target.path ||
+      !(document.Format == target.format)) {
     document.FileName = target.path;
     document.Format = target.format;
     document.IsNew = false;

@@ -89,6 +89,7 @@ class TestFileManager : public QObject {
   void backgroundSaveFailureKeepsTheDocument();
   void editWhileSavingKeepsTheDocumentModified();
   void savesOfOneDocumentLandInOrder();
+  void saveAfterASaveAsUnderWayGoesWhereItGoes();
   void backgroundLossyAnsiSaveAsks_data();
   void backgroundLossyAnsiSaveAsks();
   void saveThenCloseWritesFirst_data();
@@ -1049,6 +1050,25 @@ void TestFileManager::savesOfOneDocumentLandInOrder() {
   QCOMPARE(ReadBytes(file), QByteArray("third"));
   QVERIFY(!files_->IsActiveModified());
   QVERIFY(messages_->shown.isEmpty());
+}
+
+void TestFileManager::saveAfterASaveAsUnderWayGoesWhereItGoes() {
+  files_->NewFile();
+  active()->ReplaceAllText(QString::fromLatin1(largeSource(8 << 20)));
+  const QString target = path(QStringLiteral("named.php"));
+  dialogs_->saveAnswers << TSaveChoice{target, 2};
+  QVERIFY(files_->StartSaveActiveAs(false));
+  active()->ReplaceAllText(QStringLiteral("later"));
+  // The name is not the document's yet, but the second save asks for none.
+  QVERIFY(files_->StartSaveActive());
+  QVERIFY(savesEnded());
+  QCOMPARE(dialogs_->saveOffers.size(), 1);
+  QCOMPARE(ReadBytes(target), QByteArray("later"));
+  QCOMPARE(files_->ActiveFileName(), target);
+  QVERIFY(!files_->ActiveDocument()->IsNew);
+  QVERIFY(!files_->IsActiveModified());
+  QVERIFY(!files_->UpdateTabCaptions());
+  QCOMPARE(tabTexts(), QStringList{"named.php"});
 }
 
 void TestFileManager::backgroundLossyAnsiSaveAsks_data() { lossyAnsiSaveAsksFirst_data(); }
