@@ -8,8 +8,8 @@
 // Bytes that their owner lends to one reader on another thread without copying them: a saved
 // document's text, which the editor holds and the save writes. Before the owner changes or
 // frees the bytes it calls Keep(), which copies what the reader has not taken yet; the reader
-// goes on from that copy and never sees the change. Read and Keep may be called from any
-// threads; Take runs its function under the object's lock, so Keep waits for at most one piece.
+// goes on from that copy and never sees the change. Take and AtEnd on the reader's thread, Keep
+// on the owner's, at the same time as they like.
 class TLentText {
  public:
   // Lends `bytes`, which must stay unchanged until Keep() (or this object's end).
@@ -24,8 +24,8 @@ class TLentText {
   qsizetype Take(qsizetype most, const std::function<qsizetype(QByteArrayView)>& use);
   // Whether every byte was taken.
   bool AtEnd() const;
-  // The owner is about to change or free the bytes: the rest is copied first. Cheap once
-  // everything was taken.
+  // The owner is about to change or free the bytes: the rest is copied first, while the reader
+  // goes on. Cheap once everything was taken.
   void Keep();
 
  private:
