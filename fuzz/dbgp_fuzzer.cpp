@@ -193,7 +193,7 @@ TOutcome Replay(const QList<QByteArray>& packets, const uint8_t* edits, bool wit
   }
   for (const TScope& scope : inspector.Scopes()) outcome.scopes << scope.variables.size();
   for (const TEvaluation& watch : inspector.Watches()) {
-    outcome.watches << (watch.ok ? watch.value.value : watch.error);
+    outcome.watches << (watch.ok ? watch.value.Value() : watch.error);
   }
   return outcome;
 }

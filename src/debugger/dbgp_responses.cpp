@@ -1,6 +1,5 @@
 #include "debugger/dbgp_responses.h"
 
-#include <cstring>
 #include <pugixml.hpp>
 #include <utility>
 
@@ -22,25 +21,22 @@ bool SameText(const char* text, const char* expected) {
 
 bool IsNamed(const pugi::xml_node& node, const char* name) { return SameText(node.name(), name); }
 
-// The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
-// exactly "base64". Decoded bytes are read whole: PHP strings may hold NUL bytes. The view points
-// into the document or into `scratch`, whose memory is reused from one property to the next.
-QByteArrayView DecodedView(const pugi::xml_node& element, const char* encoding,
-                           QByteArray& scratch) {
-  const QByteArrayView text = TextView(element, scratch).value_or(QByteArrayView());
-  if (text.isEmpty() || std::strcmp(encoding, "base64") != 0) return text;
-  if (text.data() != scratch.constData()) {
-    scratch.resize(0);
-    scratch.append(text);
-  }
-  // Decoded in place; without AbortOnBase64DecodingErrors every input decodes.
-  QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(std::move(scratch));
-  scratch = std::move(decoded.decoded);
+// The bytes `text` stands for: itself, or what it decodes to when `base64`. Decoded bytes are
+// read whole: PHP strings may hold NUL bytes. Without AbortOnBase64DecodingErrors every input
+// decodes. The view points into `text` or into `scratch`.
+QByteArrayView Decoded(QByteArrayView text, bool base64, QByteArray& scratch) {
+  if (text.isEmpty() || !base64) return text;
+  scratch = QByteArray::fromBase64(QByteArray::fromRawData(text.data(), text.size()));
   return scratch;
 }
 
+bool IsBase64(const char* encoding) { return SameText(encoding, "base64"); }
+
+// The bytes of the element's text: as sent, or the bytes it stands for when its encoding is
+// exactly "base64". The view points into the document or into `scratch`.
 QByteArrayView DecodedView(const pugi::xml_node& element, QByteArray& scratch) {
-  return DecodedView(element, element.attribute("encoding").value(), scratch);
+  const QByteArrayView text = TextView(element, scratch).value_or(QByteArrayView());
+  return Decoded(text, IsBase64(element.attribute("encoding").value()), scratch);
 }
 
 QByteArray DecodedBytes(const pugi::xml_node& element) {
@@ -48,14 +44,10 @@ QByteArray DecodedBytes(const pugi::xml_node& element) {
   return DecodedView(element, scratch).toByteArray();
 }
 
-QString DecodedText(const pugi::xml_node& element, QByteArray& scratch) {
-  const QByteArrayView bytes = DecodedView(element, scratch);
-  return DbgpText(bytes.data(), bytes.size());
-}
-
 QString DecodedText(const pugi::xml_node& element) {
   QByteArray scratch;
-  return DecodedText(element, scratch);
+  const QByteArrayView bytes = DecodedView(element, scratch);
+  return DbgpText(bytes.data(), bytes.size());
 }
 
 // The text of an attribute that takes one of a few values (a type, a facet): thousands of
@@ -86,11 +78,32 @@ QString SharedText(const pugi::xml_attribute& attribute) {
 // deeper would otherwise exhaust the stack.
 constexpr int kMaxPropertyDepth = 512;
 
-void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth,
-                     QByteArray& scratch);
+pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
+  pugi::xml_node child = element.first_child();
+  while (child && child.type() != pugi::node_element) child = child.next_sibling();
+  return child;
+}
 
-// `scratch` holds decoded bytes while one text is read; one buffer serves a whole response.
-QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth, QByteArray& scratch) {
+}  // namespace
+
+// Reads the <property> elements of one response into properties that share one buffer of their
+// texts, which it fills.
+class TPropertyReader {
+ public:
+  TPropertyReader() : texts_(std::make_shared<QByteArray>()) {}
+
+  QList<TxProperty> ReadAll(const pugi::xml_node& parent, int depth);
+  void Read(const pugi::xml_node& element, TxProperty& property, int depth);
+
+ private:
+  // Copies `bytes` into the buffer; `property` decodes them when asked.
+  void Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64);
+
+  std::shared_ptr<QByteArray> texts_;
+  QByteArray scratch_;  // a text sent in pieces, joined
+};
+
+QList<TxProperty> TPropertyReader::ReadAll(const pugi::xml_node& parent, int depth) {
   if (depth > kMaxPropertyDepth) {
     throw TDbgpParseError("Properties are nested more than 512 levels deep");
   }
@@ -101,20 +114,46 @@ QList<TxProperty> ParseProperties(const pugi::xml_node& parent, int depth, QByte
   if (count == 0) return properties;
   properties.reserve(count);
   for (const pugi::xml_node& child : parent.children()) {
-    if (IsNamed(child, "property"))
-      ParsePropertyAt(child, properties.emplace_back(), depth, scratch);
+    if (IsNamed(child, "property")) Read(child, properties.emplace_back(), depth);
   }
   return properties;
 }
 
-pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
-  pugi::xml_node child = element.first_child();
-  while (child && child.type() != pugi::node_element) child = child.next_sibling();
-  return child;
+void TPropertyReader::Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64) {
+  text.offset = texts_->size();
+  text.size = bytes.size();
+  text.base64 = base64;
+  texts_->append(bytes);
 }
 
-void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int depth,
-                     QByteArray& scratch) {
+void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, int depth) {
+  property.texts_ = texts_;
+  property.cut_ = TxProperty::TCut::Unknown;
+  // With extended_properties Xdebug moves names and values that XML attributes cannot carry
+  // (a NUL in an array key) into child elements, each with its own encoding; the first of each
+  // counts, and wins over the attribute. One walk finds them and whether there are children.
+  pugi::xml_node nameElement;
+  pugi::xml_node fullnameElement;
+  pugi::xml_node valueElement;
+  bool hasChildren = false;
+  for (const pugi::xml_node& child : element.children()) {
+    if (IsNamed(child, "property")) {
+      hasChildren = true;
+    } else if (!nameElement && IsNamed(child, "name")) {
+      nameElement = child;
+    } else if (!fullnameElement && IsNamed(child, "fullname")) {
+      fullnameElement = child;
+    } else if (!valueElement && IsNamed(child, "value")) {
+      valueElement = child;
+    }
+  }
+  const auto keepElement = [this](TxProperty::TText& text, const pugi::xml_node& child) {
+    Keep(text, TextView(child, scratch_).value_or(QByteArrayView()),
+         IsBase64(child.attribute("encoding").value()));
+  };
+  if (nameElement) keepElement(property.name_, nameElement);
+  if (fullnameElement) keepElement(property.fullname_, fullnameElement);
+
   // One walk over the attributes: a context holds thousands of properties. The first of two
   // attributes with the same name counts.
   const char* encoding = "";
@@ -126,9 +165,9 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
     if (is("type") && first(1)) {
       property.type = SharedText(attribute);
     } else if (is("name") && first(2)) {
-      property.name = AttributeText(attribute);
+      if (!nameElement) Keep(property.name_, QByteArrayView(attribute.value()), false);
     } else if (is("fullname") && first(4)) {
-      property.fullname = AttributeText(attribute);
+      if (!fullnameElement) Keep(property.fullname_, QByteArrayView(attribute.value()), false);
     } else if (is("address") && first(8)) {
       property.address = AttributeText(attribute);
     } else if (is("facet") && first(16)) {
@@ -150,43 +189,51 @@ void ParsePropertyAt(const pugi::xml_node& element, TxProperty& property, int de
       property.size = AttributeInt(element, attribute);
     }
   }
-  // With extended_properties Xdebug moves names and values that XML attributes cannot carry
-  // (a NUL in an array key) into child elements, each with its own encoding; the first of each
-  // counts. One walk finds them and whether there are children.
-  pugi::xml_node nameElement;
-  pugi::xml_node fullnameElement;
-  pugi::xml_node valueElement;
-  bool hasChildren = false;
-  for (const pugi::xml_node& child : element.children()) {
-    if (IsNamed(child, "property")) {
-      hasChildren = true;
-    } else if (!nameElement && IsNamed(child, "name")) {
-      nameElement = child;
-    } else if (!fullnameElement && IsNamed(child, "fullname")) {
-      fullnameElement = child;
-    } else if (!valueElement && IsNamed(child, "value")) {
-      valueElement = child;
-    }
+  if (valueElement) {
+    keepElement(property.value_, valueElement);
+  } else {
+    Keep(property.value_, TextView(element, scratch_).value_or(QByteArrayView()),
+         IsBase64(encoding));
   }
-  if (nameElement) property.name = DecodedText(nameElement, scratch);
-  if (fullnameElement) property.fullname = DecodedText(fullnameElement, scratch);
-  const QByteArrayView value =
-      valueElement ? DecodedView(valueElement, scratch) : DecodedView(element, encoding, scratch);
-  property.value = DbgpText(value.data(), value.size());
-  // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
-  property.cut = property.type == QLatin1String("string") && property.size > value.size();
 
   // A property this deep is refused even without children.
   if (hasChildren || depth + 1 > kMaxPropertyDepth) {
-    property.Children = ParseProperties(element, depth + 1, scratch);
+    property.Children = ReadAll(element, depth + 1);
   }
 }
 
-}  // namespace
+const QString& TxProperty::Text(TText& text) const {
+  if (text.offset < 0) return text.decoded;
+  QByteArray scratch;
+  const QByteArrayView bytes =
+      Decoded(QByteArrayView(texts_->constData() + text.offset, text.size), text.base64, scratch);
+  text.decoded = DbgpText(bytes.data(), bytes.size());
+  text.offset = -1;
+  // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
+  if (&text == &value_ && cut_ == TCut::Unknown) {
+    cut_ = type == QLatin1String("string") && size > bytes.size() ? TCut::Yes : TCut::No;
+  }
+  return text.decoded;
+}
+
+void TxProperty::Set(TText& text, const QString& decoded) {
+  text.offset = -1;
+  text.decoded = decoded;
+}
+
+bool TxProperty::Cut() const {
+  if (cut_ == TCut::Unknown) {
+    if (type != QLatin1String("string")) {
+      cut_ = TCut::No;
+    } else {
+      Value();
+    }
+  }
+  return cut_ == TCut::Yes;
+}
 
 void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
-  QByteArray scratch;
-  ParsePropertyAt(element, property, 1, scratch);
+  TPropertyReader().Read(element, property, 1);
 }
 
 TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
@@ -267,16 +314,14 @@ TxStream::TxStream(const pugi::xml_node& element)
 TxContextGet::TxContextGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Context = RequiredAttribute(element, "context");
-  QByteArray scratch;
-  Properties = ParseProperties(element, 1, scratch);
+  Properties = TPropertyReader().ReadAll(element, 1);
 }
 
 TxPropertyGet::TxPropertyGet(const pugi::xml_node& element) : TxCmdResponse(element) {
   if (IsError) return;
   Status = AttributeOrDefault(element, "status", {});
   Reason = AttributeOrDefault(element, "reason", {});
-  QByteArray scratch;
-  Properties = ParseProperties(element, 1, scratch);
+  Properties = TPropertyReader().ReadAll(element, 1);
 }
 
 TxFeatureSet::TxFeatureSet(const pugi::xml_node& element) : TxCmdResponse(element) {

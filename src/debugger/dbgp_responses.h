@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -21,13 +22,22 @@ class TDbgpParseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TPropertyReader;
+
 // One variable of a context or property response, with its children in document order.
 // Both forms Xdebug writes are read: names and values as attributes and element text, and
 // (with extended_properties) as base64 child elements <name>, <fullname>, <value>.
-struct TxProperty {
+//
+// Reading a response copies the bytes of every name, full name and value once, as they came
+// (base64 still encoded), into one buffer its properties share; each of these texts is decoded
+// (base64, then as DbgpText) when it is first asked for and kept, so a context of thousands of
+// variables costs little until a view shows them. A property and its copies keep the buffer alive:
+// they may outlive the response and the packet. The buffer is never written once the response is
+// read, but the kept texts are: a property is not to be read from two threads at once (its copies
+// are independent).
+class TxProperty {
+ public:
   QString type;
-  QString name;
-  QString fullname;
   QString address;
   QString facet;
   QString classname;
@@ -36,10 +46,46 @@ struct TxProperty {
   int numchildren = 0;
   int page = 0;
   int pagesize = 32;
-  int size = -1;     // a string's whole length in bytes; -1 when Xdebug sent none
-  QString value;     // decoded when the encoding is base64; may hold NUL characters
-  bool cut = false;  // Xdebug sent only the start of the string: its size is larger
+  int size = -1;  // a string's whole length in bytes; -1 when Xdebug sent none
   QList<TxProperty> Children;
+
+  // Empty when Xdebug sent none; may hold NUL characters.
+  const QString& Name() const { return Text(name_); }
+  const QString& FullName() const { return Text(fullname_); }
+  // Decoded when the encoding is base64; may hold NUL characters.
+  const QString& Value() const { return Text(value_); }
+  // Xdebug sent only the start of the string: its size is larger than the bytes it sent.
+  bool Cut() const;
+
+  void SetName(const QString& name) { Set(name_, name); }
+  void SetFullName(const QString& fullname) { Set(fullname_, fullname); }
+  // Keeps what Cut says.
+  void SetValue(const QString& value) {
+    Cut();
+    Set(value_, value);
+  }
+  void SetCut(bool cut) { cut_ = cut ? TCut::Yes : TCut::No; }
+
+ private:
+  friend class TPropertyReader;
+
+  // A text of the shared buffer, decoded into `decoded` on first use.
+  struct TText {
+    qsizetype offset = -1;  // -1: decoded already (or never sent)
+    qsizetype size = 0;
+    bool base64 = false;
+    QString decoded;
+  };
+  enum class TCut : char { Unknown, No, Yes };
+
+  const QString& Text(TText& text) const;
+  static void Set(TText& text, const QString& decoded);
+
+  std::shared_ptr<const QByteArray> texts_;
+  mutable TText name_;
+  mutable TText fullname_;
+  mutable TText value_;  // decoding it decides cut_
+  mutable TCut cut_ = TCut::No;
 };
 
 // Fills `property` from a <property> element, recursively.

@@ -33,11 +33,11 @@ QString Escaped(QString text) { return text.replace(QChar(0), QLatin1String("\\0
 QString Dump(const QList<TxProperty>& properties, int depth = 0) {
   QString dump;
   for (const TxProperty& p : properties) {
-    dump += QString(depth * 2, QLatin1Char(' ')) + Escaped(p.name) + " full=" + p.fullname +
+    dump += QString(depth * 2, QLatin1Char(' ')) + Escaped(p.Name()) + " full=" + p.FullName() +
             " enc=" + p.encoding +
             QStringLiteral(" kids=%1/%2").arg(p.children).arg(p.numchildren) +
             QStringLiteral(" page=%1/%2").arg(p.page).arg(p.pagesize) +
-            " value=" + Escaped(p.value) + '\n';
+            " value=" + Escaped(p.Value()) + '\n';
     dump += Dump(p.Children, depth + 1);
   }
   return dump;
@@ -45,7 +45,7 @@ QString Dump(const QList<TxProperty>& properties, int depth = 0) {
 
 QStringList Names(const QList<TxProperty>& properties) {
   QStringList names;
-  for (const TxProperty& p : properties) names << p.name;
+  for (const TxProperty& p : properties) names << p.Name();
   return names;
 }
 
@@ -338,9 +338,9 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(Names(response.Properties),
              QStringList({"$arr", "$i", "$n", "$nul", "$obj", "$sum", "$tick", "$utf"}));
     QCOMPARE(response.Properties[0].type, "uninitialized");
-    QCOMPARE(response.Properties[0].value, "");
-    QCOMPARE(response.Properties[3].value, Nul("A\0B", 3));
-    QCOMPARE(response.Properties[7].value, "Grüße €");
+    QCOMPARE(response.Properties[0].Value(), "");
+    QCOMPARE(response.Properties[3].Value(), Nul("A\0B", 3));
+    QCOMPARE(response.Properties[7].Value(), "Grüße €");
     QCOMPARE(response.Properties[7].encoding, "base64");
   }
 
@@ -356,20 +356,20 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(arr.numchildren, 49);
     QCOMPARE(arr.page, 0);
     QCOMPARE(arr.pagesize, 32);
-    QCOMPARE(arr.value, "");
+    QCOMPARE(arr.Value(), "");
     QCOMPARE(arr.Children.size(), 32);
     QCOMPARE(Names(arr.Children.mid(0, 4)), QStringList({"nested", "utf", "nul", "Grüße"}));
-    QCOMPARE(arr.Children[1].value, "Grüße €");
-    QCOMPARE(arr.Children[2].fullname, "$arr[\"nul\\0key\"]");
-    QCOMPARE(arr.Children[2].value, "1");
-    QCOMPARE(arr.Children[3].fullname, "$arr[\"Grüße\"]");
-    QCOMPARE(arr.Children[3].value, "non-ascii-key");
+    QCOMPARE(arr.Children[1].Value(), "Grüße €");
+    QCOMPARE(arr.Children[2].FullName(), "$arr[\"nul\\0key\"]");
+    QCOMPARE(arr.Children[2].Value(), "1");
+    QCOMPARE(arr.Children[3].FullName(), "$arr[\"Grüße\"]");
+    QCOMPARE(arr.Children[3].Value(), "non-ascii-key");
     const TxProperty& obj = response.Properties[4];
     QCOMPARE(obj.classname, "Point");
     QCOMPARE(obj.Children.size(), 6);
     QCOMPARE(obj.Children[0].facet, "static public");
-    QCOMPARE(obj.Children[3].fullname, "$obj->prot");
-    QCOMPARE(obj.Children[3].value, "protected-val");
+    QCOMPARE(obj.Children[3].FullName(), "$obj->prot");
+    QCOMPARE(obj.Children[3].Value(), "protected-val");
     QCOMPARE(obj.Children[5].type, "null");
   }
 
@@ -383,20 +383,20 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(arr.pagesize, 100);
     QCOMPARE(arr.Children.size(), 49);
     const TxProperty& nested = arr.Children[0];
-    QCOMPARE(nested.name, "nested");
+    QCOMPARE(nested.Name(), "nested");
     QVERIFY(nested.children);
     QCOMPARE(nested.numchildren, 1);
-    QCOMPARE(arr.Children[1].name, "utf");
-    QCOMPARE(arr.Children[1].fullname, "$arr[\"utf\"]");
-    QCOMPARE(arr.Children[1].value, "Grüße €");
-    QCOMPARE(arr.Children[2].name, Nul("nul\0key", 7));
+    QCOMPARE(arr.Children[1].Name(), "utf");
+    QCOMPARE(arr.Children[1].FullName(), "$arr[\"utf\"]");
+    QCOMPARE(arr.Children[1].Value(), "Grüße €");
+    QCOMPARE(arr.Children[2].Name(), Nul("nul\0key", 7));
     QCOMPARE(arr.Children[2].type, "int");
-    QCOMPARE(arr.Children[2].value, "1");
+    QCOMPARE(arr.Children[2].Value(), "1");
     QCOMPARE(arr.Children[2].encoding, "");  // as sent: only the child elements carry one
-    QCOMPARE(arr.Children[3].name, "Grüße");
-    QCOMPARE(arr.Children[3].value, "non-ascii-key");
-    QCOMPARE(response.Properties[3].value, Nul("A\0B", 3));
-    QCOMPARE(response.Properties[7].value, "Grüße €");
+    QCOMPARE(arr.Children[3].Name(), "Grüße");
+    QCOMPARE(arr.Children[3].Value(), "non-ascii-key");
+    QCOMPARE(response.Properties[3].Value(), Nul("A\0B", 3));
+    QCOMPARE(response.Properties[7].Value(), "Grüße €");
   }
 
   void propertyGetPages_data() {
@@ -418,12 +418,12 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(response.Status, "");  // Xdebug leaves status and reason out here
     QCOMPARE(response.Properties.size(), 1);
     const TxProperty& arr = response.Properties[0];
-    QCOMPARE(arr.name, "$arr");
+    QCOMPARE(arr.Name(), "$arr");
     QCOMPARE(arr.numchildren, 49);
     QCOMPARE(arr.pagesize, 32);
     QTEST(arr.page, "page");
     QTEST(int(arr.Children.size()), "count");
-    QTEST((QStringList{arr.Children.first().name, arr.Children.last().name}), "firstAndLast");
+    QTEST((QStringList{arr.Children.first().Name(), arr.Children.last().Name()}), "firstAndLast");
   }
 
   void propertyValues_data() {
@@ -448,8 +448,8 @@ class TestDbgpResponses : public QObject {
     const TxPropertyGet response(xml.root());
     QTEST(response.Command, "command");
     QCOMPARE(response.Properties.size(), 1);
-    QTEST(response.Properties[0].name, "name");
-    QTEST(response.Properties[0].value, "value");
+    QTEST(response.Properties[0].Name(), "name");
+    QTEST(response.Properties[0].Value(), "value");
     QCOMPARE(response.Properties[0].type, "string");
   }
 
@@ -665,7 +665,7 @@ class TestDbgpResponses : public QObject {
     const Packet xml(packet);
     QVERIFY2(xml.ok(), xml.error());
     const TxContextGet response(xml.root());
-    QTEST(response.Properties[0].cut, "cut");
+    QTEST(response.Properties[0].Cut(), "cut");
   }
 
   void parseErrors_data() {
