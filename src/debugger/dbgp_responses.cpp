@@ -87,7 +87,9 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
 }  // namespace
 
 // Reads the <property> elements of one response into properties that share one buffer of their
-// texts, which it fills.
+// texts, which it fills. It walks each element's attributes and children once, with pugixml's
+// plainest calls: a context holds thousands of properties and each call into the library costs
+// more than the work it does.
 class TPropertyReader {
  public:
   TPropertyReader() : texts_(std::make_shared<QByteArray>()) {}
@@ -96,24 +98,34 @@ class TPropertyReader {
   void Read(const pugi::xml_node& element, TxProperty& property, int depth);
 
  private:
-  // Copies `bytes` into the buffer; `property` decodes them when asked.
+  // The <property> children of `parent`, of which there are `count`.
+  QList<TxProperty> ReadChildren(const pugi::xml_node& parent, qsizetype count, int depth);
+  // Copies `bytes` into the buffer; the property decodes them when asked.
   void Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64);
+  void KeepElementText(TxProperty::TText& text, const pugi::xml_node& element);
 
   std::shared_ptr<QByteArray> texts_;
   QByteArray scratch_;  // a text sent in pieces, joined
 };
 
 QList<TxProperty> TPropertyReader::ReadAll(const pugi::xml_node& parent, int depth) {
+  qsizetype count = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    count += IsNamed(child, "property");
+  }
+  return ReadChildren(parent, count, depth);
+}
+
+QList<TxProperty> TPropertyReader::ReadChildren(const pugi::xml_node& parent, qsizetype count,
+                                                int depth) {
   if (depth > kMaxPropertyDepth) {
     throw TDbgpParseError("Properties are nested more than 512 levels deep");
   }
   QList<TxProperty> properties;
-  // Counted first: growing the list would move every property read so far.
-  qsizetype count = 0;
-  for (const pugi::xml_node& child : parent.children()) count += IsNamed(child, "property");
   if (count == 0) return properties;
+  // Reserved: growing the list would move every property read so far.
   properties.reserve(count);
-  for (const pugi::xml_node& child : parent.children()) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
     if (IsNamed(child, "property")) Read(child, properties.emplace_back(), depth);
   }
   return properties;
@@ -126,48 +138,67 @@ void TPropertyReader::Keep(TxProperty::TText& text, QByteArrayView bytes, bool b
   texts_->append(bytes);
 }
 
+void TPropertyReader::KeepElementText(TxProperty::TText& text, const pugi::xml_node& element) {
+  Keep(text, TextView(element, scratch_).value_or(QByteArrayView()),
+       IsBase64(element.attribute("encoding").value()));
+}
+
 void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, int depth) {
   property.texts_ = texts_;
   property.cut_ = TxProperty::TCut::Unknown;
   // With extended_properties Xdebug moves names and values that XML attributes cannot carry
   // (a NUL in an array key) into child elements, each with its own encoding; the first of each
-  // counts, and wins over the attribute. One walk finds them and whether there are children.
+  // counts, and wins over the attribute. One walk finds them, counts the children and gathers
+  // the element's own text, which it has only when it has no element children (TextView's rule).
   pugi::xml_node nameElement;
   pugi::xml_node fullnameElement;
   pugi::xml_node valueElement;
-  bool hasChildren = false;
-  for (const pugi::xml_node& child : element.children()) {
-    if (IsNamed(child, "property")) {
-      hasChildren = true;
-    } else if (!nameElement && IsNamed(child, "name")) {
+  qsizetype childCount = 0;
+  bool hasElements = false;
+  const char* firstPiece = nullptr;
+  int pieces = 0;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    const char* name = child.name();
+    if (*name == '\0') {
+      // Text and CDATA have no name; a text may come in several pieces.
+      const pugi::xml_node_type type = child.type();
+      if (type != pugi::node_pcdata && type != pugi::node_cdata) continue;
+      if (++pieces == 1) {
+        firstPiece = child.value();
+      } else {
+        if (pieces == 2) scratch_ = firstPiece;
+        scratch_ += child.value();
+      }
+      continue;
+    }
+    hasElements = true;
+    if (SameText(name, "property")) {
+      ++childCount;
+    } else if (!nameElement && SameText(name, "name")) {
       nameElement = child;
-    } else if (!fullnameElement && IsNamed(child, "fullname")) {
+    } else if (!fullnameElement && SameText(name, "fullname")) {
       fullnameElement = child;
-    } else if (!valueElement && IsNamed(child, "value")) {
+    } else if (!valueElement && SameText(name, "value")) {
       valueElement = child;
     }
   }
-  const auto keepElement = [this](TxProperty::TText& text, const pugi::xml_node& child) {
-    Keep(text, TextView(child, scratch_).value_or(QByteArrayView()),
-         IsBase64(child.attribute("encoding").value()));
-  };
-  if (nameElement) keepElement(property.name_, nameElement);
-  if (fullnameElement) keepElement(property.fullname_, fullnameElement);
+  if (nameElement) KeepElementText(property.name_, nameElement);
+  if (fullnameElement) KeepElementText(property.fullname_, fullnameElement);
 
-  // One walk over the attributes: a context holds thousands of properties. The first of two
-  // attributes with the same name counts.
+  // The first of two attributes with the same name counts.
   const char* encoding = "";
   unsigned seen = 0;
-  for (const pugi::xml_attribute& attribute : element.attributes()) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     const auto is = [name](const char* expected) { return SameText(name, expected); };
     const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
-    if (is("type") && first(1)) {
-      property.type = SharedText(attribute);
-    } else if (is("name") && first(2)) {
+    if (is("name") && first(2)) {
       if (!nameElement) Keep(property.name_, QByteArrayView(attribute.value()), false);
     } else if (is("fullname") && first(4)) {
       if (!fullnameElement) Keep(property.fullname_, QByteArrayView(attribute.value()), false);
+    } else if (is("type") && first(1)) {
+      property.type = SharedText(attribute);
     } else if (is("address") && first(8)) {
       property.address = AttributeText(attribute);
     } else if (is("facet") && first(16)) {
@@ -190,15 +221,17 @@ void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, 
     }
   }
   if (valueElement) {
-    keepElement(property.value_, valueElement);
+    KeepElementText(property.value_, valueElement);
   } else {
-    Keep(property.value_, TextView(element, scratch_).value_or(QByteArrayView()),
-         IsBase64(encoding));
+    const QByteArrayView text = hasElements || pieces == 0 ? QByteArrayView()
+                                : pieces == 1              ? QByteArrayView(firstPiece)
+                                                           : QByteArrayView(scratch_);
+    Keep(property.value_, text, IsBase64(encoding));
   }
 
   // A property this deep is refused even without children.
-  if (hasChildren || depth + 1 > kMaxPropertyDepth) {
-    property.Children = ReadAll(element, depth + 1);
+  if (childCount > 0 || depth + 1 > kMaxPropertyDepth) {
+    property.Children = ReadChildren(element, childCount, depth + 1);
   }
 }
 
