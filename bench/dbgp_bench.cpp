@@ -7,11 +7,14 @@
 #include <QIODevice>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "debugger/dbgp_commands.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/ide_debugger.h"
+#include "median.h"
 
 namespace {
 
@@ -164,6 +167,45 @@ void BM_ContextGetPugixmlFloor(benchmark::State& state) {
   SetCounters(state, xml.size(), kProperties);
 }
 BENCHMARK(BM_ContextGetPugixmlFloor)->Unit(benchmark::kMillisecond);
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+// The two above in turn on the same packet, so that both see the machine in the same state: the
+// counters are the median of each in milliseconds and the ratio of the medians.
+void BM_ContextGetAgainstFloor(benchmark::State& state) {
+  QByteArray xml = ContextResponse();
+  TDiscard connection;
+  TIDEDebugger engine;
+  engine.AddConnection(&connection);
+  qsizetype received = 0;
+  std::vector<double> floor;
+  std::vector<double> read;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      pugi::xml_document document;
+      benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size()),
+                                                    pugi::parse_default, pugi::encoding_utf8));
+    }
+    floor.push_back(Milliseconds(start));
+    start = std::chrono::steady_clock::now();
+    const int id = engine.Request([](int id) { return ContextGetCommand(id, 0, 0); },
+                                  [&](const pugi::xml_node& response) {
+                                    received = TxContextGet(response).Properties.size();
+                                  });
+    SetTransactionId(xml, id);
+    engine.ProcessPacket(xml);
+    read.push_back(Milliseconds(start));
+  }
+  if (received != kProperties / 5 * 3) state.SkipWithError("the context was not read");
+  state.counters["floor_ms"] = Median(floor);
+  state.counters["engine_ms"] = Median(read);
+  state.counters["ratio"] = Median(read) / Median(floor);
+}
+BENCHMARK(BM_ContextGetAgainstFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

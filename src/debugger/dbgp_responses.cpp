@@ -1,5 +1,7 @@
 #include "debugger/dbgp_responses.h"
 
+#include <initializer_list>
+#include <limits>
 #include <pugixml.hpp>
 #include <utility>
 
@@ -50,28 +52,39 @@ QString DecodedText(const pugi::xml_node& element) {
   return DbgpText(bytes.data(), bytes.size());
 }
 
-// The text of an attribute that takes one of a few values (a type, a facet): thousands of
-// properties then share one string instead of each holding a copy.
-QString SharedText(const pugi::xml_attribute& attribute) {
-  static const std::pair<const char*, QString> common[] = {
-      {"int", QStringLiteral("int")},
-      {"string", QStringLiteral("string")},
-      {"array", QStringLiteral("array")},
-      {"object", QStringLiteral("object")},
-      {"bool", QStringLiteral("bool")},
-      {"float", QStringLiteral("float")},
-      {"null", QStringLiteral("null")},
-      {"uninitialized", QStringLiteral("uninitialized")},
-      {"public", QStringLiteral("public")},
-      {"private", QStringLiteral("private")},
-      {"protected", QStringLiteral("protected")},
-      {"static public", QStringLiteral("static public")},
-      {"base64", QStringLiteral("base64")}};
+// The text of an attribute that takes one of a few values (a type, a facet, an encoding), each
+// list starting with the most common: thousands of properties then share one string instead of
+// each holding a copy.
+using TCommonTexts = std::initializer_list<std::pair<const char*, QString>>;
+
+QString SharedText(const pugi::xml_attribute& attribute, const TCommonTexts& common) {
   const char* value = attribute.value();
   for (const auto& [bytes, text] : common) {
     if (SameText(value, bytes)) return text;
   }
   return AttributeText(attribute);
+}
+
+const TCommonTexts& CommonTypes() {
+  static const TCommonTexts types = {
+      {"int", QStringLiteral("int")},     {"string", QStringLiteral("string")},
+      {"array", QStringLiteral("array")}, {"object", QStringLiteral("object")},
+      {"bool", QStringLiteral("bool")},   {"float", QStringLiteral("float")},
+      {"null", QStringLiteral("null")},   {"uninitialized", QStringLiteral("uninitialized")}};
+  return types;
+}
+
+const TCommonTexts& CommonFacets() {
+  static const TCommonTexts facets = {{"public", QStringLiteral("public")},
+                                      {"private", QStringLiteral("private")},
+                                      {"protected", QStringLiteral("protected")},
+                                      {"static public", QStringLiteral("static public")}};
+  return facets;
+}
+
+const TCommonTexts& CommonEncodings() {
+  static const TCommonTexts encodings = {{"base64", QStringLiteral("base64")}};
+  return encodings;
 }
 
 // Xdebug nests properties only as deep as its max_depth asks; a peer that nests them much
@@ -121,19 +134,23 @@ QList<TxProperty> TPropertyReader::ReadChildren(const pugi::xml_node& parent, qs
   if (depth > kMaxPropertyDepth) {
     throw TDbgpParseError("Properties are nested more than 512 levels deep");
   }
-  QList<TxProperty> properties;
-  if (count == 0) return properties;
-  // Reserved: growing the list would move every property read so far.
-  properties.reserve(count);
+  // Made at their full number at once: growing the list would move every property read so far,
+  // and adding them one by one costs more than reading some of them.
+  QList<TxProperty> properties(count);
+  TxProperty* next = properties.data();
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (IsNamed(child, "property")) Read(child, properties.emplace_back(), depth);
+    if (IsNamed(child, "property")) Read(child, *next++, depth);
   }
   return properties;
 }
 
 void TPropertyReader::Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64) {
-  text.offset = texts_->size();
-  text.size = bytes.size();
+  // Only a packet of gigabytes, which the framer never lets through, reaches this.
+  if (texts_->size() + bytes.size() > std::numeric_limits<qint32>::max()) {
+    throw TDbgpParseError("The texts of the properties of a response exceed 2 GiB");
+  }
+  text.offset = qint32(texts_->size());
+  text.size = quint32(bytes.size());
   text.base64 = base64;
   texts_->append(bytes);
 }
@@ -155,20 +172,14 @@ void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, 
   pugi::xml_node valueElement;
   qsizetype childCount = 0;
   bool hasElements = false;
-  const char* firstPiece = nullptr;
-  int pieces = 0;
+  TTextPieces pieces;
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     const char* name = child.name();
     if (*name == '\0') {
-      // Text and CDATA have no name; a text may come in several pieces.
+      // Text and CDATA have no name.
       const pugi::xml_node_type type = child.type();
-      if (type != pugi::node_pcdata && type != pugi::node_cdata) continue;
-      if (++pieces == 1) {
-        firstPiece = child.value();
-      } else {
-        if (pieces == 2) scratch_ = firstPiece;
-        scratch_ += child.value();
-      }
+      if (type == pugi::node_pcdata || type == pugi::node_cdata)
+        pieces.Add(child.value(), scratch_);
       continue;
     }
     hasElements = true;
@@ -185,47 +196,70 @@ void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, 
   if (nameElement) KeepElementText(property.name_, nameElement);
   if (fullnameElement) KeepElementText(property.fullname_, fullnameElement);
 
-  // The first of two attributes with the same name counts.
+  // The first of two attributes with the same name counts. Told apart by their first letter
+  // before anything else: each property has several attributes.
   const char* encoding = "";
   unsigned seen = 0;
+  const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
-    const auto is = [name](const char* expected) { return SameText(name, expected); };
-    const auto first = [&seen](unsigned bit) { return !(std::exchange(seen, seen | bit) & bit); };
-    if (is("name") && first(2)) {
-      if (!nameElement) Keep(property.name_, QByteArrayView(attribute.value()), false);
-    } else if (is("fullname") && first(4)) {
-      if (!fullnameElement) Keep(property.fullname_, QByteArrayView(attribute.value()), false);
-    } else if (is("type") && first(1)) {
-      property.type = SharedText(attribute);
-    } else if (is("address") && first(8)) {
-      property.address = AttributeText(attribute);
-    } else if (is("facet") && first(16)) {
-      property.facet = SharedText(attribute);
-    } else if (is("classname") && first(32)) {
-      property.classname = AttributeText(attribute);
-    } else if (is("encoding") && first(64)) {
-      property.encoding = SharedText(attribute);
-      encoding = attribute.value();
-    } else if (is("children") && first(128)) {
-      property.children = AttributeInt(element, attribute) == 1;
-    } else if (is("numchildren") && first(256)) {
-      property.numchildren = AttributeInt(element, attribute);
-    } else if (is("page") && first(512)) {
-      property.page = AttributeInt(element, attribute);
-    } else if (is("pagesize") && first(1024)) {
-      property.pagesize = AttributeInt(element, attribute);
-    } else if (is("size") && first(2048)) {
-      property.size = AttributeInt(element, attribute);
+    const auto is = [name, &first](const char* expected, unsigned bit) {
+      return SameText(name, expected) && first(bit);
+    };
+    switch (*name) {
+      case 'n':
+        if (is("name", 2)) {
+          if (!nameElement) Keep(property.name_, QByteArrayView(attribute.value()), false);
+        } else if (is("numchildren", 256)) {
+          property.numchildren = AttributeInt(element, attribute);
+        }
+        break;
+      case 'f':
+        if (is("fullname", 4)) {
+          if (!fullnameElement) Keep(property.fullname_, QByteArrayView(attribute.value()), false);
+        } else if (is("facet", 16)) {
+          property.facet = SharedText(attribute, CommonFacets());
+        }
+        break;
+      case 't':
+        if (is("type", 1)) property.type = SharedText(attribute, CommonTypes());
+        break;
+      case 'a':
+        if (is("address", 8)) property.address = AttributeText(attribute);
+        break;
+      case 'c':
+        if (is("classname", 32)) {
+          property.classname = AttributeText(attribute);
+        } else if (is("children", 128)) {
+          property.children = AttributeInt(element, attribute) == 1;
+        }
+        break;
+      case 'e':
+        if (is("encoding", 64)) {
+          property.encoding = SharedText(attribute, CommonEncodings());
+          encoding = attribute.value();
+        }
+        break;
+      case 'p':
+        if (is("page", 512)) {
+          property.page = AttributeInt(element, attribute);
+        } else if (is("pagesize", 1024)) {
+          property.pagesize = AttributeInt(element, attribute);
+        }
+        break;
+      case 's':
+        if (is("size", 2048)) property.size = AttributeInt(element, attribute);
+        break;
+      default:
+        break;
     }
   }
   if (valueElement) {
     KeepElementText(property.value_, valueElement);
   } else {
-    const QByteArrayView text = hasElements || pieces == 0 ? QByteArrayView()
-                                : pieces == 1              ? QByteArrayView(firstPiece)
-                                                           : QByteArrayView(scratch_);
+    // The scratch buffer still holds the pieces: with no element children nothing else used it.
+    const QByteArrayView text = hasElements ? QByteArrayView() : pieces.View(scratch_);
     Keep(property.value_, text, IsBase64(encoding));
   }
 
@@ -271,7 +305,9 @@ void ParseProperty(const pugi::xml_node& element, TxProperty& property) {
 
 TxCmdResponse::TxCmdResponse(const pugi::xml_node& element)
     : Command(RequiredAttribute(element, "command")) {
-  for (const pugi::xml_node& error : element.children("error")) {
+  // Walked with the plainest calls: a context holds thousands of children.
+  for (pugi::xml_node error = element.first_child(); error; error = error.next_sibling()) {
+    if (!IsNamed(error, "error")) continue;
     ErrorCode = RequiredAttribute(error, "code");
     const pugi::xml_node message = error.first_child();
     if (!message) throw TDbgpParseError("An <error> element of a response has no message");

@@ -69,12 +69,13 @@ class TxProperty {
  private:
   friend class TPropertyReader;
 
-  // A text of the shared buffer, decoded into `decoded` on first use.
+  // A text of the shared buffer, decoded into `decoded` on first use. Packed: a context holds
+  // thousands of properties.
   struct TText {
-    qsizetype offset = -1;  // -1: decoded already (or never sent)
-    qsizetype size = 0;
-    bool base64 = false;
     QString decoded;
+    qint32 offset = -1;  // -1: decoded already (or never sent)
+    quint32 size : 31 = 0;
+    quint32 base64 : 1 = 0;
   };
   enum class TCut : char { Unknown, No, Yes };
 
