@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "dbgp_context.h"
 #include "debugger/dbgp_commands.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/ide_debugger.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kBreaks = 1000;
-constexpr int kProperties = 10000;
 
 QByteArray Framed(const QByteArray& xml) {
   return QByteArray::number(xml.size()) + '\0' + xml + '\0';
@@ -64,46 +64,6 @@ QByteArray BreakStream() {
     stream += Framed(xml);
   }
   return stream;
-}
-
-QByteArray Cdata(const QByteArray& text) { return "<![CDATA[" + text + "]]>"; }
-
-QByteArray Base64Element(const char* name, const QString& text) {
-  return QByteArray("<") + name + " encoding=\"base64\">" + Cdata(text.toUtf8().toBase64()) + "</" +
-         name + ">";
-}
-
-QByteArray Property(const QByteArray& attributes, const QByteArray& content) {
-  return "<property " + attributes + ">" + content + "</property>";
-}
-
-// What Xdebug writes for a large scope: groups of an int, a UTF-8 string and an array holding an
-// int and a string whose key needs the extended_properties form, five properties per group.
-QByteArray ContextResponse() {
-  QByteArray xml =
-      "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
-      "<response xmlns=\"urn:debugger_protocol_v1\" "
-      "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\" "
-      "command=\"context_get\" transaction_id=\"0000000000\" context=\"0\">";
-  for (int group = 0; group < kProperties / 5; ++group) {
-    const QByteArray n = QByteArray::number(group);
-    const QString text = QStringLiteral("Grüße € %1").arg(group);
-    xml += Property("name=\"$i" + n + "\" fullname=\"$i" + n + "\" type=\"int\"", Cdata(n));
-    xml += Property(
-        "name=\"$s" + n + "\" fullname=\"$s" + n + "\" type=\"string\" encoding=\"base64\"",
-        Cdata(text.toUtf8().toBase64()));
-    const QByteArray children =
-        Property("name=\"0\" fullname=\"$a" + n + "[0]\" type=\"int\"", Cdata("1")) +
-        Property("type=\"string\"",
-                 Base64Element("name", QString::fromUtf8("k\0ey", 4)) +
-                     Base64Element("fullname", QStringLiteral("$a%1[\"k\\0ey\"]").arg(group)) +
-                     Base64Element("value", text));
-    xml += Property(
-        "name=\"$a" + n + "\" fullname=\"$a" + n +
-            "\" type=\"array\" children=\"1\" numchildren=\"2\" page=\"0\" pagesize=\"32\"",
-        children);
-  }
-  return xml + "</response>";
 }
 
 void SetCounters(benchmark::State& state, qsizetype bytes, int items) {

@@ -668,6 +668,113 @@ class TestDbgpResponses : public QObject {
     QTEST(response.Properties[0].Cut(), "cut");
   }
 
+  // A property decodes its texts when first asked, from its response's own copy of them: it
+  // reads the same after the response and the packet are gone and their memory is used again.
+  void propertyOutlivesItsResponse() {
+    QList<TxProperty> kept;
+    {
+      const Packet xml(ContextGet(
+          "<property name='$a' fullname='$a' type='array' children='1' numchildren='2'>"
+          "<property name='0' fullname='$a[0]' type='string' size='11' encoding='base64'>"
+          "<![CDATA[R3LDvMOfZSDigqw=]]></property>"
+          "<property type='string' size='3'><name encoding='base64'>awBleQ==</name>"
+          "<fullname encoding='base64'>JGFbImsAZXkiXQ==</fullname>"
+          "<value encoding='base64'>YWJj</value></property>"
+          "</property>"));
+      QVERIFY2(xml.ok(), xml.error());
+      kept = TxContextGet(xml.root()).Properties;
+    }
+    // Likely in the memory the first packet and its document held.
+    const Packet other(ContextGet(QByteArray(4000, ' ') + "<property name='$zzzzzzzzzzzz'/>"));
+    QVERIFY2(other.ok(), other.error());
+    const TxContextGet overwriting(other.root());
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].Name(), "$a");
+    QCOMPARE(kept[0].Children.size(), 2);
+    const TxProperty& utf = kept[0].Children[0];
+    QCOMPARE(utf.FullName(), "$a[0]");
+    QCOMPARE(utf.Value(), "Grüße €");
+    QVERIFY(!utf.Cut());
+    const TxProperty& extended = kept[0].Children[1];
+    QCOMPARE(extended.Name(), Nul("k\0ey", 4));
+    QCOMPARE(extended.FullName(), Nul("$a[\"k\0ey\"]", 10));
+    QCOMPARE(extended.Value(), "abc");
+  }
+
+  // Each text is decoded once and kept; copies taken before that decode their own.
+  void valueDecodedOnce() {
+    const Packet xml(
+        ContextGet("<property name='$s' type='string' size='12' encoding='base64'>"
+                   "R3LDvMOfZSDigqw=</property>"));
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    const TxProperty& property = response.Properties[0];
+    const TxProperty copyBefore = property;
+    const QString& value = property.Value();
+    QCOMPARE(value, "Grüße €");
+    QCOMPARE(property.Value().constData(), value.constData());  // the same text, not a new one
+    QVERIFY(property.Cut());                                    // decided by the same decoding
+    const TxProperty copyAfter = property;
+    QCOMPARE(copyAfter.Value().constData(), value.constData());
+    QCOMPARE(copyBefore.Value(), "Grüße €");
+    QCOMPARE(copyBefore.Name(), "$s");
+    QVERIFY(copyBefore.Cut());
+  }
+
+  // Broken and hostile texts decode on first use as they did when read at once.
+  void hostileTextsDecodedLazily_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("characters outside base64 skipped")
+        << ContextGet(
+               "<property name='$s' type='string' size='6' encoding='base64'>"
+               "Zm9v!!*YmFy</property>")
+        << "$s"
+        << "foobar" << false;
+    QTest::newRow("base64 bytes that are not UTF-8")
+        << ContextGet(
+               "<property name='$s' type='string' size='6' encoding='base64'>"
+               "Y2Fm6SD/</property>")
+        << "$s"
+        << "caf\u00E9 \u00FF" << false;
+    QTest::newRow("a name element that is not UTF-8")
+        << ContextGet(
+               "<property type='int'><name encoding='base64'>a+l5</name>"
+               "<value>1</value></property>")
+        << "k\u00E9y"
+        << "1" << false;
+    QTest::newRow("attribute and text bytes that are not UTF-8")
+        << ContextGet("<property name='caf\xE9' type='string' size='3'>\xFF\xC3\xBC</property>")
+        << "caf\u00E9"
+        << "\u00FF\u00FC" << false;
+    QTest::newRow("size at the top of int")
+        << ContextGet(
+               "<property name='$s' type='string' size='2147483647' encoding='base64'>"
+               "YWJj</property>")
+        << "$s"
+        << "abc" << true;
+    QTest::newRow("a negative size")
+        << ContextGet("<property name='$s' type='string' size='-5'>abc</property>") << "$s"
+        << "abc" << false;
+    const QByteArray large(1 << 20, 'x');
+    QTest::newRow("a megabyte of base64")
+        << ContextGet("<property name='$s' type='string' size='1048577' encoding='base64'>" +
+                      large.toBase64() + "</property>")
+        << "$s" << QString::fromLatin1(large) << true;
+  }
+  void hostileTextsDecodedLazily() {
+    QFETCH(QByteArray, packet);
+    const Packet xml(packet);
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    QCOMPARE(response.Properties.size(), 1);
+    QTEST(response.Properties[0].Name(), "name");
+    QTEST(response.Properties[0].Value(), "value");
+    QTEST(response.Properties[0].Cut(), "cut");
+  }
+
   void parseErrors_data() {
     QTest::addColumn<QByteArray>("packet");
     QTest::addColumn<QString>("message");
@@ -677,6 +784,9 @@ class TestDbgpResponses : public QObject {
     QTest::newRow("page of a child with a trailing space")
         << ContextGet("<property name='a'><property name='b' page='1 '/></property>")
         << "Attribute \"page\" of <property> is not a decimal integer: \"1 \"";
+    QTest::newRow("size past int")
+        << ContextGet("<property name='$s' type='string' size='2147483648'>abc</property>")
+        << "Attribute \"size\" of <property> is not a decimal integer: \"2147483648\"";
     QTest::newRow("hexadecimal children")
         << ContextGet("<property name='a' children='0x1'/>")
         << "Attribute \"children\" of <property> is not a decimal integer: \"0x1\"";
