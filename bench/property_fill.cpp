@@ -3,6 +3,7 @@
 // iteration reads the properties afresh, so texts that decode on first use are decoded by the
 // fill again.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QTreeView>
 #include <pugixml.hpp>
@@ -66,5 +67,36 @@ void BM_TreeFill(benchmark::State& state) {
   SetCounters(state);
 }
 BENCHMARK(BM_TreeFill)->Unit(benchmark::kMillisecond);
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Reads the text fields of every property, as the views do.
+size_t ReadTexts(const QList<TxProperty>& properties) {
+  size_t characters = 0;
+  for (const TxProperty& property : properties) {
+    characters +=
+        size_t(property.Name().size() + property.FullName().size() + property.Value().size()) +
+        ReadTexts(property.Children);
+  }
+  return characters;
+}
+
+// The heap a response's properties hold while they are kept (the inspector keeps a break's
+// until the next break), in KiB: as read, and once every text has been asked for.
+void BM_ContextHeld(benchmark::State& state) {
+  const TParsedContext context;
+  double read = 0;
+  double decoded = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    QList<TxProperty> properties = TxContextGet(context.Root()).Properties;
+    read = double(HeapInUse() - before) / 1024;
+    benchmark::DoNotOptimize(ReadTexts(properties));
+    decoded = double(HeapInUse() - before) / 1024;
+  }
+  state.counters["held_kib"] = read;
+  state.counters["held_decoded_kib"] = decoded;
+}
+BENCHMARK(BM_ContextHeld)->Unit(benchmark::kMillisecond);
 
 }  // namespace
