@@ -105,7 +105,7 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& element) {
 // more than the work it does.
 class TPropertyReader {
  public:
-  TPropertyReader() : texts_(std::make_shared<QByteArray>()) {}
+  TPropertyReader() : texts_(std::make_shared<std::vector<char>>()) {}
 
   QList<TxProperty> ReadAll(const pugi::xml_node& parent, int depth);
   void Read(const pugi::xml_node& element, TxProperty& property, int depth);
@@ -117,7 +117,7 @@ class TPropertyReader {
   void Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64);
   void KeepElementText(TxProperty::TText& text, const pugi::xml_node& element);
 
-  std::shared_ptr<QByteArray> texts_;
+  std::shared_ptr<std::vector<char>> texts_;
   QByteArray scratch_;  // a text sent in pieces, joined
 };
 
@@ -146,13 +146,13 @@ QList<TxProperty> TPropertyReader::ReadChildren(const pugi::xml_node& parent, qs
 
 void TPropertyReader::Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64) {
   // Only a packet of gigabytes, which the framer never lets through, reaches this.
-  if (texts_->size() + bytes.size() > std::numeric_limits<qint32>::max()) {
+  if (texts_->size() + size_t(bytes.size()) > size_t(std::numeric_limits<qint32>::max())) {
     throw TDbgpParseError("The texts of the properties of a response exceed 2 GiB");
   }
   text.offset = qint32(texts_->size());
   text.size = quint32(bytes.size());
   text.base64 = base64;
-  texts_->append(bytes);
+  texts_->insert(texts_->end(), bytes.begin(), bytes.end());
 }
 
 void TPropertyReader::KeepElementText(TxProperty::TText& text, const pugi::xml_node& element) {
@@ -273,7 +273,7 @@ const QString& TxProperty::Text(TText& text) const {
   if (text.offset < 0) return text.decoded;
   QByteArray scratch;
   const QByteArrayView bytes =
-      Decoded(QByteArrayView(texts_->constData() + text.offset, text.size), text.base64, scratch);
+      Decoded(QByteArrayView(texts_->data() + text.offset, text.size), text.base64, scratch);
   text.decoded = DbgpText(bytes.data(), bytes.size());
   text.offset = -1;
   // Strings longer than max_data arrive cut; size counts the bytes of the whole string.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace pugi {
 class xml_node;
@@ -82,7 +83,7 @@ class TxProperty {
   const QString& Text(TText& text) const;
   static void Set(TText& text, const QString& decoded);
 
-  std::shared_ptr<const QByteArray> texts_;
+  std::shared_ptr<const std::vector<char>> texts_;
   mutable TText name_;
   mutable TText fullname_;
   mutable TText value_;  // decoding it decides cut_
