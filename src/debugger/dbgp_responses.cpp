@@ -28,7 +28,13 @@ bool IsNamed(const pugi::xml_node& node, const char* name) { return SameText(nod
 // decodes. The view points into `text` or into `scratch`.
 QByteArrayView Decoded(QByteArrayView text, bool base64, QByteArray& scratch) {
   if (text.isEmpty() || !base64) return text;
-  scratch = QByteArray::fromBase64(QByteArray::fromRawData(text.data(), text.size()));
+  if (text.data() != scratch.constData()) {
+    scratch.resize(0);  // keeps its memory for the next text
+    scratch.append(text);
+  }
+  // Decoded in place.
+  QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(std::move(scratch));
+  scratch = std::move(decoded.decoded);
   return scratch;
 }
 
@@ -271,7 +277,8 @@ void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, 
 
 const QString& TxProperty::Text(TText& text) const {
   if (text.offset < 0) return text.decoded;
-  QByteArray scratch;
+  // One buffer per thread for the decoded bytes: a view shows thousands of values.
+  thread_local QByteArray scratch;
   const QByteArrayView bytes =
       Decoded(QByteArrayView(texts_->data() + text.offset, text.size), text.base64, scratch);
   text.decoded = DbgpText(bytes.data(), bytes.size());
