@@ -93,37 +93,52 @@ void BM_BreakResponses(benchmark::State& state) {
 }
 BENCHMARK(BM_BreakResponses);
 
+// An engine that is sent the large context_get response, each time as the answer to a
+// context_get it asked for as the inspector asks at a break.
+class TContextEngine {
+ public:
+  TContextEngine() : xml_(ContextResponse()) { engine_.AddConnection(&connection_); }
+
+  const QByteArray& Packet() const { return xml_; }
+  // Asks, takes the answer and reads it into typed properties; returns how many there were at
+  // the top level.
+  qsizetype Read() {
+    qsizetype received = -1;
+    const int id = engine_.Request([](int id) { return ContextGetCommand(id, 0, 0); },
+                                   [&](const pugi::xml_node& response) {
+                                     received = TxContextGet(response).Properties.size();
+                                   });
+    SetTransactionId(xml_, id);
+    engine_.ProcessPacket(xml_);
+    return received;
+  }
+
+ private:
+  QByteArray xml_;
+  TDiscard connection_;
+  TIDEDebugger engine_;
+};
+
+constexpr qsizetype kTopLevelProperties = kProperties / 5 * 3;
+
+void ParseBare(const QByteArray& xml) {
+  pugi::xml_document document;
+  benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size()),
+                                                pugi::parse_default, pugi::encoding_utf8));
+}
+
 void BM_ContextGet(benchmark::State& state) {
-  QByteArray xml = ContextResponse();
-  TDiscard connection;
-  TIDEDebugger engine;
-  engine.AddConnection(&connection);
-  qsizetype received = 0;
-  int contexts = 0;
-  for (auto _ : state) {
-    // Asked as the inspector asks at a break; the large packet answers it.
-    const int id = engine.Request([](int id) { return ContextGetCommand(id, 0, 0); },
-                                  [&](const pugi::xml_node& response) {
-                                    received = TxContextGet(response).Properties.size();
-                                    ++contexts;
-                                  });
-    SetTransactionId(xml, id);
-    engine.ProcessPacket(xml);
-  }
-  if (received != kProperties / 5 * 3 || contexts != state.iterations()) {
-    state.SkipWithError("the context was not read");
-  }
-  SetCounters(state, xml.size(), kProperties);
+  TContextEngine engine;
+  bool read = true;
+  for (auto _ : state) read = engine.Read() == kTopLevelProperties && read;
+  if (!read) state.SkipWithError("the context was not read");
+  SetCounters(state, engine.Packet().size(), kProperties);
 }
 BENCHMARK(BM_ContextGet)->Unit(benchmark::kMillisecond);
 
 void BM_ContextGetPugixmlFloor(benchmark::State& state) {
   const QByteArray xml = ContextResponse();
-  for (auto _ : state) {
-    pugi::xml_document document;
-    benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size()),
-                                                  pugi::parse_default, pugi::encoding_utf8));
-  }
+  for (auto _ : state) ParseBare(xml);
   SetCounters(state, xml.size(), kProperties);
 }
 BENCHMARK(BM_ContextGetPugixmlFloor)->Unit(benchmark::kMillisecond);
@@ -136,34 +151,22 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 // The two above in turn on the same packet, so that both see the machine in the same state: the
 // counters are the median of each in milliseconds and the ratio of the medians.
 void BM_ContextGetAgainstFloor(benchmark::State& state) {
-  QByteArray xml = ContextResponse();
-  TDiscard connection;
-  TIDEDebugger engine;
-  engine.AddConnection(&connection);
-  qsizetype received = 0;
+  TContextEngine engine;
+  bool read = true;
   std::vector<double> floor;
-  std::vector<double> read;
+  std::vector<double> engineTimes;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    {
-      pugi::xml_document document;
-      benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size()),
-                                                    pugi::parse_default, pugi::encoding_utf8));
-    }
+    ParseBare(engine.Packet());
     floor.push_back(Milliseconds(start));
     start = std::chrono::steady_clock::now();
-    const int id = engine.Request([](int id) { return ContextGetCommand(id, 0, 0); },
-                                  [&](const pugi::xml_node& response) {
-                                    received = TxContextGet(response).Properties.size();
-                                  });
-    SetTransactionId(xml, id);
-    engine.ProcessPacket(xml);
-    read.push_back(Milliseconds(start));
+    read = engine.Read() == kTopLevelProperties && read;
+    engineTimes.push_back(Milliseconds(start));
   }
-  if (received != kProperties / 5 * 3) state.SkipWithError("the context was not read");
+  if (!read) state.SkipWithError("the context was not read");
   state.counters["floor_ms"] = Median(floor);
-  state.counters["engine_ms"] = Median(read);
-  state.counters["ratio"] = Median(read) / Median(floor);
+  state.counters["engine_ms"] = Median(engineTimes);
+  state.counters["ratio"] = Median(engineTimes) / Median(floor);
 }
 BENCHMARK(BM_ContextGetAgainstFloor)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,8 @@ class xml_node;
 }
 
 // The typed form of DBGp packets. Each response object reads everything from its XML element
-// in its constructor and lives only for the call of the handler it is given to.
+// in its constructor and lives only for the call of the handler it is given to. What it holds
+// needs neither the element nor the response afterwards: properties are kept by the views.
 //
 // Parsing errors (an absent required attribute, a number attribute that is not a decimal
 // integer, an "error" element without a message) throw TDbgpParseError. It never leaves the
@@ -32,10 +33,12 @@ class TPropertyReader;
 // Reading a response copies the bytes of every name, full name and value once, as they came
 // (base64 still encoded), into one buffer its properties share; each of these texts is decoded
 // (base64, then as DbgpText) when it is first asked for and kept, so a context of thousands of
-// variables costs little until a view shows them. A property and its copies keep the buffer alive:
-// they may outlive the response and the packet. The buffer is never written once the response is
-// read, but the kept texts are: a property is not to be read from two threads at once (its copies
-// are independent).
+// variables costs little until a view shows them. The buffer holds those texts only (about as
+// many bytes as they had in the packet) and lives as long as any property of the response, or a
+// copy of one: properties may outlive the response and the packet. The buffer is never written
+// once the response is read, but the decoded texts are kept in the property: one property is not
+// to be read from two threads at once (its copies are independent; a copy taken before a text is
+// decoded decodes it again).
 class TxProperty {
  public:
   QString type;
@@ -60,7 +63,7 @@ class TxProperty {
 
   void SetName(const QString& name) { Set(name_, name); }
   void SetFullName(const QString& fullname) { Set(fullname_, fullname); }
-  // Keeps what Cut says.
+  // Cut goes on saying what it said of the value Xdebug sent.
   void SetValue(const QString& value) {
     Cut();
     Set(value_, value);
