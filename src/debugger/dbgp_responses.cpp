@@ -1,5 +1,6 @@
 #include "debugger/dbgp_responses.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <pugixml.hpp>
@@ -121,6 +122,9 @@ class TPropertyReader {
   QList<TxProperty> ReadChildren(const pugi::xml_node& parent, qsizetype count, int depth);
   // Copies `bytes` into the buffer; the property decodes them when asked.
   void Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64);
+  // The same, or `sibling`'s bytes when they are the same.
+  void Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64,
+            const TxProperty::TText& sibling);
   void KeepElementText(TxProperty::TText& text, const pugi::xml_node& element);
 
   std::shared_ptr<std::vector<char>> texts_;
@@ -159,6 +163,20 @@ void TPropertyReader::Keep(TxProperty::TText& text, QByteArrayView bytes, bool b
   text.size = quint32(bytes.size());
   text.base64 = base64;
   texts_->insert(texts_->end(), bytes.begin(), bytes.end());
+}
+
+void TPropertyReader::Keep(TxProperty::TText& text, QByteArrayView bytes, bool base64,
+                           const TxProperty::TText& sibling) {
+  // A variable at the top of a scope has its name as its full name: kept once, decoded once.
+  if (sibling.offset >= 0 && bool(sibling.base64) == base64 && sibling.size == bytes.size() &&
+      (bytes.isEmpty() ||
+       std::memcmp(texts_->data() + sibling.offset, bytes.data(), size_t(bytes.size())) == 0)) {
+    text.offset = sibling.offset;
+    text.size = sibling.size;
+    text.base64 = sibling.base64;
+    return;
+  }
+  Keep(text, bytes, base64);
 }
 
 void TPropertyReader::KeepElementText(TxProperty::TText& text, const pugi::xml_node& element) {
@@ -216,14 +234,18 @@ void TPropertyReader::Read(const pugi::xml_node& element, TxProperty& property, 
     switch (*name) {
       case 'n':
         if (is("name", 2)) {
-          if (!nameElement) Keep(property.name_, QByteArrayView(attribute.value()), false);
+          if (!nameElement) {
+            Keep(property.name_, QByteArrayView(attribute.value()), false, property.fullname_);
+          }
         } else if (is("numchildren", 256)) {
           property.numchildren = AttributeInt(element, attribute);
         }
         break;
       case 'f':
         if (is("fullname", 4)) {
-          if (!fullnameElement) Keep(property.fullname_, QByteArrayView(attribute.value()), false);
+          if (!fullnameElement) {
+            Keep(property.fullname_, QByteArrayView(attribute.value()), false, property.name_);
+          }
         } else if (is("facet", 16)) {
           property.facet = SharedText(attribute, CommonFacets());
         }
@@ -282,6 +304,13 @@ const QString& TxProperty::Text(TText& text) const {
   const QByteArrayView bytes =
       Decoded(QByteArrayView(texts_->data() + text.offset, text.size), text.base64, scratch);
   text.decoded = DbgpText(bytes.data(), bytes.size());
+  // A name and full name kept as one span (see TPropertyReader::Keep) share the decoded text.
+  TText& twin = &text == &name_ ? fullname_ : &text == &fullname_ ? name_ : text;
+  if (&twin != &text && twin.offset == text.offset && twin.size == text.size &&
+      twin.base64 == text.base64) {
+    twin.decoded = text.decoded;
+    twin.offset = -1;
+  }
   text.offset = -1;
   // Strings longer than max_data arrive cut; size counts the bytes of the whole string.
   if (&text == &value_ && cut_ == TCut::Unknown) {

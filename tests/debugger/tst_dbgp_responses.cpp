@@ -721,6 +721,26 @@ class TestDbgpResponses : public QObject {
     QVERIFY(copyBefore.Cut());
   }
 
+  // A name that is also the full name is decoded once for both; each can still be set alone.
+  void nameSharedWithFullName_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::newRow("name first") << ContextGet("<property name='$s' fullname='$s' type='int'/>");
+    QTest::newRow("full name first")
+        << ContextGet("<property fullname='$s' name='$s' type='int'/>");
+  }
+  void nameSharedWithFullName() {
+    QFETCH(QByteArray, packet);
+    const Packet xml(packet);
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    TxProperty property = response.Properties[0];
+    QCOMPARE(property.FullName(), "$s");
+    QCOMPARE(property.Name().constData(), property.FullName().constData());
+    property.SetName(QStringLiteral("$t"));
+    QCOMPARE(property.Name(), "$t");
+    QCOMPARE(property.FullName(), "$s");
+  }
+
   // Broken and hostile texts decode on first use as they did when read at once.
   void hostileTextsDecodedLazily_data() {
     QTest::addColumn<QByteArray>("packet");
