@@ -94,6 +94,7 @@ case "${1:-}" in
     deps; build
     "$root/bench/startup.sh" "$build"
     "$build/bench/dbgp_bench" --benchmark_min_time=0.5
+    "$build/bench/property_fill"
     "$build/bench/init_to_run"
     "$root/bench/documents.sh" "$build"
     "$build/bench/document_save"

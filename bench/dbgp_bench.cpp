@@ -7,16 +7,19 @@
 #include <QIODevice>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <pugixml.hpp>
+#include <vector>
 
+#include "dbgp_context.h"
 #include "debugger/dbgp_commands.h"
 #include "debugger/dbgp_framer.h"
 #include "debugger/ide_debugger.h"
+#include "median.h"
 
 namespace {
 
 constexpr int kBreaks = 1000;
-constexpr int kProperties = 10000;
 
 QByteArray Framed(const QByteArray& xml) {
   return QByteArray::number(xml.size()) + '\0' + xml + '\0';
@@ -63,46 +66,6 @@ QByteArray BreakStream() {
   return stream;
 }
 
-QByteArray Cdata(const QByteArray& text) { return "<![CDATA[" + text + "]]>"; }
-
-QByteArray Base64Element(const char* name, const QString& text) {
-  return QByteArray("<") + name + " encoding=\"base64\">" + Cdata(text.toUtf8().toBase64()) + "</" +
-         name + ">";
-}
-
-QByteArray Property(const QByteArray& attributes, const QByteArray& content) {
-  return "<property " + attributes + ">" + content + "</property>";
-}
-
-// What Xdebug writes for a large scope: groups of an int, a UTF-8 string and an array holding an
-// int and a string whose key needs the extended_properties form, five properties per group.
-QByteArray ContextResponse() {
-  QByteArray xml =
-      "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
-      "<response xmlns=\"urn:debugger_protocol_v1\" "
-      "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\" "
-      "command=\"context_get\" transaction_id=\"0000000000\" context=\"0\">";
-  for (int group = 0; group < kProperties / 5; ++group) {
-    const QByteArray n = QByteArray::number(group);
-    const QString text = QStringLiteral("Grüße € %1").arg(group);
-    xml += Property("name=\"$i" + n + "\" fullname=\"$i" + n + "\" type=\"int\"", Cdata(n));
-    xml += Property(
-        "name=\"$s" + n + "\" fullname=\"$s" + n + "\" type=\"string\" encoding=\"base64\"",
-        Cdata(text.toUtf8().toBase64()));
-    const QByteArray children =
-        Property("name=\"0\" fullname=\"$a" + n + "[0]\" type=\"int\"", Cdata("1")) +
-        Property("type=\"string\"",
-                 Base64Element("name", QString::fromUtf8("k\0ey", 4)) +
-                     Base64Element("fullname", QStringLiteral("$a%1[\"k\\0ey\"]").arg(group)) +
-                     Base64Element("value", text));
-    xml += Property(
-        "name=\"$a" + n + "\" fullname=\"$a" + n +
-            "\" type=\"array\" children=\"1\" numchildren=\"2\" page=\"0\" pagesize=\"32\"",
-        children);
-  }
-  return xml + "</response>";
-}
-
 void SetCounters(benchmark::State& state, qsizetype bytes, int items) {
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
   state.SetItemsProcessed(int64_t(state.iterations()) * items);
@@ -130,40 +93,82 @@ void BM_BreakResponses(benchmark::State& state) {
 }
 BENCHMARK(BM_BreakResponses);
 
+// An engine that is sent the large context_get response, each time as the answer to a
+// context_get it asked for as the inspector asks at a break.
+class TContextEngine {
+ public:
+  TContextEngine() : xml_(ContextResponse()) { engine_.AddConnection(&connection_); }
+
+  const QByteArray& Packet() const { return xml_; }
+  // Asks, takes the answer and reads it into typed properties; returns how many there were at
+  // the top level.
+  qsizetype Read() {
+    qsizetype received = -1;
+    const int id = engine_.Request([](int id) { return ContextGetCommand(id, 0, 0); },
+                                   [&](const pugi::xml_node& response) {
+                                     received = TxContextGet(response).Properties.size();
+                                   });
+    SetTransactionId(xml_, id);
+    engine_.ProcessPacket(xml_);
+    return received;
+  }
+
+ private:
+  QByteArray xml_;
+  TDiscard connection_;
+  TIDEDebugger engine_;
+};
+
+constexpr qsizetype kTopLevelProperties = kProperties / 5 * 3;
+
+void ParseBare(const QByteArray& xml) {
+  pugi::xml_document document;
+  benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size()),
+                                                pugi::parse_default, pugi::encoding_utf8));
+}
+
 void BM_ContextGet(benchmark::State& state) {
-  QByteArray xml = ContextResponse();
-  TDiscard connection;
-  TIDEDebugger engine;
-  engine.AddConnection(&connection);
-  qsizetype received = 0;
-  int contexts = 0;
-  for (auto _ : state) {
-    // Asked as the inspector asks at a break; the large packet answers it.
-    const int id = engine.Request([](int id) { return ContextGetCommand(id, 0, 0); },
-                                  [&](const pugi::xml_node& response) {
-                                    received = TxContextGet(response).Properties.size();
-                                    ++contexts;
-                                  });
-    SetTransactionId(xml, id);
-    engine.ProcessPacket(xml);
-  }
-  if (received != kProperties / 5 * 3 || contexts != state.iterations()) {
-    state.SkipWithError("the context was not read");
-  }
-  SetCounters(state, xml.size(), kProperties);
+  TContextEngine engine;
+  bool read = true;
+  for (auto _ : state) read = engine.Read() == kTopLevelProperties && read;
+  if (!read) state.SkipWithError("the context was not read");
+  SetCounters(state, engine.Packet().size(), kProperties);
 }
 BENCHMARK(BM_ContextGet)->Unit(benchmark::kMillisecond);
 
 void BM_ContextGetPugixmlFloor(benchmark::State& state) {
   const QByteArray xml = ContextResponse();
-  for (auto _ : state) {
-    pugi::xml_document document;
-    benchmark::DoNotOptimize(document.load_buffer(xml.constData(), size_t(xml.size()),
-                                                  pugi::parse_default, pugi::encoding_utf8));
-  }
+  for (auto _ : state) ParseBare(xml);
   SetCounters(state, xml.size(), kProperties);
 }
 BENCHMARK(BM_ContextGetPugixmlFloor)->Unit(benchmark::kMillisecond);
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+// The two above in turn on the same packet, so that both see the machine in the same state: the
+// counters are the median of each in milliseconds and the ratio of the medians.
+void BM_ContextGetAgainstFloor(benchmark::State& state) {
+  TContextEngine engine;
+  bool read = true;
+  std::vector<double> floor;
+  std::vector<double> engineTimes;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    ParseBare(engine.Packet());
+    floor.push_back(Milliseconds(start));
+    start = std::chrono::steady_clock::now();
+    read = engine.Read() == kTopLevelProperties && read;
+    engineTimes.push_back(Milliseconds(start));
+  }
+  if (!read) state.SkipWithError("the context was not read");
+  state.counters["floor_ms"] = Median(floor);
+  state.counters["engine_ms"] = Median(engineTimes);
+  state.counters["ratio"] = Median(engineTimes) / Median(floor);
+}
+BENCHMARK(BM_ContextGetAgainstFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

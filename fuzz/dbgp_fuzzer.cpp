@@ -159,8 +159,18 @@ struct TOutcome {
   int frames;
   QList<qsizetype> scopes;  // variables per scope
   QStringList watches;
+  QStringList variables;  // the texts of every variable, decoded long after their packets
   bool operator==(const TOutcome&) const = default;
 };
+
+// Name, full name, value and whether it was cut of each of `properties` and their children.
+void AddTexts(const QList<TxProperty>& properties, QStringList& texts) {
+  for (const TxProperty& property : properties) {
+    texts << property.Name() << property.FullName() << property.Value()
+          << QString::number(property.Cut());
+    AddTexts(property.Children, texts);
+  }
+}
 
 // Hands the packets to an engine with an inspector beside it, each after one of the edits.
 TOutcome Replay(const QList<QByteArray>& packets, const uint8_t* edits, bool withNotifies) {
@@ -186,14 +196,21 @@ TOutcome Replay(const QList<QByteArray>& packets, const uint8_t* edits, bool wit
                    {},
                    int(inspector.Frames().size()),
                    {},
+                   {},
                    {}};
   for (const TBreakPoint& breakpoint : engine.Breakpoints()) {
     Require(breakpoint.Line >= 1, "a breakpoint above line 1");
     outcome.breakpoints << breakpoint.Line;
   }
-  for (const TScope& scope : inspector.Scopes()) outcome.scopes << scope.variables.size();
+  for (const TScope& scope : inspector.Scopes()) {
+    outcome.scopes << scope.variables.size();
+    AddTexts(scope.variables, outcome.variables);
+  }
+  if (const std::optional<TxProperty>& returned = inspector.ReturnValue()) {
+    AddTexts({*returned}, outcome.variables);
+  }
   for (const TEvaluation& watch : inspector.Watches()) {
-    outcome.watches << (watch.ok ? watch.value.value : watch.error);
+    outcome.watches << (watch.ok ? watch.value.Value() : watch.error);
   }
   return outcome;
 }

@@ -307,7 +307,7 @@ void TBreakInspector::SendEvaluation(const QString& expression, TAsk ask,
                    } else {
                      result.ok = true;
                      result.value = answer.Properties.first();
-                     result.value.name = expression;
+                     result.value.SetName(expression);
                    }
                    done(result);
                  });
@@ -321,7 +321,7 @@ void TBreakInspector::SendEvaluation(const QString& expression, TAsk ask,
         if (!answer.IsError && !answer.Properties.isEmpty()) {
           result.ok = true;
           result.value = answer.Properties.first();
-          result.value.name = expression;
+          result.value.SetName(expression);
           done(result);
           return;
         }
@@ -338,7 +338,7 @@ void TBreakInspector::SendEvaluation(const QString& expression, TAsk ask,
               const TxPropertyGet parsed(check);
               if (!parsed.IsError && !parsed.Properties.isEmpty() &&
                   parsed.Properties.first().type == QLatin1String("string")) {
-                result.error = QStringLiteral("Parse error: ") + parsed.Properties.first().value;
+                result.error = QStringLiteral("Parse error: ") + parsed.Properties.first().Value();
               } else {
                 result.error =
                     QStringLiteral("The expression failed: it threw an exception or an error.");

@@ -2,15 +2,18 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace pugi {
 class xml_node;
 }
 
 // The typed form of DBGp packets. Each response object reads everything from its XML element
-// in its constructor and lives only for the call of the handler it is given to.
+// in its constructor and lives only for the call of the handler it is given to. What it holds
+// needs neither the element nor the response afterwards: properties are kept by the views.
 //
 // Parsing errors (an absent required attribute, a number attribute that is not a decimal
 // integer, an "error" element without a message) throw TDbgpParseError. It never leaves the
@@ -21,13 +24,24 @@ class TDbgpParseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TPropertyReader;
+
 // One variable of a context or property response, with its children in document order.
 // Both forms Xdebug writes are read: names and values as attributes and element text, and
 // (with extended_properties) as base64 child elements <name>, <fullname>, <value>.
-struct TxProperty {
+//
+// Reading a response copies the bytes of every name, full name and value once, as they came
+// (base64 still encoded), into one buffer its properties share; each of these texts is decoded
+// (base64, then as DbgpText) when it is first asked for and kept, so a context of thousands of
+// variables costs little until a view shows them. The buffer holds those texts only (about as
+// many bytes as they had in the packet) and lives as long as any property of the response, or a
+// copy of one: properties may outlive the response and the packet. The buffer is never written
+// once the response is read, but the decoded texts are kept in the property: one property is not
+// to be read from two threads at once (its copies are independent; a copy taken before a text is
+// decoded decodes it again).
+class TxProperty {
+ public:
   QString type;
-  QString name;
-  QString fullname;
   QString address;
   QString facet;
   QString classname;
@@ -36,10 +50,47 @@ struct TxProperty {
   int numchildren = 0;
   int page = 0;
   int pagesize = 32;
-  int size = -1;     // a string's whole length in bytes; -1 when Xdebug sent none
-  QString value;     // decoded when the encoding is base64; may hold NUL characters
-  bool cut = false;  // Xdebug sent only the start of the string: its size is larger
+  int size = -1;  // a string's whole length in bytes; -1 when Xdebug sent none
   QList<TxProperty> Children;
+
+  // Empty when Xdebug sent none; may hold NUL characters.
+  const QString& Name() const { return Text(name_); }
+  const QString& FullName() const { return Text(fullname_); }
+  // Decoded when the encoding is base64; may hold NUL characters.
+  const QString& Value() const { return Text(value_); }
+  // Xdebug sent only the start of the string: its size is larger than the bytes it sent.
+  bool Cut() const;
+
+  void SetName(const QString& name) { Set(name_, name); }
+  void SetFullName(const QString& fullname) { Set(fullname_, fullname); }
+  // Cut goes on saying what it said of the value Xdebug sent.
+  void SetValue(const QString& value) {
+    Cut();
+    Set(value_, value);
+  }
+  void SetCut(bool cut) { cut_ = cut ? TCut::Yes : TCut::No; }
+
+ private:
+  friend class TPropertyReader;
+
+  // A text of the shared buffer, decoded into `decoded` on first use. Packed: a context holds
+  // thousands of properties.
+  struct TText {
+    QString decoded;
+    qint32 offset = -1;  // -1: decoded already (or never sent)
+    quint32 size : 31 = 0;
+    quint32 base64 : 1 = 0;
+  };
+  enum class TCut : char { Unknown, No, Yes };
+
+  const QString& Text(TText& text) const;
+  static void Set(TText& text, const QString& decoded);
+
+  std::shared_ptr<const std::vector<char>> texts_;
+  mutable TText name_;
+  mutable TText fullname_;
+  mutable TText value_;  // decoding it decides cut_
+  mutable TCut cut_ = TCut::No;
 };
 
 // Fills `property` from a <property> element, recursively.

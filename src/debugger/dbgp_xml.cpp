@@ -74,20 +74,26 @@ std::optional<QByteArray> TextBytes(const pugi::xml_node& node) {
 std::optional<QByteArrayView> TextView(const pugi::xml_node& node, QByteArray& storage) {
   if (IsText(node)) return QByteArrayView(node.value());
   // A text may come in several text and CDATA pieces (a CDATA section cannot hold "]]>").
-  const char* only = nullptr;
-  int pieces = 0;
-  for (const pugi::xml_node& child : node.children()) {
+  TTextPieces pieces;
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
     if (child.type() == pugi::node_element) return std::nullopt;
-    if (!IsText(child)) continue;
-    if (++pieces == 1) {
-      only = child.value();
-      continue;
-    }
-    if (pieces == 2) storage = only;
-    storage += child.value();
+    if (IsText(child)) pieces.Add(child.value(), storage);
   }
-  if (pieces == 0) return QByteArrayView();
-  return pieces == 1 ? QByteArrayView(only) : QByteArrayView(storage);
+  return pieces.View(storage);
+}
+
+void TTextPieces::Add(const char* piece, QByteArray& storage) {
+  if (++count_ == 1) {
+    first_ = piece;
+    return;
+  }
+  if (count_ == 2) storage = first_;
+  storage += piece;
+}
+
+QByteArrayView TTextPieces::View(const QByteArray& storage) const {
+  if (count_ == 0) return QByteArrayView();
+  return count_ == 1 ? QByteArrayView(first_) : QByteArrayView(storage);
 }
 
 QString AttributeText(const pugi::xml_attribute& attribute) { return Text(attribute.value()); }

@@ -41,6 +41,19 @@ std::optional<QByteArray> TextBytes(const pugi::xml_node& node);
 // case), else into `storage`, which then holds the pieces joined. Valid while both live.
 std::optional<QByteArrayView> TextView(const pugi::xml_node& node, QByteArray& storage);
 
+// The pieces of one text as TextView joins them, for readers that walk an element's children
+// themselves: the first piece is viewed in the document, more are joined in `storage`.
+class TTextPieces {
+ public:
+  void Add(const char* piece, QByteArray& storage);
+  // Valid while the document and `storage` live and `storage` is not reused.
+  QByteArrayView View(const QByteArray& storage) const;
+
+ private:
+  const char* first_ = nullptr;
+  int count_ = 0;
+};
+
 // An attribute's text, and its value as a decimal integer (see IntAttributeOrDefault) of the
 // attribute of `element`, for readers that walk the attributes themselves.
 QString AttributeText(const pugi::xml_attribute& attribute);

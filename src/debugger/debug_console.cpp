@@ -127,7 +127,7 @@ void TDebugConsole::Answer(int echoId, const TEvaluation& evaluation) {
   const bool atEnd = index == int(tree_->Model()->Roots().size());
   if (evaluation.ok) {
     TxProperty value = evaluation.value;
-    value.name = evaluation.expression;
+    value.SetName(evaluation.expression);
     tree_->AddProperties(nullptr, {value}, QStringLiteral("console:%1").arg(echoId), -1, index);
   } else {
     tree_->AddText(nullptr, evaluation.error, TPropertyRow::TLook::Error, index);

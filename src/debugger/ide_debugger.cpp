@@ -653,7 +653,7 @@ void TIDEDebugger::CheckCondition(TDebugSession& session, const QString& conditi
         }
         const QString problem =
             QStringLiteral("Its condition is no valid PHP, so Xdebug would never stop there: %1")
-                .arg(answer.Properties.first().value);
+                .arg(answer.Properties.first().Value());
         conditionProblems_.insert(condition, problem);
         for (TBreakPoint& breakpoint : breakpoints_) {
           if (breakpoint.Kind != TBreakpointKind::Line || breakpoint.Condition != condition) {

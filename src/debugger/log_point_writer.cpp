@@ -70,7 +70,7 @@ void TLogPointWriter::Write(const TBreakPoint& breakpoint) {
           } else {
             const TxProperty& value = answer.Properties.first();
             pending->pieces[index] =
-                value.type == QLatin1String("string") ? value.value : PropertyValueText(value);
+                value.type == QLatin1String("string") ? value.Value() : PropertyValueText(value);
           }
           finish();
         });

@@ -36,8 +36,8 @@ bool TPropertyRow::HasChildren() const {
 std::optional<QString> TPropertyRow::Literal() const {
   TxProperty property;
   property.type = texts[colType];
-  property.value = rawValue;
-  property.cut = cut;
+  property.SetValue(rawValue);
+  property.SetCut(cut);
   return PropertyLiteral(property);
 }
 

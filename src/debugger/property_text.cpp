@@ -71,8 +71,8 @@ QString Quoted(const QString& text, bool source) {
 QString PropertyValueText(const TxProperty& property) {
   const QString& type = property.type;
   if (type == QLatin1String("string")) {
-    return Quoted(property.value, /*source=*/false) +
-           (property.cut ? QStringLiteral("\u2026") : QString());
+    return Quoted(property.Value(), /*source=*/false) +
+           (property.Cut() ? QStringLiteral("\u2026") : QString());
   }
   if (type == QLatin1String("array") || type == QLatin1String("hash")) {
     return QStringLiteral("array(%1)").arg(property.numchildren);
@@ -81,18 +81,19 @@ QString PropertyValueText(const TxProperty& property) {
     return QStringLiteral("%1{%2}").arg(property.classname).arg(property.numchildren);
   }
   if (type == QLatin1String("bool")) {
-    return property.value == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
+    return property.Value() == QLatin1String("1") ? QStringLiteral("true")
+                                                  : QStringLiteral("false");
   }
   if (type == QLatin1String("null")) return QStringLiteral("null");
   if (type == QLatin1String("uninitialized")) return QStringLiteral("uninitialized");
-  return property.value;
+  return property.Value();
 }
 
 std::optional<QString> PropertyLiteral(const TxProperty& property) {
   const QString& type = property.type;
   if (type == QLatin1String("string")) {
-    if (property.cut) return std::nullopt;
-    return Quoted(property.value, /*source=*/true);
+    if (property.Cut()) return std::nullopt;
+    return Quoted(property.Value(), /*source=*/true);
   }
   if (type == QLatin1String("int") || type == QLatin1String("float") ||
       type == QLatin1String("bool") || type == QLatin1String("null")) {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-struct TxProperty;
+class TxProperty;
 
 // How a variable's value reads to a PHP developer, from what Xdebug sent: `array(3)`,
 // `Point{2}`, `"text"`, `null`, `true`, `42`, `uninitialized`. Strings are written as PHP's

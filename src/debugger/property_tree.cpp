@@ -20,8 +20,8 @@ constexpr int kColumnWidths[TPropertyRow::kColumnCount] = {150, 100, 200, 150, 1
 // Prefixed so that an address can never match a full name, nor a name path either.
 QString RowKey(const QString& parentKey, const TxProperty& property, const QString& scope) {
   if (!property.address.isEmpty()) return scope + QStringLiteral("\na:") + property.address;
-  if (!property.fullname.isEmpty()) return scope + QStringLiteral("\nf:") + property.fullname;
-  return (parentKey.isEmpty() ? scope : parentKey) + QStringLiteral("\nn:") + property.name;
+  if (!property.FullName().isEmpty()) return scope + QStringLiteral("\nf:") + property.FullName();
+  return (parentKey.isEmpty() ? scope : parentKey) + QStringLiteral("\nn:") + property.Name();
 }
 
 // The row "more…" of a variable that holds `received` of its children; null when it holds all.
@@ -257,20 +257,20 @@ std::unique_ptr<TPropertyRow> TPropertyTree::NewPropertyRow(const QString& paren
   auto row = std::make_unique<TPropertyRow>();
   row->kind = TPropertyRow::TKind::Variable;
   const QString valueText = PropertyValueText(property);
-  row->texts[TPropertyRow::colName] = property.name;
+  row->texts[TPropertyRow::colName] = property.Name();
   row->texts[TPropertyRow::colType] = property.type;
   row->texts[TPropertyRow::colValue] = valueText;
   row->texts[TPropertyRow::colClassName] = property.classname;
   row->texts[TPropertyRow::colAddress] = property.address;
   row->texts[TPropertyRow::colFacet] = property.facet;
-  row->texts[TPropertyRow::colFullName] = property.fullname;
+  row->texts[TPropertyRow::colFullName] = property.FullName();
   row->key = RowKey(parentKey, property, scope);
   row->contextId = contextId;
   row->numChildren = property.numchildren;
   row->pageSize = property.pagesize > 0 ? property.pagesize : kDefaultPageSize;
-  row->fetchable = !property.fullname.isEmpty();
-  row->cut = property.cut;
-  row->rawValue = property.value;
+  row->fetchable = !property.FullName().isEmpty();
+  row->cut = property.Cut();
+  row->rawValue = property.Value();
   row->changed = changeTest_ && changeTest_(row->key, valueText);
   for (const TxProperty& child : property.Children) {
     Adopt(*row, NewPropertyRow(row->key, child, scope, contextId));
@@ -343,7 +343,7 @@ void TPropertyTree::ReceivePage(const QString& key, int page, const QList<TxProp
   TRows rows;
   const QString scope = key.section(QLatin1Char('\n'), 0, 0);
   for (const TxProperty& child : children) {
-    if (!shown.contains(child.fullname)) {
+    if (!shown.contains(child.FullName())) {
       rows.push_back(NewPropertyRow(row->key, child, scope, row->contextId));
     }
   }

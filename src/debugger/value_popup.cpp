@@ -54,7 +54,7 @@ TValuePopup::TValuePopup(TBreakInspector* inspector, QWidget* parent)
 void TValuePopup::ShowValue(const TEvaluation& evaluation, QPoint globalPos) {
   expression_ = evaluation.expression;
   TxProperty value = evaluation.value;
-  value.name = evaluation.expression;
+  value.SetName(evaluation.expression);
   tree_->Rebuild(
       [this, &value] { tree_->AddProperties(nullptr, {value}, QStringLiteral("hover"), -1); });
   move(globalPos);

@@ -243,7 +243,7 @@ void TWatchesView::AddWatchRows(bool withValues) {
     const bool evaluated =
         withValues && i < watches.size() && watches[i].expression == expressions[i];
     TxProperty property = evaluated && watches[i].ok ? watches[i].value : TxProperty();
-    property.name = expressions[i];
+    property.SetName(expressions[i]);
     TPropertyRow* row = tree_->AddProperties(group, {property}, kWatchScope, -1).first();
     row->tag = i;
     if (evaluated && !watches[i].ok) tree_->ShowError(row, watches[i].error);
@@ -254,7 +254,7 @@ void TWatchesView::AddWatchRows(bool withValues) {
 void TWatchesView::AddScopeRows() {
   if (const std::optional<TxProperty>& value = inspector_->ReturnValue()) {
     TxProperty property = *value;
-    property.name = QStringLiteral("Return value");
+    property.SetName(QStringLiteral("Return value"));
     tree_->AddProperties(nullptr, {property}, QStringLiteral("return"), -1);
   }
   const QList<TScope>& scopes = inspector_->Scopes();

@@ -46,7 +46,7 @@ const char kPage[] =
 
 const TxProperty* Find(const QList<TxProperty>& properties, const QString& name) {
   for (const TxProperty& property : properties) {
-    if (property.name == name) return &property;
+    if (property.Name() == name) return &property;
   }
   return nullptr;
 }
@@ -124,18 +124,18 @@ class TestBreakInspector : public QObject {
       QCOMPARE(frame.fileName, script);
     }
     QCOMPARE(scopeNames(), QStringList({"Locals", "Superglobals", "User defined constants"}));
-    QCOMPARE(variable(0, "$x")->value, QString("6"));
+    QCOMPARE(variable(0, "$x")->Value(), QString("6"));
     QCOMPARE(variable(0, "$y")->type, QString("uninitialized"));
     QVERIFY(variable(1, "$_SERVER"));
-    QCOMPARE(variable(2, "LIMIT")->value, QString("10"));
+    QCOMPARE(variable(2, "LIMIT")->Value(), QString("10"));
 
     // Each frame shows its own variables; a step comes back to the top frame.
     QSignalSpy selected(inspector.get(), &TBreakInspector::frameSelected);
     selectFrame(1);
-    QCOMPARE(variable(0, "$m")->value, QString("5"));
+    QCOMPARE(variable(0, "$m")->Value(), QString("5"));
     QVERIFY(!variable(0, "$x"));
     selectFrame(2);
-    QCOMPARE(variable(0, "$a")->value, QString("1"));
+    QCOMPARE(variable(0, "$a")->Value(), QString("1"));
     QCOMPARE(selected.size(), 2);
     inspector->SelectFrame(7);  // no such frame
     QCOMPARE(inspector->SelectedFrame(), 2);
@@ -144,7 +144,7 @@ class TestBreakInspector : public QObject {
     QCOMPARE(inspector->SelectedFrame(), 0);
     QCOMPARE(selected.last().first().toInt(), 0);
     QCOMPARE(inspector->Frames().first().line, 4);
-    QCOMPARE(variable(0, "$y")->value, QString("12"));
+    QCOMPARE(variable(0, "$y")->Value(), QString("12"));
   }
 
   void longStringsAreCutAndFetchedWhole() {
@@ -152,9 +152,9 @@ class TestBreakInspector : public QObject {
     selectFrame(2);
     const TxProperty* s = variable(0, "$s");
     QCOMPARE(s->size, 3000);
-    QCOMPARE(s->value.size(), 2048);  // max_data
+    QCOMPARE(s->Value().size(), 2048);  // max_data
     QString whole;
-    inspector->FetchWholeValue(s->fullname, 0, [&](const QString& value) { whole = value; });
+    inspector->FetchWholeValue(s->FullName(), 0, [&](const QString& value) { whole = value; });
     QTRY_COMPARE_WITH_TIMEOUT(whole.size(), 3000, kWait);
   }
 
@@ -185,7 +185,7 @@ class TestBreakInspector : public QObject {
     inspector->Evaluate(expression, [&](const TEvaluation& evaluation) { result = evaluation; });
     QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), kWait);
     QCOMPARE(result->ok, ok);
-    QCOMPARE(ok ? result->value.value : result->error, shown);
+    QCOMPARE(ok ? result->value.Value() : result->error, shown);
     QCOMPARE(result->expression, expression);
   }
 
@@ -218,7 +218,7 @@ class TestBreakInspector : public QObject {
     inspector->SetValue("$a", 0, "40 + 2", [&](const QString& reason) { error = reason; });
     QTRY_COMPARE_WITH_TIMEOUT(error, QString(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
-    QCOMPARE(variable(0, "$a")->value, QString("42"));
+    QCOMPARE(variable(0, "$a")->Value(), QString("42"));
 
     error = "unanswered";
     inspector->SetValue("$a", 0, "4 +", [&](const QString& reason) { error = reason; });
@@ -239,7 +239,7 @@ class TestBreakInspector : public QObject {
     step([this] { engine->StepOut(); });
     QVERIFY(inspector->ReturnValue());
     QCOMPARE(inspector->ReturnValue()->numchildren, 2);
-    QCOMPARE(inspector->ReturnValue()->Children.at(0).value, QString("12"));
+    QCOMPARE(inspector->ReturnValue()->Children.at(0).Value(), QString("12"));
     // Shown on its own, not among the locals.
     for (const TxProperty& local : inspector->Scopes().first().variables) {
       QVERIFY(!local.facet.contains("return_value"));
@@ -260,7 +260,7 @@ class TestBreakInspector : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
     QCOMPARE(engine->CurrentLine(), 4);
     QCOMPARE(inspector->Frames().first().line, 4);
-    QCOMPARE(variable(0, "$y")->value, QString("12"));
+    QCOMPARE(variable(0, "$y")->Value(), QString("12"));
     QCOMPARE(watchTexts(), QStringList{"7"});
   }
 
@@ -315,7 +315,7 @@ class TestBreakInspector : public QObject {
     inspector->FetchChildren("$big", 0, 2,
                              [&](const QList<TxProperty>& children) { page = children; });
     QTRY_COMPARE_WITH_TIMEOUT(page.size(), 300 - 2 * 128, kWait);
-    QCOMPARE(page.first().value, QString("257"));
+    QCOMPARE(page.first().Value(), QString("257"));
     // A variable that is gone answers with an error: nothing arrives.
     bool answered = false;
     inspector->FetchChildren("$gone", 0, 0, [&](const QList<TxProperty>&) { answered = true; });
@@ -348,7 +348,7 @@ class TestBreakInspector : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!inspected.isEmpty(), kWait);
     const TxProperty* get = variable(1, "$_GET");
     QVERIFY(get);
-    QCOMPARE(Find(get->Children, "q")->value, QString("grüße"));
+    QCOMPARE(Find(get->Children, "q")->Value(), QString("grüße"));
     QCOMPARE(watchTexts(), QStringList{"grüße"});
     engine->Run();
     QTRY_VERIFY_WITH_TIMEOUT(!engine->Debugging(), kWait);
@@ -406,7 +406,7 @@ class TestBreakInspector : public QObject {
   QStringList watchTexts() const {
     QStringList texts;
     for (const TEvaluation& watch : inspector->Watches()) {
-      texts << (watch.ok ? watch.value.value : watch.error);
+      texts << (watch.ok ? watch.value.Value() : watch.error);
     }
     return texts;
   }

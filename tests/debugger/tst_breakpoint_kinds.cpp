@@ -218,9 +218,9 @@ class TestBreakpointKinds : public QObject {
     QCOMPARE(session.inspector.Frames().first().line, 12);
     const QList<TxProperty>& locals = session.inspector.Scopes().first().variables;
     const auto total = std::find_if(locals.begin(), locals.end(),
-                                    [](const TxProperty& p) { return p.name == "$total"; });
+                                    [](const TxProperty& p) { return p.Name() == "$total"; });
     QVERIFY(total != locals.end());
-    QCOMPARE(total->value, QString("20"));
+    QCOMPARE(total->Value(), QString("20"));
     session.engine.Run();
     QVERIFY(session.WaitForEnd());
   }

@@ -266,7 +266,7 @@ void TestCallStack::framesOfAThreeDeepCallOpenTheirDocuments() {
   QTRY_VERIFY_WITH_TIMEOUT(inspections_ >= 2, kWait);
   const QList<TxProperty>& locals = inspector_->Scopes().first().variables;
   QVERIFY(std::any_of(locals.begin(), locals.end(),
-                      [](const TxProperty& local) { return local.name == "$label"; }));
+                      [](const TxProperty& local) { return local.Name() == "$label"; }));
 
   // The keyboard moves from frame to frame, and stays in the pane.
   QCOMPARE(QApplication::focusWidget(), view_);

@@ -33,11 +33,11 @@ QString Escaped(QString text) { return text.replace(QChar(0), QLatin1String("\\0
 QString Dump(const QList<TxProperty>& properties, int depth = 0) {
   QString dump;
   for (const TxProperty& p : properties) {
-    dump += QString(depth * 2, QLatin1Char(' ')) + Escaped(p.name) + " full=" + p.fullname +
+    dump += QString(depth * 2, QLatin1Char(' ')) + Escaped(p.Name()) + " full=" + p.FullName() +
             " enc=" + p.encoding +
             QStringLiteral(" kids=%1/%2").arg(p.children).arg(p.numchildren) +
             QStringLiteral(" page=%1/%2").arg(p.page).arg(p.pagesize) +
-            " value=" + Escaped(p.value) + '\n';
+            " value=" + Escaped(p.Value()) + '\n';
     dump += Dump(p.Children, depth + 1);
   }
   return dump;
@@ -45,7 +45,7 @@ QString Dump(const QList<TxProperty>& properties, int depth = 0) {
 
 QStringList Names(const QList<TxProperty>& properties) {
   QStringList names;
-  for (const TxProperty& p : properties) names << p.name;
+  for (const TxProperty& p : properties) names << p.Name();
   return names;
 }
 
@@ -338,9 +338,9 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(Names(response.Properties),
              QStringList({"$arr", "$i", "$n", "$nul", "$obj", "$sum", "$tick", "$utf"}));
     QCOMPARE(response.Properties[0].type, "uninitialized");
-    QCOMPARE(response.Properties[0].value, "");
-    QCOMPARE(response.Properties[3].value, Nul("A\0B", 3));
-    QCOMPARE(response.Properties[7].value, "Grüße €");
+    QCOMPARE(response.Properties[0].Value(), "");
+    QCOMPARE(response.Properties[3].Value(), Nul("A\0B", 3));
+    QCOMPARE(response.Properties[7].Value(), "Grüße €");
     QCOMPARE(response.Properties[7].encoding, "base64");
   }
 
@@ -356,20 +356,20 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(arr.numchildren, 49);
     QCOMPARE(arr.page, 0);
     QCOMPARE(arr.pagesize, 32);
-    QCOMPARE(arr.value, "");
+    QCOMPARE(arr.Value(), "");
     QCOMPARE(arr.Children.size(), 32);
     QCOMPARE(Names(arr.Children.mid(0, 4)), QStringList({"nested", "utf", "nul", "Grüße"}));
-    QCOMPARE(arr.Children[1].value, "Grüße €");
-    QCOMPARE(arr.Children[2].fullname, "$arr[\"nul\\0key\"]");
-    QCOMPARE(arr.Children[2].value, "1");
-    QCOMPARE(arr.Children[3].fullname, "$arr[\"Grüße\"]");
-    QCOMPARE(arr.Children[3].value, "non-ascii-key");
+    QCOMPARE(arr.Children[1].Value(), "Grüße €");
+    QCOMPARE(arr.Children[2].FullName(), "$arr[\"nul\\0key\"]");
+    QCOMPARE(arr.Children[2].Value(), "1");
+    QCOMPARE(arr.Children[3].FullName(), "$arr[\"Grüße\"]");
+    QCOMPARE(arr.Children[3].Value(), "non-ascii-key");
     const TxProperty& obj = response.Properties[4];
     QCOMPARE(obj.classname, "Point");
     QCOMPARE(obj.Children.size(), 6);
     QCOMPARE(obj.Children[0].facet, "static public");
-    QCOMPARE(obj.Children[3].fullname, "$obj->prot");
-    QCOMPARE(obj.Children[3].value, "protected-val");
+    QCOMPARE(obj.Children[3].FullName(), "$obj->prot");
+    QCOMPARE(obj.Children[3].Value(), "protected-val");
     QCOMPARE(obj.Children[5].type, "null");
   }
 
@@ -383,20 +383,20 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(arr.pagesize, 100);
     QCOMPARE(arr.Children.size(), 49);
     const TxProperty& nested = arr.Children[0];
-    QCOMPARE(nested.name, "nested");
+    QCOMPARE(nested.Name(), "nested");
     QVERIFY(nested.children);
     QCOMPARE(nested.numchildren, 1);
-    QCOMPARE(arr.Children[1].name, "utf");
-    QCOMPARE(arr.Children[1].fullname, "$arr[\"utf\"]");
-    QCOMPARE(arr.Children[1].value, "Grüße €");
-    QCOMPARE(arr.Children[2].name, Nul("nul\0key", 7));
+    QCOMPARE(arr.Children[1].Name(), "utf");
+    QCOMPARE(arr.Children[1].FullName(), "$arr[\"utf\"]");
+    QCOMPARE(arr.Children[1].Value(), "Grüße €");
+    QCOMPARE(arr.Children[2].Name(), Nul("nul\0key", 7));
     QCOMPARE(arr.Children[2].type, "int");
-    QCOMPARE(arr.Children[2].value, "1");
+    QCOMPARE(arr.Children[2].Value(), "1");
     QCOMPARE(arr.Children[2].encoding, "");  // as sent: only the child elements carry one
-    QCOMPARE(arr.Children[3].name, "Grüße");
-    QCOMPARE(arr.Children[3].value, "non-ascii-key");
-    QCOMPARE(response.Properties[3].value, Nul("A\0B", 3));
-    QCOMPARE(response.Properties[7].value, "Grüße €");
+    QCOMPARE(arr.Children[3].Name(), "Grüße");
+    QCOMPARE(arr.Children[3].Value(), "non-ascii-key");
+    QCOMPARE(response.Properties[3].Value(), Nul("A\0B", 3));
+    QCOMPARE(response.Properties[7].Value(), "Grüße €");
   }
 
   void propertyGetPages_data() {
@@ -418,12 +418,12 @@ class TestDbgpResponses : public QObject {
     QCOMPARE(response.Status, "");  // Xdebug leaves status and reason out here
     QCOMPARE(response.Properties.size(), 1);
     const TxProperty& arr = response.Properties[0];
-    QCOMPARE(arr.name, "$arr");
+    QCOMPARE(arr.Name(), "$arr");
     QCOMPARE(arr.numchildren, 49);
     QCOMPARE(arr.pagesize, 32);
     QTEST(arr.page, "page");
     QTEST(int(arr.Children.size()), "count");
-    QTEST((QStringList{arr.Children.first().name, arr.Children.last().name}), "firstAndLast");
+    QTEST((QStringList{arr.Children.first().Name(), arr.Children.last().Name()}), "firstAndLast");
   }
 
   void propertyValues_data() {
@@ -448,8 +448,8 @@ class TestDbgpResponses : public QObject {
     const TxPropertyGet response(xml.root());
     QTEST(response.Command, "command");
     QCOMPARE(response.Properties.size(), 1);
-    QTEST(response.Properties[0].name, "name");
-    QTEST(response.Properties[0].value, "value");
+    QTEST(response.Properties[0].Name(), "name");
+    QTEST(response.Properties[0].Value(), "value");
     QCOMPARE(response.Properties[0].type, "string");
   }
 
@@ -665,7 +665,134 @@ class TestDbgpResponses : public QObject {
     const Packet xml(packet);
     QVERIFY2(xml.ok(), xml.error());
     const TxContextGet response(xml.root());
-    QTEST(response.Properties[0].cut, "cut");
+    QTEST(response.Properties[0].Cut(), "cut");
+  }
+
+  // A property decodes its texts when first asked, from its response's own copy of them: it
+  // reads the same after the response and the packet are gone and their memory is used again.
+  void propertyOutlivesItsResponse() {
+    QList<TxProperty> kept;
+    {
+      const Packet xml(ContextGet(
+          "<property name='$a' fullname='$a' type='array' children='1' numchildren='2'>"
+          "<property name='0' fullname='$a[0]' type='string' size='11' encoding='base64'>"
+          "<![CDATA[R3LDvMOfZSDigqw=]]></property>"
+          "<property type='string' size='3'><name encoding='base64'>awBleQ==</name>"
+          "<fullname encoding='base64'>JGFbImsAZXkiXQ==</fullname>"
+          "<value encoding='base64'>YWJj</value></property>"
+          "</property>"));
+      QVERIFY2(xml.ok(), xml.error());
+      kept = TxContextGet(xml.root()).Properties;
+    }
+    // Likely in the memory the first packet and its document held.
+    const Packet other(ContextGet(QByteArray(4000, ' ') + "<property name='$zzzzzzzzzzzz'/>"));
+    QVERIFY2(other.ok(), other.error());
+    const TxContextGet overwriting(other.root());
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept[0].Name(), "$a");
+    QCOMPARE(kept[0].Children.size(), 2);
+    const TxProperty& utf = kept[0].Children[0];
+    QCOMPARE(utf.FullName(), "$a[0]");
+    QCOMPARE(utf.Value(), "Grüße €");
+    QVERIFY(!utf.Cut());
+    const TxProperty& extended = kept[0].Children[1];
+    QCOMPARE(extended.Name(), Nul("k\0ey", 4));
+    QCOMPARE(extended.FullName(), Nul("$a[\"k\0ey\"]", 10));
+    QCOMPARE(extended.Value(), "abc");
+  }
+
+  // Each text is decoded once and kept; copies taken before that decode their own.
+  void valueDecodedOnce() {
+    const Packet xml(
+        ContextGet("<property name='$s' type='string' size='12' encoding='base64'>"
+                   "R3LDvMOfZSDigqw=</property>"));
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    const TxProperty& property = response.Properties[0];
+    const TxProperty copyBefore = property;
+    const QString& value = property.Value();
+    QCOMPARE(value, "Grüße €");
+    QCOMPARE(property.Value().constData(), value.constData());  // the same text, not a new one
+    QVERIFY(property.Cut());                                    // decided by the same decoding
+    const TxProperty copyAfter = property;
+    QCOMPARE(copyAfter.Value().constData(), value.constData());
+    QCOMPARE(copyBefore.Value(), "Grüße €");
+    QCOMPARE(copyBefore.Name(), "$s");
+    QVERIFY(copyBefore.Cut());
+  }
+
+  // A name that is also the full name is decoded once for both; each can still be set alone.
+  void nameSharedWithFullName_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::newRow("name first") << ContextGet("<property name='$s' fullname='$s' type='int'/>");
+    QTest::newRow("full name first")
+        << ContextGet("<property fullname='$s' name='$s' type='int'/>");
+  }
+  void nameSharedWithFullName() {
+    QFETCH(QByteArray, packet);
+    const Packet xml(packet);
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    TxProperty property = response.Properties[0];
+    QCOMPARE(property.FullName(), "$s");
+    QCOMPARE(property.Name().constData(), property.FullName().constData());
+    property.SetName(QStringLiteral("$t"));
+    QCOMPARE(property.Name(), "$t");
+    QCOMPARE(property.FullName(), "$s");
+  }
+
+  // Broken and hostile texts decode on first use as they did when read at once.
+  void hostileTextsDecodedLazily_data() {
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("characters outside base64 skipped")
+        << ContextGet(
+               "<property name='$s' type='string' size='6' encoding='base64'>"
+               "Zm9v!!*YmFy</property>")
+        << "$s"
+        << "foobar" << false;
+    QTest::newRow("base64 bytes that are not UTF-8")
+        << ContextGet(
+               "<property name='$s' type='string' size='6' encoding='base64'>"
+               "Y2Fm6SD/</property>")
+        << "$s"
+        << "caf\u00E9 \u00FF" << false;
+    QTest::newRow("a name element that is not UTF-8")
+        << ContextGet(
+               "<property type='int'><name encoding='base64'>a+l5</name>"
+               "<value>1</value></property>")
+        << "k\u00E9y"
+        << "1" << false;
+    QTest::newRow("attribute and text bytes that are not UTF-8")
+        << ContextGet("<property name='caf\xE9' type='string' size='3'>\xFF\xC3\xBC</property>")
+        << "caf\u00E9"
+        << "\u00FF\u00FC" << false;
+    QTest::newRow("size at the top of int")
+        << ContextGet(
+               "<property name='$s' type='string' size='2147483647' encoding='base64'>"
+               "YWJj</property>")
+        << "$s"
+        << "abc" << true;
+    QTest::newRow("a negative size")
+        << ContextGet("<property name='$s' type='string' size='-5'>abc</property>") << "$s"
+        << "abc" << false;
+    const QByteArray large(1 << 20, 'x');
+    QTest::newRow("a megabyte of base64")
+        << ContextGet("<property name='$s' type='string' size='1048577' encoding='base64'>" +
+                      large.toBase64() + "</property>")
+        << "$s" << QString::fromLatin1(large) << true;
+  }
+  void hostileTextsDecodedLazily() {
+    QFETCH(QByteArray, packet);
+    const Packet xml(packet);
+    QVERIFY2(xml.ok(), xml.error());
+    const TxContextGet response(xml.root());
+    QCOMPARE(response.Properties.size(), 1);
+    QTEST(response.Properties[0].Name(), "name");
+    QTEST(response.Properties[0].Value(), "value");
+    QTEST(response.Properties[0].Cut(), "cut");
   }
 
   void parseErrors_data() {
@@ -677,6 +804,9 @@ class TestDbgpResponses : public QObject {
     QTest::newRow("page of a child with a trailing space")
         << ContextGet("<property name='a'><property name='b' page='1 '/></property>")
         << "Attribute \"page\" of <property> is not a decimal integer: \"1 \"";
+    QTest::newRow("size past int")
+        << ContextGet("<property name='$s' type='string' size='2147483648'>abc</property>")
+        << "Attribute \"size\" of <property> is not a decimal integer: \"2147483648\"";
     QTest::newRow("hexadecimal children")
         << ContextGet("<property name='a' children='0x1'/>")
         << "Attribute \"children\" of <property> is not a decimal integer: \"0x1\"";

@@ -43,7 +43,7 @@ const char kScript[] =
 
 const TxProperty* find(const QList<TxProperty>& properties, const QString& name) {
   for (const TxProperty& property : properties) {
-    if (property.name == name) return &property;
+    if (property.Name() == name) return &property;
   }
   return nullptr;
 }
@@ -94,8 +94,8 @@ class TestDebugSession : public QObject {
     QCOMPARE(engine->CurrentFile(), script);
     QVERIFY(!engine->XdebugId(engine->Breakpoints().first().Serial).isEmpty());
 
-    QCOMPARE(find(context, "$utf")->value, QStringLiteral("Grüße €"));
-    QCOMPARE(find(context, "$nul")->value, QString::fromUtf8("A\0B", 3));
+    QCOMPARE(find(context, "$utf")->Value(), QStringLiteral("Grüße €"));
+    QCOMPARE(find(context, "$nul")->Value(), QString::fromUtf8("A\0B", 3));
     const TxProperty* arr = find(context, "$arr");
     QVERIFY(arr && arr->children);
     QCOMPARE(arr->numchildren, 3);
@@ -104,23 +104,23 @@ class TestDebugSession : public QObject {
     QCOMPARE(nested->numchildren, 1);
     const TxProperty* nulKey = find(arr->Children, QString::fromUtf8("nul\0key", 7));
     QVERIFY2(nulKey, "the key holding a NUL byte arrives whole");
-    QCOMPARE(nulKey->value, QStringLiteral("1"));
+    QCOMPARE(nulKey->Value(), QStringLiteral("1"));
     const TxProperty* obj = find(context, "$obj");
     QCOMPARE(obj->classname, QStringLiteral("Point"));
-    QCOMPARE(find(obj->Children, "x")->value, QStringLiteral("3"));
-    QCOMPARE(find(obj->Children, "y")->value, QStringLiteral("4.5"));
+    QCOMPARE(find(obj->Children, "x")->Value(), QStringLiteral("3"));
+    QCOMPARE(find(obj->Children, "y")->Value(), QStringLiteral("4.5"));
 
     engine->StepInto();
     waitForBreakAt(3);
-    QCOMPARE(find(context, "$k")->value, QStringLiteral("2"));
+    QCOMPARE(find(context, "$k")->Value(), QStringLiteral("2"));
     engine->StepOver();
     waitForBreakAt(4);
-    QCOMPARE(find(context, "$r")->value, QStringLiteral("6"));
+    QCOMPARE(find(context, "$r")->Value(), QStringLiteral("6"));
     // The step out stops where the function returns, at the call, with what it returned.
     engine->StepOut();
     waitForBreakAt(11);
     QVERIFY(inspector->ReturnValue());
-    QCOMPARE(inspector->ReturnValue()->value, QStringLiteral("6"));
+    QCOMPARE(inspector->ReturnValue()->Value(), QStringLiteral("6"));
     engine->StepOver();
     waitForBreakAt(12);
 
@@ -198,7 +198,7 @@ class TestDebugSession : public QObject {
     engine->SelectSession(2);
     QVERIFY(engine->Sessions().last().Selected);
     waitForBreakAt(13, contextsOfFirst);
-    QCOMPARE(find(context, "$sum")->value, QStringLiteral("6"));
+    QCOMPARE(find(context, "$sum")->Value(), QStringLiteral("6"));
     engine->StepOver();
     waitForBreakAt(14);
     QCOMPARE(engine->Sessions().first().State, dsBreak);  // the first one did not move

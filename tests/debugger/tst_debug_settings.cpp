@@ -50,7 +50,7 @@ QStringList StoredIn(const QString& path) {
 
 const TxProperty* Find(const QList<TxProperty>& properties, const QString& name) {
   const auto found = std::find_if(properties.begin(), properties.end(),
-                                  [&name](const TxProperty& p) { return p.name == name; });
+                                  [&name](const TxProperty& p) { return p.Name() == name; });
   return found == properties.end() ? nullptr : &*found;
 }
 
@@ -264,7 +264,7 @@ void TestDebugSettings::eachSessionGetsTheLimitsOfTheOptions() {
   QVERIFY(breakInScript(window));
   QCOMPARE(window.Debugger()->Limits(), defaults);
   QCOMPARE(Find(locals(), "$list")->Children.size(), std::min(300, defaults.maxChildren));
-  QCOMPARE(Find(locals(), "$text")->value.size(), std::min(5000, defaults.maxData));
+  QCOMPARE(Find(locals(), "$text")->Value().size(), std::min(5000, defaults.maxData));
   stopScript(window);
 
   // The options change between two sessions: the next one has the new limits.
@@ -274,13 +274,13 @@ void TestDebugSettings::eachSessionGetsTheLimitsOfTheOptions() {
   const TxProperty* list = Find(locals(), "$list");
   QCOMPARE(list->numchildren, 300);
   QCOMPARE(list->Children.size(), 300);
-  QCOMPARE(list->Children.last().value, QStringLiteral("300"));
-  QCOMPARE(Find(locals(), "$text")->value, QStringLiteral("abcde").repeated(1000));
+  QCOMPARE(list->Children.last().Value(), QStringLiteral("300"));
+  QCOMPARE(Find(locals(), "$text")->Value(), QStringLiteral("abcde").repeated(1000));
   // Two levels: the array in $nested['a'] comes with its own children.
   const TxProperty* a = Find(Find(locals(), "$nested")->Children, "a");
   QVERIFY(a);
   QCOMPARE(a->Children.size(), 1);
-  QCOMPARE(a->Children.first().name, QStringLiteral("b"));
+  QCOMPARE(a->Children.first().Name(), QStringLiteral("b"));
   stopScript(window);
 }
 

@@ -229,7 +229,7 @@ class TestDebugWindow : public QObject {
     QVERIFY(!popup(editor)->isVisible());
     stepWith(window, Qt::Key_F8, 4);
     stepWith(window, Qt::Key_F6, 8);
-    QCOMPARE(window.Inspector()->ReturnValue()->value, QString("8"));
+    QCOMPARE(window.Inspector()->ReturnValue()->Value(), QString("8"));
     QVERIFY(window.Watches()->Dump().contains("\n  Return value|int|8|||"));
     stepWith(window, Qt::Key_F8, 9);
     QCOMPARE(valueOf(watches, "$x"), QString("8"));

@@ -201,7 +201,7 @@ class TestIdeDebugger : public QObject {
     QVERIFY(engine->ReturnValue());
     QCOMPARE(engine->ReturnValue()->type, QString("array"));
     QCOMPARE(engine->ReturnValue()->Children.size(), 2);
-    QCOMPARE(engine->ReturnValue()->Children.at(1).value, QString("r"));
+    QCOMPARE(engine->ReturnValue()->Children.at(1).Value(), QString("r"));
 
     // A stop at a break is answered twice; the late "stopping" must not start a new stop.
     QSignalSpy running(engine.get(), &TIDEDebugger::OnRunningStateChange);

@@ -9,11 +9,11 @@ TxProperty Value(const QString& type, const QString& value, int numchildren = 0,
                  const QString& classname = {}, bool cut = false) {
   TxProperty p;
   p.type = type;
-  p.value = value;
+  p.SetValue(value);
   p.numchildren = numchildren;
   p.children = numchildren > 0;
   p.classname = classname;
-  p.cut = cut;
+  p.SetCut(cut);
   return p;
 }
 

@@ -32,7 +32,7 @@ QList<TxProperty> FixtureProperties(const QString& file) {
 
 void NameChildren(TxProperty& parent) {
   for (TxProperty& child : parent.Children) {
-    child.fullname = parent.fullname + '[' + child.name + ']';
+    child.SetFullName(parent.FullName() + '[' + child.Name() + ']');
     NameChildren(child);
   }
 }
@@ -41,10 +41,10 @@ void NameChildren(TxProperty& parent) {
 TxProperty Var(const QString& name, const QString& address = {},
                const QList<TxProperty>& children = {}, const QString& parentFullName = {}) {
   TxProperty p;
-  p.name = name;
-  p.fullname = parentFullName.isEmpty() ? name : parentFullName + '[' + name + ']';
+  p.SetName(name);
+  p.SetFullName(parentFullName.isEmpty() ? name : parentFullName + '[' + name + ']');
   p.type = children.isEmpty() ? QStringLiteral("int") : QStringLiteral("array");
-  p.value = children.isEmpty() ? QStringLiteral("1") : QString();
+  p.SetValue(children.isEmpty() ? QStringLiteral("1") : QString());
   p.address = address;
   p.children = !children.isEmpty();
   p.numchildren = int(children.size());
@@ -56,8 +56,8 @@ TxProperty Var(const QString& name, const QString& address = {},
 // An array whose children Xdebug did not send (cut off by its max_depth).
 TxProperty Unloaded(const QString& fullname, int numchildren) {
   TxProperty p;
-  p.name = fullname;
-  p.fullname = fullname;
+  p.SetName(fullname);
+  p.SetFullName(fullname);
   p.type = QStringLiteral("array");
   p.children = true;
   p.numchildren = numchildren;
@@ -497,8 +497,8 @@ class TestPropertyTree : public QObject {
   void cutStringIsFetchedWholeForTheViewerAndTheClipboard() {
     TxProperty cut = Var("$long");
     cut.type = QStringLiteral("string");
-    cut.value = QStringLiteral("abc");
-    cut.cut = true;
+    cut.SetValue(QStringLiteral("abc"));
+    cut.SetCut(true);
     refresh({cut, Var("$short")});
     QCOMPARE(valueOf("$long"), QString("\"abc\"\u2026"));
 
