@@ -23,7 +23,7 @@ build=${TALVENIX_BUILD_DIR:-$root/build}
 packages=(
   cmake ninja-build g++ pkg-config python3 clang-format
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
-  libgl-dev fonts-dejavu-core adwaita-icon-theme
+  libgl-dev libfontconfig-dev fonts-dejavu-core adwaita-icon-theme
   php-cli php-xdebug apache2 libapache2-mod-php nodejs hyperfine libbenchmark-dev clang libclang-rt-14-dev
   libxcb-damage0-dev
 )

@@ -50,7 +50,11 @@ timed_start() {
   env -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS -u XDG_CONFIG_DIRS DISPLAY="$display" \
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
     XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
-    "$timer" "$@" 2>>"$work/errors.log"
+    "$timer" "$@" 2>>"$work/errors.log" || {
+    echo "startup_compare: a timed start of $1 failed:" >&2
+    cat "$work/errors.log" >&2
+    exit 1
+  }
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int(NR / 2) + 1] }'; }
