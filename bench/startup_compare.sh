@@ -8,11 +8,11 @@
 #   warm: each program keeps one home folder across its runs, after one run that is not
 #         counted: what a user sees on every later start.
 # Prints each median in milliseconds and the program's time as a multiple of Geany's.
-# Usage: bench/startup_compare.sh [BUILD_DIR] [RUNS]   (defaults: build, 21)
+# Usage: bench/startup_compare.sh [BUILD_DIR] [RUNS]   (defaults: build, 31)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-runs=${2:-21}
+runs=${2:-31}
 program=$build/src/talvenix
 timer=$build/bench/first_paint
 for tool in Xvfb geany; do
@@ -40,6 +40,8 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "startup_compare: Xvfb did not start" >&2; exit 1; }
 display=:$(cat "$work/display")
+# Accepting clients on the socket too, not only on the abstract name.
+for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 mkdir -m 700 "$work/runtime"
 
 # One timed start of a program with HOME at $1; prints the milliseconds.
