@@ -17,13 +17,15 @@ build=${TALVENIX_BUILD_DIR:-$root/build}
 
 # Build tools and libraries; the PHP runtime the tests talk to; Node.js, which runs the
 # JavaScript the HTML converter writes and the language server; hyperfine and Google Benchmark
-# for benchmarks; clang with its libFuzzer runtime for the fuzzer; an icon theme for the toolbar;
-# python3 and clang-format for the checks.
+# for benchmarks, with the XCB DAMAGE headers for timing first paints under Xvfb; clang with its
+# libFuzzer runtime for the fuzzer; an icon theme for the toolbar; python3 and clang-format for
+# the checks.
 packages=(
   cmake ninja-build g++ pkg-config python3 clang-format
   qt6-base-dev libqscintilla2-qt6-dev libsqlite3-dev libpugixml-dev
-  libgl-dev fonts-dejavu-core adwaita-icon-theme
+  libgl-dev libfontconfig-dev fonts-dejavu-core adwaita-icon-theme
   php-cli php-xdebug apache2 libapache2-mod-php nodejs hyperfine libbenchmark-dev clang libclang-rt-14-dev
+  libxcb-damage0-dev
 )
 
 deps() {
@@ -93,6 +95,7 @@ case "${1:-}" in
   bench)
     deps; build
     "$root/bench/startup.sh" "$build"
+    "$root/bench/startup_compare.sh" "$build"
     "$build/bench/dbgp_bench" --benchmark_min_time=0.5
     "$build/bench/property_fill"
     "$build/bench/init_to_run"

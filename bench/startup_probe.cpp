@@ -19,7 +19,7 @@ class TFirstPaint final : public QObject {
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
-  Tfmain window;
+  Tfmain window(nullptr, Tfmain::TStart::WindowFirst);
   TFirstPaint firstPaint;
   window.installEventFilter(&firstPaint);
   window.showMaximized();

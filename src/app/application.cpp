@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QIcon>
 #include <exception>
 
@@ -7,7 +9,18 @@
 #include "base/version_info.h"
 #include "widgets/message_service.h"
 
+TFontConfigurationReading::TFontConfigurationReading() : reading_([] { FcInit(); }) {}
+
+TFontConfigurationReading::~TFontConfigurationReading() { Wait(); }
+
+void TFontConfigurationReading::Wait() {
+  if (reading_.joinable()) reading_.join();
+}
+
+// The reading starts first, as the first base class; the display connection is what it
+// overlaps.
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  Wait();
   setApplicationName(QStringLiteral("talvenix"));
   setApplicationDisplayName(QLatin1String(kProductName));
   setOrganizationName(QStringLiteral("Brannock"));

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "app/about_box.h"
 #include "app/main_actions.h"
@@ -86,14 +87,13 @@ namespace {
 // How long a note about the last command (a search that wrapped) stays in the status bar.
 constexpr int kStatusNoteMs = 5000;
 
-// The input events after which enabled states may have changed.
-bool isInputEvent(QEvent::Type type) {
+// What the user does: the events by which a command can be asked for.
+bool isUserInput(QEvent::Type type) {
   switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::FocusIn:
     case QEvent::Drop:
       return true;
     default:
@@ -101,13 +101,16 @@ bool isInputEvent(QEvent::Type type) {
   }
 }
 
+// The input events after which enabled states may have changed.
+bool isInputEvent(QEvent::Type type) { return type == QEvent::FocusIn || isUserInput(type); }
+
 }  // namespace
 
-Tfmain::Tfmain(QWidget* parent) : QMainWindow(parent) { FormCreate(); }
+Tfmain::Tfmain(QWidget* parent, TStart start) : QMainWindow(parent) { FormCreate(start); }
 
 Tfmain::~Tfmain() { FormDestroy(); }
 
-void Tfmain::FormCreate() {
+void Tfmain::FormCreate(TStart start) {
   // Before the controls exist: some take the style's icons once, when they are made.
   ApplyColourTheme(ReadAppSettings(SettingsIniPath()).colourTheme);
   // The hint database comes first: every editor asks it.
@@ -172,14 +175,23 @@ void Tfmain::FormCreate() {
   BuildRecentFilesMenu();
   projectCommands_->LoadRecentProjects();
   projectTree_->ShowNoProject();
+  UpdateWindowTitle();
+  if (start == TStart::Complete) {
+    FinishStart();
+  } else {
+    updateActions();
+  }
+  // After the window shows, so a problem with the server is told over it.
+  QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
+}
+
+void Tfmain::FinishStart() {
+  if (std::exchange(started_, true)) return;
   OpenDefaultProject();
   watchExpressionKeeper_->Load();
   pathMappingKeeper_->Load();
   breakpointKeeper_->Load();
-  UpdateWindowTitle();
   updateActions();
-  // After the window shows, so a problem with the server is told over it.
-  QTimer::singleShot(0, this, &Tfmain::StartWebServerIfConfigured);
 }
 
 void Tfmain::CreateProjectParts() {
@@ -556,6 +568,8 @@ void Tfmain::dropEvent(QDropEvent* event) {
 }
 
 bool Tfmain::eventFilter(QObject* watched, QEvent* event) {
+  // No command runs on a start-up that is half done.
+  if (!started_ && isUserInput(event->type())) FinishStart();
   if (isInputEvent(event->type())) ScheduleActionUpdate();
   return QMainWindow::eventFilter(watched, event);
 }

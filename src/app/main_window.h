@@ -50,8 +50,20 @@ class Tfmain final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Tfmain(QWidget* parent = nullptr);
+  // How much of start-up the constructor does: all of it, or only what the first window shows
+  // (WindowFirst, for a program that shows its window before the rest); FinishStart then does
+  // the rest.
+  enum class TStart { Complete, WindowFirst };
+
+  explicit Tfmain(QWidget* parent = nullptr, TStart start = TStart::Complete);
   ~Tfmain() override;
+
+  // The part of start-up that the first window shows nothing of: opens the default project (its
+  // file is made on the first start) and loads its watch expressions, path mappings and
+  // breakpoints. Done by the constructor unless it was told WindowFirst; then by the first
+  // call, or before the first key, mouse button or drop reaches the program, whichever comes
+  // first. Later calls do nothing.
+  void FinishStart();
 
   // The action of the action table with this objectName (see TActionTable::Action).
   QAction* action(QAnyStringView name) const { return actions_.Action(name); }
@@ -140,7 +152,7 @@ class Tfmain final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
+  void FormCreate(TStart start);
   void CreateDebugger();
   void CreateBreakpointParts();
   void CreateCodeIntelligence();
@@ -210,6 +222,7 @@ class Tfmain final : public QMainWindow {
   TBreakpointKeeper* breakpointKeeper_ = nullptr;
   TDebugCommands* debugCommands_ = nullptr;
   bool showWatchesAtBreak_ = false;
+  bool started_ = false;  // FinishStart has run
   TUpdateCheck* updateCheck_ = nullptr;
   TProblemSet* problems_ = nullptr;
   TCodeIntelligence* codeIntelligence_ = nullptr;
