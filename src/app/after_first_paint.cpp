@@ -17,6 +17,9 @@ bool TAfterFirstPaint::eventFilter(QObject* watched, QEvent* event) {
     painted_ = true;
     QTimer::singleShot(0, this, &TAfterFirstPaint::Run);
   }
+  // Closed before the step ran (at once, by the window manager), the window ends with what the
+  // step brings back, not with the empty start it would otherwise write down as the session.
+  if (watched == window_ && event->type() == QEvent::Close) Run();
   return false;
 }
 

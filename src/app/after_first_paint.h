@@ -8,7 +8,8 @@ class QWidget;
 // Runs one step of start-up as soon as the window's first picture is drawn: once, from the
 // event loop, at its next pass after the window's first paint, so that the work of the step
 // does not keep the window blank. A window that is shown but not drawn (mapped on another
-// desktop) gets the step after kFallbackMs all the same. Owned by the window (dropped with it,
+// desktop) gets the step after kFallbackMs all the same; a window closed before either gets it
+// before its close is handled. Owned by the window (dropped with it,
 // the step then never runs); it deletes itself once the step has run. UI thread only.
 class TAfterFirstPaint final : public QObject {
  public:

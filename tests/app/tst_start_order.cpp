@@ -49,6 +49,24 @@ class TInputSeen final : public QObject {
   std::function<QList<TFolderMapping>()> look_;
 };
 
+// Calls `seen` when `target` is told to close, after the filters installed later (Qt asks the
+// newest first), as the window's own handling of the close comes after them all.
+class TClosing final : public QObject {
+ public:
+  TClosing(QWidget* target, std::function<void()> seen) : seen_(std::move(seen)) {
+    target->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) seen_();
+    return false;
+  }
+
+ private:
+  std::function<void()> seen_;
+};
+
 const TFolderMapping kMapping{QStringLiteral("/srv/shop"), QStringLiteral("/home/dev/shop")};
 
 }  // namespace
@@ -88,6 +106,21 @@ class TestStartOrder : public QObject {
     new TAfterFirstPaint(&window, [&] { ++runs; });
     QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 10000);
     QCOMPARE(window.paints, 0);
+  }
+
+  // Closed at once, the window has its step before it handles the close (which writes the
+  // session the step restores).
+  void stepRunsBeforeAnEarlyClose() {
+    TCountedPaints window;
+    int runs = 0;
+    bool ranBeforeClose = false;
+    TClosing closing(&window, [&] { ranBeforeClose = runs == 1; });
+    new TAfterFirstPaint(&window, [&] { ++runs; });
+    window.show();
+    window.close();
+    QVERIFY(ranBeforeClose);
+    QTest::qWait(TAfterFirstPaint::kFallbackMs + 100);
+    QCOMPARE(runs, 1);
   }
 
   void windowFirstLeavesTheDefaultProjectToFinishStart() {
