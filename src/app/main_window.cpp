@@ -334,7 +334,8 @@ void Tfmain::CreateBreakpointParts() {
 
 void Tfmain::CreateCodeIntelligence() {
   codeIntelligence_ = new TCodeIntelligence(
-      fileManager_, problems_, [] { return LanguageServerCommand(appSettings.languageServer); },
+      fileManager_, problems_,
+      [this] { return serverLookup_.CommandFor(appSettings.languageServer); },
       [this] {
         const TProjectSettings* project = CurrentProject();
         return project ? project->Directory() : QString();
@@ -475,8 +476,8 @@ void Tfmain::connectCommands() {
     }
   });
   connect(ui.Settings1, &QAction::triggered, this, [this] {
-    // Another server command takes the place of the running server.
-    if (ShowOptionsDialog(0, this)) codeIntelligence_->ServerCommandChanged();
+    // Another server command takes the place of the running server at once.
+    if (ShowOptionsDialog(0, this)) codeIntelligence_->UpdateWorkspace();
   });
   connect(ui.GetLatestVersion1, &QAction::triggered, this,
           [this] { updateCheck_->Run(TUpdateMode::Manual); });

@@ -7,6 +7,7 @@
 
 #include "app/main_window_ui.h"
 #include "base/session_file.h"
+#include "lsp/language_server_command.h"
 #include "widgets/action_table.h"
 
 class TBreakInspector;
@@ -226,6 +227,7 @@ class Tfmain final : public QMainWindow {
   TUpdateCheck* updateCheck_ = nullptr;
   TProblemSet* problems_ = nullptr;
   TCodeIntelligence* codeIntelligence_ = nullptr;
+  TLanguageServerLookup serverLookup_;  // the server command of the options
   TCodeNavigation* codeNavigation_ = nullptr;
   TProblemReporting* problemReporting_ = nullptr;
 };

@@ -119,8 +119,7 @@ QString TCodeIntelligence::WantedWorkspace() const {
 void TCodeIntelligence::UpdateWorkspace() {
   const QString folder = WantedWorkspace();
   if (folder.isEmpty()) return;
-  if (!command_) command_ = serverCommand_ ? serverCommand_() : QStringList();
-  const QStringList& command = *command_;
+  const QStringList command = serverCommand_ ? serverCommand_() : QStringList();
   if (client_ && client_->WorkspaceFolder() == folder && clientCommand_ == command) return;
   if (command.isEmpty()) {
     StopClient();
@@ -133,11 +132,6 @@ void TCodeIntelligence::UpdateWorkspace() {
     return;
   }
   StartClient(command, folder);
-}
-
-void TCodeIntelligence::ServerCommandChanged() {
-  command_.reset();
-  UpdateWorkspace();
 }
 
 void TCodeIntelligence::StartClient(const QStringList& command, const QString& folder) {

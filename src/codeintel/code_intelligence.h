@@ -35,7 +35,8 @@ class TCodeIntelligence final : public QObject {
 
  public:
   // None of `files`, `problems` is owned; both must outlive this object. `serverCommand`
-  // gives the program and arguments of the server when one is started (empty: there is none);
+  // gives the program and arguments of the server (empty: there is none), asked at every
+  // change of the documents, so it must be cheap (TLanguageServerLookup);
   // `projectFolder` the open project's folder (empty without one). Editors open already get
   // their parts at once.
   TCodeIntelligence(TFileManager* files, TProblemSet* problems,
@@ -56,11 +57,9 @@ class TCodeIntelligence final : public QObject {
 
   // The workspace may have changed (another project, another active document): a server for
   // the new one replaces the old, started when a PHP document is open. Called at every change
-  // of the documents, so it looks up the server command only once (see ServerCommandChanged).
+  // of the documents, with the server command as `serverCommand` gives it then (another one
+  // takes the running server's place).
   void UpdateWorkspace();
-  // The server command in the options may have changed: it is looked up anew, and another
-  // command takes the place of the running server.
-  void ServerCommandChanged();
   // While `mouseTaken` says so (the debugger shows values at a break), the mouse resting in an
   // editor shows no hover.
   void SetMouseTaken(std::function<bool()> mouseTaken);
@@ -106,8 +105,6 @@ class TCodeIntelligence final : public QObject {
   QList<QPointer<TEditorSync>> syncs_;
   QPointer<TLspClient> client_;
   QStringList clientCommand_;
-  // What serverCommand_ gave, asked once rather than at every keystroke (it looks for files).
-  std::optional<QStringList> command_;
   QString serverName_;
   bool toldNoServer_ = false;
   // The sources under which the server's problems of each file went to the problem set.

@@ -30,3 +30,11 @@ QStringList LanguageServerCommand(const QString& configured) {
   if (!onPath.isEmpty()) return {onPath, QStringLiteral("--stdio")};
   return {};
 }
+
+QStringList TLanguageServerLookup::CommandFor(const QString& configured) {
+  if (!command_ || configured != configured_) {
+    configured_ = configured;
+    command_ = LanguageServerCommand(configured);
+  }
+  return *command_;
+}

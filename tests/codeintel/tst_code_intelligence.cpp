@@ -81,6 +81,7 @@ class TestCodeIntelligence : public QObject {
   void anotherFolderWithoutAProjectGetsItsOwnServer();
   void aRenamedDocumentIsKnownByItsNewName();
   void aServerThatCannotStartIsToldOnce();
+  void anotherServerCommandTakesOverAtTheNextChange();
   void withoutAServerOneMessageSaysHowToGetOne();
 
  private:
@@ -393,6 +394,22 @@ void TestCodeIntelligence::aServerThatCannotStartIsToldOnce() {
   editor->SynEditor()->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   QTest::keyClicks(editor->SynEditor(), "strlen(");
   QVERIFY(editor->Text().endsWith(QStringLiteral("strlen(")));
+}
+
+// However the options were changed (Options, Settings or the dialog a run opens first), the
+// next change of the documents starts the command they now name.
+void TestCodeIntelligence::anotherServerCommandTakesOverAtTheNextChange() {
+  write(folder_->filePath(QStringLiteral("other.php")), "<?php\necho 1;\n");
+  QVERIFY(window_->OpenEditableFile(folder_->filePath(QStringLiteral("shop.php"))));
+  TCodeIntelligence* intelligence = window_->CodeIntelligence();
+  QTRY_VERIFY_WITH_TIMEOUT(intelligence->Client(), kServerMs);
+  const QPointer<TLspClient> first = intelligence->Client();
+  appSettings.languageServer = folder_->filePath(QStringLiteral("no-such-server"));
+  QVERIFY(window_->OpenEditableFile(folder_->filePath(QStringLiteral("other.php"))));
+  QTRY_VERIFY(!first);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      window_->controls().mmmsg->toPlainText().contains(QStringLiteral("no-such-server")),
+      kServerMs);
 }
 
 void TestCodeIntelligence::withoutAServerOneMessageSaysHowToGetOne() {
