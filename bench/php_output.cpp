@@ -1,6 +1,6 @@
 // A PHP script printing 50 MiB run through TPHPCLIThread into a pane, against the same script
-// with its output going to /dev/null; the longest turn of the event loop meanwhile (the frame
-// time) for each way into the pane. See README.md.
+// with its output going to /dev/null and into a pipe; the longest turn of the event loop
+// meanwhile (the frame time) for each way through the runner. See README.md.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +22,7 @@
 #include "median.h"
 #include "running/php_cli_runner.h"
 #include "running/php_launch.h"
+#include "widgets/output_view.h"
 #include "widgets/pane_appender.h"
 
 namespace {
@@ -50,6 +51,73 @@ double DevNullMs(const TProcessCommand& command) {
   process.waitForFinished(-1);
   return timer.nsecsElapsed() / 1e6;
 }
+
+// The script's output through a pipe into cat, whose own goes to /dev/null: what writing into a
+// pipe costs PHP with a reader that takes every write as it comes.
+double PipeToCatMs(const TProcessCommand& command) {
+  QElapsedTimer timer;
+  timer.start();
+  QProcess php, cat;
+  php.setStandardOutputProcess(&cat);
+  cat.setStandardOutputFile(QProcess::nullDevice());
+  cat.start(QStringLiteral("cat"), {});
+  php.start(command.program, command.arguments);
+  php.waitForFinished(-1);
+  cat.waitForFinished(-1);
+  return timer.nsecsElapsed() / 1e6;
+}
+
+// The pane as it was fed before it was a view of its own: a QPlainTextEdit set up as the
+// window's "PHP CLI Output" was (read-only, no wrap, scrolled to its end), the pieces of a frame
+// inserted together for at most 8 ms a turn in steps of 128 Ki characters ending at a line
+// break, a CR at the end held back until the next piece.
+class TDocumentPane {
+ public:
+  TDocumentPane() {
+    pane_.setReadOnly(true);
+    pane_.setLineWrapMode(QPlainTextEdit::NoWrap);
+    pane_.document()->setUndoRedoEnabled(false);
+    pane_.resize(800, 300);
+    pane_.show();
+    frame_.setSingleShot(true);
+    QObject::connect(&frame_, &QTimer::timeout, [this] { InsertSome(); });
+  }
+  void Append(const QString& text) {
+    pending_ += text;
+    if (!frame_.isActive()) frame_.start(16);
+  }
+  void Finish() {
+    ended_ = true;
+    if (!frame_.isActive()) frame_.start(16);
+  }
+  bool Settled() const { return ended_ && done_ == pending_.size() && !frame_.isActive(); }
+  qint64 Shown() const { return pane_.document()->characterCount() - 1; }
+
+ private:
+  void InsertSome() {
+    QElapsedTimer spent;
+    spent.start();
+    QTextCursor cursor(pane_.document());
+    cursor.movePosition(QTextCursor::End);
+    qsizetype limit = pending_.size();
+    if (!ended_ && pending_.endsWith(QLatin1Char('\r'))) --limit;
+    while (done_ < limit && spent.nsecsElapsed() < 8'000'000) {
+      qsizetype end = std::min(limit, done_ + 128 * 1024);
+      const qsizetype lineEnd = pending_.indexOf(QLatin1Char('\n'), end);
+      if (end < limit && lineEnd >= 0 && lineEnd < limit) end = lineEnd + 1;
+      cursor.insertText(pending_.mid(done_, end - done_));
+      done_ = end;
+    }
+    pane_.verticalScrollBar()->setValue(pane_.verticalScrollBar()->maximum());
+    if (done_ < limit) frame_.start(0);
+  }
+
+  QPlainTextEdit pane_;
+  QString pending_;
+  qsizetype done_ = 0;
+  bool ended_ = false;
+  QTimer frame_;
+};
 
 // Runs the script through the runner, handing each piece to `sink`, until the child ended and
 // `settled` says that all it wrote is in (`end` is told when the child ended); `shown` then
@@ -105,15 +173,6 @@ void Report(const char* name, const std::vector<TRun>& runs, double base) {
               *std::max_element(turns.begin(), turns.end()), Median(turns));
 }
 
-// A pane set up as the window's "PHP CLI Output" is, shown offscreen.
-void SetUpPane(QPlainTextEdit& pane) {
-  pane.setReadOnly(true);
-  pane.setLineWrapMode(QPlainTextEdit::NoWrap);
-  pane.document()->setUndoRedoEnabled(false);
-  pane.resize(800, 300);
-  pane.show();
-}
-
 }  // namespace
 
 // An optional argument sets the output's size in MiB (50 by default), for profiling a smaller
@@ -136,49 +195,42 @@ int main(int argc, char** argv) {
   QString error;
   if (!PhpScriptCommand(php, QString(), script, &command, &error)) return 1;
 
-  std::vector<double> devNull;
-  std::vector<TRun> toString, eachPiece, perFrame;
+  std::vector<double> devNull, toCat;
+  std::vector<TRun> toString, before, after;
   for (int i = 0; i < kRuns; ++i) {
     devNull.push_back(DevNullMs(command));
+    toCat.push_back(PipeToCatMs(command));
 
     QString text;
     toString.push_back(RunnerRun(
         command, bytes, [&](const QString& piece) { text += piece; }, [] {}, [] { return true; },
         [&] { return qint64(text.size()); }));
 
-    // Each piece inserted at the pane's end as it arrives, as the pane was fed before.
     {
-      QPlainTextEdit pane;
-      SetUpPane(pane);
-      qint64 inserted = 0;
-      eachPiece.push_back(RunnerRun(
-          command, bytes,
-          [&](const QString& piece) {
-            QTextCursor cursor(pane.document());
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertText(piece);
-            pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
-            inserted += piece.size();
-          },
-          [] {}, [] { return true; }, [&] { return inserted; }));
+      TDocumentPane pane;
+      before.push_back(RunnerRun(
+          command, bytes, [&](const QString& piece) { pane.Append(piece); }, [&] { pane.Finish(); },
+          [&] { return pane.Settled(); }, [&] { return pane.Shown(); }));
     }
 
-    // The way the launcher feeds the pane: the pieces of a frame inserted together.
+    // The window's pane, fed as the launcher feeds it.
     {
-      QPlainTextEdit pane;
-      SetUpPane(pane);
+      TOutputView pane;
+      pane.resize(800, 300);
+      pane.show();
       TPaneAppender appender(&pane, nullptr);
-      perFrame.push_back(RunnerRun(
+      after.push_back(RunnerRun(
           command, bytes, [&](const QString& piece) { appender.Append(piece); },
           [&] { appender.Finish(); }, [&] { return !appender.HasPending(); },
-          [&] { return qint64(pane.document()->characterCount() - 1); }));
+          [&] { return qint64(pane.Text().Size()); }));
     }
   }
   const double base = Median(devNull);
   std::printf("%lld MiB of PHP output, %d runs each\n", (long long)mib, kRuns);
   Report("php > /dev/null", devNull, base);
+  Report("php | cat > /dev/null", toCat, base);
   Report("runner -> QString", toString, base);
-  Report("runner -> pane, each piece inserted", eachPiece, base);
-  Report("runner -> pane through TPaneAppender", perFrame, base);
+  Report("before: runner -> QPlainTextEdit", before, base);
+  Report("now: runner -> TOutputView", after, base);
   return 0;
 }

@@ -1,10 +1,9 @@
 #include "widgets/pane_appender.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
 #include <algorithm>
+
+#include "widgets/output_view.h"
 
 namespace {
 // One screen refresh at 60 Hz: more often than this nobody sees the difference.
@@ -28,7 +27,7 @@ qsizetype StepEnd(const QString& text, qsizetype from, qsizetype limit) {
 }
 }  // namespace
 
-TPaneAppender::TPaneAppender(QPlainTextEdit* pane, QObject* parent) : QObject(parent), pane_(pane) {
+TPaneAppender::TPaneAppender(TOutputView* pane, QObject* parent) : QObject(parent), pane_(pane) {
   frame_.setSingleShot(true);
   connect(&frame_, &QTimer::timeout, this, &TPaneAppender::insertSome);
 }
@@ -36,13 +35,11 @@ TPaneAppender::TPaneAppender(QPlainTextEdit* pane, QObject* parent) : QObject(pa
 void TPaneAppender::Append(const QString& text) {
   if (text.isEmpty()) return;
   pending_ += text;
-  ended_ = false;
   if (!frame_.isActive()) frame_.start(kFrameMs);
 }
 
 void TPaneAppender::Finish() {
-  ended_ = true;
-  if (HasPending() && !frame_.isActive()) frame_.start(kFrameMs);
+  if (HasPending()) frame_.start(0);
 }
 
 void TPaneAppender::insertSome() {
@@ -52,20 +49,12 @@ void TPaneAppender::insertSome() {
   }
   QElapsedTimer spent;
   spent.start();
-  // Appended where the text ends, not as a new paragraph: the output keeps its own breaks
-  // however the reads fell.
-  QTextCursor cursor(pane_->document());
-  cursor.movePosition(QTextCursor::End);
-  // A carriage return at the end may be the first half of a CR LF whose line feed is still in
-  // the pipe: inserted alone it would make a line break of its own.
-  qsizetype limit = pending_.size();
-  if (!ended_ && pending_.endsWith(QLatin1Char('\r'))) --limit;
+  const qsizetype limit = pending_.size();
   while (done_ < limit && spent.nsecsElapsed() < kInsertBudgetNs) {
     const qsizetype end = StepEnd(pending_, done_, limit);
-    cursor.insertText(pending_.mid(done_, end - done_));
+    pane_->AppendText(QStringView(pending_).mid(done_, end - done_));
     done_ = end;
   }
-  pane_->verticalScrollBar()->setValue(pane_->verticalScrollBar()->maximum());
   if (done_ < limit) {
     // Behind: the rest goes in at the next turn, after the paint and the input waiting.
     frame_.start(0);
@@ -75,7 +64,7 @@ void TPaneAppender::insertSome() {
       done_ = 0;
     }
   } else {
-    pending_.remove(0, done_);  // nothing, or the carriage return held back
+    pending_.clear();
     done_ = 0;
   }
 }
@@ -84,6 +73,5 @@ void TPaneAppender::Clear() {
   frame_.stop();
   pending_.clear();
   done_ = 0;
-  ended_ = false;
   if (pane_) pane_->clear();
 }

@@ -8,6 +8,7 @@
 #include "running/php_launch.h"
 #include "running/runner_probe.h"
 #include "support/file_bytes.h"
+#include "widgets/output_view.h"
 #include "widgets/pane_appender.h"
 
 namespace {
@@ -75,10 +76,8 @@ class TestPaneAppender : public QObject {
     QString error;
     QVERIFY2(PhpScriptCommand(php_, QString(), script, &command, &error), qPrintable(error));
 
-    QPlainTextEdit pane;
-    pane.setReadOnly(true);
-    pane.setLineWrapMode(QPlainTextEdit::NoWrap);
-    pane.appendPlainText(QStringLiteral("an earlier run"));
+    TOutputView pane;
+    pane.AppendText(QStringLiteral("an earlier run"));
     pane.show();
     TPaneAppender appender(&pane, nullptr);
     TPHPCLIThread runner(command, std::nullopt);
@@ -98,7 +97,7 @@ class TestPaneAppender : public QObject {
 
   // A new run empties the pane: what the previous one left waiting never shows.
   void clearDropsWhatWaits() {
-    QPlainTextEdit pane;
+    TOutputView pane;
     TPaneAppender appender(&pane, nullptr);
     appender.Append(QStringLiteral("old\n"));
     appender.Clear();
@@ -111,7 +110,7 @@ class TestPaneAppender : public QObject {
 
   // The pane may go first (the window closing); the appender then drops what comes.
   void paneGoneDropsTheText() {
-    auto* pane = new QPlainTextEdit;
+    auto* pane = new TOutputView;
     TPaneAppender appender(pane, nullptr);
     appender.Append(QStringLiteral("text"));
     delete pane;
