@@ -265,6 +265,14 @@ void TOutputView::keyPressEvent(QKeyEvent* event) {
     Copy();
     return;
   }
+  const bool extend = event->modifiers() & Qt::ShiftModifier;
+  const qsizetype caretLine = text_.LineOf(caret_);
+  if (!extend &&
+      (caretLine < FirstVisibleLine() || caretLine >= FirstVisibleLine() + VisibleLines())) {
+    // The caret was left behind while the output scrolled by or the user scrolled: keys move
+    // from what is in view.
+    caret_ = anchor_ = text_.LineStart(FirstVisibleLine());
+  }
   const qsizetype target = KeyTarget(*event);
   if (target < 0) {
     QAbstractScrollArea::keyPressEvent(event);
@@ -275,7 +283,7 @@ void TOutputView::keyPressEvent(QKeyEvent* event) {
     const int step = event->key() == Qt::Key_PageUp ? -VisibleLines() : VisibleLines();
     verticalScrollBar()->setValue(verticalScrollBar()->value() + step);
   }
-  MoveCaret(target, event->modifiers() & Qt::ShiftModifier);
+  MoveCaret(target, extend);
 }
 
 void TOutputView::MoveCaret(qsizetype to, bool extend) {
