@@ -2,6 +2,9 @@
 // with its output going to /dev/null and into a pipe; the longest turn of the event loop
 // meanwhile (the frame time) for each way through the runner. See README.md.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "median.h"
+#include "running/output_pipe.h"
 #include "running/php_cli_runner.h"
 #include "running/php_launch.h"
 #include "widgets/output_view.h"
@@ -64,6 +68,32 @@ double PipeToCatMs(const TProcessCommand& command) {
   php.start(command.program, command.arguments);
   php.waitForFinished(-1);
   cat.waitForFinished(-1);
+  return timer.nsecsElapsed() / 1e6;
+}
+
+// The script's output read by the runner's pipe reader alone, the bytes dropped: the floor of
+// any way through the runner.
+double PipeReaderMs(const TProcessCommand& command, qint64 bytes) {
+  QElapsedTimer timer;
+  timer.start();
+  TOutputPipe pipe;
+  QString error;
+  if (!pipe.Open(&error)) return 0;
+  QProcess php;
+  php.setProcessChannelMode(QProcess::ForwardedChannels);
+  php.setChildProcessModifier([out = pipe.WriteEnd()] {
+    ::dup2(out, STDOUT_FILENO);
+    ::fcntl(STDOUT_FILENO, F_SETFD, 0);
+  });
+  qint64 got = 0;
+  QEventLoop loop;
+  QObject::connect(&pipe, &TOutputPipe::bytes, [&](const QByteArray& data) { got += data.size(); });
+  QObject::connect(&php, &QProcess::finished, &loop, &QEventLoop::quit);
+  php.start(command.program, command.arguments);
+  pipe.StartReading();
+  loop.exec();
+  got += pipe.ReadRest().size();
+  if (got != bytes) std::fprintf(stderr, "incomplete output: %lld\n", (long long)got);
   return timer.nsecsElapsed() / 1e6;
 }
 
@@ -195,11 +225,12 @@ int main(int argc, char** argv) {
   QString error;
   if (!PhpScriptCommand(php, QString(), script, &command, &error)) return 1;
 
-  std::vector<double> devNull, toCat;
+  std::vector<double> devNull, toCat, toReader;
   std::vector<TRun> toString, before, after;
   for (int i = 0; i < kRuns; ++i) {
     devNull.push_back(DevNullMs(command));
     toCat.push_back(PipeToCatMs(command));
+    toReader.push_back(PipeReaderMs(command, bytes));
 
     QString text;
     toString.push_back(RunnerRun(
@@ -220,15 +251,15 @@ int main(int argc, char** argv) {
       pane.show();
       TPaneAppender appender(&pane, nullptr);
       after.push_back(RunnerRun(
-          command, bytes, [&](const QString& piece) { appender.Append(piece); },
-          [&] { appender.Finish(); }, [&] { return !appender.HasPending(); },
-          [&] { return qint64(pane.Text().Size()); }));
+          command, bytes, [&](const QString& piece) { appender.Append(piece); }, [] {},
+          [&] { return !appender.HasPending(); }, [&] { return qint64(pane.Text().Size()); }));
     }
   }
   const double base = Median(devNull);
   std::printf("%lld MiB of PHP output, %d runs each\n", (long long)mib, kRuns);
   Report("php > /dev/null", devNull, base);
   Report("php | cat > /dev/null", toCat, base);
+  Report("php | TOutputPipe", toReader, base);
   Report("runner -> QString", toString, base);
   Report("before: runner -> QPlainTextEdit", before, base);
   Report("now: runner -> TOutputView", after, base);

@@ -186,7 +186,6 @@ void TLauncher::openNow(const QString& url) {
 void TLauncher::StopPhpRun() {
   if (!php_) return;
   php_->Stop();
-  cliOutput_->Finish();
   php_->deleteLater();
   php_.clear();
   emit runningChanged();

@@ -6,13 +6,13 @@
 #include "widgets/output_view.h"
 
 namespace {
-// One screen refresh at 60 Hz: more often than this nobody sees the difference.
-constexpr int kFrameMs = 16;
 // What one turn of the event loop may spend inserting; with the paint that follows the frame
 // stays well within what still feels smooth.
 constexpr qint64 kInsertBudgetNs = 8'000'000;
 // Inserted in steps of about this many characters, so the budget is checked often enough.
 constexpr qsizetype kStep = 128 * 1024;
+// A piece up to this size goes in at once: a read of the largest pipe, a millisecond or two.
+constexpr qsizetype kAtOnce = 8 * kStep;
 
 // Where a step of about kStep characters from `from` ends, at `limit` at the latest: after a
 // line break when there is one near, and never between the two halves of a surrogate pair (the
@@ -28,18 +28,18 @@ qsizetype StepEnd(const QString& text, qsizetype from, qsizetype limit) {
 }  // namespace
 
 TPaneAppender::TPaneAppender(TOutputView* pane, QObject* parent) : QObject(parent), pane_(pane) {
-  frame_.setSingleShot(true);
-  connect(&frame_, &QTimer::timeout, this, &TPaneAppender::insertSome);
+  nextTurn_.setSingleShot(true);
+  connect(&nextTurn_, &QTimer::timeout, this, &TPaneAppender::insertSome);
 }
 
 void TPaneAppender::Append(const QString& text) {
   if (text.isEmpty()) return;
+  if (pane_ && !HasPending() && text.size() <= kAtOnce) {
+    pane_->AppendText(text);
+    return;
+  }
   pending_ += text;
-  if (!frame_.isActive()) frame_.start(kFrameMs);
-}
-
-void TPaneAppender::Finish() {
-  if (HasPending()) frame_.start(0);
+  if (!nextTurn_.isActive()) nextTurn_.start(0);
 }
 
 void TPaneAppender::insertSome() {
@@ -57,7 +57,7 @@ void TPaneAppender::insertSome() {
   }
   if (done_ < limit) {
     // Behind: the rest goes in at the next turn, after the paint and the input waiting.
-    frame_.start(0);
+    nextTurn_.start(0);
     // Keeps the buffer from growing by what is in already.
     if (done_ > pending_.size() / 2) {
       pending_.remove(0, done_);
@@ -70,7 +70,7 @@ void TPaneAppender::insertSome() {
 }
 
 void TPaneAppender::Clear() {
-  frame_.stop();
+  nextTurn_.stop();
   pending_.clear();
   done_ = 0;
   if (pane_) pane_->clear();

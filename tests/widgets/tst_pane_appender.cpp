@@ -87,7 +87,6 @@ class TestPaneAppender : public QObject {
       if (first) appender.Clear();
       appender.Append(text);
     });
-    connect(&runner, &TProcessRunner::done, &appender, &TPaneAppender::Finish);
     runner.Start();
     QTRY_COMPARE_WITH_TIMEOUT(probe.done, 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!appender.HasPending(), kWaitMs);
@@ -103,9 +102,27 @@ class TestPaneAppender : public QObject {
     appender.Clear();
     QVERIFY(!appender.HasPending());
     appender.Append(QStringLiteral("new"));
-    appender.Finish();
     QTRY_VERIFY(!appender.HasPending());
     QCOMPARE(pane.toPlainText(), QStringLiteral("new"));
+  }
+
+  // A piece too large for one turn, and one behind it, go in over several turns; steps end
+  // at line breaks or, in a line too long for a step, never between a surrogate pair's halves.
+  void largePieceGoesInOverTurns() {
+    QString large;
+    for (int i = 0; i < 200000; ++i) large += QStringLiteral("line %1\r\n").arg(i);
+    large += QStringLiteral("x") + QString(600000, QChar(u'é')) + QStringLiteral("\r");
+    QString emoji;
+    for (int i = 0; i < 700000; ++i) emoji += QStringLiteral("😀");
+    large += emoji;
+    TOutputView pane;
+    TPaneAppender appender(&pane, nullptr);
+    appender.Append(large);
+    QVERIFY(appender.HasPending());
+    QVERIFY(pane.Text().Size() < large.size() / 2);
+    appender.Append(QStringLiteral("\nend"));
+    QTRY_VERIFY_WITH_TIMEOUT(!appender.HasPending(), kWaitMs);
+    QCOMPARE(pane.toPlainText(), ShownWhole(large + QStringLiteral("\nend")));
   }
 
   // The pane may go first (the window closing); the appender then drops what comes.
@@ -114,7 +131,6 @@ class TestPaneAppender : public QObject {
     TPaneAppender appender(pane, nullptr);
     appender.Append(QStringLiteral("text"));
     delete pane;
-    appender.Finish();
     QTRY_VERIFY(!appender.HasPending());
   }
 
