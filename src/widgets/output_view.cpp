@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ constexpr int kMargin = 4;
 constexpr qreal kTabStop = 80;
 // Lines kept laid out: a few screens' worth; beyond that the cache starts afresh.
 constexpr size_t kCachedLines = 512;
+// How often a drag beyond the edge scrolls on by a line.
+constexpr int kDragScrollMs = 50;
 // Lines longer than this are not laid out just to measure them: their width for the scroll
 // bar is estimated from their length until they are painted.
 constexpr qsizetype kMeasuredLength = 4096;
@@ -34,6 +37,9 @@ TOutputView::TOutputView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
+  dragScroll_.setInterval(kDragScrollMs);
+  connect(&dragScroll_, &QTimer::timeout, this,
+          [this] { MoveCaret(PositionAt(dragPoint_), true); });
   FontChanged();
 }
 
@@ -318,17 +324,43 @@ void TOutputView::mousePressEvent(QMouseEvent* event) {
 
 void TOutputView::mouseMoveEvent(QMouseEvent* event) {
   if (!selecting_) return;
-  MoveCaret(PositionAt(event->position().toPoint()), true);
+  dragPoint_ = event->position().toPoint();
+  MoveCaret(PositionAt(dragPoint_), true);
+  if (viewport()->rect().contains(dragPoint_)) {
+    dragScroll_.stop();
+  } else if (!dragScroll_.isActive()) {
+    dragScroll_.start();
+  }
 }
 
 void TOutputView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
+  dragScroll_.stop();
   // Where the system has a selection clipboard, what the mouse selected goes there.
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard->supportsSelection() && anchor_ != caret_) {
     clipboard->setText(SelectedText(), QClipboard::Selection);
   }
+}
+
+void TOutputView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint point = event->position().toPoint();
+  const qsizetype line = text_.LineOf(PositionAt(point));
+  const qsizetype start = text_.LineStart(line);
+  const int x = point.x() - kMargin + horizontalScrollBar()->value();
+  // The character under the mouse, not the nearest gap between two.
+  const int on = LayoutOf(line).lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+  QTextBoundaryFinder words(QTextBoundaryFinder::Word, text_.Line(line).toString());
+  words.setPosition(on);
+  const qsizetype from = words.isAtBoundary() ? on : words.toPreviousBoundary();
+  words.setPosition(on);
+  const qsizetype to = words.toNextBoundary();
+  if (from < 0 || to < 0) return;  // an empty line
+  selecting_ = false;
+  anchor_ = start + from;
+  MoveCaret(start + to, true);
 }
 
 void TOutputView::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 #include <memory>
 #include <unordered_map>
 
@@ -18,7 +20,8 @@ class QTextLayout;
 // shows the last line, appended text keeps the end in view; scrolled elsewhere, it stays
 // there.
 //
-// The user selects with the mouse (a drag, Shift+click) and the keyboard (Shift with the
+// The user selects with the mouse (a drag, scrolling on beyond the edge; Shift+click; a
+// double click for a word) and the keyboard (Shift with the
 // arrows, Home/End, Page Up/Down, Ctrl+Home/End; Ctrl+A all), copies with Ctrl+C or the
 // context menu (Copy, Select All), scrolls with the wheel and the keys. The font and the
 // colours are the widget's own (Base and Text, Highlight and HighlightedText of its palette).
@@ -62,6 +65,7 @@ class TOutputView final : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
@@ -84,6 +88,8 @@ class TOutputView final : public QAbstractScrollArea {
   qsizetype anchor_ = 0;
   qsizetype caret_ = 0;
   bool selecting_ = false;  // the left button went down in the text and is held
+  QPoint dragPoint_;        // where the mouse is while selecting_
+  QTimer dragScroll_;       // scrolls on while a selecting drag is beyond the edge
   int lineHeight_ = 1;
   qreal charWidth_ = 1;
   qreal widest_ = 0;                // the widest line laid out or measured so far, in pixels

@@ -87,6 +87,26 @@ class TestOutputView : public QObject {
     QCOMPARE(view_->SelectedText(), QString());
   }
 
+  // A double click selects the word under the mouse; a drag beyond the lower edge scrolls on.
+  void doubleClickAndDragBeyondTheEdge() {
+    view_->AppendText(QStringLiteral("first second third\n") + Numbered(100));
+    QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+    const QFontMetrics metrics(view_->font());
+    const int height = int(std::ceil(QFontMetricsF(view_->font()).lineSpacing()));
+    QWidget* area = view_->viewport();
+    const QPoint onSecond(4 + metrics.horizontalAdvance(QStringLiteral("first se")),
+                          4 + height / 2);
+    QTest::mouseDClick(area, Qt::LeftButton, {}, onSecond);
+    QCOMPARE(view_->SelectedText(), QStringLiteral("second"));
+
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, 4 + height / 2));
+    QTest::mouseMove(area, QPoint(1, area->height() + 20));
+    QTRY_VERIFY(view_->FirstVisibleLine() > 3);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(1, area->height() + 20));
+    QVERIFY(view_->SelectedText().startsWith(QStringLiteral("first second third\nline 0\n")));
+    QVERIFY(view_->SelectedText().count(u'\n') > 4);
+  }
+
   // The old pane's context menu: Copy while something is selected, and Select All.
   void contextMenuCopiesAndSelectsAll() {
     view_->AppendText(QStringLiteral("one\ntwo"));
