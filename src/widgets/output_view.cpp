@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -361,6 +362,21 @@ void TOutputView::mouseDoubleClickEvent(QMouseEvent* event) {
   selecting_ = false;
   anchor_ = start + from;
   MoveCaret(start + to, true);
+}
+
+void TOutputView::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  // A point a notch, as text views zoom.
+  QFont larger = font();
+  const qreal size = larger.pointSizeF() + event->angleDelta().y() / 120.0;
+  if (size > 0) {
+    larger.setPointSizeF(size);
+    setFont(larger);
+  }
+  event->accept();
 }
 
 void TOutputView::contextMenuEvent(QContextMenuEvent* event) {

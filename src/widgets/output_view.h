@@ -23,7 +23,8 @@ class QTextLayout;
 // The user selects with the mouse (a drag, scrolling on beyond the edge; Shift+click; a
 // double click for a word) and the keyboard (Shift with the
 // arrows, Home/End, Page Up/Down, Ctrl+Home/End; Ctrl+A all), copies with Ctrl+C or the
-// context menu (Copy, Select All), scrolls with the wheel and the keys. The font and the
+// context menu (Copy, Select All), scrolls with the wheel and the keys, zooms with Ctrl and the
+// wheel. The font and the
 // colours are the widget's own (Base and Text, Highlight and HighlightedText of its palette).
 // UI thread only.
 class TOutputView final : public QAbstractScrollArea {
@@ -66,6 +67,7 @@ class TOutputView final : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

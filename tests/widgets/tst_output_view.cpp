@@ -150,7 +150,7 @@ class TestOutputView : public QObject {
     QCOMPARE(view_->Text().LineCount(), 351);
   }
 
-  // The wheel scrolls; a long line makes room to scroll sideways.
+  // The wheel scrolls, with Ctrl it zooms; a long line makes room to scroll sideways.
   void wheelAndWideLinesScroll() {
     view_->AppendText(Numbered(100));
     QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
@@ -159,6 +159,12 @@ class TestOutputView : public QObject {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view_->viewport(), &wheel);
     QVERIFY(view_->FirstVisibleLine() > 0);
+    // With Ctrl the wheel zooms, as it did in the text view the pane was before.
+    const qreal size = view_->font().pointSizeF();
+    QWheelEvent zoom(QPointF(50, 50), view_->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                     QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view_->viewport(), &zoom);
+    QCOMPARE(view_->font().pointSizeF(), size + 2);
     view_->AppendText(QString(500, QLatin1Char('w')));
     QVERIFY(view_->horizontalScrollBar()->maximum() > 1000);
   }
