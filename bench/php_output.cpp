@@ -44,6 +44,7 @@ QByteArray Script(qint64 lines) {
 struct TRun {
   double ms = 0;
   double longestTurnMs = 0;
+  int pieces = 0;  // the runner's output pieces, one a read of the pipe
 };
 
 double DevNullMs(const TProcessCommand& command) {
@@ -162,13 +163,15 @@ TRun RunnerRun(const TProcessCommand& command, qint64 bytes,
   TPHPCLIThread runner(command, std::nullopt);
   QEventLoop loop;
   bool ended = false;
-  QObject::connect(&runner, &TProcessRunner::output, &runner,
-                   [&](const QString& text, bool) { sink(text); });
+  TRun run;
+  QObject::connect(&runner, &TProcessRunner::output, &runner, [&](const QString& text, bool) {
+    ++run.pieces;
+    sink(text);
+  });
   QObject::connect(&runner, &TProcessRunner::done, &runner, [&] {
     ended = true;
     end();
   });
-  TRun run;
   QElapsedTimer turn;
   QTimer frame;
   frame.setInterval(0);
@@ -193,14 +196,15 @@ void Report(const char* name, const std::vector<double>& ms, double base) {
 }
 
 void Report(const char* name, const std::vector<TRun>& runs, double base) {
-  std::vector<double> ms, turns;
+  std::vector<double> ms, turns, pieces;
   for (const TRun& run : runs) {
     ms.push_back(run.ms);
     turns.push_back(run.longestTurnMs);
+    pieces.push_back(run.pieces);
   }
   Report(name, ms, base);
-  std::printf("%-40s longest frame %.1f ms (worst run), %.1f ms (median run)\n", "",
-              *std::max_element(turns.begin(), turns.end()), Median(turns));
+  std::printf("%-40s longest frame %.1f ms (worst run), %.1f ms (median run), %.0f reads\n", "",
+              *std::max_element(turns.begin(), turns.end()), Median(turns), Median(pieces));
 }
 
 }  // namespace

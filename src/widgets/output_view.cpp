@@ -69,13 +69,6 @@ void TOutputView::clear() {
   viewport()->update();
 }
 
-void TOutputView::Select(qsizetype anchor, qsizetype caret) {
-  anchor_ = std::clamp<qsizetype>(anchor, 0, text_.Size());
-  caret_ = std::clamp<qsizetype>(caret, 0, text_.Size());
-  EnsureVisible(caret_);
-  viewport()->update();
-}
-
 void TOutputView::SelectAll() {
   // The caret goes to the end, but the view stays where the user reads.
   anchor_ = 0;

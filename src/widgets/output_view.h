@@ -21,12 +21,11 @@ class QTextLayout;
 // there.
 //
 // The user selects with the mouse (a drag, scrolling on beyond the edge; Shift+click; a
-// double click for a word) and the keyboard (Shift with the
-// arrows, Home/End, Page Up/Down, Ctrl+Home/End; Ctrl+A all), copies with Ctrl+C or the
-// context menu (Copy, Select All), scrolls with the wheel and the keys, zooms with Ctrl and the
-// wheel. The font and the
-// colours are the widget's own (Base and Text, Highlight and HighlightedText of its palette).
-// UI thread only.
+// double click for a word) and the keyboard (Shift with the arrows, Home/End, Page Up/Down,
+// Ctrl+Home/End; Ctrl+A all), copies with Ctrl+C or the context menu (Copy, Select All),
+// scrolls with the wheel and the keys, zooms with Ctrl and the wheel. The font and the colours
+// are the widget's own (Base and Text, Highlight and HighlightedText of its palette). UI thread
+// only.
 class TOutputView final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -42,10 +41,9 @@ class TOutputView final : public QAbstractScrollArea {
   QString toPlainText() const { return text_.PlainText(); }
   const TOutputText& Text() const { return text_; }
 
-  // The selection runs from `anchor` to `caret` (offsets into toPlainText(), clamped), the
-  // caret kept in view.
-  void Select(qsizetype anchor, qsizetype caret);
+  // Selects all text; the view stays where the user reads.
   void SelectAll();
+  // The selected text, each line break in it one '\n'.
   QString SelectedText() const;
   // Puts the selected text on the clipboard; nothing when nothing is selected.
   void Copy();
