@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 
 #include "base/sys_error.h"
@@ -46,8 +47,9 @@ bool TOutputPipe::Open(QString* error) {
   readEnd_ = fds[0];
   writeEnd_ = fds[1];
   ::fcntl(readEnd_, F_SETFL, ::fcntl(readEnd_, F_GETFL) | O_NONBLOCK);
-  // Where the system allows less, the pipe keeps its default size and the rest does less good.
+  // Where the system allows less, the pipe keeps the size it has.
   ::fcntl(writeEnd_, F_SETPIPE_SZ, kPipeBytes);
+  pipeBytes_ = std::max(0, ::fcntl(writeEnd_, F_GETPIPE_SZ));
   return true;
 }
 
@@ -77,10 +79,12 @@ void TOutputPipe::readAvailable() {
   const QByteArray data = readNow(&atEnd);
   if (atEnd) {
     Close();
-  } else {
+  } else if (pipeBytes_ >= kPipeBytes && data.size() < pipeBytes_ / 2) {
     readable_->setEnabled(false);
     rest_.start(kRestMs);
   }
+  // Else the child would fill the pipe before the rest is over, and wait for room: the next
+  // read follows at once.
   if (!data.isEmpty()) emit bytes(data);
 }
 

@@ -12,9 +12,11 @@ class QSocketNotifier;
 // A child that writes in small pieces (PHP writes every echo on its own) pays for each write
 // into a pipe whose reader is waiting: the write wakes the reader, which takes the hundred
 // bytes and waits again, and the child's next write wakes it again. So after each read the
-// reader rests for a millisecond, while the pipe (made as large as the system allows for
-// anyone, 1 MiB by default) takes what the child writes meanwhile without waking anybody. Output
-// that comes now and then is read as soon as it comes.
+// reader rests for a millisecond, while the pipe (made as large as Linux allows anyone by
+// default, 1 MiB) takes what the child writes meanwhile without waking anybody. Where the pipe
+// stayed smaller, or a read found it half full or more, the next read follows at once, so the
+// child never waits for room because of a rest. Output that comes now and then is read as soon as
+// it comes.
 //
 // Life: Open(); the child takes WriteEnd() as its standard output and error (dup2 in its child
 // process modifier); once it started, StartReading(); bytes() follows for what it writes;
@@ -50,6 +52,7 @@ class TOutputPipe final : public QObject {
   QByteArray readNow(bool* atEnd);
 
   int readEnd_ = -1;
+  int pipeBytes_ = 0;  // what the pipe holds
   int writeEnd_ = -1;
   std::unique_ptr<QSocketNotifier> readable_;
   QTimer rest_;
