@@ -45,6 +45,20 @@ struct TRun {
   double ms = 0;
   double longestTurnMs = 0;
   int pieces = 0;  // the runner's output pieces, one a read of the pipe
+  int paints = 0;  // of the pane, while the output streamed
+};
+
+// Counts the paint events of a widget: that the pane kept painting while the output came.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
 };
 
 double DevNullMs(const TProcessCommand& command) {
@@ -143,7 +157,10 @@ class TDocumentPane {
     if (done_ < limit) frame_.start(0);
   }
 
+ public:
   QPlainTextEdit pane_;
+
+ private:
   QString pending_;
   qsizetype done_ = 0;
   bool ended_ = false;
@@ -196,15 +213,18 @@ void Report(const char* name, const std::vector<double>& ms, double base) {
 }
 
 void Report(const char* name, const std::vector<TRun>& runs, double base) {
-  std::vector<double> ms, turns, pieces;
+  std::vector<double> ms, turns, pieces, paints;
   for (const TRun& run : runs) {
     ms.push_back(run.ms);
     turns.push_back(run.longestTurnMs);
     pieces.push_back(run.pieces);
+    paints.push_back(run.paints);
   }
   Report(name, ms, base);
-  std::printf("%-40s longest frame %.1f ms (worst run), %.1f ms (median run), %.0f reads\n", "",
+  std::printf("%-40s longest frame %.1f ms (worst run), %.1f ms (median run), %.0f reads", "",
               *std::max_element(turns.begin(), turns.end()), Median(turns), Median(pieces));
+  if (Median(paints) > 0) std::printf(", %.0f paints", Median(paints));
+  std::printf("\n");
 }
 
 }  // namespace
@@ -243,9 +263,11 @@ int main(int argc, char** argv) {
 
     {
       TDocumentPane pane;
+      TPaintCounter counter(pane.pane_.viewport());
       before.push_back(RunnerRun(
           command, bytes, [&](const QString& piece) { pane.Append(piece); }, [&] { pane.Finish(); },
           [&] { return pane.Settled(); }, [&] { return pane.Shown(); }));
+      before.back().paints = counter.paints;
     }
 
     // The window's pane, fed as the launcher feeds it.
@@ -254,9 +276,11 @@ int main(int argc, char** argv) {
       pane.resize(800, 300);
       pane.show();
       TPaneAppender appender(&pane, nullptr);
+      TPaintCounter counter(pane.viewport());
       after.push_back(RunnerRun(
           command, bytes, [&](const QString& piece) { appender.Append(piece); }, [] {},
           [&] { return !appender.HasPending(); }, [&] { return qint64(pane.Text().Size()); }));
+      after.back().paints = counter.paints;
     }
   }
   const double base = Median(devNull);

@@ -22,6 +22,8 @@ constexpr int kMargin = 4;
 constexpr qreal kTabStop = 80;
 // Lines kept laid out: a few screens' worth; beyond that the cache starts afresh.
 constexpr size_t kCachedLines = 512;
+// One screen refresh at 60 Hz.
+constexpr int kFrameMs = 16;
 // How often a drag beyond the edge scrolls on by a line.
 constexpr int kDragScrollMs = 50;
 // Lines longer than this are not laid out just to measure them: their width for the scroll
@@ -38,6 +40,9 @@ TOutputView::TOutputView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
+  paintSoon_.setSingleShot(true);
+  paintSoon_.setInterval(kFrameMs);
+  connect(&paintSoon_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
   dragScroll_.setInterval(kDragScrollMs);
   connect(&dragScroll_, &QTimer::timeout, this,
           [this] { MoveCaret(PositionAt(dragPoint_), true); });
@@ -50,9 +55,12 @@ void TOutputView::AppendText(QStringView text) {
   if (text.isEmpty()) return;
   const bool follow = AtEnd();
   text_.Append(text);
+  appending_ = true;
   UpdateScrollBars();
   if (follow) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  viewport()->update();
+  appending_ = false;
+  // Output may come a thousand times a second; the screen shows it once a frame.
+  if (!paintSoon_.isActive()) paintSoon_.start();
 }
 
 void TOutputView::clear() {
@@ -210,7 +218,10 @@ void TOutputView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) FontChanged();
 }
 
-void TOutputView::scrollContentsBy(int, int) { viewport()->update(); }
+void TOutputView::scrollContentsBy(int, int) {
+  // Scrolled by the user: at once; by appended text: with the text.
+  if (!appending_) viewport()->update();
+}
 
 qsizetype TOutputView::PositionAt(QPoint point) {
   const qsizetype line = std::clamp<qsizetype>(

@@ -90,6 +90,8 @@ class TOutputView final : public QAbstractScrollArea {
   bool selecting_ = false;  // the left button went down in the text and is held
   QPoint dragPoint_;        // where the mouse is while selecting_
   QTimer dragScroll_;       // scrolls on while a selecting drag is beyond the edge
+  QTimer paintSoon_;        // appended text waits for it to be painted
+  bool appending_ = false;  // AppendText() moves the scroll bars
   int lineHeight_ = 1;
   qreal charWidth_ = 1;
   qreal widest_ = 0;                // the widest line laid out or measured so far, in pixels

@@ -15,6 +15,19 @@ QString Numbered(int count) {
   for (int i = 0; i < count; ++i) text += QStringLiteral("line %1\n").arg(i);
   return text;
 }
+
+// Counts a widget's paint events.
+class TPaints : public QObject {
+ public:
+  explicit TPaints(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::Paint;
+    return false;
+  }
+};
 }  // namespace
 
 // The PHP CLI Output pane's view, shown offscreen and used with real keys and the mouse.
@@ -167,6 +180,16 @@ class TestOutputView : public QObject {
     QCOMPARE(view_->font().pointSizeF(), size + 2);
     view_->AppendText(QString(500, QLatin1Char('w')));
     QVERIFY(view_->horizontalScrollBar()->maximum() > 1000);
+  }
+
+  // Appended text is painted within a frame, also when it moved the view to the end.
+  void appendedTextIsPainted() {
+    TPaints paints(view_->viewport());
+    view_->AppendText(Numbered(500));
+    QTRY_VERIFY(paints.count > 0);
+    paints.count = 0;
+    view_->AppendText(QStringLiteral("one more\n"));
+    QTRY_VERIFY(paints.count > 0);
   }
 
   // The text in the palette's Text colour on Base, the selection on Highlight.
