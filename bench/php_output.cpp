@@ -92,8 +92,7 @@ double PipeReaderMs(const TProcessCommand& command, qint64 bytes) {
   QElapsedTimer timer;
   timer.start();
   TOutputPipe pipe;
-  QString error;
-  if (!pipe.Open(&error)) return 0;
+  if (!pipe.Open()) return 0;
   QProcess php;
   php.setProcessChannelMode(QProcess::ForwardedChannels);
   php.setChildProcessModifier([out = pipe.WriteEnd()] {

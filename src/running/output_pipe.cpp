@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "base/sys_error.h"
-
 namespace {
 // What any user may make a pipe hold on Linux by default (/proc/sys/fs/pipe-max-size): about
 // two milliseconds of the fastest PHP output.
@@ -38,12 +36,9 @@ TOutputPipe::~TOutputPipe() {
   CloseFd(writeEnd_);
 }
 
-bool TOutputPipe::Open(QString* error) {
+bool TOutputPipe::Open() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    *error = SysErrorText();
-    return false;
-  }
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   readEnd_ = fds[0];
   writeEnd_ = fds[1];
   ::fcntl(readEnd_, F_SETFL, ::fcntl(readEnd_, F_GETFL) | O_NONBLOCK);

@@ -20,8 +20,7 @@ class QSocketNotifier;
 //
 // Life: Open(); the child takes WriteEnd() as its standard output and error (dup2 in its child
 // process modifier); once it started, StartReading(); bytes() follows for what it writes;
-// ReadRest() takes what is left once the child ended. Not copyable; the fds are closed on
-// destruction.
+// ReadRest() takes what is left once the child ended. The fds are closed on destruction.
 class TOutputPipe final : public QObject {
   Q_OBJECT
 
@@ -29,8 +28,8 @@ class TOutputPipe final : public QObject {
   explicit TOutputPipe(QObject* parent = nullptr);
   ~TOutputPipe() override;
 
-  // Makes the pipe; false, with the system's reason, when it refuses.
-  bool Open(QString* error);
+  // Makes the pipe; false when the system refuses (errno says why).
+  bool Open();
   // The end the child writes into; it does not survive into programs this process starts
   // otherwise (close-on-exec).
   int WriteEnd() const { return writeEnd_; }

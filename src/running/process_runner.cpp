@@ -31,8 +31,7 @@ void TProcessRunner::Start() {
   process_ = std::make_unique<QProcess>();
   QProcess& process = *process_;
   pipe_ = std::make_unique<TOutputPipe>();
-  QString error;
-  if (!pipe_->Open(&error)) {
+  if (!pipe_->Open()) {
     childError(QProcess::FailedToStart);
     return;
   }
