@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr qint64 kLineBytes = 100;
 
 // 100-byte lines, one echo each, as a chatty script writes them; `lines` of them.
