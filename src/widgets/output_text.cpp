@@ -7,8 +7,20 @@ namespace {
 // line and paragraph separators and the two frame markers.
 bool IsOtherBreak(char16_t c) { return c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1; }
 
-// Whether `c` can end a line at all: almost every character fails the first test.
-bool MayBreak(char16_t c) { return c <= u'\r' || c >= 0x2028; }
+// Whether `c` can end a line at all (c <= CR or c >= U+2028, in one comparison): almost every
+// character fails this test.
+bool MayBreak(char16_t c) { return char16_t(c - 0x0e) >= 0x2028 - 0x0e; }
+
+// Characters are scanned this many at a time first.
+constexpr qsizetype kBlock = 16;
+
+// Whether a block holds a character that may end a line: a loop without an early exit, which
+// the compiler turns into a few vector instructions.
+bool BlockMayBreak(const char16_t* block) {
+  unsigned found = 0;
+  for (qsizetype i = 0; i < kBlock; ++i) found |= MayBreak(block[i]);
+  return found != 0;
+}
 }  // namespace
 
 void TOutputText::Append(QStringView text) {
@@ -22,21 +34,31 @@ void TOutputText::Append(QStringView text) {
   // Breaks are rewritten in place as '\n'; a CR LF shrinks to one character, so from the
   // first of those on the text moves down behind the scan (out < in).
   qsizetype out = base;
-  for (qsizetype in = base; in < end; ++in, ++out) {
-    char16_t c = data[in];
-    if (MayBreak(c) && (c == u'\n' || c == u'\r' || IsOtherBreak(c))) {
-      if (c == u'\r') {
-        if (in + 1 < end && data[in + 1] == u'\n') {
-          ++in;
-        } else if (in + 1 == end) {
-          afterCr_ = true;
-        }
-      }
-      c = u'\n';
-      NoteLength(out - starts_.back());
-      starts_.push_back(out + 1);
+  qsizetype in = base;
+  while (in < end) {
+    const qsizetype blockEnd = std::min(end, in + kBlock);
+    if (blockEnd - in == kBlock && !BlockMayBreak(data + in)) {
+      if (out != in) std::copy(data + in, data + blockEnd, data + out);
+      out += kBlock;
+      in = blockEnd;
+      continue;
     }
-    data[out] = c;
+    for (; in < blockEnd; ++in, ++out) {
+      char16_t c = data[in];
+      if (MayBreak(c) && (c == u'\n' || c == u'\r' || IsOtherBreak(c))) {
+        if (c == u'\r') {
+          if (in + 1 < end && data[in + 1] == u'\n') {
+            ++in;
+          } else if (in + 1 == end) {
+            afterCr_ = true;
+          }
+        }
+        c = u'\n';
+        NoteLength(out - starts_.back());
+        starts_.push_back(out + 1);
+      }
+      data[out] = c;
+    }
   }
   text_.truncate(out);
   NoteLength(out - starts_.back());

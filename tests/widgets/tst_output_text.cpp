@@ -64,6 +64,35 @@ class TestOutputText : public QObject {
     QCOMPARE(text.Size(), text.PlainText().size());
   }
 
+  // Text is scanned in blocks: breaks at every place in and across them, and text moved down
+  // behind a CR LF, come out as from a plain replacement of the breaks.
+  void breaksAnywhereInLongerText() {
+    for (int offset = 0; offset < 40; ++offset) {
+      const QString text = QString(offset, u'a') + QStringLiteral("\r\n") + QString(20, u'b') +
+                           QStringLiteral("\r") + QString(17, u'c') + QStringLiteral("\u2029") +
+                           QString(31, u'd') + QStringLiteral("\n\r\n") + QString(16, u'e') +
+                           QStringLiteral("\r\n😀") + QString(33, u'f');
+      QString expected = text;
+      expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+          .replace(u'\r', u'\n')
+          .replace(u'\u2029', u'\n');
+      for (const qsizetype cut : {qsizetype(0), qsizetype(offset), qsizetype(offset + 1)}) {
+        TOutputText output;
+        output.Append(QStringView(text).left(cut));
+        output.Append(QStringView(text).mid(cut));
+        QCOMPARE(output.PlainText(), expected);
+        const QStringList lines = expected.split(u'\n');
+        QCOMPARE(output.LineCount(), lines.size());
+        qsizetype longest = 0;
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+          QCOMPARE(output.Line(line), lines[line]);
+          if (lines[line].size() > lines[longest].size()) longest = line;
+        }
+        QCOMPARE(output.LongestLine(), longest);
+      }
+    }
+  }
+
   void positionsFindTheirLines() {
     TOutputText text;
     text.Append(QStringLiteral("ab\n\ncde"));
