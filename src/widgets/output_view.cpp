@@ -37,7 +37,7 @@ struct TOutputView::TLaidOutLine {
 };
 
 TOutputView::TOutputView(QWidget* parent) : QAbstractScrollArea(parent) {
-  setFocusPolicy(Qt::StrongFocus);
+  setFocusPolicy(Qt::WheelFocus);  // as a text view
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   paintSoon_.setSingleShot(true);
