@@ -99,6 +99,8 @@ class TestPaneAppender : public QObject {
     TOutputView pane;
     TPaneAppender appender(&pane, nullptr);
     appender.Append(QStringLiteral("old\n"));
+    appender.Append(QString(2'000'000, u'o'));  // too large to go in at once: it waits
+    QVERIFY(appender.HasPending());
     appender.Clear();
     QVERIFY(!appender.HasPending());
     appender.Append(QStringLiteral("new"));
