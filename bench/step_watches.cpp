@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +34,7 @@
 #include "editor/file_manager.h"
 #include "running/run_dialog.h"
 #include "settings/app_settings.h"
+#include "widgets/output_view.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "widgets/action_table.h"
 #include "widgets/menu_entry.h"
 #include "widgets/object_name.h"
+#include "widgets/output_view.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void TMainWindowUi::buildMessagePane() {
 
   mmmsg = newMemo("mmmsg");
   sg = named(new QTreeView, "sg");
-  mmcli = newMemo("mmcli");
+  mmcli = named(new TOutputView, "mmcli");
   searchResults = named(new TSearchResults, "SearchResults");
   addPage(pcinfo, "stmessage", QStringLiteral("Messages"), mmmsg);
   addPage(pcinfo, "tscontext", QStringLiteral("Watches"), sg);

@@ -17,6 +17,7 @@ class QTreeWidget;
 class QWidget;
 class TActionTable;
 class THtmlToolbar;
+class TOutputView;
 class TSearchResults;
 
 // The controls of the main window, built in code the way a designer form would be. Every
@@ -39,7 +40,7 @@ struct TMainWindowUi {
   QTabWidget* pcinfo = nullptr;
   QPlainTextEdit* mmmsg = nullptr;
   QTreeView* sg = nullptr;
-  QPlainTextEdit* mmcli = nullptr;
+  TOutputView* mmcli = nullptr;             // PHP CLI Output
   TSearchResults* searchResults = nullptr;  // on the page "tssearchresults"
 
   QStatusBar* StatusBar = nullptr;

@@ -33,8 +33,7 @@ void StartLine(QTextCursor& cursor) {
 }
 }  // namespace
 
-TLauncher::TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg,
-                     QWidget* window)
+TLauncher::TLauncher(QTabWidget* pcinfo, TOutputView* mmcli, QPlainTextEdit* mmmsg, QWidget* window)
     : QObject(window),
       pcinfo_(pcinfo),
       cliOutput_(new TPaneAppender(mmcli, this)),
@@ -187,7 +186,6 @@ void TLauncher::openNow(const QString& url) {
 void TLauncher::StopPhpRun() {
   if (!php_) return;
   php_->Stop();
-  cliOutput_->Finish();
   php_->deleteLater();
   php_.clear();
   emit runningChanged();

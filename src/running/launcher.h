@@ -9,9 +9,10 @@
 #include "running/web_server_runner.h"
 
 class QPlainTextEdit;
-class TPaneAppender;
 class QTabWidget;
 class QWidget;
+class TOutputView;
+class TPaneAppender;
 
 // Starts scripts and the local web server for the main window and shows their output: PHP
 // output in the "PHP CLI Output" pane, the web server's in "Messages", where the launcher also
@@ -23,7 +24,7 @@ class TLauncher final : public QObject {
 
  public:
   // The panes and the page control that holds them belong to the window.
-  TLauncher(QTabWidget* pcinfo, QPlainTextEdit* mmcli, QPlainTextEdit* mmmsg, QWidget* window);
+  TLauncher(QTabWidget* pcinfo, TOutputView* mmcli, QPlainTextEdit* mmmsg, QWidget* window);
   ~TLauncher() override;
 
   // Runs `file` through the configured php (ending the run before); `debug` makes Xdebug

@@ -1,6 +1,11 @@
 #include "running/process_runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QStringDecoder>
+
+#include "running/output_pipe.h"
 
 // A stateful UTF-8 decoder that can tell whether the last piece ended inside a character, so
 // the end of the output can show a broken last character instead of dropping it silently.
@@ -25,17 +30,35 @@ void TProcessRunner::Start() {
   Q_ASSERT(!process_);
   process_ = std::make_unique<QProcess>();
   QProcess& process = *process_;
-  process.setProcessChannelMode(QProcess::MergedChannels);
+  pipe_ = std::make_unique<TOutputPipe>();
+  if (!pipe_->Open()) {
+    childError(QProcess::FailedToStart);
+    return;
+  }
+  // The console output goes into a pipe of the runner's own rather than QProcess's, which
+  // reads every write as it comes (see TOutputPipe).
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
   // A script that reads its standard input gets end-of-file instead of waiting forever on a
   // pipe that nobody writes.
   process.setStandardInputFile(QProcess::nullDevice());
   process.setWorkingDirectory(command_.workingDirectory);
   PrepareProcess(process);
-  connect(&process, &QProcess::readyReadStandardOutput, this, &TProcessRunner::readOutput);
+  // Standard output and error both into the pipe, in the order the child writes them. dup2
+  // onto an fd that already is the pipe leaves it close-on-exec, hence the fcntl.
+  process.setChildProcessModifier(
+      [out = pipe_->WriteEnd(), prepared = process.childProcessModifier()] {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        ::fcntl(STDOUT_FILENO, F_SETFD, 0);
+        ::fcntl(STDERR_FILENO, F_SETFD, 0);
+        if (prepared) prepared();
+      });
+  connect(pipe_.get(), &TOutputPipe::bytes, this, &TProcessRunner::readOutput);
   connect(&process, &QProcess::finished, this, &TProcessRunner::childFinished);
   connect(&process, &QProcess::errorOccurred, this, &TProcessRunner::childError);
   process.start(command_.program, command_.arguments);
   pid_ = process.processId();
+  pipe_->StartReading();
 }
 
 void TProcessRunner::Stop() {
@@ -43,6 +66,7 @@ void TProcessRunner::Stop() {
   stopped_ = true;
   if (!process_) return;
   process_->disconnect(this);
+  pipe_->Close();
   if (process_->state() != QProcess::NotRunning) EndChild(*process_);
   if (!ended_) {
     ended_ = true;
@@ -58,14 +82,12 @@ bool TProcessRunner::AwaitEnd(QProcess& process, int ms) {
   return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
 }
 
-void TProcessRunner::readOutput() {
-  const QByteArray bytes = process_->readAllStandardOutput();
-  if (bytes.isEmpty()) return;
-  emitText(decoder_->decode(bytes));
+void TProcessRunner::readOutput(const QByteArray& bytes) {
+  if (!bytes.isEmpty()) emitText(decoder_->decode(bytes));
 }
 
 void TProcessRunner::childFinished(int exitCode, QProcess::ExitStatus status) {
-  readOutput();  // what arrived together with the end
+  readOutput(pipe_->ReadRest());  // what the child wrote last
   flushDecoder();
   exitCode_ = exitCode;
   crashed_ = status == QProcess::CrashExit;

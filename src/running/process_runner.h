@@ -7,6 +7,7 @@
 #include <memory>
 
 class TOutputDecoder;
+class TOutputPipe;
 
 // One program to start: no shell ever sees it, each argument reaches the child as given.
 struct TProcessCommand {
@@ -79,7 +80,7 @@ class TProcessRunner : public QObject {
   static bool AwaitEnd(QProcess& process, int ms);
 
  private:
-  void readOutput();
+  void readOutput(const QByteArray& bytes);
   void childFinished(int exitCode, QProcess::ExitStatus status);
   void childError(QProcess::ProcessError error);
   void emitText(const QString& text);
@@ -89,6 +90,7 @@ class TProcessRunner : public QObject {
   TProcessCommand command_;
   int waitTimeMs_;
   std::unique_ptr<QProcess> process_;
+  std::unique_ptr<TOutputPipe> pipe_;  // the child's console output
   std::unique_ptr<TOutputDecoder> decoder_;
   qint64 pid_ = 0;
   int exitCode_ = 0;

@@ -1,19 +1,18 @@
 #include "widgets/pane_appender.h"
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
 #include <algorithm>
 
+#include "widgets/output_view.h"
+
 namespace {
-// One screen refresh at 60 Hz: more often than this nobody sees the difference.
-constexpr int kFrameMs = 16;
 // What one turn of the event loop may spend inserting; with the paint that follows the frame
 // stays well within what still feels smooth.
 constexpr qint64 kInsertBudgetNs = 8'000'000;
 // Inserted in steps of about this many characters, so the budget is checked often enough.
 constexpr qsizetype kStep = 128 * 1024;
+// A piece up to this size goes in at once: a read of the largest pipe, a millisecond or two.
+constexpr qsizetype kAtOnce = 8 * kStep;
 
 // Where a step of about kStep characters from `from` ends, at `limit` at the latest: after a
 // line break when there is one near, and never between the two halves of a surrogate pair (the
@@ -28,21 +27,19 @@ qsizetype StepEnd(const QString& text, qsizetype from, qsizetype limit) {
 }
 }  // namespace
 
-TPaneAppender::TPaneAppender(QPlainTextEdit* pane, QObject* parent) : QObject(parent), pane_(pane) {
-  frame_.setSingleShot(true);
-  connect(&frame_, &QTimer::timeout, this, &TPaneAppender::insertSome);
+TPaneAppender::TPaneAppender(TOutputView* pane, QObject* parent) : QObject(parent), pane_(pane) {
+  nextTurn_.setSingleShot(true);
+  connect(&nextTurn_, &QTimer::timeout, this, &TPaneAppender::insertSome);
 }
 
 void TPaneAppender::Append(const QString& text) {
   if (text.isEmpty()) return;
+  if (pane_ && !HasPending() && text.size() <= kAtOnce) {
+    pane_->AppendText(text);
+    return;
+  }
   pending_ += text;
-  ended_ = false;
-  if (!frame_.isActive()) frame_.start(kFrameMs);
-}
-
-void TPaneAppender::Finish() {
-  ended_ = true;
-  if (HasPending() && !frame_.isActive()) frame_.start(kFrameMs);
+  if (!nextTurn_.isActive()) nextTurn_.start(0);
 }
 
 void TPaneAppender::insertSome() {
@@ -52,38 +49,29 @@ void TPaneAppender::insertSome() {
   }
   QElapsedTimer spent;
   spent.start();
-  // Appended where the text ends, not as a new paragraph: the output keeps its own breaks
-  // however the reads fell.
-  QTextCursor cursor(pane_->document());
-  cursor.movePosition(QTextCursor::End);
-  // A carriage return at the end may be the first half of a CR LF whose line feed is still in
-  // the pipe: inserted alone it would make a line break of its own.
-  qsizetype limit = pending_.size();
-  if (!ended_ && pending_.endsWith(QLatin1Char('\r'))) --limit;
+  const qsizetype limit = pending_.size();
   while (done_ < limit && spent.nsecsElapsed() < kInsertBudgetNs) {
     const qsizetype end = StepEnd(pending_, done_, limit);
-    cursor.insertText(pending_.mid(done_, end - done_));
+    pane_->AppendText(QStringView(pending_).mid(done_, end - done_));
     done_ = end;
   }
-  pane_->verticalScrollBar()->setValue(pane_->verticalScrollBar()->maximum());
   if (done_ < limit) {
     // Behind: the rest goes in at the next turn, after the paint and the input waiting.
-    frame_.start(0);
+    nextTurn_.start(0);
     // Keeps the buffer from growing by what is in already.
     if (done_ > pending_.size() / 2) {
       pending_.remove(0, done_);
       done_ = 0;
     }
   } else {
-    pending_.remove(0, done_);  // nothing, or the carriage return held back
+    pending_.clear();
     done_ = 0;
   }
 }
 
 void TPaneAppender::Clear() {
-  frame_.stop();
+  nextTurn_.stop();
   pending_.clear();
   done_ = 0;
-  ended_ = false;
   if (pane_) pane_->clear();
 }

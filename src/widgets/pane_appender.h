@@ -5,34 +5,28 @@
 #include <QString>
 #include <QTimer>
 
-class QPlainTextEdit;
+class TOutputView;
 
-// Appends text at the end of a read-only output pane, a frame's worth at a time. A child
-// writing fast hands over a piece for every read of its pipe; inserting each piece into the
-// document costs a layout pass, a scroll bar update and a repaint each time, while the user can
-// only see one state a frame. So the pieces wait here and go in together once a frame, and no
-// frame spends more than a few milliseconds inserting: what does not fit waits for the next
-// turn of the event loop, so the window keeps painting and answering while a flood of output
-// goes in.
+// Appends text at the end of an output pane without holding up the window. A piece goes in
+// at once: the pane only scans it for line breaks and paints at the next frame, so this costs
+// about a millisecond for each MiB, and waiting would only stall the child behind a full pipe.
+// A larger piece, or one behind a backlog, goes in over several turns of the event loop, at
+// most a few milliseconds each, so the window keeps painting and answering while a flood of
+// output goes in.
 //
-// The pane shows exactly the text appended, in order, once Finish() was called and
-// HasPending() is false (a CR LF split between two pieces is one line break, as it is in one);
-// nothing else should write to the pane meanwhile (Clear() ends the turn). The pane follows its end
-// after each insertion. UI thread only. The pane is not owned; once it is gone, whatever comes is
-// dropped.
+// The pane shows exactly the text appended, in order, once HasPending() is false (a CR LF split
+// between two pieces is one line break, as it is in one); nothing else should write to the pane
+// meanwhile (Clear() ends the turn). UI thread only. The pane is not owned; once it is gone,
+// whatever comes is dropped.
 class TPaneAppender final : public QObject {
   Q_OBJECT
 
  public:
-  TPaneAppender(QPlainTextEdit* pane, QObject* parent);
+  TPaneAppender(TOutputView* pane, QObject* parent);
 
-  // Queues `text` to go in at the pane's end within a frame or, behind a backlog, as soon as
-  // the earlier text is in.
+  // Puts `text` at the pane's end now or, when large or behind a backlog, as soon as the
+  // earlier text is in.
   void Append(const QString& text);
-  // No more text comes for now (the child ended): what waits goes in whole, even a carriage
-  // return at its end, which is otherwise held back until the next text shows whether a line
-  // feed follows it.
-  void Finish();
   // Drops what waits and empties the pane.
   void Clear();
 
@@ -41,9 +35,8 @@ class TPaneAppender final : public QObject {
  private:
   void insertSome();
 
-  QPointer<QPlainTextEdit> pane_;
+  QPointer<TOutputView> pane_;
   QString pending_;
   qsizetype done_ = 0;  // the part of pending_ already in the pane
-  bool ended_ = false;
-  QTimer frame_;
+  QTimer nextTurn_;
 };

@@ -40,6 +40,7 @@ class TestPhpRunner : public QObject {
   void secondRunStopsTheFirst();
   void stopBeforeStartAndTwiceIsHarmless();
   void childKilledFromOutsideEnds();
+  void processLeftRunningDoesNotHoldTheEnd();
   void debugRunConnectsToListenerThroughChildEnvironment();
 
  private:
@@ -275,6 +276,21 @@ void TestPhpRunner::childKilledFromOutsideEnds() {
   QTRY_COMPARE_WITH_TIMEOUT(probe.done, 1, kRunTimeoutMs);
   QVERIFY(runner.Crashed());
   QVERIFY(!runner.IsRunning());
+}
+
+// A script may start a program that outlives it and keeps its console: the run still ends
+// with the script, with all the script wrote.
+void TestPhpRunner::processLeftRunningDoesNotHoldTheEnd() {
+  TRunnerProbe probe;
+  auto runner =
+      RunScript("<?php echo \"before\\n\"; echo exec('sleep 120 1>&2 & echo $!'), \"\\n\";", probe);
+  QVERIFY(runner);
+  const QStringList lines = probe.text.split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 3);
+  QCOMPARE(lines[0], QStringLiteral("before"));
+  const qint64 left = lines[1].toLongLong();
+  QVERIFY(left > 0);
+  QVERIFY(::kill(pid_t(left), SIGKILL) == 0);
 }
 
 void TestPhpRunner::debugRunConnectsToListenerThroughChildEnvironment() {

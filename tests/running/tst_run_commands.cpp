@@ -23,6 +23,7 @@
 #include "support/scripted_file_dialogs.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
+#include "widgets/output_view.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class TestRunCommands : public QObject {
 
     const QString expected = QStringLiteral("one\nwarn\n") + QString(70000, QLatin1Char('x')) +
                              QStringLiteral("\nGrüße\n");
-    const QPlainTextEdit* pane = window.controls().mmcli;
+    const TOutputView* pane = window.controls().mmcli;
     run->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane->toPlainText(), expected, 15000);
     QCOMPARE(window.controls().pcinfo->currentWidget()->objectName(), QStringLiteral("tsphpcli"));

@@ -8,6 +8,7 @@
 #include "running/php_launch.h"
 #include "running/runner_probe.h"
 #include "support/file_bytes.h"
+#include "widgets/output_view.h"
 #include "widgets/pane_appender.h"
 
 namespace {
@@ -75,10 +76,8 @@ class TestPaneAppender : public QObject {
     QString error;
     QVERIFY2(PhpScriptCommand(php_, QString(), script, &command, &error), qPrintable(error));
 
-    QPlainTextEdit pane;
-    pane.setReadOnly(true);
-    pane.setLineWrapMode(QPlainTextEdit::NoWrap);
-    pane.appendPlainText(QStringLiteral("an earlier run"));
+    TOutputView pane;
+    pane.AppendText(QStringLiteral("an earlier run"));
     pane.show();
     TPaneAppender appender(&pane, nullptr);
     TPHPCLIThread runner(command, std::nullopt);
@@ -88,7 +87,6 @@ class TestPaneAppender : public QObject {
       if (first) appender.Clear();
       appender.Append(text);
     });
-    connect(&runner, &TProcessRunner::done, &appender, &TPaneAppender::Finish);
     runner.Start();
     QTRY_COMPARE_WITH_TIMEOUT(probe.done, 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!appender.HasPending(), kWaitMs);
@@ -98,24 +96,43 @@ class TestPaneAppender : public QObject {
 
   // A new run empties the pane: what the previous one left waiting never shows.
   void clearDropsWhatWaits() {
-    QPlainTextEdit pane;
+    TOutputView pane;
     TPaneAppender appender(&pane, nullptr);
     appender.Append(QStringLiteral("old\n"));
+    appender.Append(QString(2'000'000, u'o'));  // too large to go in at once: it waits
+    QVERIFY(appender.HasPending());
     appender.Clear();
     QVERIFY(!appender.HasPending());
     appender.Append(QStringLiteral("new"));
-    appender.Finish();
     QTRY_VERIFY(!appender.HasPending());
     QCOMPARE(pane.toPlainText(), QStringLiteral("new"));
   }
 
+  // A piece too large for one turn, and one behind it, go in over several turns; steps end
+  // at line breaks or, in a line too long for a step, never between a surrogate pair's halves.
+  void largePieceGoesInOverTurns() {
+    QString large;
+    for (int i = 0; i < 200000; ++i) large += QStringLiteral("line %1\r\n").arg(i);
+    large += QStringLiteral("x") + QString(600000, QChar(u'é')) + QStringLiteral("\r");
+    QString emoji;
+    for (int i = 0; i < 700000; ++i) emoji += QStringLiteral("😀");
+    large += emoji;
+    TOutputView pane;
+    TPaneAppender appender(&pane, nullptr);
+    appender.Append(large);
+    QVERIFY(appender.HasPending());
+    QVERIFY(pane.Text().Size() < large.size() / 2);
+    appender.Append(QStringLiteral("\nend"));
+    QTRY_VERIFY_WITH_TIMEOUT(!appender.HasPending(), kWaitMs);
+    QCOMPARE(pane.toPlainText(), ShownWhole(large + QStringLiteral("\nend")));
+  }
+
   // The pane may go first (the window closing); the appender then drops what comes.
   void paneGoneDropsTheText() {
-    auto* pane = new QPlainTextEdit;
+    auto* pane = new TOutputView;
     TPaneAppender appender(pane, nullptr);
     appender.Append(QStringLiteral("text"));
     delete pane;
-    appender.Finish();
     QTRY_VERIFY(!appender.HasPending());
   }
 

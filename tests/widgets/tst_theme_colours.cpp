@@ -17,6 +17,7 @@
 #include "support/file_bytes.h"
 #include "support/scripted_messages.h"
 #include "support/test_environment.h"
+#include "widgets/output_view.h"
 #include "widgets/theme_colours.h"
 #include "widgets/themed_icon.h"
 
