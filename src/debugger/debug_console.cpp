@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "debugger/break_inspector.h"
 #include "debugger/property_fetch.h"
@@ -37,7 +38,13 @@ TDebugConsole::TDebugConsole(TBreakInspector* inspector, QWidget* parent)
   edconsole->installEventFilter(this);
   connect(edconsole, &QLineEdit::returnPressed, this, &TDebugConsole::edconsoleReturnPressed);
   // A script that ended in the middle of a line does not continue it in the next one's output.
-  connect(inspector_, &TBreakInspector::cleared, this, [this] { openOutputRow_ = nullptr; });
+  connect(inspector_, &TBreakInspector::cleared, this, [this] {
+    ShowPendingOutput();
+    openOutputRow_ = nullptr;
+  });
+  outputFrame_.setSingleShot(true);
+  outputFrame_.setInterval(16);
+  connect(&outputFrame_, &QTimer::timeout, this, &TDebugConsole::ShowPendingOutput);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -47,21 +54,27 @@ TDebugConsole::TDebugConsole(TBreakInspector* inspector, QWidget* parent)
 }
 
 void TDebugConsole::AppendOutput(const QString& text) {
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (int i = 0; i < lines.size(); ++i) {
-    const bool last = i == lines.size() - 1;
-    if (last && lines[i].isEmpty()) break;  // the text ended with its line
-    if (openOutputRow_) {
-      tree_->AppendText(openOutputRow_, lines[i]);
-    } else {
-      openOutputRow_ = tree_->AddText(nullptr, lines[i], TPropertyRow::TLook::Plain);
-    }
-    if (!last) openOutputRow_ = nullptr;
+  pendingOutput_ += text;
+  if (!outputFrame_.isActive()) outputFrame_.start();
+}
+
+void TDebugConsole::ShowPendingOutput() {
+  outputFrame_.stop();
+  if (pendingOutput_.isEmpty()) return;
+  QStringList lines = std::exchange(pendingOutput_, QString()).split(QLatin1Char('\n'));
+  // Ended by its line break, the output leaves no line open for more.
+  const bool ended = lines.last().isEmpty();
+  if (ended) lines.removeLast();
+  if (openOutputRow_ && !lines.isEmpty()) tree_->AppendText(openOutputRow_, lines.takeFirst());
+  if (!lines.isEmpty()) {
+    openOutputRow_ = tree_->AddTexts(lines, TPropertyRow::TLook::Plain).last();
   }
+  if (ended) openOutputRow_ = nullptr;
   ScrollToEnd();
 }
 
 void TDebugConsole::AppendLogMessage(const QString& text) {
+  ShowPendingOutput();
   openOutputRow_ = nullptr;
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     tree_->AddText(nullptr, line, TPropertyRow::TLook::Plain);
@@ -73,6 +86,7 @@ void TDebugConsole::Evaluate(const QString& expression) {
   if (history_.isEmpty() || history_.last() != expression) history_ << expression;
   historyIndex_ = int(history_.size());
   draft_.clear();
+  ShowPendingOutput();
   // The script's next output starts a line of its own below the expression.
   openOutputRow_ = nullptr;
   const int echoId = ++echoCount_;
@@ -121,6 +135,7 @@ void TDebugConsole::WalkHistory(int step) {
 }
 
 void TDebugConsole::Answer(int echoId, const TEvaluation& evaluation) {
+  ShowPendingOutput();
   const TPropertyRow* echo = EchoRow(echoId);
   if (!echo) return;
   const int index = echo->index + 1;

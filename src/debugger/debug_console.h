@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QLineEdit;
@@ -24,7 +25,9 @@ class TDebugConsole final : public QWidget {
   // `inspector` is not owned and must outlive the console.
   explicit TDebugConsole(TBreakInspector* inspector, QWidget* parent = nullptr);
 
-  // Appends output of the script as it arrived (pieces of lines included).
+  // Appends output of the script as it arrived (pieces of lines included). Shown once a frame:
+  // a chatty script sends every echo in a packet of its own, and a row and a scroll for each
+  // would keep the debugger from reading them (the script waits for it meanwhile).
   void AppendOutput(const QString& text);
   // Appends a message of the IDE's own (a log point's, a break on an exception), each of its
   // lines a row of its own: a line the script left unfinished is not continued by it, and the
@@ -52,6 +55,8 @@ class TDebugConsole final : public QWidget {
   void Answer(int echoId, const TEvaluation& evaluation);
   TPropertyRow* EchoRow(int echoId) const;
   void ScrollToEnd();
+  // Puts the output that came since the last frame into rows; before anything else gets a row.
+  void ShowPendingOutput();
 
   TBreakInspector* inspector_;
   TPropertyTree* tree_;
@@ -60,4 +65,6 @@ class TDebugConsole final : public QWidget {
   QString draft_;         // the line as typed before walking into the history
   int echoCount_ = 0;
   TPropertyRow* openOutputRow_ = nullptr;  // the last output row, waiting for the rest of its line
+  QString pendingOutput_;                  // output not yet in rows
+  QTimer outputFrame_;
 };

@@ -127,12 +127,24 @@ QList<TPropertyRow*> TPropertyTree::AddPrepared(TPropertyRow* parent, TRows rows
 
 TPropertyRow* TPropertyTree::AddText(TPropertyRow* parent, const QString& text,
                                      TPropertyRow::TLook look, int index) {
+  TRows rows;
+  rows.push_back(TextRow(text, look));
+  return Insert(parent, std::move(rows), index).first();
+}
+
+QList<TPropertyRow*> TPropertyTree::AddTexts(const QStringList& texts, TPropertyRow::TLook look) {
+  TRows rows;
+  rows.reserve(size_t(texts.size()));
+  for (const QString& text : texts) rows.push_back(TextRow(text, look));
+  return Insert(nullptr, std::move(rows), -1);
+}
+
+std::unique_ptr<TPropertyRow> TPropertyTree::TextRow(const QString& text,
+                                                     TPropertyRow::TLook look) {
   auto row = std::make_unique<TPropertyRow>();
   row->texts[TPropertyRow::colName] = text;
   row->look = look;
-  TRows rows;
-  rows.push_back(std::move(row));
-  return Insert(parent, std::move(rows), index).first();
+  return row;
 }
 
 void TPropertyTree::AppendText(TPropertyRow* row, const QString& text) {

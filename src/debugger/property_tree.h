@@ -70,6 +70,9 @@ class TPropertyTree final : public QObject {
   // A line of text spanning the columns, below `parent` (top level when null) at `index`.
   TPropertyRow* AddText(TPropertyRow* parent, const QString& text, TPropertyRow::TLook look,
                         int index = -1);
+  // Lines of text at the end of the top level, at once: the grid is laid out once for all of
+  // them, where a row at a time would lay it out again for each (a span needs the layout).
+  QList<TPropertyRow*> AddTexts(const QStringList& texts, TPropertyRow::TLook look);
   // Adds `text` to the end of a text row.
   void AppendText(TPropertyRow* row, const QString& text);
   // Shows `error` in place of the value of a variable row, in the error colour.
@@ -114,6 +117,7 @@ class TPropertyTree final : public QObject {
                 int contextId);
   std::unique_ptr<TPropertyRow> NewPropertyRow(const QString& parentKey, const TxProperty& property,
                                                const QString& scope, int contextId);
+  static std::unique_ptr<TPropertyRow> TextRow(const QString& text, TPropertyRow::TLook look);
   // Puts rows under `parent`; once they are in the grid, Settle follows.
   QList<TPropertyRow*> Insert(TPropertyRow* parent, TRows rows, int index);
   // Notes a row just added, and the rows below it, for lookups and for Settle.

@@ -65,6 +65,23 @@ class TestDebugConsole : public QObject {
     QVERIFY(console_->edconsole->text().isEmpty());
   }
 
+  // Output is shown once a frame; what the IDE writes meanwhile still comes after it, and
+  // lines cut anywhere come together.
+  void outputAndMessagesKeepTheirOrder() {
+    console_->AppendOutput(QStringLiteral("be"));
+    console_->AppendOutput(QStringLiteral("fore\npart"));
+    console_->AppendLogMessage(QStringLiteral("note"));
+    console_->AppendOutput(QStringLiteral("ial\n\nend"));
+    console_->AppendOutput(QStringLiteral("s here\n"));
+    QTRY_COMPARE(console_->Dump(), "  before\n  part\n  note\n  ial\n  \n  ends here\n");
+    console_->AppendOutput(QStringLiteral("next"));
+    enter("1");
+    QCOMPARE(console_->Dump(),
+             "  before\n  part\n  note\n  ial\n  \n  ends here\n  next\n"
+             "  > 1\n"
+             "  The program is not at a break. [error]\n");
+  }
+
   void historyWalksWithUpAndDown() {
     enter("1");
     enter("2");
