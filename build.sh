@@ -105,6 +105,7 @@ case "${1:-}" in
     "$build/bench/document_memory"
     "$build/bench/php_output"
     "$build/bench/step_watches"
+    "$build/bench/debug_output"
     "$build/bench/inspect_limits"
     "$build/bench/project_copy"
     "$build/bench/project_tree_bench"
