@@ -120,7 +120,8 @@ class TestStartup : public QObject {
     if (signalEarly) {
       QTRY_VERIFY_WITH_TIMEOUT(CatchesSigterm(pid), 30000);
     } else {
-      // Start-up then runs no event loop until the message box opens, which reads the signal.
+      // The default project is made in the step after the first paint; the signal is read once
+      // that step ends, or by the message box it opens.
       QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
     }
     QCOMPARE(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
@@ -144,7 +145,8 @@ class TestStartup : public QObject {
     QProcess program;
     // A relative name, as a file manager or a shell passes it.
     start(program, config.path(), workingDir.path(), {QStringLiteral("a b.php")});
-    // The signal is handled once the event loop runs, after the command line's files opened.
+    // The default project is made in the step after the first paint, which then opens the
+    // command line's files; the signal is handled once that step has ended.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(configDir + "Default.prj"), 30000);
     QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
     QVERIFY(program.waitForFinished(30000));
