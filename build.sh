@@ -5,7 +5,7 @@
 #   ./build.sh deps    only install the missing Debian packages
 #   ./build.sh build   only configure and build (into ./build), with the PHP language server
 #                      (intelephense, from npm) installed into ./build/language-server
-#   ./build.sh bench   build and run every benchmark in bench/
+#   ./build.sh bench   install what is missing (and Xvfb and Geany), build, run every benchmark
 #   ./build.sh check   the cheap checks CI runs first: layers and formatting
 #   ./build.sh fuzz [SECONDS]   build the fuzzers (DBGp input, project files; clang, sanitizers)
 #                      into ./build-fuzz and run each for SECONDS (default 60) from the corpus
@@ -27,10 +27,13 @@ packages=(
   php-cli php-xdebug apache2 libapache2-mod-php nodejs hyperfine libbenchmark-dev clang libclang-rt-14-dev
   libxcb-damage0-dev
 )
+# Only the benchmarks need these: an X server, and Geany as the peer start-up is timed against.
+bench_packages=(xvfb geany)
 
+# Also installs the packages given as arguments.
 deps() {
   local missing=()
-  for package in "${packages[@]}"; do
+  for package in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' \
       || missing+=("$package")
   done
@@ -93,7 +96,7 @@ case "${1:-}" in
     ctest --output-on-failure --timeout 600 "${@:2}"
     ;;
   bench)
-    deps; build
+    deps "${bench_packages[@]}"; build
     "$root/bench/startup.sh" "$build"
     "$root/bench/startup_compare.sh" "$build"
     "$build/bench/dbgp_bench" --benchmark_min_time=0.5
