@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "debug_environment.h"
 #include "debugger/break_inspector.h"
 #include "debugger/debug_console.h"
 #include "debugger/debug_server.h"
@@ -69,12 +70,7 @@ TRun DebuggedRun(const QString& php, const QString& script, bool console) {
     QObject::connect(&engine, &TIDEDebugger::OnStream, pane.get(), &TDebugConsole::AppendOutput);
   }
   QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                         .arg(server.Port()));
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(DebugEnvironment(server.Port()));
   process.setStandardOutputFile(QProcess::nullDevice());
 
   TRun run;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "debug_environment.h"
 #include "debugger/debug_server.h"
 #include "debugger/ide_debugger.h"
 
@@ -119,12 +120,7 @@ int main(int argc, char** argv) {
                    });
 
   QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(QStringLiteral("XDEBUG_CONFIG"),
-                     QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1")
-                         .arg(server.Port()));
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(DebugEnvironment(server.Port()));
   int runs = 0;
   const auto start = [&] { process.start(php, {QStringLiteral("-f"), script}); };
   QObject::connect(&process, &QProcess::finished, [&] { ++runs < kRuns ? start() : app.quit(); });

@@ -28,6 +28,7 @@
 
 #include "app/main_window.h"
 #include "base/dbgp_limits.h"
+#include "debug_environment.h"
 #include "debugger/break_inspector.h"
 #include "debugger/value_popup.h"
 #include "editor/editor_window.h"
@@ -60,15 +61,6 @@ QByteArray Script(int* firstStepLine) {
 int Fail(const char* message) {
   std::fprintf(stderr, "step_watches: %s\n", message);
   return 1;
-}
-
-QProcessEnvironment DebugEnvironment(quint16 port) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDEBUG_MODE"), QStringLiteral("debug"));
-  environment.insert(
-      QStringLiteral("XDEBUG_CONFIG"),
-      QStringLiteral("idekey=QUENDRAL_DBGP client_host=127.0.0.1 client_port=%1").arg(port));
-  return environment;
 }
 
 // Reads until one whole packet (length, zero, XML, zero) has arrived; false on a timeout.
