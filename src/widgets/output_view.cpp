@@ -1,5 +1,6 @@
 #include "widgets/output_view.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +15,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "widgets/output_view_accessible.h"
 
 namespace {
 // Space around the text, as a text document leaves by default.
@@ -37,6 +40,11 @@ struct TOutputView::TLaidOutLine {
 };
 
 TOutputView::TOutputView(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool accessible = [] {
+    QAccessible::installFactory(&TOutputViewAccessible::Create);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   setFocusPolicy(Qt::WheelFocus);  // as a text view
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -54,7 +62,12 @@ TOutputView::~TOutputView() = default;
 void TOutputView::AppendText(QStringView text) {
   if (text.isEmpty()) return;
   const bool follow = AtEnd();
+  const qsizetype end = text_.Size();
   text_.Append(text);
+  if (QAccessible::isActive()) {
+    QAccessibleTextInsertEvent inserted(this, int(end), text_.PlainText().mid(end));
+    QAccessible::updateAccessibility(&inserted);
+  }
   appending_ = true;
   UpdateScrollBars();
   if (follow) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
@@ -64,6 +77,10 @@ void TOutputView::AppendText(QStringView text) {
 }
 
 void TOutputView::clear() {
+  if (QAccessible::isActive() && text_.Size() > 0) {
+    QAccessibleTextRemoveEvent removed(this, 0, text_.PlainText());
+    QAccessible::updateAccessibility(&removed);
+  }
   text_.Clear();
   anchor_ = caret_ = 0;
   selecting_ = false;
@@ -82,6 +99,7 @@ void TOutputView::SelectAll() {
   anchor_ = 0;
   caret_ = text_.Size();
   viewport()->update();
+  NotifyCaret();
 }
 
 QString TOutputView::SelectedText() const {
@@ -302,6 +320,33 @@ void TOutputView::MoveCaret(qsizetype to, bool extend) {
   if (!extend) anchor_ = to;
   EnsureVisible(caret_);
   viewport()->update();
+  NotifyCaret();
+}
+
+void TOutputView::Select(qsizetype anchor, qsizetype caret) {
+  anchor_ = std::clamp<qsizetype>(anchor, 0, text_.Size());
+  MoveCaret(std::clamp<qsizetype>(caret, 0, text_.Size()), true);
+}
+
+QRect TOutputView::CharacterRect(qsizetype position) {
+  position = std::clamp<qsizetype>(position, 0, text_.Size());
+  const qsizetype line = text_.LineOf(position);
+  const QTextLine laidOut = LayoutOf(line).lineAt(0);
+  const int column = int(position - text_.LineStart(line));
+  const qreal left = laidOut.cursorToX(column);
+  const qreal right = position < text_.LineEnd(line) ? laidOut.cursorToX(column + 1) : left;
+  const int x = kMargin - horizontalScrollBar()->value();
+  const int y = kMargin + int(line - FirstVisibleLine()) * lineHeight_;
+  return QRect(x + int(left), y, std::max(1, int(right - left)), lineHeight_);
+}
+
+void TOutputView::NotifyCaret() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextCursorEvent cursor(this, int(caret_));
+  QAccessible::updateAccessibility(&cursor);
+  QAccessibleTextSelectionEvent selection(this, int(std::min(anchor_, caret_)),
+                                          int(std::max(anchor_, caret_)));
+  QAccessible::updateAccessibility(&selection);
 }
 
 void TOutputView::EnsureVisible(qsizetype position) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringView>
 #include <QTimer>
@@ -24,8 +25,8 @@ class QTextLayout;
 // double click for a word) and the keyboard (Shift with the arrows, Home/End, Page Up/Down,
 // Ctrl+Home/End; Ctrl+A all), copies with Ctrl+C or the context menu (Copy, Select All),
 // scrolls with the wheel and the keys, zooms with Ctrl and the wheel. The font and the colours
-// are the widget's own (Base and Text, Highlight and HighlightedText of its palette). UI thread
-// only.
+// are the widget's own (Base and Text, Highlight and HighlightedText of its palette). Screen
+// readers read it through TOutputViewAccessible. UI thread only.
 class TOutputView final : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -49,6 +50,18 @@ class TOutputView final : public QAbstractScrollArea {
   void Copy();
   // The context menu's entries; the caller owns the menu.
   QMenu* CreateContextMenu(QWidget* parent);
+
+  // Where the caret is and where the selection started (the same without a selection).
+  qsizetype Caret() const { return caret_; }
+  qsizetype Anchor() const { return anchor_; }
+  // Selects from `anchor` to `caret` (each kept within the text) and shows the caret.
+  void Select(qsizetype anchor, qsizetype caret);
+  // The text position under `point` (viewport coordinates).
+  qsizetype PositionAt(QPoint point);
+  // The character at `position` (viewport coordinates), its line laid out if need be.
+  QRect CharacterRect(qsizetype position);
+  // Scrolls as little as needed to show `position`.
+  void EnsureVisible(qsizetype position);
 
   // The first line in view.
   qsizetype FirstVisibleLine() const;
@@ -76,13 +89,12 @@ class TOutputView final : public QAbstractScrollArea {
   void FontChanged();
   void UpdateScrollBars();
   int VisibleLines() const;
-  // The text position under `point` (viewport coordinates).
-  qsizetype PositionAt(QPoint point);
   // Where a key moves the caret, or -1 for keys that do not move it.
   qsizetype KeyTarget(const QKeyEvent& event);
   qsizetype LineMove(qsizetype lines);
   void MoveCaret(qsizetype to, bool extend);
-  void EnsureVisible(qsizetype position);
+  // Tells assistive technology where the caret and the selection are now.
+  void NotifyCaret();
 
   TOutputText text_;
   qsizetype anchor_ = 0;

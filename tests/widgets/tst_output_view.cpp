@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -214,6 +215,45 @@ class TestOutputView : public QObject {
     view_->SelectAll();
     QVERIFY(count(Qt::blue) > 100);
     QVERIFY(count(Qt::yellow) > 10);
+  }
+
+  // A screen reader reads the text, the caret and the selection, and may move and select.
+  void assistiveTechnologyReadsAndSelects() {
+    view_->AppendText(u"a\U0001F600b\u00E9\r\nsecond line\n");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view_.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 18);  // the emoji is two UTF-16 units, CR LF one break
+    QCOMPARE(text->text(0, 6), QStringView(u"a\U0001F600b\u00E9\n").toString());
+    QCOMPARE(text->text(6, 99), QStringLiteral("second line\n"));
+    QCOMPARE(accessible->text(QAccessible::Value), view_->toPlainText());
+
+    QTest::keyClick(view_.get(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 5);
+    QCOMPARE(text->cursorPosition(), 5);
+
+    text->setSelection(0, 6, 12);
+    QCOMPARE(view_->SelectedText(), QStringLiteral("second"));
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+    text->setCursorPosition(8);
+    QCOMPARE(view_->Caret(), 8);
+
+    // Where a character is on the screen, and back.
+    const QRect second = text->characterRect(8);
+    QVERIFY(second.width() > 0);
+    QVERIFY(view_->viewport()->rect().contains(view_->viewport()->mapFromGlobal(second.center())));
+    QCOMPARE(text->offsetAtPoint(second.center()), 8);
+    QCOMPARE(text->offsetAtPoint(view_->mapToGlobal(QPoint(-50, -50))), -1);
   }
 
   void clearEmptiesThePane() {
