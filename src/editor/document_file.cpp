@@ -483,26 +483,6 @@ QString DecodeDocumentPart(QByteArrayView part, const TDocumentFormat& format) {
   return text;
 }
 
-bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format) {
-  if (StoresUtf8(format)) return true;  // written as it is
-  bool lost = false;
-  QByteArray out;
-  while (!text.isEmpty() && !lost) {
-    const QByteArrayView piece = text.first(std::min(text.size(), kPieceSize));
-    text = text.sliced(EncodeUtf8Piece(piece, piece.size() == text.size(), format, out, lost));
-  }
-  return !lost;
-}
-
-bool WriteUtf8DocumentFile(const QString& path, QByteArrayView text, const TDocumentFormat& format,
-                           QString* error) {
-  TLentText lent(text);
-  TDocumentFileWriter writer(path, lent, format);
-  if (writer.Write() && writer.Commit()) return true;
-  if (error) *error = writer.ErrorText();
-  return false;
-}
-
 TDocumentFileWriter::TDocumentFileWriter(const QString& path, TLentText& text,
                                          const TDocumentFormat& format)
     : file_(path), text_(text), format_(format) {}

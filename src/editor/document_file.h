@@ -132,15 +132,6 @@ qsizetype MarkSize(const TDocumentFormat& format);
 // (a code unit for UTF-16) and ending at one or at the end of the file.
 QString DecodeDocumentPart(QByteArrayView part, const TDocumentFormat& format);
 
-// Whether `text`, given as UTF-8, can be stored in `format` without losing a character (see
-// EncodeDocument's `lossy`).
-bool FitsDocumentFormat(QByteArrayView text, const TDocumentFormat& format);
-
-// WriteDocumentFile for `text` given as UTF-8, which is written as it is when `format` is
-// UTF-8 and converted piece by piece otherwise (see TDocumentFileWriter).
-bool WriteUtf8DocumentFile(const QString& path, QByteArrayView text, const TDocumentFormat& format,
-                           QString* error = nullptr);
-
 // Writes a text given as UTF-8 and lent by whoever holds it (an editor) to `path` in a format,
 // in two steps, so that the caller may decide in between whether to keep a save that lost
 // characters: Write() puts every byte into a temporary file next to `path`, Commit() puts that

@@ -11,6 +11,7 @@
 #include "base/regular_file.h"
 #include "base/sys_error.h"
 #include "editor/document_file.h"
+#include "editor/lent_text.h"
 #include "editor/utf8_scan.h"
 #include "editor/windows1252.h"
 #include "support/fifo_watch.h"
@@ -72,6 +73,18 @@ void CompareDecodingInParts(const QByteArray& bytes, const TDecodedDocument& doc
   QStringList lines;
   for (const QByteArray& line : text.split('\n')) lines << DecodeDocumentPart(line, format);
   QCOMPARE(lines.join(QLatin1Char('\n')), document.text);
+}
+
+// Writes `text`, given as UTF-8 as the editor holds it, the way a save does; `lossy`, when
+// given, tells whether a character could not be stored.
+bool WriteUtf8(const QString& path, QByteArrayView text, const TDocumentFormat& format,
+               QString* error, bool* lossy = nullptr) {
+  TLentText lent(text);
+  TDocumentFileWriter writer(path, lent, format);
+  const bool written = writer.Write() && writer.Commit();
+  if (lossy) *lossy = writer.Lossy();
+  if (!written) *error = writer.ErrorText();
+  return written;
 }
 
 }  // namespace
@@ -738,11 +751,12 @@ void TestDocumentFile::utf8TextIsWrittenAsItIsOrConverted() {
   QFETCH(bool, fits);
 
   const QByteArray text = kEuros + QByteArray("\0z\xE4\xB8\xAD", 5);
-  QCOMPARE(FitsDocumentFormat(text, format), fits);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("doc.php"));
   QString error;
-  QVERIFY2(WriteUtf8DocumentFile(path, text, format, &error), qPrintable(error));
+  bool lossy = true;
+  QVERIFY2(WriteUtf8(path, text, format, &error, &lossy), qPrintable(error));
+  QCOMPARE(!lossy, fits);
   QVERIFY(ReadBytes(path) == bytes);
 }
 
@@ -764,7 +778,7 @@ void TestDocumentFile::fullDiskTellsTheReason() {
   QVERIFY(WriteBytes(path, "old"));
   const QByteArray text(256 * 1024, 'x');
   QString error;
-  QVERIFY(!(fromUtf8 ? WriteUtf8DocumentFile(path, text, format, &error)
+  QVERIFY(!(fromUtf8 ? WriteUtf8(path, text, format, &error)
                      : WriteDocumentFile(path, QString::fromLatin1(text), format, &error)));
   QCOMPARE(error, ErrorPrefix("write", path) + SysErrorText(ENOSPC));
   QCOMPARE(ReadBytes(path), QByteArray("old"));
